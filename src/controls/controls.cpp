@@ -1,0 +1,1 @@
+// Control library: controls shared by dialogs, the main window and the front panel.

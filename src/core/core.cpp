@@ -1,0 +1,1 @@
+// Circuit core: components, wires, labels, macros and the board.

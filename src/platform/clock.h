@@ -1,0 +1,40 @@
+// Time sources behind an interface, so that time-based code is tested with a
+// fake clock instead of sleeping.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Monotonic performance counter.
+class TClock {
+public:
+  virtual ~TClock() = default;
+  virtual int64_t Counter() = 0;   // counts since an arbitrary start
+  virtual int64_t Frequency() = 0; // counts per second
+  double Seconds() { return double(Counter()) / double(Frequency()); }
+};
+
+// The process-wide clock; the monotonic system clock unless a test replaced it.
+TClock& Clock();
+// Replaces the process-wide clock (nullptr restores the system clock).
+void SetClock(TClock* clock);
+
+// Counts per second of the performance counter.
+int64_t PerfFrequency();
+
+// A periodic timer service in the manner of the multimedia timer: each period
+// it posts a tick to the user-interface thread, carrying the event's id.
+class TTimerService {
+public:
+  virtual ~TTimerService() = default;
+  using TickFn = std::function<void(uint32_t id)>;
+  virtual uint32_t MinPeriod() const = 0;
+  virtual uint32_t MaxPeriod() const = 0;
+  // Starts a periodic event; returns its id, 0 when none is available.
+  virtual uint32_t SetEvent(uint32_t periodMs, TickFn tick) = 0;
+  // Stops the event; ticks it already posted may still arrive.
+  virtual void KillEvent(uint32_t id) = 0;
+};
+
+TTimerService& TimerService();
+void SetTimerService(TTimerService* service); // nullptr restores the real one
