@@ -1,1 +1,0 @@
-// Circuit core: components, wires, labels, macros and the board.
