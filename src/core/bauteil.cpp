@@ -1,1 +1,28 @@
-// Circuit core model.
+// Base object of a board: every operation does nothing until a class gives it meaning.
+#include "core/bauteil.h"
+
+#include "platform/stream.h"
+
+#include <QPainter>
+
+TBauteil::TBauteil() = default;
+TBauteil::~TBauteil() = default;
+
+void TBauteil::Paint(TCanvas&) {}
+void TBauteil::SetSelected(bool selected) { Selected = selected; }
+bool TBauteil::HitTest(QPoint, TCanvas&) { return false; }
+bool TBauteil::EndpointAt(TPoint, TPoint*) const { return false; }
+bool TBauteil::JunctionAt(TPoint) const { return false; }
+void TBauteil::MoveBy(TPoint) {}
+TRect TBauteil::GetBounds() const { return {}; }
+void TBauteil::SaveToStream(TWriter& writer) { writer.WriteInteger(DataVersion); }
+void TBauteil::LoadFromStream(TReader& reader, int) { StoredVersion = reader.ReadInteger(); }
+void TBauteil::Tick() {}
+void TBauteil::EditProperties() {}
+QString TBauteil::GetInfoText() const { return {}; }
+
+QRect DeviceRect(TCanvas& canvas, const TRect& r) {
+  const QPoint a = canvas.LPtoDP({r.Left, r.Top});
+  const QPoint b = canvas.LPtoDP({r.Right, r.Bottom});
+  return QRect(a, b - QPoint(1, 1)).normalized();
+}

@@ -6,13 +6,16 @@
 
 #include "platform/color.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <cstdint>
 #include <vector>
 
+class QBrush;
 class QPainter;
 
 struct TPoint {
@@ -106,6 +109,18 @@ private:
   void ApplyPen();
   void ApplyBrush();
   void ApplyFont();
+  QRect DeviceRect(int left, int top, int right, int bottom) const;
+  int DeviceLength(int logical) const;
+  int LogicalLength(double device) const;
+  int PenDeviceWidth() const;
+  void FillBands(const QRect& outer, const QRect& inner, const QBrush& brush);
   QPainter& painter_;
   TPoint pos_;
+  int windowExt_ = 1, viewportExt_ = 1;
+  QPoint origin_;
+  bool hadClip_ = false;
+  QRegion initialClip_; // the caller's clip, kept under our own
+  TFont appliedFont_;   // the font that font_ was made for, at appliedHeight_ device pixels
+  int appliedHeight_ = -1;
+  QFont font_;
 };

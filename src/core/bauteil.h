@@ -1,0 +1,66 @@
+// Base of every object on a circuit board: components, wire segments and text
+// labels. Holds selection, capability flags and the record version.
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/pascal.h"
+
+#include <QString>
+#include <cstdint>
+
+class TWriter;
+class TReader;
+
+constexpr Extended LogicHigh = 5.0L;
+constexpr Extended LogicLow = 0.0L;
+constexpr Extended LogicThreshold = 2.5L;
+
+class TBauteil {
+public:
+  TBauteil();
+  virtual ~TBauteil();
+  TBauteil(const TBauteil&) = delete;
+  TBauteil& operator=(const TBauteil&) = delete;
+
+  // The name under which streams store and re-create the object.
+  virtual const char* ClassName() const = 0;
+
+  virtual void Paint(TCanvas& canvas);
+  virtual void SetSelected(bool selected);
+  virtual bool IsSelected() const { return Selected; }
+  // Does the device point lie on the object (the canvas carries the board mapping)?
+  virtual bool HitTest(QPoint device, TCanvas& canvas);
+  // The wire end point near a board point, if any.
+  virtual bool EndpointAt(TPoint p, TPoint* endpoint) const;
+  // Does the board point lie at a pin root (where the editor toggles inversion)?
+  virtual bool JunctionAt(TPoint p) const;
+  virtual void MoveBy(TPoint delta);
+  virtual TRect GetBounds() const;
+  virtual void SaveToStream(TWriter& writer);
+  virtual void LoadFromStream(TReader& reader, int fileVersion);
+  virtual void Tick();
+  virtual void EditProperties();
+  virtual QString GetInfoText() const;
+
+  bool Selected = false;
+  // The record layout version this class writes; never overwritten by reading.
+  int32_t DataVersion = 0;
+  // The version of the record last read, for the reading class to branch on.
+  int32_t StoredVersion = 0;
+  int32_t GridUnit = 20;
+  bool IsComponent = false;
+  bool IsMacro = false;
+  bool IsMacroPin = false;
+  bool WantsTick = false;
+  bool HasDialog = false;
+  bool ShowLevels = false;
+  bool ShowStates = false;
+  bool LinesDirty = false;
+  bool StatesDirty = false;
+  bool PlainDraw = false;
+  bool HasDevice = false;
+  int32_t HelpContext = 0;
+};
+
+// Converts a board rectangle to device pixels with the canvas mapping.
+QRect DeviceRect(TCanvas& canvas, const TRect& r);

@@ -1,0 +1,47 @@
+// Macro pins compute nothing: net building joins their net with the outer pin's.
+#include "core/btpin.h"
+
+#include "core/sprachen.h"
+#include "platform/stream.h"
+
+TBTPin::TBTPin() {
+  SetInputCount(1);
+  SetOutputCount(0);
+  DesignatorPrefix = QStringLiteral("Pin");
+  HasDialog = true;
+  IsMacroPin = true;
+  PaletteCaption = Tr("Pin (Makros)", "Macro pin");
+  HelpContext = 18520;
+}
+
+void TBTPin::SetInputNames() { Inputs[0].Name.clear(); }
+void TBTPin::SetOutputNames() {}
+void TBTPin::Calculate() {}
+void TBTPin::DrawPinStates(TCanvas&) {}
+
+void TBTPin::Paint(TCanvas& canvas) {
+  TGrundBT::Paint(canvas);
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = 26;
+  canvas.Font.Style = 0;
+  canvas.Font.Color = Selected ? clRed : NameColour;
+  canvas.Brush.Style = bsClear;
+  const int x = (Body.Left + Body.Right - canvas.TextWidth(PinName)) / 2;
+  canvas.TextOut(x, (Body.Top + Body.Bottom) / 2 - 24, PinName);
+}
+
+void TBTPin::SaveToStream(TWriter& writer) {
+  TIOBauteil::SaveToStream(writer);
+  writer.WriteString(PinName);
+}
+
+void TBTPin::LoadFromStream(TReader& reader, int fileVersion) {
+  TIOBauteil::LoadFromStream(reader, fileVersion);
+  PinName = reader.ReadString().left(5);
+}
+
+QString TBTPin::GetInfoText() const {
+  QString text = TIOBauteil::GetInfoText();
+  if (!PinName.isEmpty()) text += QLatin1Char('\r') + PinName;
+  return text;
+}

@@ -1,0 +1,150 @@
+// Drawing of the standard component symbol.
+#include "core/grundbt.h"
+
+#include "core/globals.h"
+
+TGrundBT::TGrundBT() = default;
+
+void TGrundBT::Paint(TCanvas& canvas) {
+  canvas.Pen = {clBlack, 3, psSolid, pmCopy};
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = 26;
+  canvas.Font.Style = fsItalic;
+  canvas.Font.Escapement = 0;
+  for (const TPinRec& pin : Inputs) DrawPin(canvas, pin, true);
+  for (const TPinRec& pin : Outputs) DrawPin(canvas, pin, false);
+  canvas.Font.Style = 0;
+  if (ShowLevels) DrawAllPinStates(canvas);
+
+  FillBody(canvas);
+  canvas.Pen = {Selected ? clRed : clGray, 3, psSolid, pmCopy};
+  canvas.Brush.Style = bsClear;
+  canvas.Rectangle(Body);
+
+  if (!DesignatorPrefix.isEmpty()) {
+    const QString text = (DesignatorPrefix + QString::number(ComponentNumber)).left(20);
+    canvas.Font.Height = 26;
+    canvas.Font.Style = fsItalic;
+    canvas.Font.Color = PlainDraw ? clBlack : clGray;
+    canvas.Brush.Style = bsClear;
+    const int x = (Body.Left + Body.Right - canvas.TextWidth(text)) / 2;
+    canvas.TextOut(x, Body.Bottom - 30, text);
+  }
+
+  for (int i = 0; i < InputCount; ++i) MarkPin(canvas, i, true);
+  for (int j = 0; j < OutputCount; ++j) MarkPin(canvas, j, false);
+  if (ShowStates) DrawPinStates(canvas);
+}
+
+void TGrundBT::FillBody(TCanvas& canvas) {
+  if (GradientBodies) {
+    canvas.GradientFillH(Body, GradientLeft, GradientRight);
+  } else {
+    canvas.Brush = {clWhite, bsSolid};
+    canvas.FillRect(Body);
+  }
+}
+
+TBrush TGrundBT::CreateBodyBrush() const { return {Element ? AppPalette[3] : AppPalette[2], bsSolid}; }
+
+void TGrundBT::DrawPin(TCanvas& canvas, const TPinRec& pin, bool isInput) {
+  TColor pen = Selected ? clRed : clBlack;
+  TColor label = pin.Connected ? clMaroon : clSilver;
+  if (Selected) label = clRed;
+  TColor brush = pin.Connected ? pen : clGray;
+  if (!pin.Connected) pen = clSilver;
+  if (PlainDraw) pen = brush = label = clBlack;
+  canvas.Pen.Color = pen;
+  canvas.Brush = {brush, bsSolid};
+  const bool left = IsLeftSide(isInput);
+  canvas.MoveTo(pin.X, pin.Y);
+  canvas.LineTo(pin.X + (left ? 40 : -40), pin.Y);
+  canvas.Font.Color = label;
+  const int x = left ? Body.Left - 6 - canvas.TextWidth(pin.Name) : Body.Right + 6;
+  DrawPinLabel(canvas, x, pin.Name, pin.Y - 26);
+}
+
+void TGrundBT::DrawPinLabel(TCanvas& canvas, int x, const QString& name, int y) {
+  const TPen savedPen = canvas.Pen;
+  const TBrush savedBrush = canvas.Brush;
+  const bool leftOfBody = x < Body.Left;
+  QString text = name;
+  if (text.startsWith(QLatin1Char('/'))) {
+    text.remove(0, 1);
+    if (leftOfBody) x += canvas.TextWidth(QStringLiteral("/"));
+    canvas.Pen = {canvas.Font.Color, 2, psSolid, pmCopy};
+    canvas.MoveTo(x + 3, y - 1);
+    canvas.LineTo(x + canvas.TextWidth(text) - 1, y - 1);
+  }
+  if (text.startsWith(QLatin1Char('|'))) {
+    text.remove(0, 1);
+    int ax;
+    if (leftOfBody) {
+      x = x + canvas.TextWidth(QStringLiteral("/")) - 12;
+      ax = x + canvas.TextWidth(text) + 5;
+    } else {
+      ax = x + 4;
+      x += 12;
+    }
+    const int h = canvas.TextHeight(text) - 16;
+    canvas.Pen = {canvas.Font.Color, 2, psSolid, pmCopy};
+    canvas.MoveTo(ax + 3, y + 7);
+    canvas.LineTo(ax + 3, y + 7 + h);
+    canvas.Pen.Width = 1;
+    canvas.Brush = {canvas.Font.Color, bsSolid};
+    canvas.Polygon({{ax - 1, y + 5 + h}, {ax + 3, y + 9 + h}, {ax + 7, y + 5 + h}});
+  }
+  canvas.Brush.Style = bsClear;
+  canvas.TextOut(x, y, text);
+  canvas.Pen = savedPen;
+  canvas.Brush = savedBrush;
+}
+
+void TGrundBT::MarkPin(TCanvas& canvas, int index, bool isInput) {
+  if (!(isInput ? InputInverted[index] : OutputInverted[index])) return;
+  const TPinRec& pin = isInput ? Inputs[index] : Outputs[index];
+  const int x = IsLeftSide(isInput) ? Body.Left : Body.Right;
+  canvas.Pen = {clRed, 2, psSolid, pmCopy};
+  canvas.Brush = {clWhite, bsSolid};
+  canvas.Ellipse(x - 10, pin.Y - 10, x + 10, pin.Y + 10);
+}
+
+void TGrundBT::DrawClockMark(TCanvas& canvas, int inputIndex) {
+  canvas.Pen = {Selected ? clRed : clBlack, 3, psSolid, pmCopy};
+  const int x = Mirrored ? Body.Right : Body.Left;
+  const int d = Mirrored ? -20 : 20;
+  const int y = Inputs[inputIndex].Y;
+  canvas.MoveTo(x, y - 10);
+  canvas.LineTo(x + d, y);
+  canvas.LineTo(x, y + 10);
+}
+
+void TGrundBT::DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red) {
+  canvas.Pen = {red ? clRed : clBlack, 3, psSolid, pmCopy};
+  canvas.MoveTo(pin.X, pin.Y);
+  canvas.LineTo(pin.X + (IsLeftSide(isInput) ? 40 : -40), pin.Y);
+}
+
+bool TGrundBT::InputHigh(int i) const { return !InputCells[i] || *InputCells[i] >= LogicThreshold; }
+
+void TGrundBT::DrawAllPinStates(TCanvas& canvas) {
+  for (int i = 0; i < InputCount; ++i) {
+    const bool high = SimRunning && (InputCells[i] ? *InputCells[i] >= LogicThreshold : !IsMacroPin);
+    DrawPinLine(canvas, Inputs[i], true, high);
+  }
+  for (int j = 0; j < OutputCount; ++j) DrawPinLine(canvas, Outputs[j], false, OutputCells[j] >= LogicThreshold);
+}
+
+void TGrundBT::DrawPinStates(TCanvas& canvas) {
+  for (int i = 0; i < InputCount; ++i) DrawPinState(canvas, Inputs[i], true, SimRunning && InputHigh(i));
+  for (int j = 0; j < OutputCount; ++j)
+    DrawPinState(canvas, Outputs[j], false, SimRunning && OutputCells[j] >= LogicThreshold);
+}
+
+void TGrundBT::DrawPinState(TCanvas& canvas, const TPinRec& pin, bool isInput, bool high) {
+  const int d = Mirrored ? -7 : 7;
+  const int edge = IsLeftSide(isInput) ? Body.Left : Body.Right;
+  canvas.Pen = {high ? clGray : clBlack, 1, psSolid, pmCopy};
+  canvas.Brush = {high ? clLime : clSilver, bsSolid};
+  canvas.Polygon({{edge - d, pin.Y - d}, {edge + d, pin.Y}, {edge - d, pin.Y + d}});
+}

@@ -1,0 +1,30 @@
+// The standard component symbol: a gradient body, pin lines with labels,
+// inversion bubbles, clock wedges, the designator and, during a run, the pin levels.
+#pragma once
+
+#include "core/iobauteil.h"
+
+class TGrundBT : public TIOBauteil {
+public:
+  TGrundBT();
+
+  void Paint(TCanvas& canvas) override;
+  virtual void DrawPin(TCanvas& canvas, const TPinRec& pin, bool isInput);
+  virtual void MarkPin(TCanvas& canvas, int index, bool isInput);
+  virtual TBrush CreateBodyBrush() const;
+  virtual void DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red);
+  virtual void DrawPinStates(TCanvas& canvas);
+  virtual void DrawPinState(TCanvas& canvas, const TPinRec& pin, bool isInput, bool high);
+
+  void DrawAllPinStates(TCanvas& canvas);
+  void DrawClockMark(TCanvas& canvas, int inputIndex);
+  void DrawPinLabel(TCanvas& canvas, int x, const QString& name, int y);
+  void FillBody(TCanvas& canvas);
+
+  TColor GradientLeft = RGB(250, 250, 250);
+  TColor GradientRight = RGB(224, 224, 224);
+
+protected:
+  bool IsLeftSide(bool isInput) const { return isInput != Mirrored; }
+  bool InputHigh(int i) const;
+};

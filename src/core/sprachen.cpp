@@ -1,0 +1,246 @@
+// Language, help and the number texts of stored data and device displays. Digits
+// are produced and rounded here, never by the C library, so no locale leaks in.
+#include "core/sprachen.h"
+
+#include "platform/ini.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+uint8_t Language = 0;
+QString ProgramDir;
+
+QString Tr(const char* german, const char* english) {
+  return QString::fromUtf8(Language == 1 ? english : german);
+}
+
+namespace {
+
+QString ProgramFolder() {
+  QString folder = ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramDir;
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+// Stored names ignore case; the folder's own spelling is used when only the case differs.
+QString FileInFolder(const QString& folder, const QString& name) {
+  if (QFileInfo::exists(folder + name)) return folder + name;
+  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& entry : entries)
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
+  return folder + name;
+}
+
+// A finite value as significant digits: value = 0.d1d2d3... * 10^exponent. Zero has no digits.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+// Eighteen significant digits first, then rounding half away from zero, as the
+// original platform's conversion does (so 123456785 shows as 1.2345679E8).
+Decimal ToDecimal(Extended value) {
+  Decimal d;
+  d.negative = std::signbit(value);
+  if (value == 0) return d;
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 17);
+  const std::string text(buffer, result.ptr);
+  const size_t e = text.find('e');
+  for (size_t i = 0; i < e; ++i)
+    if (text[i] != '.') d.digits += text[i];
+  d.exponent = std::stoi(text.substr(e + 1)) + 1;
+  return d;
+}
+
+// Keeps `count` significant digits.
+void RoundDigits(Decimal& d, int count) {
+  if (count >= int(d.digits.size())) return;
+  if (count < 0) {
+    d.digits.clear();
+    return;
+  }
+  const bool up = d.digits[size_t(count)] >= '5';
+  d.digits.resize(size_t(count));
+  if (!up) return;
+  int i = count - 1;
+  while (i >= 0 && d.digits[size_t(i)] == '9')
+    d.digits[size_t(i--)] = '0';
+  if (i >= 0) {
+    ++d.digits[size_t(i)];
+  } else { // all nines: one more integer digit
+    d.digits.insert(d.digits.begin(), '1');
+    ++d.exponent;
+  }
+}
+
+void StripTrailingZeros(Decimal& d) {
+  while (!d.digits.empty() && d.digits.back() == '0')
+    d.digits.pop_back();
+}
+
+// The general format: shortest text of `precision` significant digits, fixed while
+// the integer digits fit and the value is at least 0.0001, else with an exponent.
+QString GeneralText(Extended value, int precision, const QString& point) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  Decimal d = ToDecimal(value);
+  RoundDigits(d, precision);
+  StripTrailingZeros(d);
+  if (d.digits.empty()) return QStringLiteral("0");
+  const QString digits = QString::fromLatin1(d.digits);
+  QString text = d.negative ? QStringLiteral("-") : QString();
+  if (d.exponent > precision || d.exponent < -3) {
+    text += digits.left(1);
+    if (digits.size() > 1) text += point + digits.mid(1);
+    text += QLatin1Char('E') + QString::number(d.exponent - 1);
+  } else if (d.exponent <= 0) {
+    text += QLatin1Char('0') + point + QString(-d.exponent, QLatin1Char('0')) + digits;
+  } else {
+    text += digits.left(d.exponent).leftJustified(d.exponent, QLatin1Char('0'));
+    if (digits.size() > d.exponent) text += point + digits.mid(d.exponent);
+  }
+  return text;
+}
+
+// Fixed notation with `decimals` places and '.', right-aligned in `width` characters.
+QString FixedText(Extended value, int decimals, int width = 0) {
+  Decimal d = ToDecimal(value);
+  RoundDigits(d, d.exponent + decimals);
+  StripTrailingZeros(d);
+  auto digitAt = [&d](int position) { // position 0 is the first digit before the point
+    return position >= 0 && position < int(d.digits.size()) ? QLatin1Char(d.digits[size_t(position)])
+                                                            : QLatin1Char('0');
+  };
+  QString text = d.negative && !d.digits.empty() ? QStringLiteral("-") : QString();
+  if (d.exponent <= 0)
+    text += QLatin1Char('0');
+  else
+    for (int i = 0; i < d.exponent; ++i)
+      text += digitAt(i);
+  if (decimals > 0) {
+    text += QLatin1Char('.');
+    for (int i = 0; i < decimals; ++i)
+      text += digitAt(d.exponent + i);
+  }
+  return text.rightJustified(width, QLatin1Char(' '));
+}
+
+// The '.'-based conversion: the longest number at the start (after blanks), else 0.
+Extended ParsePoint(const QString& text) {
+  const QByteArray bytes = text.trimmed().toLatin1();
+  const char* p = bytes.constData();
+  const char* end = p + bytes.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const bool number =
+      p != end && ((*p >= '0' && *p <= '9') || (*p == '.' && p + 1 != end && p[1] >= '0' && p[1] <= '9'));
+  if (!number) return 0;
+  Extended value = 0;
+  if (std::from_chars(p, end, value, std::chars_format::general).ec != std::errc()) return 0;
+  return negative ? -value : value;
+}
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Significant-digit display: `digits` digits in all, a blank for the plus sign, ',' as point.
+QString SignificantText(int digits, double value) {
+  const QString overflow =
+      (value > 0 ? QStringLiteral(" ") : QStringLiteral("-")) + QString(digits + 1, QLatin1Char('>'));
+  if (!std::isfinite(value)) return overflow;
+  const QString fixed = FixedText(value, digits);
+  const bool minus = fixed.startsWith(QLatin1Char('-'));
+  const QString body = minus ? fixed.mid(1) : fixed;
+  const qsizetype point = body.indexOf(QLatin1Char('.'));
+  const int integers = int(point < 0 ? body.size() : point);
+  const int decimals = digits - integers;
+  if (decimals >= 0 && value >= -1e12 && value <= 1e12) {
+    QString text = (minus ? QStringLiteral("-") : QString()) + body.left(integers);
+    if (decimals > 0) text += QLatin1Char('.') + body.mid(integers + 1, decimals);
+    if (value >= 0) text.prepend(QLatin1Char(' '));
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!text.contains(QLatin1Char(','))) text += QLatin1Char(' ');
+    return text;
+  }
+  return overflow;
+}
+
+// Fixed-width display: sign in the first column, padded with zeros or (bit 2) blanks.
+QString FixedWidthText(uint8_t flags, int digits, int decimals, double value) {
+  const int width = std::max(1, digits + decimals + 2 - (decimals == 0 ? 1 : 0));
+  const bool negative = value < 0;
+  const QString overflow =
+      (negative ? QStringLiteral("-") : QStringLiteral(" ")) + QString(width - 1, QLatin1Char('>'));
+  if (!std::isfinite(value)) return overflow;
+  QString text = FixedText(value, decimals, width);
+  if (negative ? text.size() > width : (text.size() > width || !text.startsWith(QLatin1Char(' '))))
+    return overflow;
+  if (const qsizetype minus = text.indexOf(QLatin1Char('-'), 1); minus > 0) {
+    text[minus] = QLatin1Char(' ');
+    text[0] = QLatin1Char('-');
+  }
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char(' ')) continue;
+    if (flags & 2)
+      std::swap(text[i], text[i - 1]);
+    else
+      text[i] = QLatin1Char('0');
+  }
+  return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+int ReadLanguage() {
+  return TIniFile(FileInFolder(ProgramFolder(), QStringLiteral("SPRACHE.INI")))
+      .ReadInteger(QStringLiteral("Sprache"), QStringLiteral("Sprache"), 0);
+}
+
+void ShowHelp(int) {
+  const QString file = FileInFolder(ProgramFolder(), QStringLiteral("Tessovar30.CHM"));
+  if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+QString FloatToStrPoint(Extended value) { return GeneralText(value, 8, QStringLiteral(".")); }
+
+Extended StrToFloatPoint(const QString& text) {
+  QString s = text;
+  const qsizetype comma = s.indexOf(QLatin1Char(','));
+  if (comma >= 0) s[comma] = QLatin1Char('.');
+  return ParsePoint(s);
+}
+
+QString FormatExtended(uint8_t flags, int digits, int decimals, double value) {
+  digits = std::max(0, digits);
+  decimals = std::max(0, decimals);
+  QString result;
+  if (flags & 8) result = GeneralText(value, 15, QLocale().decimalPoint());
+  if (flags & 1) return FixedWidthText(flags, digits, decimals, value);
+  if (flags & 4) return SignificantText(digits, value);
+  return result;
+}
+
+Extended TextToExtended(const QString& text) {
+  if (text.isEmpty()) return 0;
+  QString s = text;
+  s.replace(QLatin1Char(','), QLatin1Char('.'));
+  qsizetype first = 0;
+  while (first < s.size() && !IsDigit(s[first]))
+    ++first;
+  if (first == s.size()) return 0;
+  qsizetype end = first;
+  static const QString numberChars = QStringLiteral("+-.Ee");
+  while (end < s.size() && (IsDigit(s[end]) || numberChars.contains(s[end])))
+    ++end;
+  const Extended value = ParsePoint(s.mid(first, end - first));
+  return first > 0 && s[first - 1] == QLatin1Char('-') ? -value : value;
+}

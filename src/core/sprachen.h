@@ -1,0 +1,29 @@
+// The process-wide language and program folder, the help call, and the number
+// texts that stored data and device displays use whatever the locale says.
+#pragma once
+
+#include "platform/pascal.h"
+
+#include <QString>
+#include <cstdint>
+
+extern uint8_t Language;   // 0 German, 1 English; English texts only for 1
+extern QString ProgramDir; // the program's folder with a trailing '/', set at start-up
+
+// The text of the current language; both given as UTF-8.
+QString Tr(const char* german, const char* english);
+
+// [Sprache] Sprache of "SPRACHE.INI" in the program folder; 0 when file or key is missing.
+int ReadLanguage();
+// Opens the help file when it exists; Linux viewers cannot address a context, so the file opens at its start.
+void ShowHelp(int context);
+
+// General format with 8 significant digits and '.' as decimal point.
+QString FloatToStrPoint(Extended value);
+// Reads a number written with '.' or a first ','; what is not a number gives the number it starts with, else
+// 0.
+Extended StrToFloatPoint(const QString& text);
+// Device display text; flag bits 1 fixed width, 2 blank padding, 4 significant digits, 8 plain text.
+QString FormatExtended(uint8_t flags, int digits, int decimals, double value);
+// The number inside a reading such as "T= -12,5 C"; 0 when it holds no digit.
+Extended TextToExtended(const QString& text);

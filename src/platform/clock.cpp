@@ -1,0 +1,81 @@
+// The process-wide clock and timer service, and the real ones behind them:
+// std::chrono's steady clock and periodic Qt timers on the calling thread.
+#include "platform/clock.h"
+
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <map>
+
+namespace {
+
+class SteadyClock final : public TClock {
+public:
+  int64_t Counter() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  int64_t Frequency() override { return 1'000'000'000; }
+};
+
+// Each event is a precise periodic QTimer owned by the thread that set it, so
+// its ticks arrive on that thread's event loop: the user-interface thread.
+class QtTimerService final : public TTimerService {
+public:
+  uint32_t MinPeriod() const override { return 1; }
+  uint32_t MaxPeriod() const override { return 1'800'000; } // recorders sample as slowly as every 30 minutes
+
+  uint32_t SetEvent(uint32_t periodMs, TickFn tick) override {
+    if (periodMs < MinPeriod() || periodMs > MaxPeriod() || !tick) return 0;
+    do {
+      ++lastId_;
+    } while (lastId_ == 0 || timers_.count(lastId_));
+    const uint32_t id = lastId_;
+    auto* timer = new QTimer;
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(int(periodMs));
+    QObject::connect(timer, &QTimer::timeout, timer, [tick = std::move(tick), id] { tick(id); });
+    timer->start();
+    timers_[id] = timer;
+    return id;
+  }
+
+  void KillEvent(uint32_t id) override {
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    QTimer* timer = it->second;
+    timers_.erase(it);
+    timer->stop();
+    timer->disconnect();
+    timer->deleteLater(); // the tick being handled may be this timer's own
+  }
+
+private:
+  uint32_t lastId_ = 0;
+  std::map<uint32_t, QTimer*> timers_;
+};
+
+std::atomic<TClock*> injectedClock{nullptr};
+std::atomic<TTimerService*> injectedService{nullptr};
+
+} // namespace
+
+TClock& Clock() {
+  static SteadyClock steady;
+  TClock* clock = injectedClock.load();
+  return clock ? *clock : steady;
+}
+
+void SetClock(TClock* clock) { injectedClock.store(clock); }
+
+int64_t PerfFrequency() { return Clock().Frequency(); }
+
+TTimerService& TimerService() {
+  // Never destroyed: its timers belong to an event loop that may be gone when static destructors run.
+  static QtTimerService* real = new QtTimerService;
+  TTimerService* service = injectedService.load();
+  return service ? *service : *real;
+}
+
+void SetTimerService(TTimerService* service) { injectedService.store(service); }

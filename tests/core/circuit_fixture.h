@@ -1,0 +1,87 @@
+// Small circuits for core tests: test component types and helpers to place,
+// wire and nest them.
+#pragma once
+
+#include "core/btpin.h"
+#include "core/grundbt.h"
+#include "core/makro.h"
+#include "core/platine.h"
+#include "core/registry.h"
+#include "core/segment.h"
+
+#include <memory>
+
+// Logic inverter: the smallest component that computes.
+class TTestNot final : public TGrundBT {
+public:
+  TTestNot() {
+    SetInputCount(1);
+    SetOutputCount(1);
+    DesignatorPrefix = QStringLiteral("N");
+  }
+  const char* ClassName() const override { return "TTestNot"; }
+  void Calculate() override { SetOutputBool(0, !GetInputBool(0)); }
+};
+
+// Drives a fixed value, logic or analog.
+class TTestSource final : public TGrundBT {
+public:
+  TTestSource() { SetOutputCount(1); }
+  const char* ClassName() const override { return "TTestSource"; }
+  void Calculate() override {
+    if (Analog)
+      SetOutputValue(0, Value);
+    else
+      SetOutputBool(0, Value >= LogicThreshold);
+  }
+  bool Analog = false;
+  Extended Value = 0.0L;
+};
+
+// Reads its inputs; counts ticks.
+class TTestProbe final : public TGrundBT {
+public:
+  explicit TTestProbe(int inputs = 1) {
+    SetInputCount(inputs);
+    WantsTick = true;
+  }
+  const char* ClassName() const override { return "TTestProbe"; }
+  void Tick() override { ++Ticks; }
+  int Ticks = 0;
+};
+
+inline void RegisterTestClasses() {
+  RegisterCoreClasses();
+  RegisterClass<TTestNot>();
+  RegisterClass<TTestSource>();
+  RegisterClass<TTestProbe>();
+}
+
+template <class T, class... A> T& Place(TPlatine& board, int x, int y, A&&... args) {
+  auto object = std::make_unique<T>(std::forward<A>(args)...);
+  T& ref = *object;
+  ref.MoveBy({x - ref.X, y - ref.Y});
+  board.AddObject(std::move(object));
+  return ref;
+}
+
+inline TPoint Tip(const TPinRec& pin) { return {pin.X, pin.Y}; }
+
+// An L-shaped wire from one pin tip to another, as the editor would draw it:
+// along x first, or along y first.
+inline void Wire(TPlatine& board, const TPinRec& from, const TPinRec& to, bool verticalFirst = false) {
+  const TPoint a = Tip(from), b = Tip(to);
+  const TPoint corner = verticalFirst ? TPoint{a.x, b.y} : TPoint{b.x, a.y};
+  if (!(a == corner)) board.AddSegment(a, corner);
+  if (!(corner == b)) board.AddSegment(corner, b);
+  board.DeselectAll();
+}
+
+// A macro with an inner board holding `pins` macro pins.
+inline TMakro& PlaceMacro(TPlatine& board, int x, int y, int pins) {
+  TMakro& macro = Place<TMakro>(board, x, y);
+  TPlatine& inner = board.MakeInnerBoard(macro);
+  for (int k = 0; k < pins; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+  macro.SetPinCount(inner.CountMacroPins());
+  return macro;
+}

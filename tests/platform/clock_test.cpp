@@ -1,0 +1,94 @@
+// The injectable clock and timer service, and the real timer service's ticks.
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+class FakeClock final : public TClock {
+public:
+  int64_t now = 0;
+  int64_t Counter() override { return now; }
+  int64_t Frequency() override { return 1000; }
+};
+
+class FakeTimerService final : public TTimerService {
+public:
+  uint32_t MinPeriod() const override { return 5; }
+  uint32_t MaxPeriod() const override { return 10; }
+  uint32_t SetEvent(uint32_t, TickFn) override { return 77; }
+  void KillEvent(uint32_t) override {}
+};
+
+} // namespace
+
+TEST(Clock, SystemClockCountsNanosecondsUpwards) {
+  EXPECT_EQ(Clock().Frequency(), 1'000'000'000);
+  EXPECT_EQ(PerfFrequency(), 1'000'000'000);
+  const int64_t first = Clock().Counter();
+  EXPECT_GE(Clock().Counter(), first);
+}
+
+TEST(Clock, AFakeClockReplacesTheSystemClock) {
+  FakeClock fake;
+  fake.now = 2500;
+  SetClock(&fake);
+  EXPECT_EQ(&Clock(), &fake);
+  EXPECT_EQ(PerfFrequency(), 1000);
+  EXPECT_DOUBLE_EQ(Clock().Seconds(), 2.5);
+  SetClock(nullptr);
+  EXPECT_NE(&Clock(), &fake);
+  EXPECT_EQ(PerfFrequency(), 1'000'000'000);
+}
+
+TEST(TimerService, AFakeServiceReplacesTheRealOne) {
+  FakeTimerService fake;
+  SetTimerService(&fake);
+  EXPECT_EQ(TimerService().SetEvent(7, [](uint32_t) {}), 77u);
+  SetTimerService(nullptr);
+  EXPECT_EQ(TimerService().MinPeriod(), 1u);
+  EXPECT_GE(TimerService().MaxPeriod(), 1'800'000u);
+}
+
+TEST(TimerService, RefusesWhatItCannotRun) {
+  TTimerService& service = TimerService();
+  EXPECT_EQ(service.SetEvent(0, [](uint32_t) {}), 0u);
+  EXPECT_EQ(service.SetEvent(service.MaxPeriod() + 1, [](uint32_t) {}), 0u);
+  EXPECT_EQ(service.SetEvent(10, nullptr), 0u);
+  service.KillEvent(123456); // unknown ids are ignored
+}
+
+// Event A kills itself in its first tick; event B keeps running meanwhile, and
+// A, had it survived, would tick with it.
+TEST(TimerService, TicksOnTheSettingThreadUntilKilled) {
+  static int argc = 1;
+  static char name[] = "test_platform";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv); // lives as long as the process
+
+  TTimerService& service = TimerService();
+  int ticksA = 0, ticksB = 0;
+  bool onThisThread = true;
+  uint32_t idA = 0;
+  idA = service.SetEvent(1, [&](uint32_t id) {
+    ++ticksA;
+    onThisThread = onThisThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    EXPECT_EQ(id, idA);
+    service.KillEvent(id);
+  });
+  const uint32_t idB = service.SetEvent(1, [&](uint32_t id) {
+    EXPECT_EQ(id, idB);
+    ++ticksB;
+  });
+  ASSERT_NE(idA, 0u);
+  EXPECT_EQ(idB, idA + 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticksB >= 20; }, 10'000));
+  service.KillEvent(idB);
+  EXPECT_EQ(ticksA, 1);
+  EXPECT_TRUE(onThisThread);
+}

@@ -1,0 +1,82 @@
+// Stored colour numbers to QColor and back; system colours through the palette.
+#include "platform/color.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPalette>
+
+TEST(Color, PlainColoursMapDirectly) {
+  struct Case {
+    TColor color;
+    QColor qt;
+  };
+  const Case cases[] = {
+      {clBlack, QColor(0, 0, 0)},
+      {clRed, QColor(255, 0, 0)},
+      {clNavy, QColor(0, 0, 128)},
+      {RGB(1, 2, 3), QColor(1, 2, 3)},
+      {TColor(0x00336699), QColor(0x99, 0x66, 0x33)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.color);
+    EXPECT_EQ(ToQColor(c.color), c.qt);
+    EXPECT_EQ(FromQColor(c.qt), c.color);
+    EXPECT_EQ(ColorToRGB(c.color), c.color);
+  }
+  EXPECT_EQ(FromQColor(QColor::fromHsv(0, 255, 255)), clRed); // from any colour model
+}
+
+TEST(Color, SystemColoursWithoutApplicationUseTheWindowsScheme) {
+  if (QCoreApplication::instance()) GTEST_SKIP() << "an application object exists in this process";
+  struct Case {
+    TColor color;
+    TColor rgb;
+  };
+  const Case cases[] = {
+      {clBtnFace, RGB(240, 240, 240)},   {clWindow, clWhite},
+      {clWindowText, clBlack},           {clHighlight, RGB(0, 120, 215)},
+      {clInfoBk, RGB(255, 255, 225)},    {clGrayText, RGB(109, 109, 109)},
+      {clBtnShadow, RGB(160, 160, 160)}, {clSystemColor | 99, clBlack}, // an unknown index reads black
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.color & 0xFF);
+    EXPECT_EQ(FromQColor(ToQColor(c.color)), c.rgb);
+    EXPECT_EQ(ColorToRGB(c.color), c.rgb);
+  }
+}
+
+TEST(Color, SystemColoursFollowTheApplicationPalette) {
+  static int argc = 1;
+  static char name[] = "test_platform";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv); // lives as long as the process
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) GTEST_SKIP() << "no GUI application";
+
+  const QPalette saved = QGuiApplication::palette();
+  QPalette palette = saved;
+  palette.setColor(QPalette::Button, QColor(1, 2, 3));
+  palette.setColor(QPalette::Base, QColor(4, 5, 6));
+  palette.setColor(QPalette::Highlight, QColor(7, 8, 9));
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(10, 11, 12));
+  palette.setColor(QPalette::ToolTipBase, QColor(13, 14, 15));
+  QGuiApplication::setPalette(palette);
+
+  struct Case {
+    TColor color;
+    TColor rgb;
+  };
+  const Case cases[] = {
+      {clBtnFace, RGB(1, 2, 3)},
+      {clWindow, RGB(4, 5, 6)},
+      {clHighlight, RGB(7, 8, 9)},
+      {clGrayText, RGB(10, 11, 12)},
+      {clInfoBk, RGB(13, 14, 15)},
+      {clInactiveBorder, RGB(244, 247, 252)}, // no palette counterpart: the fixed colour
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.color & 0xFF);
+    EXPECT_EQ(ColorToRGB(c.color), c.rgb);
+  }
+  QGuiApplication::setPalette(saved);
+}
