@@ -1,0 +1,1 @@
+// Component types placed on a board.
