@@ -1,0 +1,1 @@
+// Main window, run loop and project files.
