@@ -9,7 +9,16 @@
 #include "core/registry.h"
 #include "core/segment.h"
 
+#include <QApplication>
 #include <memory>
+
+// Text drawing needs an application object; it lives as long as the process.
+inline void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "test_core";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
 
 // Logic inverter: the smallest component that computes.
 class TTestNot final : public TGrundBT {
