@@ -1,0 +1,33 @@
+// Applying a type's self-description and checking the pin counts of its record.
+#include "components/bt_pattern.h"
+
+#include "core/sprachen.h"
+#include "platform/stream.h"
+
+void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info) {
+  component.SetInputCount(info.Inputs);
+  component.SetOutputCount(info.Outputs);
+  component.ElementClass.clear();
+  component.DesignatorPrefix = Tr(info.Prefix, info.PrefixEn ? info.PrefixEn : info.Prefix);
+  component.PaletteCaption = Tr(info.Caption, info.CaptionEn ? info.CaptionEn : info.Caption);
+  component.HasDialog = info.HasDialog;
+  component.HelpContext = info.HelpContext;
+  component.WantsTick = info.WantsTick;
+}
+
+void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs,
+                    int64_t recordAt) {
+  const int in = component.InputCount, out = component.OutputCount;
+  if (in >= minInputs && in <= maxInputs && out == outputs) return;
+  const QString range = minInputs == maxInputs ? QString::number(minInputs)
+                                               : QStringLiteral("%1 to %2").arg(minInputs).arg(maxInputs);
+  throw EStreamError(
+      QStringLiteral(
+          "%1: the record has %2 input(s) and %3 output(s); the type takes %4 input(s) and %5 output(s)")
+          .arg(QLatin1String(component.ClassName()))
+          .arg(in)
+          .arg(out)
+          .arg(range)
+          .arg(outputs),
+      recordAt);
+}

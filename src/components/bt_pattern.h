@@ -1,0 +1,50 @@
+// What every component type shares: its self-description, applied in one call
+// by its constructor, and the edge and on-change conventions of the step.
+#pragma once
+
+#include "core/iobauteil.h"
+
+#include <cstdint>
+
+// One component type as the palette, the stream and the board know it.
+struct TTypeInfo {
+  const char* ClassName = nullptr;
+  const char* Prefix = nullptr;    // designator prefix; the German one when PrefixEn is set
+  const char* PrefixEn = nullptr;  // English prefix where it differs
+  const char* Caption = nullptr;   // palette caption, "\r" splits it; the German one when CaptionEn is set
+  const char* CaptionEn = nullptr; // English caption where it differs
+  int Inputs = 0, Outputs = 0;     // pin counts of a new component
+  int HelpContext = 0;
+  bool HasDialog = false;
+  bool WantsTick = false;
+};
+
+// Gives a new component its pins, prefix and caption in the current Language,
+// help topic and flags. Called from the type's constructor body, so the pins
+// get the type's own labels.
+void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info);
+
+// Refuses a record with pin counts the type can't have, before a step would
+// index a pin that isn't there. `recordAt` is where the record began.
+void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs, int64_t recordAt);
+
+enum class TEdge : uint8_t { None, Rising, Falling };
+
+// Compares an edge input's level with the one of the previous step and keeps
+// the new one. Call it once per step for each edge input, whatever else happens.
+inline TEdge TakeEdge(uint8_t& prevLevel, bool level) {
+  const TEdge edge = level == (prevLevel != 0) ? TEdge::None : level ? TEdge::Rising : TEdge::Falling;
+  prevLevel = level;
+  return edge;
+}
+
+// Outputs written on change: output k carries bit (OutputCount-1-k) of the
+// pattern, and nothing is written while the pattern equals the last one
+// written. Reset sets `lastWritten` to -1 so the first step writes.
+inline void WriteOutputsOnChange(TIOBauteil& component, int32_t& lastWritten, int32_t pattern) {
+  if (pattern == lastWritten) return;
+  const int n = component.OutputCount;
+  for (int k = 0; k < n; ++k)
+    component.SetOutputBool(k, (uint32_t(pattern) >> (n - 1 - k)) & 1u);
+  lastWritten = pattern;
+}

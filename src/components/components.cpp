@@ -1,1 +1,0 @@
-// Component types placed on a board.

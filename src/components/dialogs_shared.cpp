@@ -1,0 +1,187 @@
+// The shared property dialogs. Each is made once and kept; the component that
+// uses one fills it before showing it, so nothing of an earlier use shows through.
+#include "components/dialogs_shared.h"
+
+#include "core/sprachen.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+std::function<int(QDialog&)> RunModal = [](QDialog& dialog) { return dialog.exec(); };
+
+namespace {
+
+// A fixed-size dialog closed by OK (result 1) or Cancel (result 2; also Escape
+// and the close box). One with a help topic opens it on F1, the Linux place of
+// the title-bar help button.
+class TPropertyDialog : public QDialog {
+public:
+  TPropertyDialog(const char* name, const QString& caption, int helpTopic) : helpTopic_(helpTopic) {
+    setObjectName(QLatin1String(name));
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  }
+  void reject() override { done(mrCancel); }
+
+protected:
+  // Adds the group box that holds the fields, then (once) the two buttons.
+  QGroupBox* AddGroup(const char* name, const QString& title) {
+    auto* group = new QGroupBox(title, this);
+    group->setObjectName(QLatin1String(name));
+    static_cast<QVBoxLayout*>(layout())->addWidget(group);
+    return group;
+  }
+  void AddButtons() {
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(Tr("&Abbrechen", "&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (helpTopic_ != 0 && event->matches(QKeySequence::HelpContents)) {
+      ShowHelp(helpTopic_);
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
+
+private:
+  int helpTopic_;
+};
+
+QComboBox* WidthCombo(QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QStringLiteral("cbInputs"));
+  combo->addItems({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16")});
+  return combo;
+}
+
+class TE_Anz_dlg final : public TPropertyDialog {
+public:
+  TE_Anz_dlg() : TPropertyDialog("E_Anz_dlg", Tr("Eigenschaften", "Properties"), 0) {
+    QGroupBox* group = AddGroup("GroupBox1", Tr("Eingänge", "Inputs"));
+    EingangsAnz = new QSpinBox(group);
+    EingangsAnz->setObjectName(QStringLiteral("EingangsAnz"));
+    EingangsAnz->setRange(2, 16);
+    EingangsAnz->setValue(2);
+    (new QVBoxLayout(group))->addWidget(EingangsAnz);
+    AddButtons();
+  }
+  QSpinBox* EingangsAnz;
+};
+
+class TAnalogMux_dlg final : public TPropertyDialog {
+public:
+  TAnalogMux_dlg() : TPropertyDialog("AnalogMux_dlg", Tr("Eigenschaften", "Properties"), 18455) {
+    QGroupBox* group = AddGroup("GroupBox1", Tr("Kanäle", "Channels"));
+    cbInputs = WidthCombo(group);
+    (new QVBoxLayout(group))->addWidget(cbInputs);
+    AddButtons();
+  }
+  QComboBox* cbInputs;
+};
+
+class TAdec_dlg final : public TPropertyDialog {
+public:
+  TAdec_dlg() : TPropertyDialog("Adec_dlg", Tr("Adressdekoder", "Address decoder"), 18365) {
+    QGroupBox* inputs = AddGroup("GroupBox1", Tr("Eingänge", "Inputs"));
+    cbInputs = WidthCombo(inputs);
+    (new QVBoxLayout(inputs))->addWidget(cbInputs);
+
+    QGroupBox* range = AddGroup("GroupBox2", Tr("Adressbereich (HEX)", "Address range (HEX)"));
+    auto* vonLabel = new QLabel(Tr("von", "from"), range);
+    vonLabel->setObjectName(QStringLiteral("vonLabel"));
+    auto* bisLabel = new QLabel(Tr("bis", "to"), range);
+    bisLabel->setObjectName(QStringLiteral("BisLabel"));
+    VonEdit = new QLineEdit(range);
+    VonEdit->setObjectName(QStringLiteral("VonEdit"));
+    BisEdit = new QLineEdit(range);
+    BisEdit->setObjectName(QStringLiteral("BisEdit"));
+    auto* grid = new QGridLayout(range);
+    grid->addWidget(vonLabel, 0, 0);
+    grid->addWidget(VonEdit, 0, 1);
+    grid->addWidget(bisLabel, 1, 0);
+    grid->addWidget(BisEdit, 1, 1);
+    AddButtons();
+  }
+  QComboBox* cbInputs;
+  QLineEdit* VonEdit;
+  QLineEdit* BisEdit;
+};
+
+// The global instances; plain pointers, so nothing frees a widget after the
+// application object is gone.
+TE_Anz_dlg* E_Anz_dlg = nullptr;
+TAnalogMux_dlg* AnalogMux_dlg = nullptr;
+TAdec_dlg* Adec_dlg = nullptr;
+
+template <class T> T& Shared(T*& instance) {
+  if (!instance) instance = new T;
+  return *instance;
+}
+
+template <class T> void Free(T*& instance) {
+  delete instance;
+  instance = nullptr;
+}
+
+} // namespace
+
+void CreateSharedDialogs() {
+  Shared(E_Anz_dlg);
+  Shared(AnalogMux_dlg);
+  Shared(Adec_dlg);
+}
+
+void FreeSharedDialogs() {
+  Free(E_Anz_dlg);
+  Free(AnalogMux_dlg);
+  Free(Adec_dlg);
+}
+
+bool EditInputCount(int& count) {
+  TE_Anz_dlg& dialog = Shared(E_Anz_dlg);
+  dialog.EingangsAnz->setValue(count);
+  if (RunModal(dialog) != mrOk) return false;
+  dialog.EingangsAnz->interpretText();
+  count = dialog.EingangsAnz->value();
+  return true;
+}
+
+bool EditChannelCount(int& widthIndex) {
+  TAnalogMux_dlg& dialog = Shared(AnalogMux_dlg);
+  dialog.cbInputs->setCurrentIndex(widthIndex);
+  if (RunModal(dialog) != mrOk) return false;
+  widthIndex = dialog.cbInputs->currentIndex();
+  return true;
+}
+
+bool EditAddressRange(int& widthIndex, QString& fromText, QString& toText) {
+  TAdec_dlg& dialog = Shared(Adec_dlg);
+  dialog.cbInputs->setCurrentIndex(widthIndex);
+  dialog.VonEdit->setText(fromText);
+  dialog.BisEdit->setText(toText);
+  if (RunModal(dialog) != mrOk) return false;
+  widthIndex = dialog.cbInputs->currentIndex();
+  fromText = dialog.VonEdit->text();
+  toText = dialog.BisEdit->text();
+  return true;
+}
