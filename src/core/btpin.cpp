@@ -14,6 +14,20 @@ TBTPin::TBTPin() {
   HelpContext = 18520;
 }
 
+static std::function<bool(QString&)>& EditPinDialog() {
+  static std::function<bool(QString&)> dialog;
+  return dialog;
+}
+
+void SetEditPinDialog(std::function<bool(QString& name)> dialog) { EditPinDialog() = std::move(dialog); }
+
+void TBTPin::EditProperties() {
+  QString name = PinName;
+  if (!EditPinDialog() || !EditPinDialog()(name)) return;
+  PinName = name.left(5);
+  if (OnNameChanged) OnNameChanged(*this);
+}
+
 void TBTPin::SetInputNames() { Inputs[0].Name.clear(); }
 void TBTPin::SetOutputNames() {}
 void TBTPin::Calculate() {}

@@ -12,6 +12,7 @@ public:
   void SetOutputNames() override;
   void Paint(TCanvas& canvas) override;
   void Calculate() override;
+  void EditProperties() override;
   void DrawPinStates(TCanvas& canvas) override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
@@ -20,3 +21,6 @@ public:
   std::function<void(TBTPin&)> OnNameChanged;
   QString PinName; // string[5]
 };
+
+// The macro-pin dialog: edits a pin name, true on OK.
+void SetEditPinDialog(std::function<bool(QString& name)> dialog);

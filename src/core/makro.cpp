@@ -6,6 +6,12 @@
 #include "core/sprachen.h"
 #include "platform/stream.h"
 
+static TEditNameFn& EditMacroDialog() {
+  static TEditNameFn dialog;
+  return dialog;
+}
+
+void SetEditMacroDialog(TEditNameFn dialog) { EditMacroDialog() = std::move(dialog); }
 TMakro::TMakro() {
   SetInputCount(1);
   SetOutputCount(1);
@@ -32,6 +38,13 @@ void TMakro::SetPinName(int k, const QString& name) {
   else if (k > half && k - 1 - InputCount >= 0 && k - 1 - InputCount < OutputCount)
     pin = &Outputs[k - 1 - InputCount];
   if (pin) pin->Name = name.left(10);
+}
+
+void TMakro::EditProperties() {
+  QString name = Designation;
+  if (!EditMacroDialog() || !EditMacroDialog()(name)) return;
+  Designation = name.left(10);
+  if (OnDesignationChanged) OnDesignationChanged(*this);
 }
 
 QString TMakro::DesignCaption() const {

@@ -25,6 +25,7 @@ public:
   const char* ClassName() const override { return "TMakro"; }
 
   void Paint(TCanvas& canvas) override;
+  void EditProperties() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
   QString GetInfoText() const override;
@@ -52,3 +53,7 @@ private:
   void DrawPinSide(TCanvas& canvas, const TPinRec& pin, bool isInput);
   bool PinHigh(const Extended* cell, bool isInput) const;
 };
+
+// The macro dialog: edits a designation, true on OK.
+using TEditNameFn = std::function<bool(QString& name)>;
+void SetEditMacroDialog(TEditNameFn dialog);

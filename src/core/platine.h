@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/bauteil.h"
+#include "core/undo.h"
+#include "core/xordraw.h"
 
 #include <QString>
 #include <functional>
@@ -128,6 +130,43 @@ private:
   void InstallHandlers(TBauteil& object);
   void Repaint(TBauteil& object);
   bool preparing_ = false;
+
+  // ---- Wire tidying (tidy.cpp), undo and redo (undo.cpp), drawing aids (xordraw.h) ----
+public:
+  // Keeps wires canonical, so that nets join only where end points are equal.
+  void AddWire(TPoint from, TPoint to);
+  void DetachSelectedWires();
+  void TidySelectedWires();
+  void TidyWires();
+  // Makes a new piece axis-parallel: vertical when it is at least as tall as wide.
+  static TPoint AxisSnap(TPoint from, TPoint to);
+  std::vector<TSegment*> TidyList;
+
+  // Undo history: every edit calls BeforeChange first.
+  void BeforeChange();
+  void Undo();
+  void Redo();
+  void SaveSnapshot(TBackupStream& stream);
+  void RestoreSnapshot(TBackupStream& stream);
+  std::array<TBackupStream, UndoRingSize> UndoRing;
+  int32_t OldestUndo = 0;
+  int32_t UndoIndex = 0;
+  int32_t RestoreIndex = 0;
+  int32_t RedoIndex = 0;
+  int32_t RedoCount = 0;
+  bool CanUndo = false;
+
+  // The editor's drag and drawing aids (null when not in use); undo waits for them to end.
+  bool Dragging = false;
+  std::unique_ptr<TSelector> RubberBand;
+  std::unique_ptr<TTempline> TempLine;
+  std::unique_ptr<TFadenKreuz> Crosshair;
+
+private:
+  friend class TWireTidy;
+  void NextUndoIndex(int32_t& index);
+  void RestoreSlot(int32_t slot, int32_t live);
+  void AfterRestore();
 };
 
 // Deepest macro nesting a stream may hold; deeper data is refused as malformed.

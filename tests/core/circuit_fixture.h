@@ -94,3 +94,22 @@ inline TMakro& PlaceMacro(TPlatine& board, int x, int y, int pins) {
   macro.SetPinCount(inner.CountMacroPins());
   return macro;
 }
+
+// Empty when every pin owns a stub on the board at its tip and every stub on
+// the board belongs to a pin of a component there; else what is wrong.
+inline QString StubProblem(const TPlatine& board) {
+  for (const auto& object : board.Objects) {
+    if (const auto* s = dynamic_cast<const TSegment*>(object.get()); s && s->IsStub()) {
+      if (board.IndexOf(s->Owner) < 0) return QStringLiteral("a stub without its component");
+      const auto& pins = s->IsInputStub ? s->Owner->Inputs : s->Owner->Outputs;
+      if (s->PinIndex >= int(pins.size()) || pins[s->PinIndex].Stub != s)
+        return QStringLiteral("%1: a stub that no pin owns").arg(QLatin1String(s->Owner->ClassName()));
+    }
+    if (const auto* c = dynamic_cast<const TIOBauteil*>(object.get()))
+      for (const auto* pins : {&c->Inputs, &c->Outputs})
+        for (const TPinRec& pin : *pins)
+          if (!pin.Stub || board.IndexOf(pin.Stub) < 0 || !(pin.Stub->P1 == Tip(pin)))
+            return QStringLiteral("%1: pin %2 without its stub").arg(QLatin1String(c->ClassName()), pin.Name);
+  }
+  return {};
+}

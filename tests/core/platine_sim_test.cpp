@@ -214,3 +214,35 @@ TEST(Stubs, EveryPinHasOneAndTheyFollowPinChanges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Macro, DialogsEditDesignationAndPinName) {
+  TPlatine board;
+  TMakro& macro = PlaceMacro(board, 0, 0, 2);
+  int changed = 0;
+  macro.OnDesignationChanged = [&](TMakro&) { ++changed; };
+  SetEditMacroDialog([](QString& name) {
+    name = QStringLiteral("a-very-long-name");
+    return true;
+  });
+  macro.EditProperties();
+  EXPECT_EQ(macro.Designation, QStringLiteral("a-very-lon"));
+  EXPECT_EQ(changed, 1);
+  SetEditMacroDialog([](QString&) { return false; });
+  macro.EditProperties();
+  EXPECT_EQ(changed, 1);
+
+  SetEditPinDialog([](QString& name) {
+    name = QStringLiteral("CLOCK1");
+    return true;
+  });
+  TBTPin* pin = macro.InnerBoard->FindMacroPin(1);
+  pin->EditProperties();
+  EXPECT_EQ(pin->PinName, QStringLiteral("CLOCK"));
+  EXPECT_EQ(macro.Inputs[0].Name, QStringLiteral("CLOCK")) << "the board relabels the outer pin";
+  SetEditMacroDialog(nullptr);
+  SetEditPinDialog(nullptr);
+}
+
+} // namespace
