@@ -3,6 +3,7 @@
 #include "components/dialogs_shared.h"
 
 #include "core/sprachen.h"
+#include "platform/dialogs.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -16,7 +17,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-std::function<int(QDialog&)> RunModal = [](QDialog& dialog) { return dialog.exec(); };
 
 namespace {
 
@@ -160,7 +160,7 @@ void FreeSharedDialogs() {
 bool EditInputCount(int& count) {
   TE_Anz_dlg& dialog = Shared(E_Anz_dlg);
   dialog.EingangsAnz->setValue(count);
-  if (RunModal(dialog) != mrOk) return false;
+  if (ShowModal(dialog) != mrOk) return false;
   dialog.EingangsAnz->interpretText();
   count = dialog.EingangsAnz->value();
   return true;
@@ -169,7 +169,7 @@ bool EditInputCount(int& count) {
 bool EditChannelCount(int& widthIndex) {
   TAnalogMux_dlg& dialog = Shared(AnalogMux_dlg);
   dialog.cbInputs->setCurrentIndex(widthIndex);
-  if (RunModal(dialog) != mrOk) return false;
+  if (ShowModal(dialog) != mrOk) return false;
   widthIndex = dialog.cbInputs->currentIndex();
   return true;
 }
@@ -179,7 +179,7 @@ bool EditAddressRange(int& widthIndex, QString& fromText, QString& toText) {
   dialog.cbInputs->setCurrentIndex(widthIndex);
   dialog.VonEdit->setText(fromText);
   dialog.BisEdit->setText(toText);
-  if (RunModal(dialog) != mrOk) return false;
+  if (ShowModal(dialog) != mrOk) return false;
   widthIndex = dialog.cbInputs->currentIndex();
   fromText = dialog.VonEdit->text();
   toText = dialog.BisEdit->text();

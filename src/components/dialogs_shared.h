@@ -1,21 +1,11 @@
 // The three property dialogs that several component types share (input count,
-// channel count, address decoder), one instance each for the whole run, and
-// the modal run that tests replace. Free of widget headers, so component
-// classes can use it.
+// channel count, address decoder), one instance each for the whole run. Free of
+// widget headers, so component classes can use it; dialogs run through the
+// platform's ShowModal, which tests replace.
 #pragma once
 
 #include <QString>
 #include <functional>
-
-class QDialog;
-
-// Modal results of the property dialogs.
-constexpr int mrOk = 1;
-constexpr int mrCancel = 2;
-
-// Shows a property dialog modally and returns its modal result. Tests replace
-// it to fill the fields and answer without a modal loop.
-extern std::function<int(QDialog&)> RunModal;
 
 // Makes the shared dialogs with the texts of the current Language; the main
 // window calls it at start, once the application object exists (a dialog not
@@ -24,7 +14,7 @@ extern std::function<int(QDialog&)> RunModal;
 void CreateSharedDialogs();
 void FreeSharedDialogs();
 
-// Each fills its dialog, shows it through RunModal and, only when the result is
+// Each fills its dialog, shows it through ShowModal and, only when the result is
 // OK, copies the fields back and returns true.
 // The input-count dialog TE_Anz_dlg (2 to 16 inputs).
 bool EditInputCount(int& count);

@@ -3,6 +3,7 @@
 
 #include "components/bt_gates.h"
 #include "components/dialogs_shared.h"
+#include "platform/dialogs.h"
 #include "components/registration.h"
 #include "core/globals.h"
 #include "core/registry.h"
@@ -22,7 +23,7 @@ class Gates : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { RegisterComponentClasses(); }
   void TearDown() override {
-    RunModal = [](QDialog& d) { return d.exec(); };
+    SetShowModalHandler(nullptr);
   }
 
   static std::unique_ptr<TIOBauteil> Make(const char* className) {
@@ -107,11 +108,11 @@ TEST_F(Gates, OpenInverterFeedsAnAndOnABoard) {
 
 // The dialog answers as a user would: types a count and presses a button.
 void AnswerDialog(int count, bool ok) {
-  RunModal = [count, ok](QDialog& dialog) {
+  SetShowModalHandler([count, ok](QDialog& dialog) {
     dialog.findChild<QSpinBox*>(QStringLiteral("EingangsAnz"))->setValue(count);
     dialog.findChild<QPushButton*>(QLatin1String(ok ? "Button1" : "Button2"))->click();
     return dialog.result();
-  };
+  });
 }
 
 TEST_F(Gates, InputCountDialogRebuildsInputsOnlyWhenTheCountChanges) {

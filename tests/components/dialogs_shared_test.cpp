@@ -3,6 +3,7 @@
 #include "component_fixture.h"
 
 #include "components/dialogs_shared.h"
+#include "platform/dialogs.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -21,14 +22,14 @@ class SharedDialogs : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { EnsureApplication(); }
   void TearDown() override {
-    RunModal = [](QDialog& d) { return d.exec(); };
+    SetShowModalHandler(nullptr);
     FreeSharedDialogs();
   }
 
   // Runs `edit` with a modal run that only records the dialog's texts and answers `result`.
   template <class Edit> std::map<QString, QString> Texts(Edit edit, int result = mrCancel) {
     std::map<QString, QString> texts;
-    RunModal = [&](QDialog& d) {
+    SetShowModalHandler([&](QDialog& d) {
       texts[QStringLiteral("form")] = d.windowTitle();
       for (auto* g : d.findChildren<QGroupBox*>())
         texts[g->objectName()] = g->title();
@@ -37,7 +38,7 @@ protected:
       for (auto* l : d.findChildren<QLabel*>())
         texts[l->objectName()] = l->text();
       return result;
-    };
+    });
     edit();
     return texts;
   }
@@ -100,13 +101,13 @@ TEST_F(SharedDialogs, ButtonsAndKeysGiveTheModalResults) {
   };
   for (const Case& c : cases) {
     int seen = -1;
-    RunModal = [&](QDialog& d) {
+    SetShowModalHandler([&](QDialog& d) {
       d.show();
       d.findChild<QSpinBox*>()->setFocus();
       c.act(d);
       seen = d.result();
       return seen;
-    };
+    });
     int count = 2;
     EditInputCount(count);
     EXPECT_EQ(seen, c.result) << c.name;
@@ -115,7 +116,7 @@ TEST_F(SharedDialogs, ButtonsAndKeysGiveTheModalResults) {
 
 TEST_F(SharedDialogs, FieldsAreFilledAndCopiedBackOnlyOnOk) {
   for (bool ok : {true, false}) {
-    RunModal = [ok](QDialog& d) {
+    SetShowModalHandler([ok](QDialog& d) {
       auto* spin = d.findChild<QSpinBox*>(QStringLiteral("EingangsAnz"));
       auto* combo = d.findChild<QComboBox*>(QStringLiteral("cbInputs"));
       if (spin) {
@@ -137,7 +138,7 @@ TEST_F(SharedDialogs, FieldsAreFilledAndCopiedBackOnlyOnOk) {
         d.findChild<QLineEdit*>(QStringLiteral("BisEdit"))->setText(QStringLiteral("12345"));
       }
       return ok ? mrOk : mrCancel;
-    };
+    });
     int count = 7, channels = 1, width = 1;
     QString from = QStringLiteral("0010"), to = QStringLiteral("001F");
     EXPECT_EQ(EditInputCount(count), ok);

@@ -1,1 +1,0 @@
-// Main window, run loop and project files.

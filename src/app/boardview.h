@@ -1,0 +1,75 @@
+// The scrolling view that shows one board: the isotropic mapping between board
+// units and pixels, zoom, and painting of background, grid and objects.
+#pragma once
+
+#include "core/platine.h"
+
+#include <QAbstractScrollArea>
+#include <functional>
+
+class TCanvas;
+
+// Board size and grid in board units.
+constexpr int BoardWidth = 20000;
+constexpr int BoardHeight = 20000;
+constexpr int GridSpacing = 20;
+
+// The cursor table: ids 1 "LUPE", 2 "Finger", 3 "LOETEN", -255 "HAND",
+// 14 "ANSCHLUSS", 15 "TEXT", 16 "INVERT"; 0 and unknown ids give the arrow.
+void RegisterCursors();
+QCursor BoardCursor(int id);
+
+class TPlatineView final : public QAbstractScrollArea, public TBoardView {
+public:
+  explicit TPlatineView(TPlatine& board, QWidget* parent = nullptr);
+  ~TPlatineView() override;
+
+  TPlatine& Board() const { return board_; }
+
+  bool IsShown() const override;
+  void RepaintObject(TBauteil& object) override;
+
+  double Zoom() const { return zoom_; }
+  void SetZoom(double zoom); // kept within [0.5, 20]
+  int ScrollX() const;
+  int ScrollY() const;
+  void SetScroll(int x, int y);
+
+  // Pixels for 254 board units: Round(16 * Zoom).
+  int PixelsPerUnit254() const;
+  void SetMapping(TCanvas& canvas) const;
+  TPoint DeviceToBoard(QPoint device) const; // device point relative to the view
+  QPoint BoardToDevice(TPoint p) const;      // includes the scroll offset
+  QPoint BoardToDeviceRaw(TPoint p) const;   // the mapping alone
+
+  void ZoomIn(QPoint device);
+  void ZoomOut(QPoint device);
+  void ZoomAll();
+  void ZoomToObjects(bool selectedOnly);
+
+  // Edit mode: 0 zoom, 1 standard, 2 wiring, 4 text; the view shows its cursor.
+  void SetMode(int mode, int cursor);
+  int Mode() const { return mode_; }
+  int PreviousMode = 1;
+
+  // Paints background, grid (unless running) and objects onto any canvas that
+  // already carries this view's mapping.
+  void PaintBoard(TCanvas& canvas) const;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  void UpdateScrollBars();
+  void CentreOn(TPoint p); // scrolls so that the board point lies in the middle
+  void DrawGrid(TCanvas& canvas) const;
+  void PaintObjects(TCanvas& canvas) const;
+  QSize BoardPixels() const;
+
+  TPlatine& board_;
+  double zoom_ = 5.0;
+  int mode_ = 1;
+};

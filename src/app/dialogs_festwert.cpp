@@ -1,0 +1,37 @@
+// The fixed-value dialog.
+#include "app/dialogs_festwert.h"
+
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFestwertDlg::TFestwertDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(Tr("Festwert", "Fixed value"));
+  Wert = new QLineEdit(this);
+  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+  OKBtn->setDefault(true);
+  CancelBtn = new QPushButton(Tr("&Abbrechen", "&Cancel"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Wert);
+  layout->addLayout(buttons);
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFestwertDlg::Execute(Extended& value, const QString& caption) {
+  // A caption set for one caller must not stay for the next one.
+  setWindowTitle(caption.isEmpty() ? Tr("Festwert", "Fixed value") : caption);
+  Wert->setText(FloatToStrPoint(value));
+  Wert->selectAll();
+  if (ShowModal(*this) != QDialog::Accepted) return false;
+  value = StrToFloatPoint(Wert->text());
+  return true;
+}

@@ -1,0 +1,277 @@
+// The main window's start, its settings in "KESTRA.INI", the project name in the
+// caption, and closing.
+#include "app/mainwindow.h"
+
+#include "app/boardview.h"
+#include "app/dialogs_info.h"
+#include "app/registration.h"
+#include "controls/ctlhitimer.h"
+#include "core/frontlink.h"
+#include "core/globals.h"
+#include "core/platine.h"
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Options = QStringLiteral("OPTIONS");
+const QString MainWindow = QStringLiteral("HAUPTFENSTER");
+const QString Directories = QStringLiteral("DIRECTORIES");
+
+QString WithSlash(QString folder) {
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+} // namespace
+
+bool IsEditorFileName(const QString& fileName) {
+  const QString name = fileName.toLower();
+  return name == QLatin1String("tessovar30") || name == QLatin1String("tessovar30.exe");
+}
+
+TForm1::TForm1(const TStartOptions& options) : options_(options) {
+  setObjectName(QStringLiteral("Form1"));
+  ScreenDrawing = 1;
+  const QFileInfo program(options_.ProgramFile);
+  ProgramDir = WithSlash(program.absolutePath());
+  Language = uint8_t(ReadLanguage());
+  RuntimeMode = !IsEditorFileName(program.fileName());
+  if (RuntimeMode) {
+    const QString icon = FindFile(QStringLiteral("ICON.ICO"), {QDir::currentPath()});
+    if (!icon.isEmpty()) QApplication::setWindowIcon(QIcon(icon));
+  }
+
+  if (!RuntimeMode && options_.Splash) {
+    auto* splash = new TInfoDlg(this);
+    const QString title = FindFile(QStringLiteral("TITEL.BMP"), {ProgramDir});
+    splash->LoadTitle(title.isEmpty() ? QStringLiteral(":/TITEL.BMP") : title);
+    splash->SetSplashLayout();
+    splash->show();
+    QCoreApplication::processEvents();
+    // Shown while the start goes on, at least as long as the title deserves.
+    QTimer::singleShot(1200, splash, &QObject::deleteLater);
+  }
+
+  settingsPath_ = SettingsPath(ProgramDir, QStringLiteral("KESTRA.INI"));
+  settings_ = std::make_unique<TIniFile>(settingsPath_);
+  RegisterStreamClasses();
+  RegisterCursors();
+  CoreHooks().ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  SetHiTimerExceptionHandler([this](TCtlHiTimer*, std::exception_ptr error) {
+    QString text;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+      text = Tr("Unbekannter Fehler", "Unknown error");
+    }
+    // The first failure ends the run and is shown once it has ended.
+    if (runError_.isEmpty()) runError_ = text;
+    SB_StopClick();
+  });
+
+  CtlHiTimer1 = new TCtlHiTimer(this);
+  CtlHiTimer1->SetUseThread(false);
+  CtlHiTimer1->SetInterval(50);
+  CtlHiTimer1->SetOnTimer([this](TCtlHiTimer*) { CtlHiTimer1Timer(); });
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  tabSet_ = new QTabBar(central);
+  tabSet_->setObjectName(QStringLiteral("TabSet"));
+  tabSet_->setShape(QTabBar::RoundedSouth);
+  tabSet_->setExpanding(false);
+  boards_ = new QStackedWidget(central);
+  boards_->setObjectName(QStringLiteral("PlatineScrollbox"));
+  layout->addWidget(boards_, 1);
+  layout->addWidget(tabSet_);
+  setCentralWidget(central);
+  Status = new QLabel(this);
+  Status->setObjectName(QStringLiteral("Status"));
+  Status->setMinimumWidth(120);
+  statusBar()->addWidget(Status);
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBars();
+  InstallRoot(CreateBoard());
+  connect(tabSet_, &QTabBar::currentChanged, this, [this](int tab) {
+    if (tab >= 0) ShowCircuit(tab);
+  });
+
+  SetProjectFileName({});
+  SimRunning = false;
+  history_.Load(*settings_);
+  UpdateHistoryMenu();
+  StandardBtn->setChecked(true);
+  SB_Stop->setChecked(true);
+  ProjectDir = ProgramDir;
+  UpdateEditActions();
+  qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  SetHiTimerExceptionHandler(nullptr);
+  CoreHooks().ProcessMessages = nullptr;
+  if (SimRunning) {
+    SimRunning = false;
+    root_->StopSimulation();
+  }
+  // Views go before their boards; the boards' removal events then find no tabs.
+  while (open_.size() > 1)
+    RemoveTab(int(open_.size()) - 1);
+  delete open_[0];
+  open_.clear();
+  root_.reset();
+}
+
+bool TForm1::ShowAndStart() {
+  macroFolder_ = settings_->ReadString(Directories, QStringLiteral("MACROS"), StartMacroFolder(ProgramDir));
+  ProjectDir = WithSlash(settings_->ReadString(Directories, QStringLiteral("PROJECTS"), ProjectDir));
+  if (RuntimeMode) return FormShowRuntime();
+  FormShowEditor();
+  return true;
+}
+
+void TForm1::FormShowEditor() {
+  const bool grid = settings_->ReadBool(Options, QStringLiteral("RASTER"), false);
+  root_->ShowGrid = grid;
+  Raster->setChecked(grid);
+  textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);
+  HintBtn->setChecked(settings_->ReadBool(Options, QStringLiteral("COMPONENTHINT"), true));
+  ComponentHints = HintBtn->isChecked();
+  showHint_ = settings_->ReadBool(Options, QStringLiteral("HINT"), true);
+  Hinweistexte->setChecked(showHint_);
+  frontPanelMax_ = settings_->ReadBool(Options, QStringLiteral("FPMAX"), false);
+  frontPanelBounds_ = QRect(settings_->ReadInteger(Options, QStringLiteral("FPX"), 60),
+                            settings_->ReadInteger(Options, QStringLiteral("FPY"), 60),
+                            settings_->ReadInteger(Options, QStringLiteral("FPW"), 220),
+                            settings_->ReadInteger(Options, QStringLiteral("FPH"), 180));
+
+  if (settings_->ReadBool(MainWindow, QStringLiteral("MAX"), true)) {
+    showMaximized();
+  } else {
+    const QRect g = geometry();
+    setGeometry(settings_->ReadInteger(MainWindow, QStringLiteral("X"), g.x()),
+                settings_->ReadInteger(MainWindow, QStringLiteral("Y"), g.y()),
+                settings_->ReadInteger(MainWindow, QStringLiteral("W"), g.width()),
+                settings_->ReadInteger(MainWindow, QStringLiteral("H"), g.height()));
+    show();
+  }
+
+  // A name with blanks arrives split into several arguments; an empty one ends it.
+  QString project;
+  for (const QString& word : options_.Arguments) {
+    if (word.isEmpty()) break;
+    project += project.isEmpty() ? word : QLatin1Char(' ') + word;
+  }
+  if (!project.isEmpty()) OpenProject(project);
+}
+
+bool TForm1::FormShowRuntime() {
+  const QString path = FindFile(QStringLiteral("comp.mod"), {ProgramDir});
+  QString error = Tr("Die Datei \"comp.mod\" fehlt.", "The file \"comp.mod\" is missing.");
+  if (!path.isEmpty()) {
+    compiling_ = true;
+    error = LoadProject(path);
+    compiling_ = false;
+  }
+  if (!error.isEmpty()) {
+    MessageDlg(Tr("Das Programm kann nicht starten.\r", "The program can't start.\r") + error,
+               QStringLiteral("Tessovar"), TMsgIcon::Error);
+    return false;
+  }
+  if (!frontPanel_.Title.isEmpty()) setWindowTitle(frontPanel_.Title);
+  // Until the front panel exists the main window is the program's only window, so it stays on screen.
+  show();
+  FrontPanelStartRequest();
+  return true;
+}
+
+void TForm1::WriteSettings() {
+  TIniFile& ini = *settings_;
+  ini.WriteBool(Options, QStringLiteral("RASTER"), root_->ShowGrid);
+  ini.WriteBool(Options, QStringLiteral("TextOnly"), textOnly_);
+  ini.WriteBool(Options, QStringLiteral("HINT"), showHint_);
+  ini.WriteBool(Options, QStringLiteral("COMPONENTHINT"), HintBtn->isChecked());
+  ini.WriteBool(Options, QStringLiteral("FPMAX"), frontPanelMax_);
+  ini.WriteInteger(Options, QStringLiteral("FPX"), frontPanelBounds_.x());
+  ini.WriteInteger(Options, QStringLiteral("FPY"), frontPanelBounds_.y());
+  ini.WriteInteger(Options, QStringLiteral("FPW"), frontPanelBounds_.width());
+  ini.WriteInteger(Options, QStringLiteral("FPH"), frontPanelBounds_.height());
+  ini.WriteBool(MainWindow, QStringLiteral("MAX"), isMaximized());
+  const QRect g = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
+  ini.WriteInteger(MainWindow, QStringLiteral("X"), g.x());
+  ini.WriteInteger(MainWindow, QStringLiteral("Y"), g.y());
+  ini.WriteInteger(MainWindow, QStringLiteral("W"), g.width());
+  ini.WriteInteger(MainWindow, QStringLiteral("H"), g.height());
+  ini.WriteString(Directories, QStringLiteral("MACROS"), macroFolder_);
+  ini.WriteString(Directories, QStringLiteral("PROJECTS"), ProjectDir);
+  ini.UpdateFile();
+}
+
+void TForm1::SetProjectFileName(const QString& fileName) {
+  projectFile_ = fileName;
+  QString caption = QStringLiteral("Tessovar Kestra 3.0");
+  if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName.toLower() + QLatin1Char(']');
+  setWindowTitle(caption);
+}
+
+void TForm1::ShowError(const QString& caption, const QString& text) {
+  MessageDlg(text, caption, TMsgIcon::Error);
+}
+
+bool TForm1::AskSaveChanges() {
+  if (RuntimeMode || root_->Count() == 0) return true;
+  const int answer = MessageDlg(Tr("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
+                                QStringLiteral("Tessovar"), TMsgIcon::Question, TMsgButtons::YesNoCancel);
+  if (answer == mrYes) return Speichern1Click();
+  return answer == mrNo;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (inRun_) {
+    // The run ends after its current step; the window closes from the event loop then.
+    closeAfterRun_ = true;
+    SB_StopClick();
+    event->ignore();
+    return;
+  }
+  if (!AskSaveChanges()) {
+    event->ignore();
+    return;
+  }
+  try {
+    if (RuntimeMode && frontPanel_.cb_Setup) {
+      compiling_ = true;
+      SaveProjectFile(ProgramDir + QStringLiteral("comp.mod"), *root_, frontPanel_, true);
+      compiling_ = false;
+    }
+    if (!RuntimeMode) {
+      NewProject();
+      WriteSettings();
+    }
+  } catch (const EStreamError& e) {
+    compiling_ = false;
+    ShowError(QStringLiteral("Tessovar"), e.Message());
+  }
+  event->accept();
+}

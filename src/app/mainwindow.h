@@ -1,0 +1,205 @@
+// The main window: the shell of the editor and of compiled programs. It owns the
+// boards and their tabs, the settings, the menus and tool buttons, and the run
+// loop that steps the circuit with its 50 ms tick.
+#pragma once
+
+#include "app/projectfile.h"
+#include "app/recentfiles.h"
+#include "platform/stream.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class TCtlHiTimer;
+class TIniFile;
+class TIOBauteil;
+class TMakro;
+class TPlatine;
+class TPlatineView;
+class TReader;
+
+// The editor is the program file named "tessovar30" (or "tessovar30.exe", in any
+// letter case); every other name runs a compiled program.
+bool IsEditorFileName(const QString& fileName);
+// The step rate as the status line shows it: " Hz" below 10000, else kHz with one decimal.
+QString RateText(int32_t steps);
+
+struct TStartOptions {
+  QString ProgramFile;   // path of the running program file
+  QStringList Arguments; // command-line arguments after the program name
+  bool Splash = true;    // the editor shows its title picture while it starts
+};
+
+class TForm1 final : public QMainWindow {
+public:
+  explicit TForm1(const TStartOptions& options);
+  ~TForm1() override;
+
+  // Shows the window and finishes the start: settings and the project named on the
+  // command line in the editor; "comp.mod" and the run in a compiled program.
+  // False when a compiled program can't start (the caller ends with an error).
+  bool ShowAndStart();
+
+  // The run loop: returns when the run ends. A request while running is ignored.
+  void StartSimulation();
+  // F9 and the start button: the run starts from the event loop, not inside a handler.
+  void FrontPanelStartRequest();
+  // Stop button, Esc and closing: only asks the loop to end after the current step.
+  void SB_StopClick();
+  void FrontPanelStopRequest() { SB_StopClick(); }
+  // One 50 ms tick of the timer.
+  void CtlHiTimer1Timer();
+
+  // Files. Each reports its failure in a message box and returns false.
+  bool OpenProject(const QString& fileName);
+  bool SaveProject(const QString& fileName);
+  void NewProject();
+  bool AskSaveChanges();
+  const QString& ProjectFileName() const { return projectFile_; }
+
+  TPlatine& RootBoard() const { return *root_; }
+  TPlatine& CurrentBoard() const;
+  TPlatineView& CurrentView() const { return *open_[current_]; }
+  int OpenBoardCount() const { return int(open_.size()); }
+  QTabBar& TabSet() const { return *tabSet_; }
+  QString StatusText() const;
+  const QString& SettingsFile() const { return settingsPath_; }
+  const QString& MacroFolder() const { return macroFolder_; }
+
+  // Boards, tabs and macros.
+  void OpenMacroBoard(TMakro& macro);
+  void ShowCircuit(int tab);
+  void Makrofensterschliessen1Click();
+  void naechstes1Click();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  // Start-up and settings (mainwindow.cpp).
+  void FormShowEditor();
+  bool FormShowRuntime();
+  void WriteSettings();
+  void SetProjectFileName(const QString& fileName);
+  // Reads a project into a new board that replaces the root only on success;
+  // returns the error text, empty on success.
+  QString LoadProject(const QString& fileName);
+  void ShowError(const QString& caption, const QString& text);
+
+  // Menus, tool buttons and commands (mainwindow_commands.cpp).
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  QAction* NewAction(const char* name, const QString& text, const QKeySequence& key = {});
+  void UpdateHistoryMenu();
+  void UpdateFileMenu();
+  void UpdateEditMenu();
+  void UpdateWindowMenu();
+  void SpeedBtnClick(int tag);
+  void SB_TextClick();
+  void SyncToolButtons();
+  void SB_RasterClick();
+  void SB_Hilo1Click();
+  void SB_StatusClick();
+  void HintBtnClick();
+  void HinweistexteClick();
+  void EnableEditor(bool lock);
+  void UpdateEditActions();
+  void CopySelection();
+  void Cut();
+  void Paste();
+  void Duplicate();
+  void SelectAll();
+  void DeleteSelected();
+  void BringToFront(bool front);
+  void DateiNeuBtnClick();
+  void ffnen2Click();
+  bool Speichern1Click();
+  bool Speichernals1Click();
+  void Beispiele1Click();
+  void HistoryClick(int number);
+  void MakroSpeichern1Click();
+  void Makroimportieren1Click();
+  void Bearbeiten2Click();
+
+  // Run loop (mainwindow_run.cpp).
+  void FinishRun();
+
+  // Boards and their events (mainwindow_boards.cpp).
+  std::unique_ptr<TPlatine> CreateBoard();
+  TPlatineView* AddView(TPlatine& board, const QString& caption);
+  void RemoveTab(int tab);
+  void InstallRoot(std::unique_ptr<TPlatine> board);
+  void ComponentAdded(TPlatine& board, TIOBauteil& component, TReader& reader);
+  void ComponentDeleted(TPlatine& board, TIOBauteil& component);
+  void ReadMacroCallback(TPlatine& board, TMakro& macro, TReader& reader, int fileVersion);
+  void MacroCaptionChanged(TMakro& macro);
+  void BindMacro(TMakro& macro);
+
+  TStartOptions options_;
+  std::unique_ptr<TIniFile> settings_;
+  QString settingsPath_;
+  TRecentFiles history_;
+  std::unique_ptr<TPlatine> root_;
+  std::vector<TPlatineView*> open_; // open boards, root first; tab i shows open_[i]
+  int current_ = 0;
+  TMemoryStream clipboard_;
+  TFrontPanelRecord frontPanel_;
+  QString projectFile_;
+  QString macroFolder_;
+  bool compiling_ = false; // "comp.mod" is read or written
+  // Settings kept for the palette and the front panel, written back as read.
+  bool textOnly_ = false;
+  bool showHint_ = true;
+  bool frontPanelMax_ = false;
+  QRect frontPanelBounds_{60, 60, 220, 180};
+
+  // Run state.
+  TCtlHiTimer* CtlHiTimer1 = nullptr;
+  bool inRun_ = false;      // from the start of a run until its teardown is done
+  bool startArmed_ = false; // SB_Start clicked; the next mouse move over it starts
+  bool closeAfterRun_ = false;
+  int tickCounter_ = 0;
+  int64_t nextTick_ = 0; // clock count of the next 50 ms tick
+  QString runError_;     // the first failure of a run, shown after it ended
+
+  // Widgets and commands.
+  QTabBar* tabSet_ = nullptr;
+  QStackedWidget* boards_ = nullptr;
+  QLabel* Status = nullptr;
+  QToolButton* SB_StartButton = nullptr;
+  QMenu* Datei1 = nullptr;
+  QMenu* Bearbeiten1 = nullptr;
+  QMenu* Option = nullptr;
+  QMenu* Fenster1 = nullptr;
+  QMenu* Hilfe1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QAction *DateiNeuBtn = nullptr, *ffnen2 = nullptr, *Speichern1 = nullptr, *Speichernals1 = nullptr,
+          *Beispiele1 = nullptr, *Makroimportieren1 = nullptr, *MakroSpeichern1 = nullptr,
+          *Beenden1 = nullptr;
+  QAction* History[TRecentFiles::Count] = {};
+  QAction* HistorySeparator = nullptr;
+  QAction *Ausschneiden1 = nullptr, *Kopieren1 = nullptr, *Einfgen1 = nullptr, *Duplizieren1 = nullptr,
+          *Allesauswhlen1 = nullptr, *Lschen1 = nullptr, *Nachvornesetzen1 = nullptr,
+          *Nachhintensetzen1 = nullptr, *Bearbeiten2 = nullptr;
+  QAction *Raster = nullptr, *Hinweistexte = nullptr;
+  QAction *naechstes1 = nullptr, *Makrofensterschliessen1 = nullptr;
+  QAction *Index = nullptr, *Info = nullptr;
+  QAction *ZoomPlus = nullptr, *ZoomMinus = nullptr, *ZoomPage = nullptr, *ZoomObjects = nullptr,
+          *ZoomMarked = nullptr, *TextBtn = nullptr;
+  QAction *SB_Start = nullptr, *SB_Stop = nullptr, *SB_HILO = nullptr, *SB_Status = nullptr,
+          *HintBtn = nullptr;
+  QAction *StandardBtn = nullptr, *LineBtn = nullptr, *ZoomBtn = nullptr;
+  QAction *StartKey = nullptr, *StopKey = nullptr;
+  QActionGroup* modeGroup_ = nullptr;
+};

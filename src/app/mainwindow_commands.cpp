@@ -1,0 +1,456 @@
+// The main window's menus, tool buttons and keys, and the editing and view
+// commands they start. Editing commands act only while no run is going on.
+#include "app/boardview.h"
+#include "app/dialogs_info.h"
+#include "app/mainwindow.h"
+#include "core/globals.h"
+#include "core/makro.h"
+#include "core/platine.h"
+#include "core/segment.h"
+#include "core/sprachen.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+bool IsStub(const TBauteil& object) {
+  const auto* segment = dynamic_cast<const TSegment*>(&object);
+  return segment && segment->IsStub();
+}
+
+bool HasSelection(const TPlatine& board) {
+  return std::any_of(board.Objects.begin(), board.Objects.end(),
+                     [](const auto& o) { return o->Selected && !IsStub(*o); });
+}
+
+// Edit mode and cursor of the tool button with this tag.
+struct TModeTool {
+  int tag, mode, cursor;
+};
+constexpr TModeTool ModeTools[] = {{1, 1, 0}, {2, 0, 1}, {3, 2, -1}};
+
+int CursorOfMode(int mode) {
+  for (const TModeTool& t : ModeTools)
+    if (t.mode == mode) return t.cursor;
+  return mode == 4 ? 15 : 0;
+}
+
+} // namespace
+
+QAction* TForm1::NewAction(const char* name, const QString& text, const QKeySequence& key) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(QLatin1String(name));
+  const QString glyph = QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(name));
+  if (QFile::exists(glyph)) action->setIcon(QIcon(glyph));
+  if (!key.isEmpty()) {
+    action->setShortcut(key);
+    // One press acts once, however long the key is held.
+    action->setAutoRepeat(false);
+  }
+  return action;
+}
+
+void TForm1::CreateActions() {
+  DateiNeuBtn = NewAction("DateiNeuBtn", Tr("&Neu", "&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+  DateiNeuBtn->setToolTip(QStringLiteral("Neu"));
+  connect(DateiNeuBtn, &QAction::triggered, this, [this] { DateiNeuBtnClick(); });
+  ffnen2 = NewAction("ffnen2", Tr("Ö&ffnen...", "&Open..."), QKeySequence(Qt::CTRL | Qt::Key_L));
+  ffnen2->setToolTip(Tr("Öffnen", "Open"));
+  connect(ffnen2, &QAction::triggered, this, [this] { ffnen2Click(); });
+  Speichern1 = NewAction("Speichern1", Tr("&Speichern", "&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  Speichern1->setToolTip(Tr("Speichern", "Save"));
+  connect(Speichern1, &QAction::triggered, this, [this] { Speichern1Click(); });
+  Speichernals1 = NewAction("Speichernals1", Tr("Speichern &unter..", "Save &as..."));
+  connect(Speichernals1, &QAction::triggered, this, [this] { Speichernals1Click(); });
+  Beispiele1 =
+      NewAction("Beispiele1", Tr("&Beispiele...", "&Examples..."), QKeySequence(Qt::CTRL | Qt::Key_B));
+  connect(Beispiele1, &QAction::triggered, this, [this] { Beispiele1Click(); });
+  Makroimportieren1 = NewAction("Makroimportieren1", Tr("&Makro importieren...", "&Import macro..."),
+                                QKeySequence(Qt::CTRL | Qt::Key_I));
+  connect(Makroimportieren1, &QAction::triggered, this, [this] { Makroimportieren1Click(); });
+  MakroSpeichern1 = NewAction("MakroSpeichern1", Tr("Als Makro s&peichern...", "Save as &macro..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_M));
+  connect(MakroSpeichern1, &QAction::triggered, this, [this] { MakroSpeichern1Click(); });
+  for (int i = 0; i < TRecentFiles::Count; ++i) {
+    History[i] = new QAction(this);
+    History[i]->setObjectName(QStringLiteral("History%1").arg(i + 1));
+    connect(History[i], &QAction::triggered, this, [this, i] { HistoryClick(i + 1); });
+  }
+  Beenden1 = NewAction("Beenden1", Tr("&Beenden", "&Quit"));
+  connect(Beenden1, &QAction::triggered, this, &QWidget::close);
+
+  Ausschneiden1 = NewAction("Ausschneiden1", Tr("A&usschneiden", "&Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+  Ausschneiden1->setToolTip(QStringLiteral("Ausschneiden"));
+  connect(Ausschneiden1, &QAction::triggered, this, [this] { Cut(); });
+  Kopieren1 = NewAction("Kopieren1", Tr("Kopieren", "&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  Kopieren1->setToolTip(QStringLiteral("Kopieren"));
+  connect(Kopieren1, &QAction::triggered, this, [this] { CopySelection(); });
+  Einfgen1 = NewAction("Einfgen1", Tr("&Einfügen", "&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+  Einfgen1->setToolTip(Tr("Einfügen", "Paste"));
+  connect(Einfgen1, &QAction::triggered, this, [this] { Paste(); });
+  Duplizieren1 =
+      NewAction("Duplizieren1", Tr("&Duplizieren", "&Duplicate"), QKeySequence(Qt::CTRL | Qt::Key_D));
+  Duplizieren1->setToolTip(Tr("Duplizieren", "Duplicate"));
+  connect(Duplizieren1, &QAction::triggered, this, [this] { Duplicate(); });
+  Allesauswhlen1 =
+      NewAction("Allesauswhlen1", Tr("&Alles auswählen", "&Select all"), QKeySequence(Qt::CTRL | Qt::Key_A));
+  connect(Allesauswhlen1, &QAction::triggered, this, [this] { SelectAll(); });
+  Lschen1 = NewAction("Lschen1", Tr("&Löschen", "&Delete"), QKeySequence(Qt::Key_Delete));
+  Lschen1->setToolTip(Tr("Löschen", "Delete"));
+  connect(Lschen1, &QAction::triggered, this, [this] { DeleteSelected(); });
+  Nachvornesetzen1 = NewAction("Nachvornesetzen1", Tr("Nach &vorne setzen", "&To front"),
+                               QKeySequence(Qt::SHIFT | Qt::Key_PageUp));
+  connect(Nachvornesetzen1, &QAction::triggered, this, [this] { BringToFront(true); });
+  Nachhintensetzen1 = NewAction("Nachhintensetzen1", Tr("Nach &hinten setzen", "To &back"),
+                                QKeySequence(Qt::SHIFT | Qt::Key_PageDown));
+  connect(Nachhintensetzen1, &QAction::triggered, this, [this] { BringToFront(false); });
+  Bearbeiten2 = NewAction("Bearbeiten2", Tr("Makro bearbeiten", "Edit macro"));
+  connect(Bearbeiten2, &QAction::triggered, this, [this] { Bearbeiten2Click(); });
+
+  Raster = NewAction("Raster", Tr("&Raster", "&Grid"));
+  Raster->setToolTip(Tr("Raster", "Grid"));
+  Raster->setCheckable(true);
+  connect(Raster, &QAction::triggered, this, [this] { SB_RasterClick(); });
+  Hinweistexte = NewAction("Hinweistexte", Tr("&Hinweistexte", "&Show hints"));
+  Hinweistexte->setCheckable(true);
+  connect(Hinweistexte, &QAction::triggered, this, [this] { HinweistexteClick(); });
+
+  naechstes1 = NewAction("naechstes1", Tr("&Nächstes", "&Next"), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+  connect(naechstes1, &QAction::triggered, this, [this] { naechstes1Click(); });
+  Makrofensterschliessen1 =
+      NewAction("Makrofensterschliessen1", Tr("Makro&fenster schliessen", "&Close macro"),
+                QKeySequence(Qt::CTRL | Qt::Key_F4));
+  connect(Makrofensterschliessen1, &QAction::triggered, this, [this] { Makrofensterschliessen1Click(); });
+
+  Index = NewAction("Index", Tr("&Hilfethemen", "&Contents"), QKeySequence(Qt::CTRL | Qt::Key_F1));
+  connect(Index, &QAction::triggered, this, [] { ShowHelp(0); });
+  Info = NewAction("Info", QStringLiteral("I&nfo..."));
+  connect(Info, &QAction::triggered, this, [this] { ShowInfoBox(this); });
+
+  TextBtn = NewAction("ToolButton15", Tr("Neuer Text", "Label"));
+  connect(TextBtn, &QAction::triggered, this, [this] { SB_TextClick(); });
+  ZoomPlus = NewAction("ZoomPlus", QStringLiteral("Zoom (plus)"));
+  connect(ZoomPlus, &QAction::triggered, this,
+          [this] { CurrentView().ZoomIn(CurrentView().viewport()->rect().center()); });
+  ZoomMinus = NewAction("ZoomMinus", QStringLiteral("Zoom (minus)"));
+  connect(ZoomMinus, &QAction::triggered, this,
+          [this] { CurrentView().ZoomOut(CurrentView().viewport()->rect().center()); });
+  ZoomPage = NewAction("ZoomPage", Tr("Zoom (ganzer Arbeitsbereich)", "Zoom (page)"));
+  connect(ZoomPage, &QAction::triggered, this, [this] { CurrentView().ZoomAll(); });
+  ZoomObjects = NewAction("ZoomObjects", Tr("Zoom (alle Objekte)", "Zoom (objects)"));
+  connect(ZoomObjects, &QAction::triggered, this, [this] { CurrentView().ZoomToObjects(false); });
+  ZoomMarked = NewAction("ZoomMarked", Tr("Zoom (alle markierten Objekte)", "Zoom (marked objects)"));
+  connect(ZoomMarked, &QAction::triggered, this, [this] { CurrentView().ZoomToObjects(true); });
+
+  // The run panel.
+  SB_Start = NewAction("SB_Start", Tr("Start (F9)", "Start (F9)"));
+  SB_Stop = NewAction("SB_Stop", Tr("Stop (ESC)", "Stop (ESC)"));
+  auto* runGroup = new QActionGroup(this);
+  for (QAction* a : {SB_Start, SB_Stop}) {
+    a->setCheckable(true);
+    runGroup->addAction(a);
+  }
+  connect(SB_Start, &QAction::triggered, this, [this] { startArmed_ = true; });
+  connect(SB_Stop, &QAction::triggered, this, [this] { SB_StopClick(); });
+  SB_HILO = NewAction("SB_HILO", Tr("Leitungszustand anzeigen", "Show wire status"));
+  SB_HILO->setCheckable(true);
+  connect(SB_HILO, &QAction::triggered, this, [this] { SB_Hilo1Click(); });
+  SB_Status = NewAction("SB_Status", Tr("Bauteilzustand anzeigen", "Show pin status"));
+  SB_Status->setCheckable(true);
+  connect(SB_Status, &QAction::triggered, this, [this] { SB_StatusClick(); });
+  HintBtn = NewAction("HintBtn", Tr("Bauteilhinweise anzeigen", "Show component hints"));
+  HintBtn->setCheckable(true);
+  connect(HintBtn, &QAction::triggered, this, [this] { HintBtnClick(); });
+  StandardBtn = NewAction("StandardBtn", Tr("Standard", "Edit"));
+  LineBtn = NewAction("LineBtn", Tr("Verbindungen", "Connect"));
+  ZoomBtn = NewAction("ZoomBtn", QStringLiteral("Zoom"));
+  modeGroup_ = new QActionGroup(this);
+  const std::pair<QAction*, int> modeButtons[] = {{StandardBtn, 1}, {ZoomBtn, 2}, {LineBtn, 3}};
+  for (auto [action, tag] : modeButtons) {
+    action->setCheckable(true);
+    modeGroup_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, tag = tag] { SpeedBtnClick(tag); });
+  }
+
+  // Keys of the window itself.
+  StartKey = NewAction("StartKey", QString(), QKeySequence(Qt::Key_F9));
+  connect(StartKey, &QAction::triggered, this, [this] { FrontPanelStartRequest(); });
+  StopKey = NewAction("StopKey", QString(), QKeySequence(Qt::Key_Escape));
+  connect(StopKey, &QAction::triggered, this, [this] { FrontPanelStopRequest(); });
+  auto* helpKey = NewAction("HelpKey", QString(), QKeySequence(Qt::Key_F1));
+  connect(helpKey, &QAction::triggered, this, [] { ShowHelp(0); });
+  addActions({StartKey, StopKey, helpKey});
+}
+
+void TForm1::CreateMenus() {
+  Datei1 = menuBar()->addMenu(Tr("&Datei", "&File"));
+  Datei1->setObjectName(QStringLiteral("Datei1"));
+  Datei1->addActions({DateiNeuBtn, ffnen2, Speichern1, Speichernals1});
+  Datei1->addSeparator();
+  Datei1->addActions({Beispiele1, Makroimportieren1, MakroSpeichern1});
+  Datei1->addSeparator();
+  for (QAction* h : History)
+    Datei1->addAction(h);
+  HistorySeparator = Datei1->addSeparator();
+  Datei1->addAction(Beenden1);
+  connect(Datei1, &QMenu::aboutToShow, this, [this] { UpdateFileMenu(); });
+
+  Bearbeiten1 = menuBar()->addMenu(Tr("&Bearbeiten", "&Edit"));
+  Bearbeiten1->setObjectName(QStringLiteral("Bearbeiten1"));
+  Bearbeiten1->addActions({Ausschneiden1, Kopieren1, Einfgen1, Duplizieren1, Allesauswhlen1, Lschen1});
+  Bearbeiten1->addSeparator();
+  Bearbeiten1->addActions({Nachvornesetzen1, Nachhintensetzen1, Bearbeiten2});
+  connect(Bearbeiten1, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
+
+  Option = menuBar()->addMenu(Tr("&Optionen", "&Options"));
+  Option->setObjectName(QStringLiteral("Option"));
+  Option->addActions({Raster, Hinweistexte});
+
+  Fenster1 = menuBar()->addMenu(Tr("&Fenster", "&Window"));
+  Fenster1->setObjectName(QStringLiteral("Fenster1"));
+  Fenster1->addActions({naechstes1, Makrofensterschliessen1});
+  connect(Fenster1, &QMenu::aboutToShow, this, [this] { UpdateWindowMenu(); });
+
+  Hilfe1 = menuBar()->addMenu(QStringLiteral("&?"));
+  Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
+  Hilfe1->addActions({Index, Info});
+}
+
+void TForm1::CreateToolBars() {
+  ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->addActions({DateiNeuBtn, ffnen2, Speichern1});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({Ausschneiden1, Kopieren1, Einfgen1, Duplizieren1, Lschen1});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({TextBtn, Raster});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({ZoomPlus, ZoomMinus, ZoomPage, ZoomObjects, ZoomMarked});
+
+  QToolBar* run = addToolBar(QStringLiteral("RunPanel"));
+  run->setObjectName(QStringLiteral("RunPanel"));
+  run->addActions({SB_Start, SB_Stop, SB_HILO});
+  run->addSeparator();
+  run->addActions({StandardBtn, LineBtn, ZoomBtn});
+  run->addSeparator();
+  run->addActions({SB_Status, HintBtn});
+  SB_StartButton = qobject_cast<QToolButton*>(run->widgetForAction(SB_Start));
+  SB_StartButton->setMouseTracking(true);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SB_StartButton && event->type() == QEvent::MouseMove && startArmed_) {
+    startArmed_ = false;
+    FrontPanelStartRequest();
+  }
+  // Hints of this window's controls follow the options menu.
+  if (event->type() == QEvent::ToolTip && !showHint_)
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this) return true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::UpdateHistoryMenu() {
+  for (int i = 0; i < TRecentFiles::Count; ++i)
+    History[i]->setText(history_.MenuCaption(i));
+  if (RuntimeMode) return;
+  try {
+    history_.Save(*settings_);
+  } catch (const EStreamError& e) {
+    ShowError(QStringLiteral("Tessovar"), e.Message());
+  }
+}
+
+void TForm1::UpdateFileMenu() {
+  for (int i = 0; i < TRecentFiles::Count; ++i)
+    History[i]->setVisible(history_.Visible(i));
+  HistorySeparator->setVisible(history_.Visible(0));
+  const bool root = tabSet_->currentIndex() == 0;
+  Speichern1->setEnabled(root && !inRun_);
+  Speichernals1->setEnabled(root && !inRun_);
+}
+
+void TForm1::UpdateEditMenu() {
+  UpdateEditActions();
+  const bool selection = HasSelection(CurrentBoard());
+  Nachvornesetzen1->setEnabled(selection);
+  Nachhintensetzen1->setEnabled(selection);
+  Allesauswhlen1->setEnabled(CurrentBoard().Count() > 0);
+}
+
+void TForm1::UpdateWindowMenu() {
+  Makrofensterschliessen1->setEnabled(current_ != 0);
+  naechstes1->setEnabled(open_.size() >= 2);
+}
+
+void TForm1::UpdateEditActions() {
+  const bool idle = !inRun_;
+  const TPlatine& board = CurrentBoard();
+  const bool selection = idle && HasSelection(board);
+  for (QAction* a : {Ausschneiden1, Kopieren1, Lschen1, Duplizieren1, ZoomMarked})
+    a->setEnabled(selection);
+  Einfgen1->setEnabled(idle && clipboard_.Size() > 0);
+  ZoomObjects->setEnabled(idle && board.Count() > 0);
+  Allesauswhlen1->setEnabled(idle && board.Count() > 0);
+  const bool macro = selection && std::any_of(board.Objects.begin(), board.Objects.end(),
+                                              [](const auto& o) { return o->Selected && o->IsMacro; });
+  Bearbeiten2->setEnabled(macro);
+  Speichern1->setEnabled(idle && current_ == 0);
+}
+
+void TForm1::EnableEditor(bool lock) {
+  for (QAction* a : ToolBar1->actions())
+    a->setEnabled(!lock);
+  for (QAction* a : menuBar()->actions())
+    a->setEnabled(!lock);
+  for (QAction* a : modeGroup_->actions())
+    a->setEnabled(!lock);
+  for (QAction* a :
+       {Ausschneiden1, Kopieren1, Einfgen1, Duplizieren1, Allesauswhlen1, Lschen1, Nachvornesetzen1,
+        Nachhintensetzen1, Bearbeiten2, naechstes1, Makrofensterschliessen1, DateiNeuBtn, ffnen2, Speichern1,
+        Speichernals1, Beispiele1, Makroimportieren1, MakroSpeichern1})
+    a->setEnabled(!lock);
+  for (TPlatineView* view : open_)
+    view->viewport()->setCursor(lock ? BoardCursor(1) : BoardCursor(CursorOfMode(view->Mode())));
+  if (!lock) UpdateEditActions();
+}
+
+void TForm1::SpeedBtnClick(int tag) {
+  for (const TModeTool& t : ModeTools) {
+    if (t.tag != tag) continue;
+    for (TPlatineView* view : open_) {
+      view->SetMode(t.mode, t.cursor);
+      view->PreviousMode = t.mode;
+    }
+  }
+}
+
+void TForm1::SB_TextClick() { CurrentView().SetMode(4, 15); }
+
+void TForm1::SyncToolButtons() {
+  switch (CurrentView().Mode()) {
+  case 0:
+    ZoomBtn->setChecked(true);
+    break;
+  case 1:
+    StandardBtn->setChecked(true);
+    break;
+  case 2:
+    LineBtn->setChecked(true);
+    break;
+  default:
+    break;
+  }
+}
+
+void TForm1::SB_RasterClick() {
+  root_->ShowGrid = !root_->ShowGrid;
+  Raster->setChecked(root_->ShowGrid);
+  CurrentView().viewport()->update();
+}
+
+void TForm1::SB_Hilo1Click() {
+  root_->ShowLevels = SB_HILO->isChecked();
+  if (SimRunning) root_->SetShowLevels(root_->ShowLevels);
+}
+
+void TForm1::SB_StatusClick() {
+  root_->ShowStates = SB_Status->isChecked();
+  root_->SetDisplayFlag(root_->ShowStates);
+}
+
+void TForm1::HintBtnClick() { ComponentHints = HintBtn->isChecked(); }
+
+void TForm1::HinweistexteClick() {
+  showHint_ = !showHint_;
+  Hinweistexte->setChecked(showHint_);
+}
+
+// Editing. The snapshot for undo comes with the board editor.
+
+void TForm1::CopySelection() {
+  if (inRun_ || !HasSelection(CurrentBoard())) return;
+  clipboard_.Clear();
+  TWriter writer(clipboard_);
+  CurrentBoard().SaveToStream(writer, true);
+  UpdateEditActions();
+}
+
+void TForm1::Cut() {
+  if (inRun_) return;
+  CopySelection();
+  DeleteSelected();
+}
+
+void TForm1::Paste() {
+  if (inRun_ || clipboard_.Size() == 0) return;
+  TPlatine& board = CurrentBoard();
+  board.DeselectAll();
+  clipboard_.SetPosition(0);
+  TReader reader(clipboard_);
+  try {
+    board.LoadFromStream(reader, FormatVersion);
+  } catch (const std::exception& e) {
+    ShowError(Tr("Einfügen", "Paste"), QString::fromLocal8Bit(e.what()));
+  }
+  BoardModified = true;
+  CurrentView().viewport()->update();
+  UpdateEditActions();
+}
+
+void TForm1::Duplicate() {
+  if (inRun_) return;
+  CopySelection();
+  Paste();
+  CurrentBoard().SetDisplayFlag(SB_Status->isChecked());
+}
+
+void TForm1::SelectAll() {
+  if (inRun_) return;
+  for (auto& object : CurrentBoard().Objects)
+    object->SetSelected(true);
+  CurrentView().viewport()->update();
+  UpdateEditActions();
+}
+
+void TForm1::DeleteSelected() {
+  if (inRun_) return;
+  TPlatine& board = CurrentBoard();
+  std::vector<TBauteil*> doomed;
+  for (auto& object : board.Objects)
+    if (object->Selected && !IsStub(*object)) doomed.push_back(object.get());
+  for (TBauteil* object : doomed)
+    board.DeleteObject(object);
+  if (!doomed.empty()) BoardModified = true;
+  CurrentView().viewport()->update();
+  UpdateEditActions();
+}
+
+void TForm1::BringToFront(bool front) {
+  if (inRun_) return;
+  auto& objects = CurrentBoard().Objects;
+  auto selected = [](const auto& o) { return o->Selected && !IsStub(*o); };
+  if (front)
+    std::stable_partition(objects.begin(), objects.end(), [&](const auto& o) { return !selected(o); });
+  else
+    std::stable_partition(objects.begin(), objects.end(), selected);
+  BoardModified = true;
+  CurrentView().viewport()->update();
+}
+
+void TForm1::Bearbeiten2Click() {
+  for (auto& object : CurrentBoard().Objects)
+    if (auto* macro = dynamic_cast<TMakro*>(object.get()); macro && macro->Selected) {
+      OpenMacroBoard(*macro);
+      return;
+    }
+}

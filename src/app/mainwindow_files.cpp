@@ -1,0 +1,168 @@
+// The main window's file commands: new, open, save, save as, examples, recent
+// files and the macro files. A file that can't be read changes nothing; a save
+// that is cancelled or fails keeps the circuit.
+#include "app/boardview.h"
+#include "app/mainwindow.h"
+#include "core/globals.h"
+#include "core/makro.h"
+#include "core/platine.h"
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace {
+
+QString FolderOf(const QString& fileName) { return QFileInfo(fileName).absolutePath() + QLatin1Char('/'); }
+
+TFileDialogRequest ProjectDialog(const QString& initialDir) {
+  TFileDialogRequest request;
+  request.FileName = QStringLiteral("*.prj");
+  request.DefaultExt = QStringLiteral("prj");
+  request.Filter = Tr("Projekte (*.prj);;Makros (*.mak)", "Projects (*.prj);;Macros (*.mak)");
+  request.InitialDir = initialDir;
+  return request;
+}
+
+} // namespace
+
+void TForm1::NewProject() {
+  while (open_.size() > 1)
+    RemoveTab(int(open_.size()) - 1);
+  InstallRoot(CreateBoard());
+  frontPanel_ = TFrontPanelRecord();
+  SetProjectFileName({});
+  BoardModified = false;
+}
+
+QString TForm1::LoadProject(const QString& fileName) {
+  std::unique_ptr<TPlatine> board = CreateBoard();
+  TReadOptions options;
+  options.Compiled = compiling_;
+  // Relative file names of components resolve in the project's folder.
+  const QString previousFolder = QDir::currentPath();
+  QDir::setCurrent(QFileInfo(fileName).absolutePath());
+  TProjectInfo info;
+  try {
+    info = OpenProjectFile(fileName, *board, options);
+  } catch (const std::exception& e) {
+    QDir::setCurrent(previousFolder);
+    return QString::fromLocal8Bit(e.what());
+  }
+  while (open_.size() > 1)
+    RemoveTab(int(open_.size()) - 1);
+  InstallRoot(std::move(board));
+  frontPanel_ = info.FrontPanel;
+  ProjectDir = FolderOf(fileName);
+  SetProjectFileName(fileName);
+  root_->DeselectAll();
+  CurrentView().ZoomToObjects(false);
+  if (history_.Add(fileName)) UpdateHistoryMenu();
+  BoardModified = false;
+  UpdateEditActions();
+  return {};
+}
+
+bool TForm1::OpenProject(const QString& fileName) {
+  if (!AskSaveChanges()) return false;
+  const QString error = LoadProject(fileName);
+  if (error.isEmpty()) return true;
+  ShowError(QStringLiteral("Tessovar"), error);
+  return false;
+}
+
+bool TForm1::SaveProject(const QString& fileName) {
+  const bool macro = IsMacroFileName(fileName);
+  try {
+    SaveProjectFile(fileName, macro ? CurrentBoard() : *root_, frontPanel_, compiling_);
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("Tessovar"), QString::fromLocal8Bit(e.what()));
+    return false;
+  }
+  if (macro) {
+    // A macro is a copy of one level: the project keeps its own name.
+    macroFolder_ = FolderOf(fileName);
+  } else {
+    SetProjectFileName(fileName);
+    BoardModified = false;
+  }
+  if (history_.Add(fileName)) UpdateHistoryMenu();
+  return true;
+}
+
+void TForm1::DateiNeuBtnClick() {
+  if (inRun_ || !AskSaveChanges()) return;
+  NewProject();
+}
+
+void TForm1::ffnen2Click() {
+  if (inRun_) return;
+  const QString name = OpenFileDialog(ProjectDialog(ProjectDir));
+  if (!name.isEmpty()) OpenProject(name);
+}
+
+bool TForm1::Speichern1Click() {
+  if (projectFile_.isEmpty()) return Speichernals1Click();
+  return SaveProject(projectFile_);
+}
+
+bool TForm1::Speichernals1Click() {
+  const QString name = SaveFileDialog(ProjectDialog(ProjectDir));
+  if (name.isEmpty() || !SaveProject(name)) return false;
+  ProjectDir = FolderOf(name);
+  return true;
+}
+
+void TForm1::Beispiele1Click() {
+  if (inRun_) return;
+  const QString name = OpenFileDialog(ProjectDialog(ProgramDir + Tr("Beispiele", "Examples")));
+  if (!name.isEmpty()) OpenProject(name);
+}
+
+void TForm1::HistoryClick(int number) {
+  if (inRun_) return;
+  const QString name = history_.Entry(number - 1);
+  if (!name.isEmpty()) OpenProject(name);
+}
+
+void TForm1::MakroSpeichern1Click() {
+  if (inRun_) return;
+  const QString problem = MacroSaveProblem(CurrentBoard(), current_ == 0, 1);
+  if (!problem.isEmpty()) {
+    MessageDlg(problem, MacroSaveCaption(tabSet_->tabText(current_)), TMsgIcon::Information);
+    return;
+  }
+  TFileDialogRequest request;
+  request.FileName = QStringLiteral("*.mak");
+  request.DefaultExt = QStringLiteral("mak");
+  request.Filter = Tr("Makros (*.mak)", "Macros (*.mak)");
+  request.InitialDir = macroFolder_;
+  const QString name = SaveFileDialog(request);
+  if (!name.isEmpty()) SaveProject(name);
+}
+
+void TForm1::Makroimportieren1Click() {
+  if (inRun_) return;
+  TFileDialogRequest request = ProjectDialog(macroFolder_);
+  request.FileName = QStringLiteral("*.mak");
+  request.DefaultExt = QStringLiteral("mak");
+  request.FilterIndex = 2;
+  const QString name = OpenFileDialog(request);
+  if (name.isEmpty()) return;
+  TPlatine& board = CurrentBoard();
+  try {
+    TMakro& macro = ImportMacroFile(name, board);
+    BindMacro(macro);
+    board.DeselectAll();
+    macro.SetSelected(true);
+  } catch (const std::exception& e) {
+    ShowError(Tr("Makro importieren", "Import macro"), QString::fromLocal8Bit(e.what()));
+    return;
+  }
+  BoardModified = true;
+  CurrentView().viewport()->update();
+  UpdateEditActions();
+}

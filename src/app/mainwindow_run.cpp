@@ -1,0 +1,144 @@
+// The run loop: steps the root board back to back, lets events in after every
+// 17th step, and counts the step rate with the 50 ms tick. A stop from anywhere
+// only clears SimRunning; the teardown runs once, after the loop has ended.
+#include "app/boardview.h"
+#include "app/mainwindow.h"
+#include "controls/ctlhitimer.h"
+#include "core/globals.h"
+#include "core/platine.h"
+#include "core/sprachen.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+
+QString RateText(int32_t steps) {
+  if (steps < 10000) return QString::number(steps) + QStringLiteral(" Hz");
+  return QLocale().toString(steps / 1000.0, 'f', 1) + QStringLiteral(" kHz");
+}
+
+QString TForm1::StatusText() const { return Status->text(); }
+
+void TForm1::FrontPanelStartRequest() {
+  SB_Start->setChecked(true);
+  if (inRun_) return;
+  QMetaObject::invokeMethod(this, &TForm1::StartSimulation, Qt::QueuedConnection);
+}
+
+void TForm1::StartSimulation() {
+  startArmed_ = false;
+  if (inRun_) return;
+  inRun_ = true;
+  SB_Start->setChecked(true);
+  Status->setText(QStringLiteral("Simulation..."));
+  Status->repaint();
+  EnableEditor(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  runError_.clear();
+  TPlatine& root = *root_;
+  bool prepared = false;
+  try {
+    root.StartSimulation();
+    prepared = true;
+  } catch (const std::exception& e) {
+    runError_ = QString::fromLocal8Bit(e.what());
+  }
+  root.StepRate = 0;
+  QApplication::restoreOverrideCursor();
+  // A stop or close that came in while the circuit was prepared cancels the run.
+  if (!prepared || closeAfterRun_) {
+    FinishRun();
+    return;
+  }
+
+  root.StepCounter = 0;
+  tickCounter_ = 0;
+  nextTick_ = Clock().Counter() + Clock().Frequency() / 20;
+  SimRunning = true;
+  root.RunLook = true;
+  for (TPlatineView* view : open_)
+    view->viewport()->update();
+  try {
+    CtlHiTimer1->SetEnabled(true);
+  } catch (const std::exception& e) {
+    runError_ = QString::fromLocal8Bit(e.what());
+    SimRunning = false;
+  }
+
+  const QPointer<TForm1> self(this);
+  try {
+    while (SimRunning) {
+      root.SimulationStep();
+      if (root.StepCounter % 17 == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!self) return; // the window went away with the program
+      }
+    }
+  } catch (const std::exception& e) {
+    if (runError_.isEmpty()) runError_ = QString::fromLocal8Bit(e.what());
+  }
+  FinishRun();
+}
+
+void TForm1::SB_StopClick() {
+  if (!SimRunning) return;
+  CtlHiTimer1->SetEnabled(false);
+  SimRunning = false;
+}
+
+void TForm1::FinishRun() {
+  CtlHiTimer1->SetEnabled(false);
+  SimRunning = false;
+  TPlatine& root = *root_;
+  if (root.ShowLevels) {
+    root.SetShowLevels(false);
+    SB_HILO->setChecked(false);
+  }
+  try {
+    root.StopSimulation();
+  } catch (const std::exception& e) {
+    if (runError_.isEmpty()) runError_ = QString::fromLocal8Bit(e.what());
+  }
+  root.RunLook = false;
+  inRun_ = false;
+  Status->clear();
+  SB_Stop->setChecked(true);
+  EnableEditor(false);
+  SyncToolButtons();
+  for (TPlatineView* view : open_)
+    view->viewport()->update();
+  if (!runError_.isEmpty()) ShowError(QStringLiteral("Tessovar"), runError_);
+  runError_.clear();
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+}
+
+void TForm1::CtlHiTimer1Timer() {
+  if (!SimRunning) return;
+  TPlatine& root = *root_;
+  // Ticks follow the clock, not the timer's events, so that 20 ticks stay one
+  // second when slow steps let events in late.
+  const int64_t period = Clock().Frequency() / 20;
+  const int64_t now = Clock().Counter();
+  for (int due = 0; now >= nextTick_ && SimRunning; ++due) {
+    if (due == 20) {
+      // More than a second behind: what was lost stays lost.
+      nextTick_ = now + period;
+      break;
+    }
+    nextTick_ += period;
+    if (++tickCounter_ >= 20) {
+      if (root.StepRate == 0) root.StepRate = root.StepCounter;
+      Status->setText(RateText(root.StepCounter));
+      tickCounter_ = 0;
+      root.StepCounter = 0;
+    }
+    root.TimerTick();
+  }
+}

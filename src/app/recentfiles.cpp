@@ -1,0 +1,35 @@
+// The recent-file list of the file menu and its keys in the settings file.
+#include "app/recentfiles.h"
+
+#include "core/globals.h"
+#include "platform/ini.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString Section = QStringLiteral("History");
+QString Key(int i) { return QStringLiteral("D%1").arg(i + 1); }
+} // namespace
+
+void TRecentFiles::Load(const TIniFile& ini) {
+  for (int i = 0; i < Count; ++i) entries_[i] = ini.ReadString(Section, Key(i), QString());
+}
+
+bool TRecentFiles::Add(const QString& fileName) {
+  if (RuntimeMode || QFileInfo(fileName).suffix().toLower() != QLatin1String("prj")) return false;
+  for (const QString& entry : entries_)
+    if (entry.compare(fileName, Qt::CaseInsensitive) == 0) return false;
+  for (int i = Count - 1; i > 0; --i) entries_[i] = entries_[i - 1];
+  entries_[0] = fileName;
+  return true;
+}
+
+void TRecentFiles::Save(TIniFile& ini) const {
+  if (RuntimeMode) return;
+  for (int i = 0; i < Count; ++i) ini.WriteString(Section, Key(i), entries_[i]);
+  ini.UpdateFile();
+}
+
+QString TRecentFiles::MenuCaption(int i) const {
+  return QStringLiteral("&%1 ").arg(i + 1) + entries_[i].toLower();
+}

@@ -1,0 +1,162 @@
+// Message boxes, file, font and modal dialogs over Qt, each replaceable by a test.
+#include "platform/dialogs.h"
+
+#include "platform/pascal.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace {
+
+TMessageDlgFn& MessageHandler() {
+  static TMessageDlgFn handler;
+  return handler;
+}
+TFileDlgFn& FileHandler() {
+  static TFileDlgFn handler;
+  return handler;
+}
+TFontDlgFn& FontHandler() {
+  static TFontDlgFn handler;
+  return handler;
+}
+TShowModalFn& ModalHandler() {
+  static TShowModalFn handler;
+  return handler;
+}
+
+template <class F> F Replace(F& slot, F handler) {
+  F previous = std::move(slot);
+  slot = std::move(handler);
+  return previous;
+}
+
+int RealMessageDlg(const TMessageRequest& request) {
+  QMessageBox box;
+  box.setWindowTitle(request.Caption);
+  QString text = request.Text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  box.setText(text);
+  switch (request.Icon) {
+  case TMsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+  case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+  case TMsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+  case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+  case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  switch (request.Buttons) {
+  case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+  case TMsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+  case TMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+  case TMsgButtons::YesNoCancel:
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    break;
+  }
+  box.setWindowModality(Qt::ApplicationModal);
+  ShowModal(box);
+  switch (box.standardButton(box.clickedButton())) {
+  case QMessageBox::Ok: return mrOk;
+  case QMessageBox::Yes: return mrYes;
+  case QMessageBox::No: return mrNo;
+  default: return mrCancel; // also the window's close button
+  }
+}
+
+QString RealFileDialog(const TFileDialogRequest& request, bool save) {
+  QFileDialog dialog(nullptr, request.Title, request.InitialDir, request.Filter);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(request.DefaultExt);
+  const QStringList filters = dialog.nameFilters();
+  if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+    dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+  if (!request.FileName.isEmpty() && !request.FileName.contains(QLatin1Char('*'))) dialog.selectFile(request.FileName);
+  if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+// The sixteen colours a font dialog with effects offers.
+constexpr TColor FontColors[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
+                                   clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
+const char* const FontColorNames[16] = {"Black", "Maroon", "Green", "Olive", "Navy", "Purple", "Teal", "Gray",
+                                        "Silver", "Red", "Lime", "Yellow", "Blue", "Fuchsia", "Aqua", "White"};
+
+// Font heights are cell heights in pixels at 96 dots per inch; the dialog shows points.
+QFont ToQFont(const TFont& font) {
+  QFont q(font.Name);
+  q.setPointSizeF(font.Height * 72.0 / 96.0);
+  q.setBold(font.Style & fsBold);
+  q.setItalic(font.Style & fsItalic);
+  q.setUnderline(font.Style & fsUnderline);
+  q.setStrikeOut(font.Style & fsStrikeOut);
+  return q;
+}
+
+bool RealFontDialog(TFont& font, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("Font"));
+  auto* chooser = new QFontDialog(ToQFont(font), &dialog);
+  chooser->setOptions(QFontDialog::NoButtons | QFontDialog::ScalableFonts);
+  chooser->setWindowFlags(Qt::Widget);
+  auto* colors = new QComboBox(&dialog);
+  int current = -1;
+  for (int i = 0; i < 16; ++i) {
+    colors->addItem(QString::fromLatin1(FontColorNames[i]), FontColors[i]);
+    if (ColorToRGB(font.Color) == FontColors[i]) current = i;
+  }
+  if (current < 0) {
+    colors->addItem(QStringLiteral("Custom"), font.Color);
+    current = 16;
+  }
+  colors->setCurrentIndex(current);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* colorRow = new QFormLayout;
+  colorRow->addRow(QStringLiteral("Color"), colors);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(chooser);
+  layout->addLayout(colorRow);
+  layout->addWidget(buttons);
+  if (ShowModal(dialog) != QDialog::Accepted) return false;
+  const QFont chosen = chooser->currentFont();
+  font.Name = chosen.family();
+  font.Height = int(Round(chosen.pointSizeF() * 96.0 / 72.0));
+  font.Style = uint8_t((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
+                       (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
+  font.Color = TColor(colors->currentData().toInt());
+  return true;
+}
+
+} // namespace
+
+int MessageDlg(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) {
+  const TMessageRequest request{text, caption, icon, buttons};
+  return MessageHandler() ? MessageHandler()(request) : RealMessageDlg(request);
+}
+
+QString OpenFileDialog(const TFileDialogRequest& request) {
+  return FileHandler() ? FileHandler()(request, false) : RealFileDialog(request, false);
+}
+
+QString SaveFileDialog(const TFileDialogRequest& request) {
+  return FileHandler() ? FileHandler()(request, true) : RealFileDialog(request, true);
+}
+
+bool FontDialog(TFont& font, QWidget* parent) {
+  return FontHandler() ? FontHandler()(font) : RealFontDialog(font, parent);
+}
+
+int ShowModal(QDialog& dialog) { return ModalHandler() ? ModalHandler()(dialog) : dialog.exec(); }
+
+TMessageDlgFn SetMessageDlgHandler(TMessageDlgFn handler) { return Replace(MessageHandler(), std::move(handler)); }
+TFileDlgFn SetFileDlgHandler(TFileDlgFn handler) { return Replace(FileHandler(), std::move(handler)); }
+TFontDlgFn SetFontDlgHandler(TFontDlgFn handler) { return Replace(FontHandler(), std::move(handler)); }
+TShowModalFn SetShowModalHandler(TShowModalFn handler) { return Replace(ModalHandler(), std::move(handler)); }

@@ -1,0 +1,61 @@
+// Message boxes, file, font and modal dialogs as thin wrappers. Each goes through
+// one process-wide replaceable function, so tests answer them without a user.
+#pragma once
+
+#include "platform/canvas.h"
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Results as the original platform numbers them (IDOK .. IDNO).
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+// Button sets of a message box.
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// The icon of a message box.
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+
+struct TMessageRequest {
+  QString Text; // lines separated by carriage returns or line feeds
+  QString Caption;
+  TMsgIcon Icon = TMsgIcon::None;
+  TMsgButtons Buttons = TMsgButtons::Ok;
+};
+
+// A task-modal message box; returns the pressed button (mrOk, mrCancel, mrYes, mrNo).
+int MessageDlg(const QString& text, const QString& caption, TMsgIcon icon = TMsgIcon::None,
+               TMsgButtons buttons = TMsgButtons::Ok);
+
+struct TFileDialogRequest {
+  QString Title;
+  QString FileName;   // preset name; a pattern such as "*.prj" only selects the filter
+  QString DefaultExt; // without dot; added when the chosen name has no extension
+  QString Filter;     // Qt form: "Projekte (*.prj);;Makros (*.mak)"
+  int FilterIndex = 1; // 1-based
+  QString InitialDir;
+};
+
+// The chosen path, or an empty string when the user cancelled.
+QString OpenFileDialog(const TFileDialogRequest& request);
+QString SaveFileDialog(const TFileDialogRequest& request);
+
+// Font dialog with effects (style and colour), scalable fonts only. Returns true on
+// OK and then changes `font`; on cancel `font` stays as it was.
+bool FontDialog(TFont& font, QWidget* parent = nullptr);
+
+// Shows a dialog modally and returns its result code (QDialog::Accepted is 1 = mrOk).
+int ShowModal(QDialog& dialog);
+
+// The replaceable functions. Each setter returns the one it replaced; an empty
+// function restores the real dialog.
+using TMessageDlgFn = std::function<int(const TMessageRequest&)>;
+using TFileDlgFn = std::function<QString(const TFileDialogRequest&, bool save)>;
+using TFontDlgFn = std::function<bool(TFont&)>;
+using TShowModalFn = std::function<int(QDialog&)>;
+TMessageDlgFn SetMessageDlgHandler(TMessageDlgFn handler);
+TFileDlgFn SetFileDlgHandler(TFileDlgFn handler);
+TFontDlgFn SetFontDlgHandler(TFontDlgFn handler);
+TShowModalFn SetShowModalHandler(TShowModalFn handler);

@@ -1,0 +1,425 @@
+// Project, macro, library and compiled-project files: layouts, round trips, and
+// damaged or refused files that must leave nothing behind.
+#include "app/projectfile.h"
+
+#include "core/circuit_fixture.h"
+#include "core/frontlink.h"
+#include "core/sprachen.h"
+#include "core/text.h"
+#include "platform/stream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// Class names of the stored objects (pin stubs are never stored), in list order.
+QStringList StoredClasses(const TPlatine& board) {
+  QStringList names;
+  for (const auto& object : board.Objects) {
+    const auto* segment = dynamic_cast<const TSegment*>(object.get());
+    if (!(segment && segment->IsStub())) names << QString::fromLatin1(object->ClassName());
+  }
+  return names;
+}
+
+QByteArray CircuitBytes(TPlatine& board) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  board.SaveToStream(writer, false);
+  return stream.Data();
+}
+
+class ProjectFile : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterTestClasses(); }
+
+  QString Path(const QString& name) const { return dir.filePath(name); }
+
+  // Wires, a label and a macro with named macro pins holding a nested macro.
+  static void BuildSample(TPlatine& board) {
+    TTestNot& a = Place<TTestNot>(board, 0, 0);
+    TTestNot& b = Place<TTestNot>(board, 600, 0);
+    Wire(board, a.Outputs[0], b.Inputs[0]);
+    auto label = std::make_unique<TText>();
+    label->Text = QStringLiteral("Zähler");
+    label->X = 100;
+    label->Y = 900;
+    label->Font.Style = fsBold;
+    board.AddObject(std::move(label));
+    TMakro& macro = PlaceMacro(board, 1200, 0, 3);
+    macro.Designation = QStringLiteral("ADDER");
+    macro.InnerBoard->FindMacroPin(1)->PinName = QStringLiteral("CLK");
+    macro.InnerBoard->FindMacroPin(3)->PinName = QStringLiteral("Q");
+    PlaceMacro(*macro.InnerBoard, 900, 900, 2);
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(ProjectFile, SavedProjectReopensWithTheSameObjectsAndSavesByteForByte) {
+  TPlatine board;
+  BuildSample(board);
+  TFrontPanelRecord panel;
+  panel.Title = QStringLiteral("Anlage");
+  panel.TabCaptions = {QStringLiteral("Start"), QStringLiteral("Mess")};
+  panel.TabIndex = 1;
+  SaveProjectFile(Path("a.prj"), board, panel);
+  const QByteArray first = ReadAll(Path("a.prj"));
+  EXPECT_EQ(first.left(5).toHex(), "023ebc0300");
+
+  TPlatine copy;
+  const TProjectInfo info = OpenProjectFile(Path("a.prj"), copy);
+  EXPECT_EQ(info.FileVersion, 3);
+  EXPECT_EQ(info.FrontPanel, panel);
+  EXPECT_EQ(StoredClasses(copy), StoredClasses(board));
+  for (const auto& object : copy.Objects) EXPECT_FALSE(object->Selected) << object->ClassName();
+  auto* macro = dynamic_cast<TMakro*>(copy.Object(copy.Count() - 1));
+  ASSERT_NE(macro, nullptr);
+  EXPECT_EQ(macro->Designation, QStringLiteral("ADDER"));
+  EXPECT_EQ(macro->InnerBoard->GetMacroPinName(3), QStringLiteral("Q"));
+
+  SaveProjectFile(Path("b.prj"), copy, info.FrontPanel);
+  EXPECT_EQ(ReadAll(Path("b.prj")).toHex(), first.toHex());
+}
+
+TEST_F(ProjectFile, NewProjectWindowRecordHasTheCurrentLayout) {
+  const TFrontPanelRecord panel;
+  TMemoryStream stream;
+  TWriter writer(stream);
+  panel.Write(writer);
+  QByteArray expected = QByteArray::fromHex("3c003c00dc00b400");   // 60, 60, 220, 180
+  expected += char(11) + QByteArray("Frontplatte") + QByteArray(39, '\0'); // string[50]
+  expected += QByteArray::fromHex("0201") + char(6) + char(13) + QByteArray("Frontplatte 1");
+  expected += QByteArray::fromHex("0200");                 // page 0
+  expected += QByteArray::fromHex("09090908080809");         // setup, open, save on; auto-save on
+  expected += QByteArray::fromHex("0600");                 // no help document
+  expected += QByteArray::fromHex("09080909");             // hints, hint button, print, copy
+  expected += QByteArray::fromHex("0600") + QByteArray::fromHex("08"); // no icon, no hardware button
+  expected += QByteArray::fromHex("0f000080");             // button face
+  EXPECT_EQ(stream.Data().toHex(), expected.toHex());
+}
+
+TEST_F(ProjectFile, Version2FileLoadsWithOlderWindowRecordAndSavesAsVersion3) {
+  TPlatine original;
+  original.AddSegment({0, 0}, {300, 0});
+  auto label = std::make_unique<TText>();
+  label->Text = QStringLiteral("alt");
+  original.AddObject(std::move(label));
+  const QByteArray circuit = CircuitBytes(original);
+
+  TMemoryStream v2;
+  TWriter writer(v2);
+  writer.Write("\x02\x3e\xbc\x02\x00", 5);
+  writer.Write(circuit.constData(), circuit.size());
+  writer.WriteInteger(0); // no decorations
+  for (int16_t v : {10, 20, 300, 200}) writer.WriteRawInt16(v);
+  writer.WriteShortString(QStringLiteral("Altes Pult"), 50);
+  WriteAll(Path("old.prj"), v2.Data());
+
+  TPlatine board;
+  const TProjectInfo info = OpenProjectFile(Path("old.prj"), board);
+  EXPECT_EQ(info.FileVersion, 2);
+  EXPECT_EQ(StoredClasses(board), StoredClasses(original));
+  const TFrontPanelRecord& panel = info.FrontPanel;
+  EXPECT_EQ(panel.Left, 10);
+  EXPECT_EQ(panel.Height, 200);
+  EXPECT_EQ(panel.Title, QStringLiteral("Altes Pult"));
+  EXPECT_EQ(panel.TabCaptions, QStringList{QStringLiteral("Frontplatte 1")});
+  EXPECT_FALSE(panel.cb_Setup || panel.cb_Open || panel.cb_Save || panel.cb_Help || panel.cb_ToolTitel ||
+               panel.cb_HintBtn || panel.cb_Print || panel.cb_Copy || panel.cb_HW);
+  EXPECT_TRUE(panel.cb_skalierbar && panel.cb_AutoSave && panel.ShowHint);
+  EXPECT_EQ(panel.Color, clBtnFace);
+
+  SaveProjectFile(Path("new.prj"), board, info.FrontPanel);
+  const QByteArray saved = ReadAll(Path("new.prj"));
+  EXPECT_EQ(saved.left(5).toHex(), "023ebc0300");
+  EXPECT_EQ(saved.mid(5, circuit.size()).toHex(), circuit.toHex());
+  TPlatine again;
+  const TProjectInfo reread = OpenProjectFile(Path("new.prj"), again);
+  EXPECT_EQ(reread.FileVersion, 3);
+  EXPECT_EQ(reread.FrontPanel, info.FrontPanel);
+}
+
+TEST_F(ProjectFile, TruncatedFileGivesAMessageAndKeepsNothing) {
+  TPlatine board;
+  BuildSample(board);
+  SaveProjectFile(Path("full.prj"), board, TFrontPanelRecord());
+  const QByteArray full = ReadAll(Path("full.prj"));
+  const int circuitEnd = 5 + int(CircuitBytes(board).size());
+  for (int length : {0, 3, 5, 40, circuitEnd - 1, circuitEnd, circuitEnd + 12, int(full.size()) - 1}) {
+    SCOPED_TRACE(length);
+    WriteAll(Path("cut.prj"), full.left(length));
+    TPlatine target;
+    int removed = 0, announced = 0;
+    target.OnNeuesBauteil = [&](TPlatine&, TIOBauteil&, int, TReader& reader) {
+      ++announced;
+      reader.ReadBoolean();
+    };
+    target.OnEntferneBauteil = [&](TPlatine&, TIOBauteil&) { ++removed; };
+    try {
+      OpenProjectFile(Path("cut.prj"), target);
+      ADD_FAILURE() << "no error";
+    } catch (const EStreamError& error) {
+      EXPECT_TRUE(error.Message().contains(Path("cut.prj"))) << error.Message().toStdString();
+    }
+    EXPECT_EQ(target.Count(), 0);
+    EXPECT_EQ(removed, announced); // every component made known was taken back
+  }
+}
+
+TEST_F(ProjectFile, HeaderIsChecked) {
+  struct Case {
+    const char* bytes;
+    int version;         // 0: refused
+    const char* message; // part of the refusal
+  };
+  const Case cases[] = {
+      {"023ebc0100", 1, ""},
+      {"023ebc0200", 2, ""},
+      {"023ebc0377", 3, ""}, // the reserved byte is not looked at
+      {"023ebc0400", 0, "version 4"},
+      {"023ebc0000", 0, "version 0"},
+      {"504b030400", 0, "Not a Tessovar file"},
+      {"023ebd0300", 0, "Not a Tessovar file"},
+      {"023e", 0, "end of data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TMemoryStream stream(QByteArray::fromHex(c.bytes));
+    TReader reader(stream);
+    if (c.version) {
+      EXPECT_EQ(ReadFileHeader(reader), c.version);
+      continue;
+    }
+    try {
+      ReadFileHeader(reader);
+      ADD_FAILURE() << "accepted";
+    } catch (const EStreamError& error) {
+      EXPECT_TRUE(error.Message().contains(QLatin1String(c.message))) << error.Message().toStdString();
+    }
+  }
+}
+
+TEST_F(ProjectFile, FrontPanelContentThatNoFrontPanelCanTakeIsRefusedByName) {
+  TPlatine board;
+  board.AddSegment({0, 0}, {100, 0});
+  const QByteArray circuit = CircuitBytes(board);
+  TMemoryStream stream;
+  TWriter writer(stream);
+  WriteFileHeader(writer);
+  writer.Write(circuit.constData(), circuit.size());
+  writer.WriteInteger(1);
+  writer.WriteString(QStringLiteral("TBeschriftung"));
+  WriteAll(Path("deco.prj"), stream.Data());
+
+  // A component whose element Boolean is set carries an element record.
+  TPlatine pins;
+  Place<TBTPin>(pins, 0, 0);
+  QByteArray withElement = CircuitBytes(pins);
+  ASSERT_EQ(withElement.right(1).toHex(), "08");
+  withElement.back() = char(9);
+  TMemoryStream elementStream;
+  TWriter elementWriter(elementStream);
+  WriteFileHeader(elementWriter);
+  elementWriter.Write(withElement.constData(), withElement.size());
+  WriteAll(Path("element.prj"), elementStream.Data());
+
+  for (auto [file, name] : {std::pair{"deco.prj", "TBeschriftung"}, std::pair{"element.prj", "TBTPin"}}) {
+    SCOPED_TRACE(file);
+    TPlatine target;
+    try {
+      OpenProjectFile(Path(file), target);
+      ADD_FAILURE() << "accepted";
+    } catch (const EStreamError& error) {
+      EXPECT_TRUE(error.Message().contains(QLatin1String(name))) << error.Message().toStdString();
+    }
+    EXPECT_EQ(target.Count(), 0);
+  }
+}
+
+TEST_F(ProjectFile, CompiledProjectCarries59IntegersBeforeTheHeader) {
+  TPlatine board;
+  BuildSample(board);
+  SaveProjectFile(Path("comp.mod"), board, TFrontPanelRecord(), true);
+  TFileStream file(Path("comp.mod"), TFileStream::Mode::Read);
+  TReader reader(file);
+  for (int i = 0; i < CompiledPrefixCount; ++i) {
+    const int32_t value = reader.ReadInteger();
+    EXPECT_TRUE(value >= 0 && value < 30000) << value;
+  }
+  EXPECT_EQ(ReadFileHeader(reader), 3);
+
+  TPlatine compiled;
+  TReadOptions options;
+  options.Compiled = true;
+  OpenProjectFile(Path("comp.mod"), compiled, options);
+  EXPECT_EQ(StoredClasses(compiled), StoredClasses(board));
+
+  TPlatine plain;
+  EXPECT_THROW(OpenProjectFile(Path("comp.mod"), plain), EStreamError);
+  EXPECT_EQ(plain.Count(), 0);
+}
+
+TEST_F(ProjectFile, FailedSaveLeavesTheOldFile) {
+  struct Element final : TFrontElementLink {
+    void SetCaption(const QString&) override {}
+  } element;
+  TPlatine good;
+  BuildSample(good);
+  SaveProjectFile(Path("keep.prj"), good, TFrontPanelRecord());
+  const QByteArray before = ReadAll(Path("keep.prj"));
+
+  // No front panel is there to write the element record: the save fails midway.
+  TPlatine bad;
+  Place<TTestNot>(bad, 0, 0).Element = &element;
+  EXPECT_THROW(SaveProjectFile(Path("keep.prj"), bad, TFrontPanelRecord()), EStreamError);
+  EXPECT_EQ(ReadAll(Path("keep.prj")), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.prj")});
+
+  QDir(dir.path()).mkdir(QStringLiteral("folder.prj"));
+  EXPECT_THROW(SaveProjectFile(Path("folder.prj"), good, TFrontPanelRecord()), EStreamError);
+}
+
+TEST_F(ProjectFile, MacroFileNamesGoByExtensionInAnyCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"adder.mak", true}, {"ADDER.MaK", true}, {"/x/y.MAK", true}, {"adder.prj", false},
+      {"adder.mak.bak", false}, {"mak", false}, {"adder.bib", false},
+  };
+  for (auto [name, macro] : cases) EXPECT_EQ(IsMacroFileName(QString::fromLatin1(name)), macro) << name;
+}
+
+TEST_F(ProjectFile, ImportedMacroTakesItsNameAndPinsFromTheFile) {
+  TPlatine inner;
+  for (int k = 0; k < 3; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+  inner.FindMacroPin(1)->PinName = QStringLiteral("A");
+  inner.FindMacroPin(3)->PinName = QStringLiteral("SUM");
+  Place<TTestNot>(inner, 900, 300);
+  SaveProjectFile(Path("Volladdierer.MAK"), inner, TFrontPanelRecord());
+
+  TPlatine board;
+  PlaceMacro(board, 0, 0, 1);
+  const int before = board.Count();
+  TMakro& macro = ImportMacroFile(Path("Volladdierer.MAK"), board);
+  EXPECT_EQ(board.Object(board.Count() - 1), &macro);
+  EXPECT_GT(board.Count(), before);
+  EXPECT_EQ(macro.Designation, QStringLiteral("Volladdier"));
+  EXPECT_EQ(macro.ComponentNumber, 2);
+  EXPECT_EQ(macro.TotalPins, 4); // three macro pins, rounded up to even
+  EXPECT_EQ(macro.InputCount, 2);
+  EXPECT_EQ(macro.Inputs[0].Name, QStringLiteral("A"));
+  EXPECT_EQ(macro.Outputs[0].Name, QStringLiteral("SUM"));
+  ASSERT_NE(macro.Inputs[0].Stub, nullptr);
+  EXPECT_EQ(StoredClasses(*macro.InnerBoard), StoredClasses(inner));
+
+  // A damaged macro file adds nothing.
+  WriteAll(Path("broken.mak"), ReadAll(Path("Volladdierer.MAK")).left(30));
+  const int count = board.Count();
+  EXPECT_THROW(ImportMacroFile(Path("broken.mak"), board), EStreamError);
+  EXPECT_EQ(board.Count(), count);
+}
+
+TEST_F(ProjectFile, SaveAsMacroIsRefusedWithoutPinsOrWithSeveralPanels) {
+  TPlatine withoutPins, withPins;
+  Place<TTestNot>(withoutPins, 0, 0);
+  Place<TBTPin>(withPins, 0, 0);
+  const QString noPins = QStringLiteral("Diese Schaltung hat keine Pins für Makros definiert.\r"
+                                        "Wechseln Sie evt. in das Innenleben eines Makros\r"
+                                        "um dieses zu ändern und zu speichern.");
+  const QString pages = QStringLiteral("Diese Schaltung verwendet mehr als eine Frontplatte.\r"
+                                       "Dies ist für Makros nicht erlaubt. Setzen Sie alle Bedienungs-\r"
+                                       "elemente des Makros nur auf eine Frontplatte.");
+  EXPECT_EQ(MacroSaveProblem(withoutPins, true, 1), noPins);
+  EXPECT_EQ(MacroSaveProblem(withoutPins, false, 1), noPins);
+  EXPECT_EQ(MacroSaveProblem(withPins, true, 2), pages);
+  EXPECT_EQ(MacroSaveProblem(withPins, false, 2), QString());
+  EXPECT_EQ(MacroSaveProblem(withPins, true, 1), QString());
+  EXPECT_EQ(MacroSaveCaption(QStringLiteral("ADDER")), QStringLiteral("Als Makro speichern (ADDER)"));
+}
+
+TEST_F(ProjectFile, MacroPageHoldsEveryMacroOfTheFolderInListOrder) {
+  QDir(dir.path()).mkdir(QStringLiteral("macros"));
+  auto saveMacro = [&](const char* name, int pins) {
+    TPlatine inner;
+    for (int k = 0; k < pins; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+    inner.FindMacroPin(1)->PinName = QStringLiteral("IN");
+    SaveProjectFile(Path(QStringLiteral("macros/") + QLatin1String(name)), inner, TFrontPanelRecord());
+  };
+  saveMacro("zaehler.MAK", 2);
+  saveMacro("Addierer.mak", 3);
+  WriteAll(Path("macros/notes.txt"), "x");
+
+  std::vector<int> progress;
+  const TMacroPage page = BuildMacroPage(Path("macros"), [&](int percent) { progress.push_back(percent); });
+  ASSERT_EQ(page.Entries.size(), 2u);
+  EXPECT_EQ(page.Entries[0].Designation, QStringLiteral("Addierer"));
+  EXPECT_EQ(page.Entries[0].FileName, Path("macros/Addierer.mak"));
+  EXPECT_EQ(page.Entries[0].PinCount, 4);
+  EXPECT_EQ(page.Entries[0].PinNames,
+            (QStringList{QStringLiteral("IN"), QString(), QString(), QString()}));
+  EXPECT_EQ(page.Entries[1].Designation, QStringLiteral("zaehler"));
+  EXPECT_EQ(page.Entries[1].PinCount, 2);
+  EXPECT_EQ(progress, (std::vector<int>{50, 100}));
+
+  // The page is a library group: header, then prototypes without element Booleans.
+  TMemoryStream stream(page.Library);
+  TReader reader(stream);
+  EXPECT_EQ(ReadLibraryHeader(reader), 3);
+  TPlatine palette;
+  palette.LibraryMode = true;
+  palette.LoadFromStream(reader, 3);
+  EXPECT_EQ(stream.Remaining(), 0);
+  EXPECT_EQ(StoredClasses(palette), (QStringList{QStringLiteral("TMakro"), QStringLiteral("TMakro")}));
+
+  WriteAll(Path("macros/bad.mak"), QByteArray::fromHex("023ebc030004")); // an Int32 cut short
+  try {
+    BuildMacroPage(Path("macros"));
+    ADD_FAILURE() << "built";
+  } catch (const EStreamError& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("bad.mak"))) << error.Message().toStdString();
+  }
+}
+
+TEST_F(ProjectFile, LibraryFileOpensAsProjectWithoutFrontPanelSections) {
+  TPlatine board;
+  Place<TBTPin>(board, 0, 0);
+  board.AddSegment({0, 0}, {0, 300});
+  TMemoryStream stream;
+  TWriter writer(stream);
+  WriteLibraryGroup(writer, board);
+  EXPECT_FALSE(board.LibraryMode);
+  WriteAll(Path("group.bib"), stream.Data());
+
+  TPlatine target;
+  TReadOptions options;
+  options.Library = true;
+  EXPECT_EQ(OpenProjectFile(Path("group.bib"), target, options).FileVersion, 3);
+  EXPECT_FALSE(target.LibraryMode);
+  EXPECT_EQ(StoredClasses(target), StoredClasses(board));
+}
+
+TEST_F(ProjectFile, MacroFoldersFallBackToTheProgramFolder) {
+  const QString program = dir.path() + QLatin1Char('/');
+  EXPECT_EQ(StartMacroFolder(program), program);
+  EXPECT_EQ(ExistingMacroFolder(Path("gone"), program), program);
+  QDir(dir.path()).mkpath(QStringLiteral("Makros/ttl"));
+  EXPECT_EQ(StartMacroFolder(program), program + QStringLiteral("Makros/ttl/"));
+  EXPECT_EQ(ExistingMacroFolder(Path("gone"), program), program + QStringLiteral("Makros/"));
+  EXPECT_EQ(ExistingMacroFolder(Path("Makros/ttl"), program), program + QStringLiteral("Makros/ttl/"));
+  EXPECT_EQ(ExistingMacroFolder(QStringLiteral("C:\\Tessovar\\MAKROS\\"), program), program + QStringLiteral("Makros/"));
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// The run loop through the main window: starting, the step rate in the status
+// line, ticks derived from the clock, stop and close requests that end the run
+// once, and the editor locked while it runs.
+#include "app/mainwindow.h"
+
+#include "app/registration.h"
+#include "components/bt_gates.h"
+#include "core/circuit_fixture.h"
+#include "core/globals.h"
+#include "core/sprachen.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "runloop_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+// Counts what the run does to it; its tick may fail.
+class TRunProbe final : public TGrundBT {
+public:
+  TRunProbe() {
+    SetInputCount(1);
+    SetOutputCount(1);
+    WantsTick = true;
+  }
+  const char* ClassName() const override { return "TRunProbe"; }
+  void Calculate() override { SetOutputBool(0, !GetInputBool(0)); }
+  void Tick() override {
+    ++Ticks;
+    if (FailTick) throw std::runtime_error("probe tick failed");
+  }
+  void SimStop() override { ++Stops; }
+  int Ticks = 0, Stops = 0;
+  bool FailTick = false;
+};
+
+class ManualClock final : public TClock {
+public:
+  int64_t Counter() override { return now; }
+  int64_t Frequency() override { return 1000; }
+  int64_t now = 1'000'000;
+};
+
+class ManualTimerService final : public TTimerService {
+public:
+  uint32_t MinPeriod() const override { return 1; }
+  uint32_t MaxPeriod() const override { return 1'800'000; }
+  uint32_t SetEvent(uint32_t, TickFn tick) override {
+    ticks[++lastId] = std::move(tick);
+    live = lastId;
+    return lastId;
+  }
+  void KillEvent(uint32_t id) override {
+    if (live == id) live = 0;
+  }
+  // Delivers a tick of the newest event, running or not, as a late message would arrive.
+  void Fire() { ticks.at(lastId)(lastId); }
+  std::map<uint32_t, TickFn> ticks;
+  uint32_t lastId = 0, live = 0;
+};
+
+// Runs `body` once from inside the run loop, as an event that arrives while it steps.
+void DuringRun(QObject* context, std::function<void()> body) {
+  QTimer::singleShot(0, context, std::move(body));
+}
+
+class RunLoopTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureApplication();
+    Language = 0;
+    QLocale::setDefault(QLocale::c());
+    previousMessage_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
+      messages.push_back(r.Text);
+      return mrNo;
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    SetClock(nullptr);
+    SetTimerService(nullptr);
+    SetMessageDlgHandler(previousMessage_);
+  }
+
+  TForm1& Start(QStringList arguments = {}) {
+    window = std::make_unique<TForm1>(TStartOptions{dir.filePath("tessovar30"), arguments, false});
+    EXPECT_TRUE(window->ShowAndStart());
+    return *window;
+  }
+  // The window with a manual clock and timer.
+  TForm1& StartWithManualTime() {
+    SetClock(&clock);
+    SetTimerService(&service);
+    return Start();
+  }
+
+  QTemporaryDir dir;
+  ManualClock clock;
+  ManualTimerService service;
+  std::unique_ptr<TForm1> window;
+  QStringList messages;
+
+private:
+  TMessageDlgFn previousMessage_;
+};
+
+TEST(RateText, HzBelowTenThousandElseKilohertz) {
+  QLocale::setDefault(QLocale::c());
+  const std::pair<int, const char*> cases[] = {{0, "0 Hz"},         {57, "57 Hz"},
+                                               {9999, "9999 Hz"},   {10000, "10.0 kHz"},
+                                               {12345, "12.3 kHz"}, {1234567, "1234.6 kHz"}};
+  for (auto [steps, text] : cases)
+    EXPECT_EQ(RateText(steps), QLatin1String(text)) << steps;
+}
+
+TEST_F(RunLoopTest, TenGateProjectRunsShowsItsRateStopsAndCloses) {
+  RegisterStreamClasses();
+  {
+    TPlatine board;
+    TIOBauteil* previous = nullptr;
+    for (int i = 0; i < 10; ++i) {
+      TIOBauteil& gate = i % 2 ? static_cast<TIOBauteil&>(Place<TBTAnd>(board, 300 + 400 * i, 300))
+                               : static_cast<TIOBauteil&>(Place<TBTInverter>(board, 300 + 400 * i, 300));
+      if (previous) Wire(board, previous->Outputs[0], gate.Inputs[0]);
+      previous = &gate;
+    }
+    SaveProjectFile(dir.filePath("gates.prj"), board, TFrontPanelRecord());
+  }
+  TForm1& form = Start({dir.filePath("gates.prj")});
+  int gates = 0;
+  for (const auto& o : form.RootBoard().Objects)
+    gates += dynamic_cast<TIOBauteil*>(o.get()) != nullptr;
+  ASSERT_EQ(gates, 10);
+
+  QString seen;
+  QTimer poll;
+  QDeadlineTimer deadline(20000);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (form.StatusText().endsWith("Hz") || deadline.hasExpired()) {
+      seen = form.StatusText();
+      form.SB_StopClick();
+    }
+  });
+  poll.start(10);
+  form.StartSimulation();
+  poll.stop();
+  EXPECT_TRUE(seen.endsWith(" Hz") || seen.endsWith(" kHz")) << seen.toStdString();
+  EXPECT_FALSE(SimRunning);
+  EXPECT_TRUE(form.StatusText().isEmpty());
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(messages.size(), 1); // the save question
+}
+
+TEST_F(RunLoopTest, TwentyTicksFollowOneSecondOfTheClockHoweverLateTheyArrive) {
+  TForm1& form = StartWithManualTime();
+  auto& probe = Place<TRunProbe>(form.RootBoard(), 300, 300);
+  QString status;
+  int stepsAtTick = -1;
+  DuringRun(&form, [&] {
+    // One late timer message a whole second after the start: twenty ticks are due.
+    stepsAtTick = form.RootBoard().StepCounter;
+    clock.now += 1000;
+    service.Fire();
+    status = form.StatusText();
+    form.SB_StopClick();
+  });
+  form.StartSimulation();
+  EXPECT_EQ(probe.Ticks, 20);
+  EXPECT_EQ(status, RateText(stepsAtTick));
+  EXPECT_EQ(form.RootBoard().StepRate, stepsAtTick);
+  EXPECT_EQ(form.RootBoard().StepCounter % 17, 0); // the loop let events in after a 17th step
+}
+
+TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {
+  TForm1& form = StartWithManualTime();
+  auto& probe = Place<TRunProbe>(form.RootBoard(), 300, 300);
+  int stopsWhenRequested = -1;
+  bool runningAfterClose = true;
+  DuringRun(&form, [&] {
+    form.SB_StopClick();
+    form.FrontPanelStopRequest();
+    runningAfterClose = form.close(); // refused while the loop is still inside its step
+    stopsWhenRequested = probe.Stops;
+  });
+  form.StartSimulation();
+  EXPECT_FALSE(runningAfterClose);
+  EXPECT_EQ(stopsWhenRequested, 0);
+  EXPECT_EQ(probe.Stops, 1);
+  EXPECT_TRUE(messages.isEmpty());
+  // The close that was asked for follows from the event loop, with one save question.
+  QDeadlineTimer deadline(5000);
+  while (form.isVisible() && !deadline.hasExpired())
+    QCoreApplication::processEvents();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(RunLoopTest, EditingKeysActOnlyWhileNotRunning) {
+  RegisterClass<TRunProbe>();
+  TForm1& form = StartWithManualTime();
+  QApplication::setActiveWindow(&form);
+  Place<TRunProbe>(form.RootBoard(), 300, 300);
+  Place<TRunProbe>(form.RootBoard(), 900, 300);
+  const int objects = form.RootBoard().Count();
+  QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier); // select all
+  QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier); // so that paste has something
+  ASSERT_EQ(form.RootBoard().Count(), objects);
+
+  int during = -1;
+  DuringRun(&form, [&] {
+    for (auto& o : form.RootBoard().Objects)
+      o->SetSelected(true); // the start deselected them
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Delete, Qt::NoModifier},
+                                  {Qt::Key_X, Qt::ControlModifier},
+                                  {Qt::Key_V, Qt::ControlModifier},
+                                  {Qt::Key_D, Qt::ControlModifier}})
+      QTest::keyClick(&form, key, modifiers);
+    during = form.RootBoard().Count();
+    form.SB_StopClick();
+  });
+  form.StartSimulation();
+  EXPECT_EQ(during, objects);
+
+  // The start deselected everything.
+  QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier); // duplicate
+  EXPECT_EQ(form.RootBoard().Count(), 2 * objects);
+  QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_Delete);
+  EXPECT_EQ(form.RootBoard().Count(), 0);
+}
+
+TEST_F(RunLoopTest, ClickingStartOnlyArmsAndTheNextMoveStarts) {
+  TForm1& form = StartWithManualTime();
+  auto* start = form.findChild<QAction*>("SB_Start");
+  auto* button = form.findChild<QToolBar*>("RunPanel")->widgetForAction(start);
+  ASSERT_NE(button, nullptr);
+  start->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(SimRunning);
+
+  bool ran = false;
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &move);
+  DuringRun(&form, [&] {
+    ran = SimRunning;
+    form.SB_StopClick();
+  });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(SimRunning);
+}
+
+TEST_F(RunLoopTest, AFailingTickEndsTheRunAndIsReportedOnce) {
+  TForm1& form = StartWithManualTime();
+  auto& probe = Place<TRunProbe>(form.RootBoard(), 300, 300);
+  probe.FailTick = true;
+  DuringRun(&form, [&] {
+    clock.now += 1000;
+    service.Fire();
+    service.Fire(); // a message that was already on its way
+  });
+  form.StartSimulation();
+  EXPECT_FALSE(SimRunning);
+  EXPECT_EQ(probe.Ticks, 1);
+  EXPECT_EQ(probe.Stops, 1);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("probe tick failed"));
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// File lookup without regard to case, the settings place and the private temporary folder.
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("Daten/Sub"));
+    QDir(dir.path()).mkpath(QStringLiteral("other"));
+    for (const char* name : {"KESTRA.INI", "Bild.GIF", "Daten/Sub/Werte.TXT", "other/comp.mod"}) {
+      QFile file(dir.filePath(QLatin1String(name)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+  }
+  QString Root() const { return dir.path() + QLatin1Char('/'); }
+  QTemporaryDir dir;
+};
+
+TEST_F(Files, StoredNamesAreFoundInAnyCaseWithEitherSeparator) {
+  const QString other = Root() + QStringLiteral("other");
+  struct Case {
+    QString stored;
+    QStringList folders;
+    QString found; // relative to the root, empty: not found
+  };
+  const Case cases[] = {
+      {QStringLiteral("kestra.ini"), {Root()}, QStringLiteral("KESTRA.INI")},
+      {QStringLiteral("KESTRA.INI"), {Root()}, QStringLiteral("KESTRA.INI")},
+      {QStringLiteral("daten\\sub\\werte.txt"), {Root()}, QStringLiteral("Daten/Sub/Werte.TXT")},
+      {QStringLiteral("DATEN/Sub/werte.TXT"), {Root()}, QStringLiteral("Daten/Sub/Werte.TXT")},
+      {QStringLiteral("COMP.MOD"), {Root(), other}, QStringLiteral("other/comp.mod")},
+      {QStringLiteral("C:\\Projekte\\bild.gif"), {other, Root()}, QStringLiteral("Bild.GIF")},
+      {QStringLiteral("\\Projekte\\Bild.gif"), {Root()}, QStringLiteral("Bild.GIF")},
+      {Root() + QStringLiteral("daten/SUB/werte.txt"), {}, QStringLiteral("Daten/Sub/Werte.TXT")},
+      {QStringLiteral("daten"), {Root()}, QStringLiteral("Daten")},
+      {QStringLiteral("C:\\Projekte\\Werte.txt"), {Root()}, QString()}, // only the last component is looked for
+      {QStringLiteral("sub/werte.txt"), {Root()}, QString()},
+      {QStringLiteral("fehlt.txt"), {Root()}, QString()},
+      {QString(), {Root()}, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    const QString found = FindFile(c.stored, c.folders);
+    if (c.found.isEmpty())
+      EXPECT_EQ(found, QString());
+    else
+      EXPECT_EQ(QFileInfo(found).canonicalFilePath(), QFileInfo(Root() + c.found).canonicalFilePath());
+  }
+}
+
+TEST_F(Files, WindowsNamesBecomeLinuxPaths) {
+  EXPECT_EQ(ToLinuxPath(QStringLiteral("C:\\Daten\\x.dat")), QStringLiteral("/Daten/x.dat"));
+  EXPECT_EQ(ToLinuxPath(QStringLiteral("d:relative\\x.dat")), QStringLiteral("relative/x.dat"));
+  EXPECT_EQ(ToLinuxPath(QStringLiteral("Daten\\x.dat")), QStringLiteral("Daten/x.dat"));
+  EXPECT_EQ(ToLinuxPath(QStringLiteral("/usr/x")), QStringLiteral("/usr/x"));
+}
+
+TEST_F(Files, SettingsStayBesideTheProgramOnlyWhereFilesCanBeCreated) {
+  QStandardPaths::setTestModeEnabled(true);
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  EXPECT_EQ(SettingsDir(Root()), Root());
+  EXPECT_EQ(SettingsDir(dir.path()), Root());
+  EXPECT_EQ(SettingsPath(Root(), QStringLiteral("kestra.ini")), Root() + QStringLiteral("KESTRA.INI"));
+  EXPECT_EQ(SettingsPath(Root(), QStringLiteral("SPRACHE.INI")), Root() + QStringLiteral("SPRACHE.INI"));
+  for (const QString& program : {QStringLiteral("/proc/"), Root() + QStringLiteral("fehlt/"), QString()}) {
+    SCOPED_TRACE(program.toStdString());
+    const QString place = SettingsDir(program);
+    EXPECT_TRUE(place.startsWith(config + QLatin1Char('/'))) << place.toStdString();
+    EXPECT_TRUE(place.endsWith(QLatin1Char('/')));
+    EXPECT_TRUE(QFileInfo(place).isDir());
+    EXPECT_EQ(SettingsPath(program, QStringLiteral("KESTRA.INI")), place + QStringLiteral("KESTRA.INI"));
+  }
+  QStandardPaths::setTestModeEnabled(false);
+}
+
+TEST_F(Files, PrivateTemporaryFolderIsOnlyOursAndStaysTheSame) {
+  const QString temp = PrivateTempDir();
+  EXPECT_TRUE(temp.endsWith(QLatin1Char('/')));
+  const QFileInfo info(temp);
+  EXPECT_TRUE(info.isDir());
+  EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
+  EXPECT_TRUE(info.permissions().testFlag(QFileDevice::WriteOwner));
+  EXPECT_EQ(PrivateTempDir(), temp);
+  EXPECT_NE(QDir(temp).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+}
+
+} // namespace
