@@ -4,6 +4,12 @@
 
 #include "app/boardview.h"
 #include "app/dialogs_info.h"
+#include "app/dialogs_label.h"
+#include "app/dialogs_makro.h"
+#include "components/dialogs_shared.h"
+#include "core/btpin.h"
+#include "core/makro.h"
+#include "core/text.h"
 #include "app/registration.h"
 #include "controls/ctlhitimer.h"
 #include "core/frontlink.h"
@@ -70,6 +76,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   settings_ = std::make_unique<TIniFile>(settingsPath_);
   RegisterStreamClasses();
   RegisterCursors();
+  InstallDialogs();
   CoreHooks().ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   SetHiTimerExceptionHandler([this](TCtlHiTimer*, std::exception_ptr error) {
     QString text;
@@ -127,8 +134,22 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   qApp->installEventFilter(this);
 }
 
+// The dialogs that board objects open through the core's hooks, and the forms
+// that several component types share, made once at start.
+void TForm1::InstallDialogs() {
+  auto* labelDlg = new TLabel_Dlg(this);
+  SetEditLabelDialog([labelDlg](QString& text, TFont& font) { return labelDlg->Execute(text, font); });
+  SetEditMacroDialog(EditMacroDesignation);
+  SetEditPinDialog(EditMacroPinName);
+  CreateSharedDialogs();
+}
+
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
+  SetEditLabelDialog(nullptr);
+  SetEditMacroDialog(nullptr);
+  SetEditPinDialog(nullptr);
+  FreeSharedDialogs();
   SetHiTimerExceptionHandler(nullptr);
   CoreHooks().ProcessMessages = nullptr;
   if (SimRunning) {

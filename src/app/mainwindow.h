@@ -86,6 +86,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void InstallDialogs();
   // Start-up and settings (mainwindow.cpp).
   void FormShowEditor();
   bool FormShowRuntime();
