@@ -43,11 +43,14 @@ TPlatine& TPlatine::MakeInnerBoard(TMakro& macro) {
   inner.OnWriteFPDaten = OnWriteFPDaten;
   inner.OnNeuesMakro = OnNeuesMakro;
   inner.OnEntferneBauteil = OnEntferneBauteil;
-  inner.OnPinsRebuilt = OnPinsRebuilt;
-  inner.OnPinsChanging = OnPinsChanging;
   inner.ShowLevels = ShowLevels;
   inner.ShowStates = ShowStates;
   return inner;
+}
+
+void TPlatine::InstallMacroHooks(TMakro& macro) {
+  macro.ReadHook = [this](TMakro& m, TReader& r, int version) { ReadMacroData(m, r, version); };
+  macro.WriteHook = [this](TMakro& m, TWriter& w) { WriteMacroData(m, w); };
 }
 
 void TPlatine::InstallHandlers(TBauteil& object) {
@@ -57,19 +60,15 @@ void TPlatine::InstallHandlers(TBauteil& object) {
   }
   auto* component = dynamic_cast<TIOBauteil*>(&object);
   if (!component) return;
+  // New pins get new stubs; the wires on the old ones are detached first and tidied after.
   component->OnPinsChanged = [this](TIOBauteil& c) {
     RemovePinStubs(c);
     ConnectObject(c);
-    if (OnPinsRebuilt) OnPinsRebuilt(*this, c);
+    TidySelectedWires();
     Repaint(c);
   };
-  component->OnPinsChanging = [this](TIOBauteil& c) {
-    if (OnPinsChanging) OnPinsChanging(*this, c);
-  };
-  if (auto* macro = dynamic_cast<TMakro*>(component)) {
-    macro->ReadHook = [this](TMakro& m, TReader& r, int version) { ReadMacroData(m, r, version); };
-    macro->WriteHook = [this](TMakro& m, TWriter& w) { WriteMacroData(m, w); };
-  }
+  component->OnPinsChanging = [this](TIOBauteil&) { DetachSelectedWires(); };
+  if (auto* macro = dynamic_cast<TMakro*>(component)) InstallMacroHooks(*macro);
   if (auto* pin = dynamic_cast<TBTPin*>(component)) {
     pin->OnNameChanged = [this](TBTPin& p) {
       Repaint(p);

@@ -115,10 +115,6 @@ public:
   TWriteFPDatenEvent OnWriteFPDaten;
   TNeuesMakroEvent OnNeuesMakro;
   TEntferneBauteilEvent OnEntferneBauteil;
-  // Fired after a component's pins were rebuilt (stubs are already new).
-  std::function<void(TPlatine&, TIOBauteil&)> OnPinsRebuilt;
-  // Fired before a component's pins change.
-  std::function<void(TPlatine&, TIOBauteil&)> OnPinsChanging;
 
   // Creates the inner board of a macro on this board, with this board's handlers.
   TPlatine& MakeInnerBoard(TMakro& macro);
@@ -128,6 +124,7 @@ private:
   void BuildSimLists();
   void ClearNetLinks();
   void InstallHandlers(TBauteil& object);
+  void InstallMacroHooks(TMakro& macro);
   void Repaint(TBauteil& object);
   bool preparing_ = false;
 

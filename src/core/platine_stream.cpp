@@ -79,7 +79,9 @@ void TPlatine::LoadFromStream(TReader& reader, int fileVersion) {
         if (TIOBauteil* hardware = CoreHooks().CreateHardware(className)) object.reset(hardware);
       if (!object) object = CreateRegistered(className);
       if (!object) Fail(reader, QStringLiteral("Unknown class \"%1\"").arg(className), at);
-      InstallHandlers(*object);
+      // Macros need their hooks to read the nested circuit; the rest waits until
+      // the record is read, so reading pin counts doesn't make stubs.
+      if (auto* macro = dynamic_cast<TMakro*>(object.get())) InstallMacroHooks(*macro);
       object->LoadFromStream(reader, fileVersion);
       if (auto* component = dynamic_cast<TIOBauteil*>(object.get())) {
         ConnectObject(*component);
@@ -93,10 +95,10 @@ void TPlatine::LoadFromStream(TReader& reader, int fileVersion) {
                              .arg(QLatin1String(component->ClassName()), component->ElementClass));
           }
         }
-        InstallHandlers(*component);
         if (auto* macro = dynamic_cast<TMakro*>(component); macro && macro->MacroDesign)
           macro->MacroDesign->SetCaption(macro->DesignCaption());
       }
+      InstallHandlers(*object);
       object->SetSelected(true);
       Objects.push_back(std::move(object));
       announced = nullptr;

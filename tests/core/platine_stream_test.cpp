@@ -251,3 +251,22 @@ TEST_F(BoardStream, OldRecordVersionIsWrittenBackAsCurrent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoardStreamStubs, PinCountsDifferentFromTheDefaultGetOneStubEach) {
+  RegisterTestClasses();
+  TPlatine board;
+  Place<TTestProbe>(board, 0, 0, 3);
+  TMemoryStream stream;
+  TWriter writer(stream);
+  board.SaveToStream(writer, false);
+  stream.SetPosition(0);
+  TReader reader(stream);
+  TPlatine copy;
+  copy.LoadFromStream(reader, 3);
+  EXPECT_EQ(copy.Count(), 1 + 3);
+  EXPECT_EQ(StubProblem(copy), QString());
+}
+
+} // namespace
