@@ -1,0 +1,81 @@
+// Picture registry and file loading. The GIF codec registers itself the first
+// time the registry is used, so Qt's own GIF reader never sees a .gif file.
+#include "controls/gifpicture.h"
+
+#include "controls/gifimage.h"
+#include "platform/stream.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <vector>
+
+EInvalidGraphic::EInvalidGraphic(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+void TGraphic::LoadFromFile(const QString& path) {
+  TFileStream stream(path, TFileStream::Mode::Read);
+  LoadFromStream(stream);
+}
+
+void TGraphic::SaveToFile(const QString& path) {
+  TFileStream stream(path, TFileStream::Mode::Create);
+  SaveToStream(stream);
+  stream.Commit();
+}
+
+void TGraphic::Progress(TProgressStage stage, int percent, bool redrawNow, const QString& message) {
+  if (OnProgress) OnProgress(this, stage, percent, redrawNow, message);
+}
+
+void TGraphic::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+namespace {
+
+struct Format {
+  QString extension;
+  QString description;
+  TGraphicFactory factory;
+};
+
+std::vector<Format>& Formats() {
+  static std::vector<Format> formats = [] {
+    std::vector<Format> list;
+    list.push_back({QStringLiteral("gif"), QStringLiteral("GIF Image"), [] { return std::make_unique<TGIFImage>(); }});
+    return list;
+  }();
+  return formats;
+}
+
+} // namespace
+
+void TPicture::RegisterFileFormat(const QString& extension, const QString& description, TGraphicFactory factory) {
+  Formats().push_back({extension.toLower(), description, std::move(factory)});
+}
+
+std::unique_ptr<TGraphic> TPicture::CreateForFile(const QString& path) {
+  const QString extension = QFileInfo(path).suffix().toLower();
+  const auto& formats = Formats();
+  for (auto it = formats.rbegin(); it != formats.rend(); ++it)
+    if (it->extension == extension) return it->factory();
+  return nullptr;
+}
+
+QString TPicture::FileFilter() {
+  QStringList parts;
+  for (const Format& format : Formats())
+    parts << QStringLiteral("%1 (*.%2)").arg(format.description, format.extension);
+  return parts.join(QStringLiteral(";;"));
+}
+
+QImage LoadPicture(const QString& path) {
+  if (auto graphic = TPicture::CreateForFile(path)) {
+    graphic->LoadFromFile(path);
+    return graphic->ToImage();
+  }
+  QImageReader reader(path);
+  QImage image = reader.read();
+  if (image.isNull())
+    throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": %2").arg(path, reader.errorString()));
+  return image;
+}

@@ -1,0 +1,63 @@
+// The graphic base class and the picture registry: every picture file the
+// program loads is read by the graphic class registered for its extension.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class TCanvas;
+class TStream;
+struct TRect;
+
+// A picture that cannot be read, written or shown.
+class EInvalidGraphic : public std::runtime_error {
+public:
+  explicit EInvalidGraphic(const QString& message);
+  QString Message() const { return QString::fromStdString(what()); }
+};
+
+enum class TProgressStage { psStarting, psRunning, psEnding };
+
+class TGraphic {
+public:
+  using TProgressEvent =
+      std::function<void(TGraphic* sender, TProgressStage stage, int percent, bool redrawNow, const QString& message)>;
+  using TChangeEvent = std::function<void(TGraphic* sender)>;
+
+  virtual ~TGraphic() = default;
+  virtual void LoadFromStream(TStream& stream) = 0;
+  virtual void SaveToStream(TStream& stream) = 0;
+  virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
+  virtual int GetWidth() const = 0;
+  virtual int GetHeight() const = 0;
+  virtual bool GetEmpty() const = 0;
+  // What Draw shows at natural size, on a transparent background.
+  virtual QImage ToImage() = 0;
+
+  void LoadFromFile(const QString& path);
+  void SaveToFile(const QString& path);
+
+  TProgressEvent OnProgress;
+  TChangeEvent OnChange; // picture controls repaint on it
+
+  void Progress(TProgressStage stage, int percent, bool redrawNow, const QString& message);
+  void Changed();
+};
+
+using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+
+// The picture classes by file extension (without the dot), compared without regard to case.
+namespace TPicture {
+void RegisterFileFormat(const QString& extension, const QString& description, TGraphicFactory factory);
+// The graphic class for the file's extension, nullptr when none is registered.
+std::unique_ptr<TGraphic> CreateForFile(const QString& path);
+// Open-dialog filter of every registered format, e.g. "GIF Image (*.gif)".
+QString FileFilter();
+} // namespace TPicture
+
+// Reads a picture file through its registered class, other formats through Qt's
+// readers. Throws EInvalidGraphic or EStreamError with a message naming the fault.
+QImage LoadPicture(const QString& path);

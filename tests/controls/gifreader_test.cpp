@@ -1,0 +1,412 @@
+// Reading GIF streams: signatures, blocks, extensions, colour tables, LZW
+// data cut short or hostile, interlacing, and every failure with its message.
+#include "controls/gifextension.h"
+#include "gif_test_util.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace giftest;
+
+namespace {
+
+QByteArray OneFrame(const char* signature = "GIF89a") {
+  return Header(2, 2, 4, signature) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'});
+}
+
+std::vector<uint8_t> Pixels(TGIFSubImage* frame) {
+  return std::vector<uint8_t>(frame->Data(), frame->Data() + size_t(frame->Width()) * frame->Height());
+}
+
+TEST(GifReader, SignaturesThatLoad) {
+  struct Case {
+    const char* name;
+    QByteArray data;
+  };
+  const Case cases[] = {
+      {"GIF89a", OneFrame()},
+      {"lower case gif89a", OneFrame("gif89a")},
+      {"GIF87a", OneFrame("GIF87a")},
+      {"unknown version 90a", OneFrame("GIF90a")},
+      {"four bytes before the signature", QByteArray("\x01\x02\x03\x04", 4) + OneFrame()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = Load(c.data);
+    ASSERT_EQ(image->Images().Count(), 1);
+    EXPECT_EQ(Pixels(image->Images()[0]), (std::vector<uint8_t>{0, 1, 2, 3}));
+  }
+}
+
+TEST(GifReader, HeaderAndTrailerOnlyHasNoFramesAndDrawsNothing) {
+  auto image = Load(Header(5, 3) + Bytes({';'}));
+  EXPECT_EQ(image->Images().Count(), 0);
+  EXPECT_TRUE(image->GetEmpty());
+  EXPECT_EQ(image->GetWidth(), 5);
+  QImage target(5, 3, QImage::Format_ARGB32);
+  target.fill(Qt::white);
+  QPainter painter(&target);
+  image->DrawOn(painter, target.rect());
+  painter.end();
+  EXPECT_EQ(target.pixel(2, 1), qRgb(255, 255, 255));
+}
+
+// Each bad stream fails with its message and leaves the stream where it began.
+TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
+  struct Case {
+    const char* name;
+    QByteArray data;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no signature", QByteArray("PNG89a0123456789abcdef"), "Invalid GIF signature"},
+      {"short signature", QByteArray("GI"), "Premature end of data"},
+      {"short screen descriptor", QByteArray("GIF89a\x01\x00", 8), "Premature end of data"},
+      {"short global table", Header(2, 2, 4).left(13 + 5), "Premature end of data"},
+      {"extension label 0x99", Header(2, 2) + Bytes({0x21, 0x99, 0, ';'}), "Unknown extension type"},
+      {"short image descriptor", Header(2, 2) + Bytes({',', 0, 0}), "Premature end of data"},
+      {"application block size 3", Header(2, 2) + Bytes({0x21, 0xFF, 3, 'a', 'b', 'c', 0, ';'}),
+       "Unsupported Application Extension block size"},
+      {"loop sub-block too short", Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
+       "Invalid GIF data"},
+      {"frame wider than 16384", Header(2, 2) + Descriptor(0, 0, 16385, 1) + LiteralLzw(2, {0}),
+       "Invalid image dimensions"},
+      {"stray byte after an extension is read as a descriptor", Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}),
+       "Premature end of data"},
+      {"screen higher than 16384", Header(1, 16385) + Bytes({';'}), "Invalid image dimensions"},
+      {"frames beyond the pixel budget",
+       Header(16384, 16384, 0) + Descriptor(0, 0, 16384, 16384) + Bytes({2, 0}) + Descriptor(0, 0, 1, 1) +
+           Bytes({2, 0, ';'}),
+       "Invalid image dimensions"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFImage image;
+    TMemoryStream stream(QByteArray("xy") + c.data);
+    stream.SetPosition(2);
+    try {
+      image.LoadFromStream(stream);
+      ADD_FAILURE() << "loaded";
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+    }
+    EXPECT_EQ(stream.Position(), 2);
+  }
+}
+
+TEST(GifReader, WarningsLetReadingGoOn) {
+  struct Case {
+    const char* name;
+    QByteArray data;
+    std::vector<QString> warnings;
+    int frames;
+  };
+  const Case cases[] = {
+      {"unknown block type", Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({'X'}),
+       {"Unknown GIF block type", "Invalid Image trailer"}, 1},
+      {"trailer missing", Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}), {}, 1},
+      {"frame of width 0 takes the screen size", Header(2, 2) + Descriptor(0, 0, 0, 2) + LiteralLzw(2, {3, 3, 3, 3}) +
+                                                     Bytes({';'}),
+       {"Image exceeds Logical Screen size"}, 1},
+      {"short graphic control extension", Header(2, 2) + Bytes({0x21, 0xF9, 4, 1}), {"Premature end of data"}, 1},
+      {"sub-block longer than the stream", Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 200, 4}),
+       {"Premature end of data", "Decoder bit buffer under-run"}, 1},
+      {"LZW data cut short", Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 0}) + Bytes({';'}),
+       {"Decoder bit buffer under-run"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<QString> warnings;
+    auto image = Load(c.data, &warnings);
+    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_EQ(image->Images().Count(), c.frames);
+  }
+}
+
+TEST(GifReader, CommentBeforeTheTrailerIsAnEmptyLastFrame) {
+  auto image = Load(OneFrame().chopped(1) + Bytes({0x21, 0xFE, 2, 'h', 'i', 3, 'y', 'o', 0, ';'}));
+  ASSERT_EQ(image->Images().Count(), 2);
+  TGIFSubImage* last = image->Images()[1];
+  EXPECT_TRUE(last->Empty());
+  ASSERT_EQ(last->Extensions().Count(), 1);
+  auto* comment = dynamic_cast<TGIFCommentExtension*>(last->Extensions()[0]);
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->Text, QStringList({"hi", "yo"}));
+}
+
+TEST(GifReader, ApplicationExtensions) {
+  const QByteArray frame = Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'});
+  {
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") +
+                      Bytes({3, 1, 0, 0, 5, 2, 1, 2, 3, 4, 0}) + frame);
+    auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(image->Images()[0]->Extensions()[0]);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Loops, 0);
+    EXPECT_EQ(loop->BufferSize, 0x04030201u);
+  }
+  {
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("ANIMEXTS1.0") + Bytes({3, 1, 7, 0, 0}) +
+                      frame);
+    auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(image->Images()[0]->Extensions()[0]);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Loops, 7);
+  }
+  {
+    // A block of size 10 is kept as unknown application data, read from one byte back.
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 10}) + QByteArray("ABCDEFGH12") + Bytes({2, 'x', 'y', 0}) +
+                      frame);
+    auto* unknown = dynamic_cast<TGIFUnknownAppExtension*>(image->Images()[0]->Extensions()[0]);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(unknown->Identifier.data()), 8), "ABCDEFGH");
+    ASSERT_EQ(unknown->Blocks.size(), 1u);
+    EXPECT_EQ(unknown->Blocks[0], "xy");
+  }
+}
+
+TEST(GifReader, GraphicControlMakesTheFrameTransparentAndFillsWithItsIndex) {
+  // Five of eight pixels arrive (eight codes fill three bytes exactly): the rest keep the transparent index.
+  auto image = Load(Header(4, 2) + GraphicControl(0x09, 7, 2) + Descriptor(0, 0, 4, 2) +
+                    LiteralLzw(2, {1, 3, 1, 3, 1}, false) + Bytes({';'}));
+  TGIFSubImage* frame = image->Images()[0];
+  EXPECT_TRUE(frame->Transparent());
+  ASSERT_NE(frame->ControlExtension(), nullptr);
+  EXPECT_EQ(frame->ControlExtension()->Disposal(), 2);
+  EXPECT_EQ(frame->ControlExtension()->Delay(), 7);
+  EXPECT_EQ(Pixels(frame), (std::vector<uint8_t>{1, 3, 1, 3, 1, 2, 2, 2}));
+  const QImage mask = frame->GetMask();
+  ASSERT_FALSE(mask.isNull());
+  EXPECT_EQ(mask.pixelIndex(1, 1), 1);
+  EXPECT_EQ(mask.pixelIndex(0, 1), 0);
+  EXPECT_EQ(mask.pixelIndex(1, 0), 0);
+}
+
+TEST(GifReader, InterlacedFramesFillEveryRowExactlyOnce) {
+  for (int height : {1, 2, 3, 5, 8, 9, 17}) {
+    SCOPED_TRACE(height);
+    // Row r of the stream carries value r: each display row must get the value of its pass position.
+    std::vector<int> order;
+    for (int start : {0, 4, 2, 1})
+      for (int y = start; y < height; y += (start == 0 || start == 4) ? 8 : start == 2 ? 4 : 2) order.push_back(y);
+    ASSERT_EQ(int(order.size()), height);
+    std::vector<uint8_t> stream;
+    for (int r = 0; r < height; ++r) stream.insert(stream.end(), 3, uint8_t(r));
+    auto image = Load(Header(3, height, 0) + Descriptor(0, 0, 3, height, 0x47) + LiteralLzw(5, stream) + Bytes({';'}));
+    TGIFSubImage* frame = image->Images()[0];
+    for (int r = 0; r < height; ++r)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(frame->Pixel(x, order[size_t(r)]), r);
+  }
+}
+
+// Codes the table does not hold end the frame; the rest keeps its fill and reading goes on.
+TEST(GifReader, HostileLzwCodesEndTheFrame) {
+  const auto codes = [](int minSize, std::initializer_list<int> list) {
+    QByteArray bytes;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (int code : list) {
+      acc |= uint32_t(code) << bits;
+      bits += minSize + 1;
+      while (bits >= 8) {
+        bytes.append(char(acc & 255));
+        acc >>= 8;
+        bits -= 8;
+      }
+    }
+    if (bits) bytes.append(char(acc));
+    return Bytes({minSize}) + SubBlocks(bytes);
+  };
+  struct Case {
+    const char* name;
+    QByteArray data;
+    std::vector<uint8_t> pixels;
+  };
+  const Case cases[] = {
+      {"code above the next free one", codes(2, {4, 1, 7, 2}), {1, 0, 0, 0}},
+      {"first code after clear not a literal", codes(2, {4, 6, 1}), {0, 0, 0, 0}},
+      {"next free code (KwKwK) is fine", codes(2, {4, 1, 6, 5}), {1, 1, 1, 0}},
+      {"minimum code size 0", Bytes({0, 1, 0xFF, 0}), {0, 0, 0, 0}},
+      {"minimum code size 12", Bytes({12, 2, 0xFF, 0xFF, 0}), {0, 0, 0, 0}},
+      {"minimum code size 255", Bytes({255, 0}), {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = Load(Header(2, 2) + Descriptor(0, 0, 2, 2) + c.data + Descriptor(0, 0, 1, 1) +
+                      LiteralLzw(2, {3}) + Bytes({';'}));
+    ASSERT_EQ(image->Images().Count(), 2);
+    EXPECT_EQ(Pixels(image->Images()[0]), c.pixels);
+    EXPECT_EQ(Pixels(image->Images()[1]), (std::vector<uint8_t>{3}));
+  }
+}
+
+// A frame long enough to fill the code table, and to need clear codes.
+TEST(GifReader, FullTableKeepsDecoding) {
+  const int width = 300, height = 300;
+  TGIFImage image;
+  auto frame = std::make_unique<TGIFSubImage>(&image);
+  frame->SetBounds(0, 0, width, height);
+  for (int i = 0; i < 4; ++i) frame->ColorMap().Add(RGB(i, i, i));
+  const auto pixels = Pattern(width, height, 4, 3);
+  std::copy(pixels.begin(), pixels.end(), frame->Data());
+  image.Add(std::move(frame));
+  auto again = Load(Save(image));
+  EXPECT_EQ(Pixels(again->Images()[0]), pixels);
+}
+
+TEST(GifReader, ColorTables) {
+  TGIFImage image;
+  TGIFColorMap& map = image.Header().ColorMap();
+  for (int i = 0; i < 256; ++i) map.Add(RGB(i, 0, 0));
+  EXPECT_EQ(map.Capacity(), 256);
+  try {
+    map.Add(clWhite);
+    ADD_FAILURE() << "257th colour added";
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), "Color table overflow");
+  }
+  EXPECT_EQ(map.IndexOf(RGB(7, 0, 0)), 7);
+  EXPECT_EQ(map.AddUnique(RGB(9, 0, 0)), 9);
+  try {
+    map.Delete(256);
+    ADD_FAILURE();
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), "Invalid color index");
+  }
+
+  std::vector<QString> warnings;
+  image.OnCodecWarning = [&](TGIFImage*, int severity, const QString& m) {
+    EXPECT_EQ(severity, 1);
+    warnings.push_back(m);
+  };
+  EXPECT_EQ(map.GetColor(300), RGB(0, 0, 0));
+  EXPECT_EQ(warnings, std::vector<QString>{"Invalid color index"});
+  map.Clear();
+  try {
+    map.GetColor(0);
+    ADD_FAILURE();
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), "Color table is empty");
+  }
+
+  struct Growth {
+    int entries, capacity, bits;
+  };
+  for (const Growth& g : {Growth{1, 16, 1}, Growth{2, 16, 1}, Growth{3, 16, 2}, Growth{16, 16, 4}, Growth{17, 32, 5},
+                          Growth{33, 64, 6}, Growth{200, 224, 8}}) {
+    map.Clear();
+    for (int i = 0; i < g.entries; ++i) map.Add(RGB(i, i, i));
+    EXPECT_EQ(map.Capacity(), g.capacity) << g.entries;
+    EXPECT_EQ(map.BitsPerPixel(), g.bits) << g.entries;
+  }
+}
+
+TEST(GifReader, PixelAccessChecksCoordinates) {
+  auto image = Load(OneFrame());
+  TGIFSubImage* frame = image->Images()[0];
+  EXPECT_EQ(frame->Pixel(1, 1), 3);
+  for (auto [x, y] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-1, 0}}) {
+    try {
+      frame->Pixel(x, y);
+      ADD_FAILURE();
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message(), "Invalid pixel coordinates");
+    }
+  }
+  TGIFSubImage empty(image.get());
+  try {
+    empty.ScanLine(0);
+    ADD_FAILURE();
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), "Image is empty");
+  }
+}
+
+TEST(GifReader, PaletteWithoutAnyTableFails) {
+  auto image = Load(Header(2, 2, 0) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 0, 1}) + Bytes({';'}));
+  try {
+    image->GetPalette();
+    ADD_FAILURE();
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), "No global or local color table defined");
+  }
+  // Drawing such a picture never lets the failure out.
+  QImage target(2, 2, QImage::Format_ARGB32);
+  QPainter painter(&target);
+  image->DrawOn(painter, target.rect());
+}
+
+TEST(GifReader, PictureSizeChecksFrames) {
+  auto image = Load(Header(4, 4) + Descriptor(1, 1, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}));
+  try {
+    image->SetWidth(2);
+    ADD_FAILURE();
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), "Image width too small for contained frames");
+  }
+  try {
+    image->SetHeight(2);
+    ADD_FAILURE();
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), "Image height too small for contained frames");
+  }
+  std::vector<QString> warnings;
+  image->OnCodecWarning = [&](TGIFImage*, int, const QString& m) { warnings.push_back(m); };
+  image->Images()[0]->SetBounds(3, 0, 5, 2);
+  EXPECT_EQ(image->GetWidth(), 8);
+  EXPECT_EQ(warnings, (std::vector<QString>{"Image width too small for contained frames",
+                                             "Image exceeds Logical Screen size"}));
+}
+
+TEST(GifReader, ImageColoursFollowTheActiveTable) {
+  giftest::EnsureApp();
+  // Frame 0 uses the global table, frame 1 its own.
+  auto image = Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Descriptor(0, 0, 2, 1, 0x80) +
+                    Bytes({10, 20, 30, 40, 50, 60}) + LiteralLzw(2, {1, 0}) + Bytes({';'}));
+  const QImage first = image->Images()[0]->GetBitmap();
+  EXPECT_EQ(first.pixel(0, 0), qRgb(63, 1, 254));
+  const QImage second = image->Images()[1]->GetBitmap();
+  EXPECT_EQ(second.pixel(0, 0), qRgb(40, 50, 60));
+  EXPECT_EQ(second.pixel(1, 0), qRgb(10, 20, 30));
+  const QImage whole = image->ToImage();
+  EXPECT_EQ(whole.size(), QSize(2, 1));
+  EXPECT_EQ(whole.pixel(1, 0), qRgb(127, 2, 253));
+}
+
+// A screen of size 0 neither divides by zero nor tiles without end.
+TEST(GifReader, ScreenOfSizeZeroDraws) {
+  auto image = Load(Header(0, 0) + Descriptor(1, 1, 2, 2) + LiteralLzw(2, {1, 1, 1, 1}) + Bytes({';'}));
+  TGIFSubImage* frame = image->Images()[0];
+  EXPECT_EQ(frame->ScaledRect(QRect(10, 10, 50, 50)), QRect(11, 11, 2, 2));
+  for (uint16_t flags : {uint16_t(0), uint16_t(dfTile)}) {
+    image->DrawFlags = flags;
+    QImage target(8, 8, QImage::Format_ARGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    image->DrawOn(painter, target.rect());
+    painter.end();
+    EXPECT_EQ(target.pixel(1, 1), qRgb(63, 1, 254)) << flags;
+  }
+}
+
+TEST(GifReader, PicturesLoadThroughTheRegistryInAnyCase) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.gif", "b.GIF", "c.GiF"}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(OneFrame());
+    file.close();
+    auto graphic = TPicture::CreateForFile(file.fileName());
+    ASSERT_NE(dynamic_cast<TGIFImage*>(graphic.get()), nullptr) << name;
+    const QImage image = LoadPicture(file.fileName());
+    EXPECT_EQ(image.size(), QSize(2, 2)) << name;
+    EXPECT_EQ(image.pixel(1, 1), qRgb(191, 3, 252)) << name;
+  }
+  EXPECT_TRUE(TPicture::FileFilter().contains("GIF Image (*.gif)"));
+  QFile bad(dir.filePath("bad.gif"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a picture at all");
+  bad.close();
+  EXPECT_THROW(LoadPicture(bad.fileName()), GIFException);
+}
+
+} // namespace
