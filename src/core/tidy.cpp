@@ -98,8 +98,9 @@ public:
       return dot != before;
     };
     for (TSegment* s : list_) {
-      const bool changed = update(s->DotAtP1, s->P1) | update(s->DotAtP2, s->P2);
-      if (changed) board_.Repaint(*s);
+      const bool first = update(s->DotAtP1, s->P1);
+      const bool second = update(s->DotAtP2, s->P2);
+      if (first || second) board_.Repaint(*s);
     }
   }
 
