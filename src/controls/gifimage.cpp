@@ -340,6 +340,8 @@ void TGIFImage::DrawBitmap(QPainter& painter, const QRect& rect, const QImage& b
   painter.restore();
 }
 
+void TGIFImage::AssignTo(QImage& target) { target = GetBitmap(); }
+
 QImage TGIFImage::ToImage() {
   QImage image(GetWidth(), GetHeight(), QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return image;
@@ -387,6 +389,7 @@ void TGIFImage::Assign(const TGIFImage& source) {
   header_.BackgroundIndex = source.header_.BackgroundIndex;
   header_.AspectRatio = source.header_.AspectRatio;
   header_.ColorMap().Assign(source.header_.ColorMap());
+  PainterPriority = source.PainterPriority;
   BackdropColor = source.BackdropColor;
   DrawFlags = source.DrawFlags;
   ReductionKind = source.ReductionKind;

@@ -3,6 +3,7 @@
 // read by TGIFImage, through the picture registry.
 #pragma once
 
+#include "controls/ctlhitimer.h"
 #include "controls/gifcolormap.h"
 #include "controls/giflzw.h"
 #include "controls/gifpicture.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QMimeData;
 class QPainter;
 class QPaintDevice;
 class TGIFImage;
@@ -56,6 +58,16 @@ enum TGIFOptimizeOption : uint8_t {
   opSortTables = 0x08,
   opReduceColors = 0x10,
 };
+
+// Clipboard formats of a picture: its GIF stream under the name "GIF Image",
+// and the clipboard's bitmap.
+inline const QString GIFClipboardFormat = QStringLiteral("application/x-qt-windows-mime;value=\"GIF Image\"");
+inline const QString BitmapClipboardFormat = QStringLiteral("application/x-qt-image");
+
+// Puts data on the clipboard, false when the clipboard refuses it. Tests replace
+// it; nullptr restores the system clipboard.
+using TGIFClipboardWriter = std::function<bool(std::unique_ptr<QMimeData> data)>;
+void SetGIFClipboardWriter(TGIFClipboardWriter writer);
 
 // Frames and the logical screen never exceed this many pixels a side, and a
 // picture's frames together never hold more than MaxSide x MaxSide pixels.
@@ -295,6 +307,19 @@ public:
   int GetHeight() const override { return header_.ScreenHeight; }
   bool GetEmpty() const override { return frames_.Count() == 0; }
   QImage ToImage() override;
+  bool Equals(const TGraphic& other) const { return &other == this; }
+  // A bitmap receives the picture's rendering (GetBitmap); other targets are refused.
+  void AssignTo(QImage& target);
+  using TGraphic::AssignTo;
+  // The form data: the size of the GIF stream (32 bits), then the stream. The
+  // header's signature search skips that size, so LoadFromStream reads it back.
+  void WriteData(TStream& stream);
+  // Reads `format` from `data`, or from the clipboard without data: the GIF
+  // stream, or a bitmap that becomes the only frame. EInvalidGraphic
+  // "Unsupported clipboard format" for other formats or when the data lacks it.
+  void LoadFromClipboardFormat(const QString& format, const QMimeData* data = nullptr);
+  // Puts the bitmap rendering and the GIF stream on the clipboard; nothing for an empty picture.
+  void SaveToClipboardFormat();
 
   // Draws into a device rectangle; never throws.
   void DrawOn(QPainter& painter, const QRect& rect);
@@ -334,6 +359,8 @@ public:
   TGIFEncoding Encoding = geLZW;
   int SpeedPercent = 100;
   TColor BackdropColor = clNone;
+  // Kept and copied only: the painter runs on the user-interface thread.
+  TThreadPriority PainterPriority = tpNormal;
   TWarningEvent OnCodecWarning;
   TPainterEvent OnStartPaint, OnPaint, OnAfterPaint, OnLoop, OnEndPaint;
 

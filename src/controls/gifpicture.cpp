@@ -7,9 +7,26 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <vector>
 
 EInvalidGraphic::EInvalidGraphic(const QString& message) : std::runtime_error(message.toStdString()) {}
+EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString TGraphic::ClassName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  const QString result = QString::fromLatin1(status == 0 && name ? name : mangled);
+  std::free(name);
+  return result;
+}
+
+void TGraphic::AssignTo(TGraphic& target) const {
+  throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(ClassName(), target.ClassName()));
+}
 
 void TGraphic::LoadFromFile(const QString& path) {
   TFileStream stream(path, TFileStream::Mode::Read);
@@ -60,6 +77,8 @@ std::unique_ptr<TGraphic> TPicture::CreateForFile(const QString& path) {
     if (it->extension == extension) return it->factory();
   return nullptr;
 }
+
+bool TPicture::SupportsClipboardFormat(const QString& format) { return format == GIFClipboardFormat; }
 
 QString TPicture::FileFilter() {
   QStringList parts;

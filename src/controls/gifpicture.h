@@ -19,6 +19,13 @@ public:
   QString Message() const { return QString::fromStdString(what()); }
 };
 
+// An assignment between two classes that cannot take each other.
+class EConvertError : public std::runtime_error {
+public:
+  explicit EConvertError(const QString& message);
+  QString Message() const { return QString::fromStdString(what()); }
+};
+
 enum class TProgressStage { psStarting, psRunning, psEnding };
 
 class TGraphic {
@@ -39,6 +46,10 @@ public:
 
   void LoadFromFile(const QString& path);
   void SaveToFile(const QString& path);
+  // A graphic refuses to copy itself into another graphic with EConvertError
+  // ("Cannot assign a TGIFImage to a TGIFImage"); classes that can add their targets.
+  void AssignTo(TGraphic& target) const;
+  QString ClassName() const; // as the platform's messages name the class
 
   TProgressEvent OnProgress;
   TChangeEvent OnChange; // picture controls repaint on it
@@ -56,6 +67,8 @@ void RegisterFileFormat(const QString& extension, const QString& description, TG
 std::unique_ptr<TGraphic> CreateForFile(const QString& path);
 // Open-dialog filter of every registered format, e.g. "GIF Image (*.gif)".
 QString FileFilter();
+// Whether a graphic class is registered for a clipboard format (a MIME type).
+bool SupportsClipboardFormat(const QString& format);
 } // namespace TPicture
 
 // Reads a picture file through its registered class, other formats through Qt's

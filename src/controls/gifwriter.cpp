@@ -1,6 +1,7 @@
 // Writing a GIF stream: the header with the version the frames need, every
 // frame with its extensions, descriptor, local table and encoded pixels.
 #include "controls/gifextension.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -66,4 +67,13 @@ void TGIFImage::SaveToStream(TStream& stream) {
     throw;
   }
   Progress(TProgressStage::psEnding, 100, false, QStringLiteral("Saving..."));
+}
+
+void TGIFImage::WriteData(TStream& stream) {
+  // Written aside first, so a picture that cannot be saved leaves the stream untouched.
+  TMemoryStream gif;
+  SaveToStream(gif);
+  TWriter writer(stream);
+  writer.WriteRawInt32(int32_t(gif.Size()));
+  writer.Write(gif.Data().constData(), gif.Size());
 }
