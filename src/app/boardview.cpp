@@ -1,8 +1,10 @@
 // Board view: 254 board units span Round(16 * Zoom) pixels on both axes, board
 // (0, 0) at the top-left of the scrolled area; the view's scroll bars are the
-// board's scroll offsets.
+// board's scroll offsets. The view is also the scroll box around the board: beside
+// the board, and everywhere while the editor is locked, the mouse zooms.
 #include "app/boardview.h"
 
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "platform/canvas.h"
 #include "platform/pascal.h"
@@ -48,10 +50,18 @@ TPlatineView::TPlatineView(TPlatine& board, QWidget* parent) : QAbstractScrollAr
   viewport()->setAutoFillBackground(true);
   horizontalScrollBar()->setSingleStep(20);
   verticalScrollBar()->setSingleStep(20);
+  // Scrolling by the user takes the hover hint and the rubber band away.
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+      if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
+      HideRubberBand();
+    });
   UpdateScrollBars();
 }
 
 TPlatineView::~TPlatineView() {
+  // The band's repaint requests reach this view; it must not outlive it.
+  HideRubberBand();
   if (board_.View == this) board_.View = nullptr;
 }
 
@@ -145,10 +155,58 @@ void TPlatineView::ZoomToObjects(bool selectedOnly) {
   CentreOn({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
 }
 
+bool TPlatineView::OutsideBoard(QPoint device) const {
+  const QSize board = BoardPixels();
+  return device.x() + ScrollX() >= board.width() || device.y() + ScrollY() >= board.height();
+}
+
+void TPlatineView::StartRubberBand(QPoint device) {
+  HideRubberBand();
+  board_.RubberBand = std::make_unique<TSelector>();
+  TSelector& band = *board_.RubberBand;
+  band.DrawPalette = AppPalette;
+  band.OnInvalidate = [this](const TRect& r) {
+    const QPoint a = BoardToDevice({r.Left, r.Top}), b = BoardToDevice({r.Right, r.Bottom});
+    viewport()->update(QRect(a, b).normalized().adjusted(-2, -2, 2, 2));
+  };
+  band.Start(DeviceToBoard(device));
+}
+
+void TPlatineView::HideRubberBand() {
+  if (!board_.RubberBand) return;
+  board_.RubberBand->Stop();
+  board_.RubberBand.reset();
+}
+
+void TPlatineView::ZoomToRect(QPoint device) {
+  if (!board_.RubberBand) return;
+  const TRect r = board_.RubberBand->Rect;
+  HideRubberBand();
+  const QPoint a = BoardToDevice({r.Left, r.Top}), b = BoardToDevice({r.Right, r.Bottom});
+  const int w = std::abs(b.x() - a.x()), h = std::abs(b.y() - a.y());
+  if (r.Left == -1 || w < 5 || h < 5) return ZoomIn(device);
+  const TPoint centre{int32_t((int64_t(r.Left) + r.Right) / 2), int32_t((int64_t(r.Top) + r.Bottom) / 2)};
+  SetZoom(zoom_ * std::min(double(viewport()->width()) / w, double(viewport()->height()) / h));
+  CentreOn(centre);
+}
+
 void TPlatineView::SetMode(int mode, int cursor) {
   mode_ = mode;
+  cursor_ = cursor;
+  ApplyCursor();
+}
+
+void TPlatineView::SetEditorLocked(bool locked) {
+  locked_ = locked;
+  ApplyCursor();
+}
+
+void TPlatineView::ApplyCursor() {
   // The wiring tool's crosshair belongs to the editor; until then the system cross stands in.
-  viewport()->setCursor(cursor < 0 ? QCursor(Qt::CrossCursor) : BoardCursor(cursor));
+  if (locked_)
+    viewport()->setCursor(BoardCursor(1));
+  else
+    viewport()->setCursor(cursor_ < 0 ? QCursor(Qt::CrossCursor) : BoardCursor(cursor_));
 }
 
 void TPlatineView::RepaintObject(TBauteil& object) {
@@ -203,6 +261,7 @@ void TPlatineView::paintEvent(QPaintEvent*) {
   TCanvas canvas(painter);
   SetMapping(canvas);
   PaintBoard(canvas);
+  if (board_.RubberBand) board_.RubberBand->Paint(canvas);
 }
 
 void TPlatineView::resizeEvent(QResizeEvent* event) {
@@ -213,7 +272,30 @@ void TPlatineView::resizeEvent(QResizeEvent* event) {
 void TPlatineView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TPlatineView::mousePressEvent(QMouseEvent* event) {
-  if (mode_ != 0 || SimRunning) return QAbstractScrollArea::mousePressEvent(event);
-  if (event->button() == Qt::LeftButton) ZoomIn(event->position().toPoint());
-  if (event->button() == Qt::RightButton) ZoomOut(event->position().toPoint());
+  const QPoint p = event->position().toPoint();
+  if (locked_ || mode_ == 0 || OutsideBoard(p)) {
+    if (event->button() == Qt::LeftButton) {
+      if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
+      StartRubberBand(p);
+    } else if (event->button() == Qt::RightButton) {
+      ZoomOut(p);
+    }
+    return;
+  }
+  if (mode_ == 1 && event->button() == Qt::RightButton && OnPopupRequest)
+    return OnPopupRequest(event->globalPosition().toPoint());
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TPlatineView::mouseMoveEvent(QMouseEvent* event) {
+  TSelector* band = board_.RubberBand.get();
+  if (!band || !band->Active) return QAbstractScrollArea::mouseMoveEvent(event);
+  band->Square = event->modifiers().testFlag(Qt::ShiftModifier);
+  band->Centred = event->modifiers().testFlag(Qt::ControlModifier);
+  band->MoveTo(DeviceToBoard(event->position().toPoint()));
+}
+
+void TPlatineView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && board_.RubberBand) return ZoomToRect(event->position().toPoint());
+  QAbstractScrollArea::mouseReleaseEvent(event);
 }

@@ -46,11 +46,21 @@ public:
   void ZoomOut(QPoint device);
   void ZoomAll();
   void ZoomToObjects(bool selectedOnly);
+  // Ends the rubber band and zooms to it; a band under 5 pixels zooms in around `device`.
+  void ZoomToRect(QPoint device);
+  void HideRubberBand();
+  // Is the device point right of or below the board?
+  bool OutsideBoard(QPoint device) const;
 
   // Edit mode: 0 zoom, 1 standard, 2 wiring, 4 text; the view shows its cursor.
   void SetMode(int mode, int cursor);
   int Mode() const { return mode_; }
   int PreviousMode = 1;
+  // While the editor is locked (a run) the board takes no edits; the mouse only zooms.
+  void SetEditorLocked(bool locked);
+
+  // A right click in standard mode on the board, at this global position.
+  std::function<void(QPoint global)> OnPopupRequest;
 
   // Paints background, grid (unless running) and objects onto any canvas that
   // already carries this view's mapping.
@@ -61,9 +71,13 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void UpdateScrollBars();
+  void ApplyCursor();
+  void StartRubberBand(QPoint device);
   void CentreOn(TPoint p); // scrolls so that the board point lies in the middle
   void DrawGrid(TCanvas& canvas) const;
   void PaintObjects(TCanvas& canvas) const;
@@ -72,4 +86,6 @@ private:
   TPlatine& board_;
   double zoom_ = 5.0;
   int mode_ = 1;
+  int cursor_ = 0;
+  bool locked_ = false;
 };

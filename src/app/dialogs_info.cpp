@@ -16,6 +16,8 @@
 
 const char* const MakerWebPage = "https://tessovar-kestra.example/";
 
+void OpenMakerWebPage() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebPage))); }
+
 TInfoDlg::TInfoDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Info"));
   P_Image = new QFrame(this);
@@ -71,7 +73,7 @@ bool TInfoDlg::eventFilter(QObject* watched, QEvent* event) {
       font.setUnderline(event->type() == QEvent::Enter);
       WebLabel->setFont(font);
     } else if (event->type() == QEvent::MouseButtonRelease) {
-      QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebPage)));
+      OpenMakerWebPage();
       return true;
     }
   }

@@ -9,6 +9,8 @@ class QPushButton;
 
 // The maker's web page, opened from the About box and the help menu.
 extern const char* const MakerWebPage;
+// Opens it in the default browser.
+void OpenMakerWebPage();
 
 class TInfoDlg final : public QDialog {
 public:

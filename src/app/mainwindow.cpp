@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/boardview.h"
+#include "app/dialogs_hintbox.h"
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
 #include "app/dialogs_makro.h"
@@ -15,6 +16,7 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/platine.h"
+#include "core/segment.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -22,9 +24,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -131,6 +135,13 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   SB_Stop->setChecked(true);
   ProjectDir = ProgramDir;
   UpdateEditActions();
+  hintBox_ = new THintBox(this);
+  hintBox_->setObjectName(QStringLiteral("HintBox"));
+  // What a board tells the window: its hover hint, and a pin stub whose selection needs a repaint.
+  CoreHooks().ShowHint = [this](const QString& text) { WMShowHint(text); };
+  CoreHooks().StubSelected = [this](TSegment& stub) {
+    if (!open_.empty()) CurrentView().RepaintObject(stub);
+  };
   qApp->installEventFilter(this);
 }
 
@@ -146,6 +157,8 @@ void TForm1::InstallDialogs() {
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
+  CoreHooks().ShowHint = nullptr;
+  CoreHooks().StubSelected = nullptr;
   SetEditLabelDialog(nullptr);
   SetEditMacroDialog(nullptr);
   SetEditPinDialog(nullptr);
@@ -254,6 +267,32 @@ void TForm1::SetProjectFileName(const QString& fileName) {
   QString caption = QStringLiteral("Tessovar Kestra 3.0");
   if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName.toLower() + QLatin1Char(']');
   setWindowTitle(caption);
+}
+
+void TForm1::WMShowHint(const QString& text) {
+  if (text.isEmpty()) {
+    hintBox_->hide();
+    return;
+  }
+  hintBox_->ShowAt(text, mapFromGlobal(QCursor::pos()));
+}
+
+void TForm1::AppIdle() {
+  hintBox_->hide();
+  CurrentView().HideRubberBand();
+}
+
+void TForm1::FitFormsToScreen() {
+  // The whole desktop, so that a window on a second screen stays where it is.
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  int place = 50;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    if (w->x() > desktop.right() + 1 || w->y() > desktop.bottom() + 1) {
+      w->move(place, place);
+      place += 20;
+    }
+  }
 }
 
 void TForm1::ShowError(const QString& caption, const QString& text) {

@@ -19,6 +19,7 @@ class QStackedWidget;
 class QTabBar;
 class QToolBar;
 class QToolButton;
+class THintBox;
 class TCtlHiTimer;
 class TIniFile;
 class TIOBauteil;
@@ -122,7 +123,16 @@ private:
   void Duplicate();
   void SelectAll();
   void DeleteSelected();
-  void BringToFront(bool front);
+  void BringToFront();
+  void SendToBack();
+  void ShowComponentMenu(QPoint global);
+  void UpdateComponentMenu();
+  // The hover hint that a board asks for; an empty text hides it.
+  void WMShowHint(const QString& text);
+  // The cursor has left the board area: the board's hint and rubber band go.
+  void AppIdle();
+  // Windows that lie beyond the screen come back onto it, each 20 pixels below and right of the last.
+  void FitFormsToScreen();
   void DateiNeuBtnClick();
   void ffnen2Click();
   bool Speichern1Click();
@@ -171,19 +181,22 @@ private:
   bool startArmed_ = false; // SB_Start clicked; the next mouse move over it starts
   bool closeAfterRun_ = false;
   int tickCounter_ = 0;
-  int64_t nextTick_ = 0; // clock count of the next 50 ms tick
-  QString runError_;     // the first failure of a run, shown after it ended
+  int64_t nextTick_ = 0;  // clock count of the next 50 ms tick
+  QString runError_;      // the first failure of a run, shown after it ended
+  int componentHelp_ = 0; // help context of the component the context menu names
 
   // Widgets and commands.
   QTabBar* tabSet_ = nullptr;
   QStackedWidget* boards_ = nullptr;
   QLabel* Status = nullptr;
+  THintBox* hintBox_ = nullptr;
   QToolButton* SB_StartButton = nullptr;
   QMenu* Datei1 = nullptr;
   QMenu* Bearbeiten1 = nullptr;
   QMenu* Option = nullptr;
   QMenu* Fenster1 = nullptr;
   QMenu* Hilfe1 = nullptr;
+  QMenu* BauteilMenu = nullptr;
   QToolBar* ToolBar1 = nullptr;
   QAction *DateiNeuBtn = nullptr, *ffnen2 = nullptr, *Speichern1 = nullptr, *Speichernals1 = nullptr,
           *Beispiele1 = nullptr, *Makroimportieren1 = nullptr, *MakroSpeichern1 = nullptr,
@@ -192,10 +205,13 @@ private:
   QAction* HistorySeparator = nullptr;
   QAction *Ausschneiden1 = nullptr, *Kopieren1 = nullptr, *Einfgen1 = nullptr, *Duplizieren1 = nullptr,
           *Allesauswhlen1 = nullptr, *Lschen1 = nullptr, *Nachvornesetzen1 = nullptr,
-          *Nachhintensetzen1 = nullptr, *Bearbeiten2 = nullptr;
+          *Nachhintensetzen1 = nullptr;
+  QAction *Hilfe2 = nullptr, *Ausschneiden2 = nullptr, *Kopieren = nullptr, *Einfgen = nullptr,
+          *Duplizieren = nullptr, *Lschen2 = nullptr, *NachVorn = nullptr, *NachHinten = nullptr,
+          *Bearbeiten2 = nullptr;
   QAction *Raster = nullptr, *Hinweistexte = nullptr;
   QAction *naechstes1 = nullptr, *Makrofensterschliessen1 = nullptr;
-  QAction *Index = nullptr, *Info = nullptr;
+  QAction *Index = nullptr, *Info = nullptr, *Homepage = nullptr;
   QAction *ZoomPlus = nullptr, *ZoomMinus = nullptr, *ZoomPage = nullptr, *ZoomObjects = nullptr,
           *ZoomMarked = nullptr, *TextBtn = nullptr;
   QAction *SB_Start = nullptr, *SB_Stop = nullptr, *SB_HILO = nullptr, *SB_Status = nullptr,

@@ -4,6 +4,7 @@
 #include "app/dialogs_info.h"
 #include "app/mainwindow.h"
 #include "core/globals.h"
+#include "core/iobauteil.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/segment.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -33,17 +35,19 @@ bool HasSelection(const TPlatine& board) {
                      [](const auto& o) { return o->Selected && !IsStub(*o); });
 }
 
+// The selected components; pin stubs and wires are not counted.
+std::vector<TIOBauteil*> SelectedComponents(const TPlatine& board) {
+  std::vector<TIOBauteil*> components;
+  for (const auto& o : board.Objects)
+    if (auto* c = dynamic_cast<TIOBauteil*>(o.get()); c && c->Selected) components.push_back(c);
+  return components;
+}
+
 // Edit mode and cursor of the tool button with this tag.
 struct TModeTool {
   int tag, mode, cursor;
 };
 constexpr TModeTool ModeTools[] = {{1, 1, 0}, {2, 0, 1}, {3, 2, -1}};
-
-int CursorOfMode(int mode) {
-  for (const TModeTool& t : ModeTools)
-    if (t.mode == mode) return t.cursor;
-  return mode == 4 ? 15 : 0;
-}
 
 } // namespace
 
@@ -110,10 +114,28 @@ void TForm1::CreateActions() {
   connect(Lschen1, &QAction::triggered, this, [this] { DeleteSelected(); });
   Nachvornesetzen1 = NewAction("Nachvornesetzen1", Tr("Nach &vorne setzen", "&To front"),
                                QKeySequence(Qt::SHIFT | Qt::Key_PageUp));
-  connect(Nachvornesetzen1, &QAction::triggered, this, [this] { BringToFront(true); });
+  connect(Nachvornesetzen1, &QAction::triggered, this, [this] { BringToFront(); });
   Nachhintensetzen1 = NewAction("Nachhintensetzen1", Tr("Nach &hinten setzen", "To &back"),
                                 QKeySequence(Qt::SHIFT | Qt::Key_PageDown));
-  connect(Nachhintensetzen1, &QAction::triggered, this, [this] { BringToFront(false); });
+  connect(Nachhintensetzen1, &QAction::triggered, this, [this] { SendToBack(); });
+
+  // The board's context menu.
+  Hilfe2 = NewAction("Hilfe2", QString());
+  connect(Hilfe2, &QAction::triggered, this, [this] { ShowHelp(componentHelp_); });
+  Ausschneiden2 = NewAction("Ausschneiden2", QStringLiteral("Ausschneiden"));
+  connect(Ausschneiden2, &QAction::triggered, this, [this] { Cut(); });
+  Kopieren = NewAction("Kopieren", QStringLiteral("Kopieren"));
+  connect(Kopieren, &QAction::triggered, this, [this] { CopySelection(); });
+  Einfgen = NewAction("Einfgen", Tr("Einfügen", "Paste"));
+  connect(Einfgen, &QAction::triggered, this, [this] { Paste(); });
+  Duplizieren = NewAction("Duplizieren", Tr("Duplizieren", "Duplicate"));
+  connect(Duplizieren, &QAction::triggered, this, [this] { Duplicate(); });
+  Lschen2 = NewAction("Lschen2", Tr("Löschen", "Delete"));
+  connect(Lschen2, &QAction::triggered, this, [this] { DeleteSelected(); });
+  NachVorn = NewAction("NachVorn", Tr("Nach vorne setzen", "To front"));
+  connect(NachVorn, &QAction::triggered, this, [this] { BringToFront(); });
+  NachHinten = NewAction("NachHinten", Tr("Nach hinten setzen", "To back"));
+  connect(NachHinten, &QAction::triggered, this, [this] { SendToBack(); });
   Bearbeiten2 = NewAction("Bearbeiten2", Tr("Makro bearbeiten", "Edit macro"));
   connect(Bearbeiten2, &QAction::triggered, this, [this] { Bearbeiten2Click(); });
 
@@ -136,6 +158,8 @@ void TForm1::CreateActions() {
   connect(Index, &QAction::triggered, this, [] { ShowHelp(0); });
   Info = NewAction("Info", QStringLiteral("I&nfo..."));
   connect(Info, &QAction::triggered, this, [this] { ShowInfoBox(this); });
+  Homepage = NewAction("Homepage", Tr("Tessovar im &Internet", "Tessovar on the &web"));
+  connect(Homepage, &QAction::triggered, this, [] { OpenMakerWebPage(); });
 
   TextBtn = NewAction("ToolButton15", Tr("Neuer Text", "Label"));
   connect(TextBtn, &QAction::triggered, this, [this] { SB_TextClick(); });
@@ -209,7 +233,7 @@ void TForm1::CreateMenus() {
   Bearbeiten1->setObjectName(QStringLiteral("Bearbeiten1"));
   Bearbeiten1->addActions({Ausschneiden1, Kopieren1, Einfgen1, Duplizieren1, Allesauswhlen1, Lschen1});
   Bearbeiten1->addSeparator();
-  Bearbeiten1->addActions({Nachvornesetzen1, Nachhintensetzen1, Bearbeiten2});
+  Bearbeiten1->addActions({Nachvornesetzen1, Nachhintensetzen1});
   connect(Bearbeiten1, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
 
   Option = menuBar()->addMenu(Tr("&Optionen", "&Options"));
@@ -223,7 +247,37 @@ void TForm1::CreateMenus() {
 
   Hilfe1 = menuBar()->addMenu(QStringLiteral("&?"));
   Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
-  Hilfe1->addActions({Index, Info});
+  Hilfe1->addActions({Index, Homepage, Info});
+
+  BauteilMenu = new QMenu(this);
+  BauteilMenu->setObjectName(QStringLiteral("BauteilMenu"));
+  BauteilMenu->addAction(Hilfe2);
+  BauteilMenu->addSeparator();
+  BauteilMenu->addActions({Ausschneiden2, Kopieren, Einfgen, Duplizieren, Lschen2, NachVorn, NachHinten});
+  BauteilMenu->addSeparator();
+  BauteilMenu->addAction(Bearbeiten2);
+}
+
+void TForm1::ShowComponentMenu(QPoint global) {
+  if (inRun_) return;
+  UpdateComponentMenu();
+  BauteilMenu->popup(global);
+}
+
+void TForm1::UpdateComponentMenu() {
+  UpdateEditActions();
+  const TPlatine& board = CurrentBoard();
+  const bool selection = HasSelection(board);
+  for (QAction* a : {Ausschneiden2, Kopieren, Duplizieren, Lschen2, NachVorn, NachHinten})
+    a->setEnabled(selection);
+  Einfgen->setEnabled(clipboard_.Size() > 0);
+  const std::vector<TIOBauteil*> components = SelectedComponents(board);
+  Hilfe2->setVisible(components.size() == 1);
+  if (components.size() != 1) return;
+  QString caption = components[0]->PaletteCaption;
+  caption.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  Hilfe2->setText(Tr("Hilfe zu ´", "Help for ´") + caption + QStringLiteral("´"));
+  componentHelp_ = components[0]->HelpContext;
 }
 
 void TForm1::CreateToolBars() {
@@ -253,6 +307,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     startArmed_ = false;
     FrontPanelStartRequest();
   }
+  // Leaving the board area ends the board's hover hint and rubber band, unless they belong to a run.
+  if (watched == boards_ && event->type() == QEvent::Leave && !SimRunning) AppIdle();
   // Hints of this window's controls follow the options menu.
   if (event->type() == QEvent::ToolTip && !showHint_)
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this) return true;
@@ -320,7 +376,7 @@ void TForm1::EnableEditor(bool lock) {
         Speichernals1, Beispiele1, Makroimportieren1, MakroSpeichern1})
     a->setEnabled(!lock);
   for (TPlatineView* view : open_)
-    view->viewport()->setCursor(lock ? BoardCursor(1) : BoardCursor(CursorOfMode(view->Mode())));
+    view->SetEditorLocked(lock);
   if (!lock) UpdateEditActions();
 }
 
@@ -394,6 +450,7 @@ void TForm1::Cut() {
 void TForm1::Paste() {
   if (inRun_ || clipboard_.Size() == 0) return;
   TPlatine& board = CurrentBoard();
+  board.BeforeChange();
   board.DeselectAll();
   clipboard_.SetPosition(0);
   TReader reader(clipboard_);
@@ -425,6 +482,9 @@ void TForm1::SelectAll() {
 void TForm1::DeleteSelected() {
   if (inRun_) return;
   TPlatine& board = CurrentBoard();
+  board.BeforeChange();
+  // Wires that stay lose their junctions with what goes.
+  board.DetachSelectedWires();
   std::vector<TBauteil*> doomed;
   for (auto& object : board.Objects)
     if (object->Selected && !IsStub(*object)) doomed.push_back(object.get());
@@ -435,14 +495,26 @@ void TForm1::DeleteSelected() {
   UpdateEditActions();
 }
 
-void TForm1::BringToFront(bool front) {
+// The list order is drawing and simulation order.
+void TForm1::BringToFront() {
   if (inRun_) return;
-  auto& objects = CurrentBoard().Objects;
-  auto selected = [](const auto& o) { return o->Selected && !IsStub(*o); };
-  if (front)
-    std::stable_partition(objects.begin(), objects.end(), [&](const auto& o) { return !selected(o); });
-  else
-    std::stable_partition(objects.begin(), objects.end(), selected);
+  TPlatine& board = CurrentBoard();
+  board.BeforeChange();
+  std::stable_partition(board.Objects.begin(), board.Objects.end(),
+                        [](const auto& o) { return !o->Selected || IsStub(*o); });
+  BoardModified = true;
+  CurrentView().viewport()->update();
+}
+
+// Each selected object in turn goes to the start, so they end up there in reverse order.
+void TForm1::SendToBack() {
+  if (inRun_) return;
+  TPlatine& board = CurrentBoard();
+  board.BeforeChange();
+  auto& objects = board.Objects;
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i]->Selected && !IsStub(*objects[i]))
+      std::rotate(objects.begin(), objects.begin() + i, objects.begin() + i + 1);
   BoardModified = true;
   CurrentView().viewport()->update();
 }

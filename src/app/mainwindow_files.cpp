@@ -61,6 +61,7 @@ QString TForm1::LoadProject(const QString& fileName) {
   root_->DeselectAll();
   CurrentView().ZoomToObjects(false);
   if (history_.Add(fileName)) UpdateHistoryMenu();
+  FitFormsToScreen();
   BoardModified = false;
   UpdateEditActions();
   return {};

@@ -76,6 +76,8 @@ struct TCoreHooks {
   std::function<TIOBauteil*(const QString& typeName)> CreateHardware;
   // Lets the window system process pending events (progress repaints).
   std::function<void()> ProcessMessages;
+  // The hover hint over a board: shows the text at the cursor; an empty text hides it.
+  std::function<void(const QString&)> ShowHint;
   TProgressWindow* Progress = nullptr;
 };
 

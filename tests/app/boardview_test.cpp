@@ -1,14 +1,17 @@
-// The board view: the mapping between board units and pixels, zoom limits, and
-// what it paints for an idle and for a running board.
+// The board view: the mapping between board units and pixels, zoom limits, what
+// it paints for an idle and for a running board, and the mouse where it zooms.
 #include "app/boardview.h"
 
 #include "core/circuit_fixture.h"
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "platform/canvas.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +25,21 @@ protected:
     if (!QCoreApplication::instance()) new QApplication(argc, argv);
   }
   void SetUp() override { view.resize(400, 300); }
+
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+    QCoreApplication::sendEvent(view.viewport(), &event);
+  }
+  // Drags the left button from `from` to `to`.
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, from);
+    Mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+    Mouse(QEvent::MouseButtonRelease, to);
+  }
 
   // The board as the view paints it at the current zoom and scroll.
   QImage Paint() {
@@ -134,6 +152,127 @@ TEST_F(BoardViewTest, CursorsComeFromTheProgramsPictures) {
   EXPECT_EQ(BoardCursor(0).shape(), Qt::ArrowCursor);
   view.SetMode(0, 1);
   EXPECT_EQ(view.viewport()->cursor().shape(), Qt::BitmapCursor);
+  // A locked editor shows the magnifier whatever the mode, and the mode's cursor after.
+  view.SetMode(1, 0);
+  view.SetEditorLocked(true);
+  EXPECT_EQ(view.viewport()->cursor().shape(), Qt::BitmapCursor);
+  view.SetEditorLocked(false);
+  EXPECT_EQ(view.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(BoardViewTest, TheMouseZoomsBesideTheBoardInZoomModeAndWhileLocked) {
+  view.resize(900, 900); // the board is 629 pixels wide and high at zoom 0.5, 866 at 0.7
+  int popups = 0;
+  view.OnPopupRequest = [&](QPoint) { ++popups; };
+  struct Case {
+    const char* name;
+    int mode;
+    bool locked;
+    QPoint at;
+    bool zooms;
+  };
+  const Case cases[] = {{"standard, on the board", 1, false, {100, 100}, false},
+                        {"standard, beside the board", 1, false, {880, 100}, true},
+                        {"standard, below the board", 1, false, {100, 880}, true},
+                        {"zoom mode, on the board", 0, false, {100, 100}, true},
+                        {"locked, on the board", 1, true, {100, 100}, true}};
+  for (const Case& c : cases) {
+    view.SetMode(c.mode, 0);
+    view.SetEditorLocked(c.locked);
+    view.SetZoom(0.5);
+    view.SetScroll(0, 0);
+    EXPECT_EQ(view.OutsideBoard(c.at), c.at.x() > 629 || c.at.y() > 629) << c.name;
+    Mouse(QEvent::MouseButtonPress, c.at);
+    EXPECT_EQ(board.RubberBand != nullptr, c.zooms) << c.name;
+    Mouse(QEvent::MouseButtonRelease, c.at);
+    EXPECT_EQ(board.RubberBand, nullptr) << c.name;
+    // A click without a drag zooms in.
+    EXPECT_DOUBLE_EQ(view.Zoom(), c.zooms ? 0.7 : 0.5) << c.name;
+    view.SetZoom(0.7);
+    view.SetScroll(0, 0);
+    Mouse(QEvent::MouseButtonPress, c.at, Qt::RightButton);
+    EXPECT_DOUBLE_EQ(view.Zoom(), c.zooms ? 0.5 : 0.7) << c.name;
+    Mouse(QEvent::MouseButtonRelease, c.at, Qt::RightButton);
+  }
+  // Only the right click on the board in standard mode asks for the context menu.
+  EXPECT_EQ(popups, 1);
+}
+
+TEST_F(BoardViewTest, ABandDraggedWhileLockedFramesTheViewOnItsRectangle) {
+  view.SetEditorLocked(true);
+  view.SetZoom(5);
+  view.SetScroll(1000, 1000);
+  const QPoint from(50, 60), to(250, 200);
+  const TPoint centre = view.DeviceToBoard((from + to) / 2);
+  // The band shows over the board while it is dragged.
+  auto blackPixels = [&] {
+    const QImage image = view.viewport()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += image.pixelColor(x, y) == QColor(Qt::black);
+    return n;
+  };
+  EXPECT_EQ(blackPixels(), 0);
+  const double expected = 5 * std::min(view.viewport()->width() / 200.0, view.viewport()->height() / 140.0);
+  Mouse(QEvent::MouseButtonPress, from);
+  Mouse(QEvent::MouseMove, to);
+  EXPECT_GT(blackPixels(), 200);
+  Mouse(QEvent::MouseButtonRelease, to);
+  EXPECT_EQ(board.RubberBand, nullptr);
+  EXPECT_NEAR(view.Zoom(), expected, 0.05);
+  const QPoint shown = view.BoardToDevice(centre);
+  EXPECT_LE(std::abs(shown.x() - view.viewport()->width() / 2), 3);
+  EXPECT_LE(std::abs(shown.y() - view.viewport()->height() / 2), 3);
+
+  // Under 5 pixels in either direction counts as a click: zoom in around the release point.
+  view.SetZoom(5);
+  Drag(from, from + QPoint(100, 4));
+  EXPECT_DOUBLE_EQ(view.Zoom(), 7.0);
+}
+
+TEST_F(BoardViewTest, ShiftMakesTheBandSquareAndCtrlCentresIt) {
+  view.SetEditorLocked(true);
+  view.SetZoom(5);
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    TRect band; // relative to the start, in board units
+  };
+  // From (80, 80), 30 by 10 pixels are 95 by 32 board units at zoom 5.
+  const Case cases[] = {{Qt::NoModifier, {0, 0, 95, 32}},
+                        {Qt::ShiftModifier, {0, 0, 95, 95}},
+                        {Qt::ControlModifier, {-95, -32, 95, 32}},
+                        {Qt::ShiftModifier | Qt::ControlModifier, {-95, -95, 95, 95}}};
+  for (const Case& c : cases) {
+    const QPoint from(80, 80);
+    const TPoint start = view.DeviceToBoard(from);
+    Mouse(QEvent::MouseButtonPress, from);
+    Mouse(QEvent::MouseMove, from + QPoint(30, 10), Qt::LeftButton, c.modifiers);
+    ASSERT_NE(board.RubberBand, nullptr);
+    const TRect r = board.RubberBand->Rect;
+    EXPECT_EQ(TRect({r.Left - start.x, r.Top - start.y, r.Right - start.x, r.Bottom - start.y}), c.band)
+        << int(c.modifiers);
+    view.HideRubberBand();
+    Mouse(QEvent::MouseButtonRelease, from);
+  }
+}
+
+TEST_F(BoardViewTest, ScrollingByTheUserEndsBandAndHoverHint) {
+  QStringList hints;
+  CoreHooks().ShowHint = [&](const QString& text) { hints.push_back(text); };
+  view.SetEditorLocked(true);
+  view.SetZoom(5);
+  Mouse(QEvent::MouseButtonPress, {100, 100});
+  ASSERT_NE(board.RubberBand, nullptr);
+  hints.clear();
+  view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(board.RubberBand, nullptr);
+  EXPECT_EQ(hints, QStringList{QString()});
+  // Scrolling by the program leaves the hint alone.
+  hints.clear();
+  view.SetScroll(300, 300);
+  EXPECT_TRUE(hints.isEmpty());
+  CoreHooks().ShowHint = nullptr;
 }
 
 TEST_F(BoardViewTest, ViewIsTheBoardsWhileItLives) {

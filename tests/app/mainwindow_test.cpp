@@ -1,21 +1,44 @@
 // The main window without a user: its mode by program name, the settings it
-// writes, opening and saving projects, and macros read through its events.
+// writes, opening and saving projects, macros read through its events, the
+// board's context menu, hover hint and stub repaints, and the help menu.
 #include "app/mainwindow.h"
 
 #include "app/boardview.h"
+#include "app/dialogs_hintbox.h"
+#include "app/dialogs_info.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
 #include "core/circuit_fixture.h"
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+// Takes the URLs that would go to the browser.
+class TUrlCatcher final : public QObject {
+  Q_OBJECT
+public slots:
+  void Open(const QUrl& url) { Urls.push_back(url); }
+
+public:
+  QList<QUrl> Urls;
+};
 
 namespace {
 
@@ -344,4 +367,238 @@ TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   EXPECT_EQ(form.TabSet().count(), 1);
 }
 
+// Collects what a widget is asked to paint.
+class TPaintRecorder final : public QObject {
+public:
+  explicit TPaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion Painted;
+};
+
+void RightClick(TPlatineView& view, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view.viewport(), &press);
+}
+
+std::vector<int32_t> ComponentXs(const TPlatine& board) {
+  std::vector<int32_t> xs;
+  for (const auto& o : board.Objects)
+    if (const auto* c = dynamic_cast<const TIOBauteil*>(o.get())) xs.push_back(c->X);
+  return xs;
+}
+
+TEST_F(MainWindowTest, ContextMenuOffersWhatTheSelectionAllows) {
+  SaveNestedMacroProject(Path("p.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("p.prj")));
+  TPlatine& root = form.RootBoard();
+  TMakro* macro = nullptr;
+  std::vector<TIOBauteil*> gates;
+  for (auto& o : root.Objects) {
+    if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+    if (auto* g = dynamic_cast<TBTInverter*>(o.get())) gates.push_back(g);
+  }
+  ASSERT_TRUE(macro && gates.size() == 2);
+  gates[0]->PaletteCaption = QStringLiteral("Nicht\rGatter");
+  auto* menu = form.findChild<QMenu*>("BauteilMenu");
+  ASSERT_NE(menu, nullptr);
+  auto action = [&](const char* name) { return form.findChild<QAction*>(name); };
+  const char* const selectionActions[] = {"Ausschneiden2", "Kopieren", "Duplizieren",
+                                          "Lschen2",       "NachVorn", "NachHinten"};
+
+  struct Case {
+    const char* name;
+    std::vector<TIOBauteil*> selected;
+    const char* help; // empty: no help item
+    bool macro;
+  };
+  const Case cases[] = {{"nothing", {}, "", false},
+                        {"one gate", {gates[0]}, "Hilfe zu \u00b4Nicht Gatter\u00b4", false},
+                        {"the macro", {macro}, "Hilfe zu \u00b4Makro\u00b4", true},
+                        {"two gates", {gates[0], gates[1]}, "", false}};
+  for (const Case& c : cases) {
+    root.DeselectAll();
+    for (TIOBauteil* component : c.selected)
+      component->SetSelected(true);
+    RightClick(form.CurrentView(), {20, 20});
+    EXPECT_TRUE(menu->isVisible()) << c.name;
+    EXPECT_EQ(action("Hilfe2")->isVisible(), *c.help != 0) << c.name;
+    if (*c.help) {
+      EXPECT_EQ(action("Hilfe2")->text(), QString::fromUtf8(c.help)) << c.name;
+    }
+    for (const char* name : selectionActions)
+      EXPECT_EQ(action(name)->isEnabled(), !c.selected.empty()) << c.name << " " << name;
+    EXPECT_FALSE(action("Einfgen")->isEnabled()) << c.name;
+    EXPECT_EQ(action("Bearbeiten2")->isEnabled(), c.macro) << c.name;
+    menu->hide();
+  }
+  // Rotating and the properties come with the board editor; until then they are not offered.
+  QStringList items;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) items.push_back(a->objectName());
+  EXPECT_EQ(items, (QStringList{"Hilfe2", "Ausschneiden2", "Kopieren", "Einfgen", "Duplizieren", "Lschen2",
+                                "NachVorn", "NachHinten", "Bearbeiten2"}));
+
+  action("Kopieren")->trigger();
+  root.DeselectAll();
+  macro->SetSelected(true);
+  Language = 1;
+  RightClick(form.CurrentView(), {20, 20});
+  EXPECT_TRUE(action("Einfgen")->isEnabled());
+  EXPECT_EQ(action("Hilfe2")->text(), QString::fromUtf8("Help for \u00b4Makro\u00b4"));
+  action("Bearbeiten2")->trigger();
+  EXPECT_EQ(form.OpenBoardCount(), 2);
+  EXPECT_EQ(&form.CurrentBoard(), macro->InnerBoard.get());
+  menu->hide();
+}
+
+TEST_F(MainWindowTest, EditCommandsLeaveAStateToUndoAndOrderTheList) {
+  TForm1& form = Start();
+  TPlatine& board = form.RootBoard();
+  const std::vector<int32_t> start{300, 900, 1500, 2100};
+  for (int32_t x : start)
+    Place<TBTInverter>(board, x, 300);
+  struct Case {
+    const char* action;
+    std::vector<int32_t> after;
+  };
+  // The second and the fourth gate are selected.
+  const Case cases[] = {{"NachVorn", {300, 1500, 900, 2100}},
+                        {"NachHinten", {2100, 900, 300, 1500}},
+                        {"Lschen2", {300, 1500}},
+                        {"Ausschneiden2", {300, 1500}},
+                        {"Duplizieren", {300, 900, 1500, 2100, 900, 2100}}};
+  for (const Case& c : cases) {
+    board.DeselectAll();
+    for (auto& o : board.Objects)
+      if (auto* g = dynamic_cast<TIOBauteil*>(o.get()); g && (g->X == 900 || g->X == 2100))
+        g->SetSelected(true);
+    BoardModified = true;
+    RightClick(form.CurrentView(), {20, 20});
+    form.findChild<QAction*>(c.action)->trigger();
+    form.findChild<QMenu*>("BauteilMenu")->hide();
+    EXPECT_EQ(ComponentXs(board), c.after) << c.action;
+    EXPECT_TRUE(BoardModified) << c.action;
+    EXPECT_EQ(StubProblem(board), QString()) << c.action;
+    board.Undo();
+    EXPECT_EQ(ComponentXs(board), start) << c.action;
+  }
+}
+
+TEST_F(MainWindowTest, DeletingAWireLeavesItsPinsUnconnected) {
+  TForm1& form = Start();
+  TPlatine& board = form.RootBoard();
+  auto& a = Place<TBTInverter>(board, 300, 300);
+  auto& b = Place<TBTInverter>(board, 1500, 600);
+  Wire(board, a.Outputs[0], b.Inputs[0]);
+  board.TidyWires();
+  ASSERT_TRUE(a.Outputs[0].Connected && b.Inputs[0].Connected);
+  for (auto& o : board.Objects)
+    if (auto* s = dynamic_cast<TSegment*>(o.get()); s && !s->IsStub()) s->Selected = true;
+  RightClick(form.CurrentView(), {20, 20});
+  form.findChild<QAction*>("Lschen2")->trigger();
+  form.findChild<QMenu*>("BauteilMenu")->hide();
+  EXPECT_EQ(board.Count(), 2 + 2 * 2); // the gates and their stubs
+  EXPECT_FALSE(a.Outputs[0].Connected);
+  EXPECT_FALSE(b.Inputs[0].Connected);
+}
+
+TEST_F(MainWindowTest, TheCoresHoverHintShowsAboveTheCursorUntilTheCursorLeavesTheBoards) {
+  TForm1& form = Start();
+  auto* hint = dynamic_cast<THintBox*>(form.findChild<QWidget*>("HintBox"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->isVisible());
+  ASSERT_TRUE(CoreHooks().ShowHint);
+
+  const QPoint middle(200, 300), right(form.width() - 20, 300);
+  QCursor::setPos(form.mapToGlobal(middle));
+  CoreHooks().ShowHint(QStringLiteral("Inverter\rN1"));
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->Lines().size(), 2);
+  EXPECT_EQ(hint->x(), middle.x());
+  EXPECT_EQ(hint->y() + hint->height(), middle.y() - 5);
+  QCursor::setPos(form.mapToGlobal(right));
+  CoreHooks().ShowHint(QStringLiteral("Inverter\rN1"));
+  EXPECT_EQ(hint->x() + hint->width(), form.width() - 10);
+  CoreHooks().ShowHint(QString());
+  EXPECT_FALSE(hint->isVisible());
+
+  // A rubber band in zoom mode, then the cursor leaves: first onto the tabs, still
+  // inside the board area, then out of it.
+  form.findChild<QAction*>("ZoomBtn")->trigger();
+  TPlatineView& view = form.CurrentView();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view.viewport(), &press);
+  ASSERT_NE(form.CurrentBoard().RubberBand, nullptr);
+  CoreHooks().ShowHint(QStringLiteral("Inverter"));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&form.TabSet(), &leave);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_NE(form.CurrentBoard().RubberBand, nullptr);
+  QCoreApplication::sendEvent(form.findChild<QStackedWidget*>("PlatineScrollbox"), &leave);
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_EQ(form.CurrentBoard().RubberBand, nullptr);
+
+  window.reset();
+  EXPECT_FALSE(CoreHooks().ShowHint);
+}
+
+TEST_F(MainWindowTest, ASelectedPinStubIsRepaintedOnTheCurrentBoard) {
+  TForm1& form = Start();
+  auto& gate = Place<TBTInverter>(form.RootBoard(), 1000, 1000);
+  TPlatineView& view = form.CurrentView();
+  view.SetZoom(5);
+  view.SetScroll(0, 0);
+  form.RootBoard().DeselectAll();
+  QCoreApplication::processEvents();
+  TPaintRecorder recorder(view.viewport());
+  gate.SetSelected(true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(recorder.Painted.contains(view.BoardToDevice(Tip(gate.Inputs[0]))));
+  EXPECT_TRUE(recorder.Painted.contains(view.BoardToDevice(Tip(gate.Outputs[0]))));
+  EXPECT_FALSE(recorder.Painted.contains(QPoint(2, 2)));
+}
+
+TEST_F(MainWindowTest, WindowsBeyondTheScreenComeBackWhenAProjectOpens) {
+  SaveNestedMacroProject(Path("p.prj"));
+  TForm1& form = Start();
+  QWidget right, below, inside;
+  right.move(5000, 10);
+  below.move(10, 5000);
+  inside.move(100, 120);
+  ASSERT_TRUE(form.OpenProject(Path("p.prj")));
+  EXPECT_EQ(inside.pos(), QPoint(100, 120));
+  const std::pair<QPoint, QPoint> placed{right.pos(), below.pos()};
+  const bool inOrder = placed == std::pair{QPoint(50, 50), QPoint(70, 70)};
+  const bool reversed = placed == std::pair{QPoint(70, 70), QPoint(50, 50)};
+  EXPECT_TRUE(inOrder || reversed) << right.x() << "," << right.y() << " " << below.x() << "," << below.y();
+}
+
+TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
+  TUrlCatcher catcher;
+  const QString scheme = QUrl(QString::fromLatin1(MakerWebPage)).scheme();
+  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+  TForm1& form = Start();
+  auto* item = form.findChild<QAction*>("Homepage");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(form.findChild<QMenu*>("Hilfe1")->actions().contains(item));
+  item->trigger();
+
+  TInfoDlg info;
+  EXPECT_EQ(info.WebLabel->text(), QString::fromLatin1(MakerWebPage));
+  QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), info.WebLabel->mapToGlobal(QPointF(2, 2)),
+                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(info.WebLabel, &click);
+  QDesktopServices::unsetUrlHandler(scheme);
+  const QUrl page(QString::fromLatin1(MakerWebPage));
+  EXPECT_EQ(catcher.Urls, (QList<QUrl>{page, page}));
+}
+
 } // namespace
+
+#include "mainwindow_test.moc"

@@ -3,9 +3,12 @@
 // once, and the editor locked while it runs.
 #include "app/mainwindow.h"
 
+#include "app/boardview.h"
+#include "app/dialogs_hintbox.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
 #include "core/circuit_fixture.h"
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "platform/clock.h"
@@ -15,7 +18,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -285,6 +290,45 @@ TEST_F(RunLoopTest, AFailingTickEndsTheRunAndIsReportedOnce) {
   EXPECT_EQ(probe.Stops, 1);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("probe tick failed"));
+}
+
+TEST_F(RunLoopTest, WhileRunningTheMouseOnTheBoardOnlyZoomsAndLeavingKeepsHintAndBand) {
+  TForm1& form = StartWithManualTime();
+  Place<TRunProbe>(form.RootBoard(), 300, 300);
+  auto* hint = form.findChild<QWidget*>("HintBox");
+  auto* boards = form.findChild<QStackedWidget*>("PlatineScrollbox");
+  auto* menu = form.findChild<QMenu*>("BauteilMenu");
+  ASSERT_TRUE(hint && boards && menu);
+  auto press = [&](Qt::MouseButton button) {
+    QWidget* viewport = form.CurrentView().viewport();
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)),
+                      button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+  };
+  QEvent leave(QEvent::Leave);
+  bool band = false, hintShown = false, menuShown = true;
+  double zoomBefore = 0, zoomAfter = 0;
+  DuringRun(&form, [&] {
+    zoomBefore = form.CurrentView().Zoom();
+    press(Qt::RightButton); // no context menu while running: zoom out
+    zoomAfter = form.CurrentView().Zoom();
+    menuShown = menu->isVisible();
+    press(Qt::LeftButton);
+    CoreHooks().ShowHint(QStringLiteral("E0"));
+    QCoreApplication::sendEvent(boards, &leave);
+    band = form.CurrentBoard().RubberBand != nullptr;
+    hintShown = hint->isVisible();
+    form.SB_StopClick();
+  });
+  form.StartSimulation();
+  EXPECT_FALSE(menuShown);
+  EXPECT_DOUBLE_EQ(zoomAfter, std::max(0.5, zoomBefore / 1.4));
+  EXPECT_TRUE(band);
+  EXPECT_TRUE(hintShown);
+  // After the run, leaving the board area ends both.
+  QCoreApplication::sendEvent(boards, &leave);
+  EXPECT_EQ(form.CurrentBoard().RubberBand, nullptr);
+  EXPECT_FALSE(hint->isVisible());
 }
 
 } // namespace
