@@ -2,6 +2,7 @@
 // uses one fills it before showing it, so nothing of an earlier use shows through.
 #include "components/dialogs_shared.h"
 
+#include "controls/ctlspinedit.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 
@@ -78,14 +78,15 @@ class TE_Anz_dlg final : public TPropertyDialog {
 public:
   TE_Anz_dlg() : TPropertyDialog("E_Anz_dlg", Tr("Eigenschaften", "Properties"), 0) {
     QGroupBox* group = AddGroup("GroupBox1", Tr("Eingänge", "Inputs"));
-    EingangsAnz = new QSpinBox(group);
+    EingangsAnz = new TCtlSpinEdit(group);
     EingangsAnz->setObjectName(QStringLiteral("EingangsAnz"));
-    EingangsAnz->setRange(2, 16);
-    EingangsAnz->setValue(2);
+    EingangsAnz->SetMaxValue(16);
+    EingangsAnz->SetMinValue(2);
+    EingangsAnz->SetValue(2);
     (new QVBoxLayout(group))->addWidget(EingangsAnz);
     AddButtons();
   }
-  QSpinBox* EingangsAnz;
+  TCtlSpinEdit* EingangsAnz;
 };
 
 class TAnalogMux_dlg final : public TPropertyDialog {
@@ -159,10 +160,10 @@ void FreeSharedDialogs() {
 
 bool EditInputCount(int& count) {
   TE_Anz_dlg& dialog = Shared(E_Anz_dlg);
-  dialog.EingangsAnz->setValue(count);
+  dialog.EingangsAnz->SetValue(count);
   if (ShowModal(dialog) != mrOk) return false;
-  dialog.EingangsAnz->interpretText();
-  count = dialog.EingangsAnz->value();
+  // Within the limits even when the dialog was answered without the field being left.
+  count = dialog.EingangsAnz->CheckValue(dialog.EingangsAnz->Value());
   return true;
 }
 

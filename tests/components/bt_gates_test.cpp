@@ -5,6 +5,7 @@
 #include "components/dialogs_shared.h"
 #include "platform/dialogs.h"
 #include "components/registration.h"
+#include "controls/ctlspinedit.h"
 #include "core/globals.h"
 #include "core/registry.h"
 #include "core/segment.h"
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
-#include <QSpinBox>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -109,7 +109,7 @@ TEST_F(Gates, OpenInverterFeedsAnAndOnABoard) {
 // The dialog answers as a user would: types a count and presses a button.
 void AnswerDialog(int count, bool ok) {
   SetShowModalHandler([count, ok](QDialog& dialog) {
-    dialog.findChild<QSpinBox*>(QStringLiteral("EingangsAnz"))->setValue(count);
+    dialog.findChild<TCtlSpinEdit*>(QStringLiteral("EingangsAnz"))->SetValue(count);
     dialog.findChild<QPushButton*>(QLatin1String(ok ? "Button1" : "Button2"))->click();
     return dialog.result();
   });

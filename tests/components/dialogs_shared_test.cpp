@@ -3,6 +3,7 @@
 #include "component_fixture.h"
 
 #include "components/dialogs_shared.h"
+#include "controls/ctlspinedit.h"
 #include "platform/dialogs.h"
 
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -97,13 +97,13 @@ TEST_F(SharedDialogs, ButtonsAndKeysGiveTheModalResults) {
       {"Cancel button", [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("Button2"))->click(); },
        mrCancel},
       {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, mrCancel},
-      {"Return", [](QDialog& d) { QTest::keyClick(d.findChild<QSpinBox*>(), Qt::Key_Return); }, mrOk},
+      {"Return", [](QDialog& d) { QTest::keyClick(d.findChild<TCtlSpinEdit*>(), Qt::Key_Return); }, mrOk},
   };
   for (const Case& c : cases) {
     int seen = -1;
     SetShowModalHandler([&](QDialog& d) {
       d.show();
-      d.findChild<QSpinBox*>()->setFocus();
+      d.findChild<TCtlSpinEdit*>()->setFocus();
       c.act(d);
       seen = d.result();
       return seen;
@@ -114,16 +114,34 @@ TEST_F(SharedDialogs, ButtonsAndKeysGiveTheModalResults) {
   }
 }
 
+// Typed text is taken within the field's limits, whether or not the field was left.
+TEST_F(SharedDialogs, InputCountStaysWithinItsLimits) {
+  struct Case {
+    const char* typed;
+    int count;
+  } cases[] = {{"40", 16}, {"1", 2}, {"", 2}, {"9", 9}};
+  for (const Case& c : cases) {
+    SetShowModalHandler([&](QDialog& d) {
+      d.findChild<TCtlSpinEdit*>(QStringLiteral("EingangsAnz"))->setText(QLatin1String(c.typed));
+      d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+      return d.result();
+    });
+    int count = 5;
+    EXPECT_TRUE(EditInputCount(count));
+    EXPECT_EQ(count, c.count) << c.typed;
+  }
+}
+
 TEST_F(SharedDialogs, FieldsAreFilledAndCopiedBackOnlyOnOk) {
   for (bool ok : {true, false}) {
     SetShowModalHandler([ok](QDialog& d) {
-      auto* spin = d.findChild<QSpinBox*>(QStringLiteral("EingangsAnz"));
+      auto* spin = d.findChild<TCtlSpinEdit*>(QStringLiteral("EingangsAnz"));
       auto* combo = d.findChild<QComboBox*>(QStringLiteral("cbInputs"));
       if (spin) {
-        EXPECT_EQ(spin->value(), 7);
-        EXPECT_EQ(spin->minimum(), 2);
-        EXPECT_EQ(spin->maximum(), 16);
-        spin->setValue(12);
+        EXPECT_EQ(spin->Value(), 7);
+        EXPECT_EQ(spin->MinValue(), 2);
+        EXPECT_EQ(spin->MaxValue(), 16);
+        spin->SetValue(12);
       }
       if (combo) {
         EXPECT_EQ(combo->currentIndex(), 1);
