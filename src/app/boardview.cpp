@@ -1,16 +1,20 @@
 // Board view: 254 board units span Round(16 * Zoom) pixels on both axes, board
 // (0, 0) at the top-left of the scrolled area; the view's scroll bars are the
 // board's scroll offsets. The view is also the scroll box around the board: beside
-// the board, and everywhere while the editor is locked, the mouse zooms.
+// the board, and everywhere while the editor is locked, the mouse zooms. On the
+// board the mouse edits by the mode; the edits themselves are the board's.
 #include "app/boardview.h"
 
 #include "core/frontlink.h"
 #include "core/globals.h"
+#include "core/segment.h"
+#include "core/text.h"
 #include "platform/canvas.h"
 #include "platform/pascal.h"
 
 #include <QCursor>
 #include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -56,12 +60,23 @@ TPlatineView::TPlatineView(TPlatine& board, QWidget* parent) : QAbstractScrollAr
       if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
       HideRubberBand();
     });
+  viewport()->setMouseTracking(true);
+  board_.InvalidateArea = [this](const TRect& r) {
+    const QPoint a = BoardToDevice({r.Left, r.Top}), b = BoardToDevice({r.Right, r.Bottom});
+    viewport()->update(QRect(a, b).normalized().adjusted(-2, -2, 2, 2));
+  };
+  editTimer_.setInterval(20);
+  connect(&editTimer_, &QTimer::timeout, this, [this] { EditTimerTick(); });
   UpdateScrollBars();
 }
 
 TPlatineView::~TPlatineView() {
-  // The band's repaint requests reach this view; it must not outlive it.
+  // The drawing aids' repaint requests reach this view; none may outlive it.
   HideRubberBand();
+  board_.TempLine.reset();
+  board_.Crosshair.reset();
+  board_.Dragging = false;
+  board_.InvalidateArea = nullptr;
   if (board_.View == this) board_.View = nullptr;
 }
 
@@ -141,14 +156,9 @@ void TPlatineView::ZoomAll() {
 }
 
 void TPlatineView::ZoomToObjects(bool selectedOnly) {
-  bool any = false;
   TRect r;
-  for (const auto& object : board_.Objects) {
-    if (selectedOnly && !object->Selected) continue;
-    r = any ? r.United(object->GetBounds()) : object->GetBounds();
-    any = true;
-  }
-  if (!any) return;
+  if (!board_.SelectionBounds(selectedOnly, r)) return;
+  // Objects without extent still get a finite zoom (the limit).
   const QPoint a = BoardToDeviceRaw({r.Left, r.Top}), b = BoardToDeviceRaw({r.Right, r.Bottom});
   const double w = std::max(1, b.x() - a.x()), h = std::max(1, b.y() - a.y());
   SetZoom(zoom_ * std::min((viewport()->width() - 30) / w, (viewport()->height() - 30) / h));
@@ -162,13 +172,11 @@ bool TPlatineView::OutsideBoard(QPoint device) const {
 
 void TPlatineView::StartRubberBand(QPoint device) {
   HideRubberBand();
+  zoomBand_ = false;
   board_.RubberBand = std::make_unique<TSelector>();
   TSelector& band = *board_.RubberBand;
   band.DrawPalette = AppPalette;
-  band.OnInvalidate = [this](const TRect& r) {
-    const QPoint a = BoardToDevice({r.Left, r.Top}), b = BoardToDevice({r.Right, r.Bottom});
-    viewport()->update(QRect(a, b).normalized().adjusted(-2, -2, 2, 2));
-  };
+  band.OnInvalidate = board_.InvalidateArea;
   band.Start(DeviceToBoard(device));
 }
 
@@ -191,9 +199,19 @@ void TPlatineView::ZoomToRect(QPoint device) {
 }
 
 void TPlatineView::SetMode(int mode, int cursor) {
+  if (mode != 3 && mode_ == 3 && board_.Dragging) EndDrag(true);
+  if (mode != 2 && board_.TempLine) board_.DrawWire({}, false);
+  if (mode != 2) HideCrosshair();
   mode_ = mode;
   cursor_ = cursor;
+  hoverCursor_ = cursor;
   ApplyCursor();
+}
+
+void TPlatineView::ChangeMode(int mode) {
+  static const int cursors[] = {1, 0, -1, 4, 15};
+  SetMode(mode, cursors[mode]);
+  if (OnModeChange) OnModeChange();
 }
 
 void TPlatineView::SetEditorLocked(bool locked) {
@@ -202,11 +220,11 @@ void TPlatineView::SetEditorLocked(bool locked) {
 }
 
 void TPlatineView::ApplyCursor() {
-  // The wiring tool's crosshair belongs to the editor; until then the system cross stands in.
+  // In wire mode the crosshair stands for the cursor.
   if (locked_)
     viewport()->setCursor(BoardCursor(1));
   else
-    viewport()->setCursor(cursor_ < 0 ? QCursor(Qt::CrossCursor) : BoardCursor(cursor_));
+    viewport()->setCursor(hoverCursor_ < 0 ? QCursor(Qt::BlankCursor) : BoardCursor(hoverCursor_));
 }
 
 void TPlatineView::RepaintObject(TBauteil& object) {
@@ -262,6 +280,8 @@ void TPlatineView::paintEvent(QPaintEvent*) {
   SetMapping(canvas);
   PaintBoard(canvas);
   if (board_.RubberBand) board_.RubberBand->Paint(canvas);
+  if (board_.TempLine) board_.TempLine->Paint(canvas);
+  if (board_.Crosshair) board_.Crosshair->Paint(canvas);
 }
 
 void TPlatineView::resizeEvent(QResizeEvent* event) {
@@ -271,31 +291,269 @@ void TPlatineView::resizeEvent(QResizeEvent* event) {
 
 void TPlatineView::scrollContentsBy(int, int) { viewport()->update(); }
 
+template <class F> auto TPlatineView::WithHitCanvas(F f) const {
+  static QImage device(1, 1, QImage::Format_RGB32);
+  QPainter painter(&device);
+  TCanvas canvas(painter);
+  SetMapping(canvas);
+  return f(canvas);
+}
+
+void TPlatineView::ZoomMousePress(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
+    StartRubberBand(p);
+    zoomBand_ = true;
+  } else if (event->button() == Qt::RightButton) {
+    HideRubberBand();
+    ZoomOut(p);
+  }
+}
+
+void TPlatineView::StartDrag(TPoint anchor) {
+  board_.Anchor = anchor;
+  board_.Dragging = true;
+  autoScrolling_ = true;
+  editTimer_.start();
+}
+
+void TPlatineView::SelectStep(QPoint device, bool shift, bool left) {
+  const TPlatine::THit hit =
+      WithHitCanvas([&](TCanvas& canvas) { return board_.SelectAt(device, canvas, shift); });
+  if (hit == TPlatine::THit::Selected && left) StartDrag(DeviceToBoard(device));
+  if (hit != TPlatine::THit::Nothing || !left) return;
+  if (!shift) board_.SelectAll(false);
+  StartRubberBand(device);
+}
+
 void TPlatineView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  if (locked_ || mode_ == 0 || OutsideBoard(p)) {
-    if (event->button() == Qt::LeftButton) {
-      if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
-      StartRubberBand(p);
-    } else if (event->button() == Qt::RightButton) {
-      ZoomOut(p);
+  const TPoint P = DeviceToBoard(p);
+  const bool left = event->button() == Qt::LeftButton, right = event->button() == Qt::RightButton;
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  if (!left && !right) return QAbstractScrollArea::mousePressEvent(event);
+  if (mode_ == 3) {
+    if (right && board_.Dragging) EndDrag(false);
+    return;
+  }
+  if (locked_ || mode_ == 0 || OutsideBoard(p)) return ZoomMousePress(event);
+  if (right) {
+    HideRubberBand();
+    if (mode_ == 1) SelectStep(p, shift, false);
+    if (mode_ == 4) ChangeMode(1);
+    if (mode_ == 2) {
+      if (!board_.DrawWire(P, false)) ChangeMode(1);
+      autoScrolling_ = false;
+      editTimer_.stop();
+    } else if (mode_ == 1 && OnPopupRequest) {
+      OnPopupRequest(event->globalPosition().toPoint());
     }
     return;
   }
-  if (mode_ == 1 && event->button() == Qt::RightButton && OnPopupRequest)
-    return OnPopupRequest(event->globalPosition().toPoint());
-  QAbstractScrollArea::mousePressEvent(event);
+  if (mode_ == 1 && board_.PinEndAt(P)) {
+    ChangeMode(2);
+  } else if (mode_ == 1 && board_.ToggleInversionAt(P)) {
+    viewport()->update();
+  }
+  switch (mode_) {
+  case 1:
+    SelectStep(p, shift, true);
+    break;
+  case 2:
+    if (board_.DrawWire(P, true)) {
+      autoScrolling_ = true;
+      editTimer_.start();
+      ShowCrosshair(P);
+    }
+    break;
+  case 4: {
+    const TFont font = LabelFont ? LabelFont() : TText().Font;
+    board_.PlaceText(P, font);
+    ChangeMode(1);
+    break;
+  }
+  default:
+    break;
+  }
 }
 
 void TPlatineView::mouseMoveEvent(QMouseEvent* event) {
-  TSelector* band = board_.RubberBand.get();
-  if (!band || !band->Active) return QAbstractScrollArea::mouseMoveEvent(event);
-  band->Square = event->modifiers().testFlag(Qt::ShiftModifier);
-  band->Centred = event->modifiers().testFlag(Qt::ControlModifier);
-  band->MoveTo(DeviceToBoard(event->position().toPoint()));
+  const QPoint p = event->position().toPoint();
+  const TPoint P = DeviceToBoard(p);
+  if (TSelector* band = board_.RubberBand.get(); band && band->Active) {
+    band->Square = event->modifiers().testFlag(Qt::ShiftModifier);
+    band->Centred = event->modifiers().testFlag(Qt::ControlModifier);
+    band->MoveTo(P);
+  }
+  if (locked_) return;
+  UpdateHoverCursor(P);
+  if (board_.Dragging) {
+    if (mode_ == 2) {
+      board_.MoveWireEnd(P);
+    } else if (mode_ == 1 || mode_ == 3) {
+      const TPoint d = board_.DragMove({P.x - board_.Anchor.x, P.y - board_.Anchor.y});
+      board_.Anchor = {board_.Anchor.x + d.x, board_.Anchor.y + d.y};
+    }
+  }
+  if (mode_ == 1) ShowHoverHint(p);
+  if (mode_ == 2) ShowCrosshair(P);
+  AutoScrollCheck(p);
 }
 
 void TPlatineView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && board_.RubberBand) return ZoomToRect(event->position().toPoint());
-  QAbstractScrollArea::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+  const QPoint p = event->position().toPoint();
+  if (locked_ || mode_ == 0 || zoomBand_) {
+    zoomBand_ = false;
+    if (board_.RubberBand) ZoomToRect(p);
+    return;
+  }
+  if (mode_ == 1 || mode_ == 3) {
+    if (board_.RubberBand) {
+      const TRect r = board_.RubberBand->Rect;
+      HideRubberBand();
+      if (r.Left != -1) board_.SelectInRect(r);
+    }
+    if (board_.Dragging) EndDrag(true);
+  }
+  if (OnAktTools) OnAktTools();
+}
+
+void TPlatineView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt sends this in place of the second press, so that press never reaches the editor.
+  if (locked_ || mode_ != 1 || event->button() != Qt::LeftButton || OutsideBoard(event->position().toPoint()))
+    return mousePressEvent(event);
+  TBauteil* object = WithHitCanvas(
+      [&](TCanvas& canvas) { return board_.ObjectAt(event->position().toPoint(), canvas, true); });
+  if (object && board_.EditObject(*object)) viewport()->update();
+}
+
+void TPlatineView::EndDrag(bool left) {
+  board_.EndDrag(left);
+  if (mode_ == 3) {
+    mode_ = PreviousMode;
+    cursor_ = hoverCursor_ = savedCursor_;
+    ApplyCursor();
+    if (PlaceFromPalette && left) {
+      // A device needs its settings before it is of any use.
+      for (int k = board_.Count() - 1; k >= 0; --k) {
+        TBauteil* o = board_.Object(k);
+        if (auto* s = dynamic_cast<TSegment*>(o); s && s->IsStub()) continue;
+        if (o->HasDevice) o->EditProperties();
+        break;
+      }
+    }
+  }
+  autoScrolling_ = false;
+  autoScrollDir_ = 0;
+  editTimer_.stop();
+  PlaceFromPalette = false;
+  viewport()->update();
+}
+
+bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion) {
+  if (mode_ == 3 || locked_) return false;
+  if (mode_ == 2 && board_.TempLine) board_.DrawWire({}, false);
+  HideCrosshair();
+  if (!board_.PasteFromStream(stream, fileVersion)) return false;
+  PreviousMode = mode_;
+  mode_ = 3;
+  savedCursor_ = cursor_;
+  cursor_ = hoverCursor_ = 4;
+  ApplyCursor();
+  TRect b;
+  if (!board_.SelectionBounds(true, b)) b = {};
+  const TPoint centre{int32_t((int64_t(b.Left) + b.Right) / 2), int32_t((int64_t(b.Top) + b.Bottom) / 2)};
+  board_.Anchor = centre;
+  board_.Dragging = true;
+  autoScrolling_ = !PlaceFromPalette;
+  if (autoScrolling_) editTimer_.start();
+  QCursor::setPos(viewport()->mapToGlobal(BoardToDevice(centre)));
+  viewport()->update();
+  if (OnAktTools) OnAktTools();
+  return true;
+}
+
+void TPlatineView::UpdateHoverCursor(TPoint p) {
+  int cursor = cursor_;
+  if (mode_ == 1) cursor = board_.PinEndAt(p) ? 14 : board_.PinStubAt(p) ? 16 : cursor_;
+  if (cursor == hoverCursor_) return;
+  hoverCursor_ = cursor;
+  ApplyCursor();
+}
+
+void TPlatineView::ShowHoverHint(QPoint device) {
+  if (!CoreHooks().ShowHint) return;
+  TBauteil* object =
+      ComponentHints ? WithHitCanvas([&](TCanvas& canvas) { return board_.ObjectAt(device, canvas, false); })
+                     : nullptr;
+  CoreHooks().ShowHint(object ? object->GetInfoText() : QString());
+}
+
+void TPlatineView::ShowCrosshair(TPoint p) {
+  if (!board_.Crosshair) {
+    board_.Crosshair = std::make_unique<TFadenKreuz>();
+    board_.Crosshair->DrawPalette = AppPalette;
+    board_.Crosshair->OnInvalidate = board_.InvalidateArea;
+  }
+  TFadenKreuz& cross = *board_.Crosshair;
+  cross.Position = TPlatine::SnapToGrid(p);
+  if (!cross.Shown)
+    cross.Show();
+  else if (!(cross.DrawnAt == cross.Position))
+    cross.Refresh();
+}
+
+void TPlatineView::HideCrosshair() {
+  if (!board_.Crosshair) return;
+  board_.Crosshair->Hide();
+  board_.Crosshair.reset();
+}
+
+void TPlatineView::AutoScrollCheck(QPoint device) {
+  autoScrollDir_ = 0;
+  const QSize area = viewport()->size();
+  if (device.x() > area.width() - 20) autoScrollDir_ = 4;
+  if (device.x() < 20) autoScrollDir_ = 3;
+  if (device.y() > area.height() - 20) autoScrollDir_ = 2;
+  if (device.y() < 20) autoScrollDir_ = 1;
+}
+
+void TPlatineView::EditTimerTick() {
+  if (!autoScrolling_ || autoScrollDir_ == 0) return;
+  const int step = int(Round(Extended(zoom_) * 2));
+  static const QPoint directions[] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  const QPoint d = directions[autoScrollDir_] * step;
+  SetScroll(ScrollX() + d.x(), ScrollY() + d.y());
+  if (board_.OnChange) board_.OnChange(board_);
+}
+
+QImage PaintSelection(TPlatine& board) {
+  TRect b;
+  if (!board.SelectionBounds(true, b)) return {};
+  // 254 units to 80 pixels, as the view at zoom 5; very large selections are drawn smaller.
+  const double largest = std::max(b.Width(), b.Height());
+  const int ppu = int(std::min(80.0, 4000.0 * 254 / std::max(1.0, largest)));
+  const QSize size(std::max<int64_t>(1, int64_t(b.Width()) * ppu / 254),
+                   std::max<int64_t>(1, int64_t(b.Height()) * ppu / 254));
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  // One board unit measures 0.2 mm on paper.
+  const int dotsPerMeter = int(ppu / (254 * 0.0002));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  TCanvas canvas(painter);
+  canvas.SetMapping(254, std::max(1, ppu),
+                    QPoint(int(-int64_t(b.Left) * ppu / 254), int(-int64_t(b.Top) * ppu / 254)));
+  for (const auto& object : board.Objects) {
+    if (!object->Selected) continue;
+    // Drawn as unselected, without the selection colour.
+    object->Selected = false;
+    object->Paint(canvas);
+    object->Selected = true;
+  }
+  return image;
 }

@@ -1,23 +1,29 @@
-// The scrolling view that shows one board: the isotropic mapping between board
-// units and pixels, zoom, and painting of background, grid and objects.
+// The scrolling view that shows one board and edits it: the isotropic mapping
+// between board units and pixels, zoom, painting, and the editor's mouse.
 #pragma once
 
 #include "core/platine.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
+#include <QTimer>
 #include <functional>
 
 class TCanvas;
 
 // Board size and grid in board units.
-constexpr int BoardWidth = 20000;
-constexpr int BoardHeight = 20000;
-constexpr int GridSpacing = 20;
+constexpr int BoardWidth = TPlatine::BoardWidth;
+constexpr int BoardHeight = TPlatine::BoardHeight;
+constexpr int GridSpacing = TPlatine::GridSpacing;
 
 // The cursor table: ids 1 "LUPE", 2 "Finger", 3 "LOETEN", -255 "HAND",
 // 14 "ANSCHLUSS", 15 "TEXT", 16 "INVERT"; 0 and unknown ids give the arrow.
 void RegisterCursors();
 QCursor BoardCursor(int id);
+
+// The selected objects drawn as a picture of their bounds, for the clipboard;
+// one board unit measures 0.2 mm. Empty without a selection.
+QImage PaintSelection(TPlatine& board);
 
 class TPlatineView final : public QAbstractScrollArea, public TBoardView {
 public:
@@ -52,15 +58,29 @@ public:
   // Is the device point right of or below the board?
   bool OutsideBoard(QPoint device) const;
 
-  // Edit mode: 0 zoom, 1 standard, 2 wiring, 4 text; the view shows its cursor.
+  // Edit mode: 0 zoom, 1 standard, 2 wiring, 3 placing, 4 text; the view shows its cursor.
+  // Leaving wire mode ends a wire in progress; leaving placing mode drops what is placed.
   void SetMode(int mode, int cursor);
   int Mode() const { return mode_; }
   int PreviousMode = 1;
   // While the editor is locked (a run) the board takes no edits; the mouse only zooms.
   void SetEditorLocked(bool locked);
 
+  // Pastes a clipboard body and lets it follow the mouse until a left click drops
+  // it or a right click deletes it. False while already placing or when the stream holds nothing.
+  bool PasteFromStream(TStream& stream, int fileVersion);
+  // The objects to place come from the palette: no auto-scroll, and a hardware
+  // component opens its dialog when dropped.
+  bool PlaceFromPalette = false;
+
   // A right click in standard mode on the board, at this global position.
   std::function<void(QPoint global)> OnPopupRequest;
+  // The view changed its mode by itself.
+  std::function<void()> OnModeChange;
+  // Selection or clipboard changed: the tools follow.
+  std::function<void()> OnAktTools;
+  // The font a new text label starts with (the shared label dialog's).
+  std::function<TFont()> LabelFont;
 
   // Paints background, grid (unless running) and objects onto any canvas that
   // already carries this view's mapping.
@@ -73,12 +93,26 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   void UpdateScrollBars();
   void ApplyCursor();
   void StartRubberBand(QPoint device);
-  void CentreOn(TPoint p); // scrolls so that the board point lies in the middle
+  void CentreOn(TPoint p);   // scrolls so that the board point lies in the middle
+  void ChangeMode(int mode); // by the view itself, with the mode's cursor
+  void ZoomMousePress(QMouseEvent* event);
+  void SelectStep(QPoint device, bool shift, bool left);
+  void StartDrag(TPoint anchor);
+  void EndDrag(bool left);
+  void UpdateHoverCursor(TPoint p);
+  void ShowHoverHint(QPoint device);
+  void ShowCrosshair(TPoint p);
+  void HideCrosshair();
+  void AutoScrollCheck(QPoint device);
+  void EditTimerTick();
+  // Runs f with a canvas carrying this view's mapping, for hit tests.
+  template <class F> auto WithHitCanvas(F f) const;
   void DrawGrid(TCanvas& canvas) const;
   void PaintObjects(TCanvas& canvas) const;
   QSize BoardPixels() const;
@@ -87,5 +121,11 @@ private:
   double zoom_ = 5.0;
   int mode_ = 1;
   int cursor_ = 0;
+  int hoverCursor_ = 0;
+  int savedCursor_ = 0;
   bool locked_ = false;
+  bool zoomBand_ = false; // the band zooms when released, whatever the mode
+  int autoScrollDir_ = 0; // 1 up, 2 down, 3 left, 4 right
+  bool autoScrolling_ = false;
+  QTimer editTimer_;
 };

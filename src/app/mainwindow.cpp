@@ -190,6 +190,7 @@ void TForm1::FormShowEditor() {
   root_->ShowGrid = grid;
   Raster->setChecked(grid);
   textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);
+  CreateLibraryPanel();
   HintBtn->setChecked(settings_->ReadBool(Options, QStringLiteral("COMPONENTHINT"), true));
   ComponentHints = HintBtn->isChecked();
   showHint_ = settings_->ReadBool(Options, QStringLiteral("HINT"), true);

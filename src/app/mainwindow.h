@@ -219,4 +219,23 @@ private:
   QAction *StandardBtn = nullptr, *LineBtn = nullptr, *ZoomBtn = nullptr;
   QAction *StartKey = nullptr, *StopKey = nullptr;
   QActionGroup* modeGroup_ = nullptr;
+
+  // ---- Board editor commands (mainwindow_commands.cpp) ----
+  void MirrorSelected();
+  void EditSelected();
+  // The copied selection on the system clipboard: its picture and its circuit stream.
+  void PublishClipboard();
+  QAction *Tauschen = nullptr, *Eigenschaften = nullptr;
+
+  // ---- Library panel (mainwindow_library.cpp) ----
+public:
+  class TLibraryPanel& LibraryPanel() const { return *P_Bibo; }
+  // A prototype picked in the palette (its one-object circuit stream) or a macro
+  // file of the macro page follows the mouse on the current board until dropped.
+  void InsertFromLibrary(TStream& pick);
+  void InsertMacroFromLibrary(const QString& macroFile);
+
+private:
+  void CreateLibraryPanel();
+  TLibraryPanel* P_Bibo = nullptr;
 };

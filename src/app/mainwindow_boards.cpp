@@ -63,6 +63,8 @@ std::unique_ptr<TPlatine> TForm1::CreateBoard() {
 TPlatineView* TForm1::AddView(TPlatine& board, const QString& caption) {
   auto* view = new TPlatineView(board, boards_);
   view->OnPopupRequest = [this](QPoint global) { ShowComponentMenu(global); };
+  view->OnModeChange = [this] { SyncToolButtons(); };
+  view->OnAktTools = [this] { UpdateEditActions(); };
   view->SetEditorLocked(inRun_);
   const int mode = StandardBtn->isChecked() ? 1 : ZoomBtn->isChecked() ? 0 : LineBtn->isChecked() ? 2 : 1;
   view->SetMode(mode, mode == 0 ? 1 : mode == 2 ? -1 : 0);

@@ -2,7 +2,9 @@
 // commands they start. Editing commands act only while no run is going on.
 #include "app/boardview.h"
 #include "app/dialogs_info.h"
+#include "app/dialogs_label.h"
 #include "app/mainwindow.h"
+#include "app/library.h"
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/makro.h"
@@ -12,10 +14,13 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -24,24 +29,6 @@
 #include <algorithm>
 
 namespace {
-
-bool IsStub(const TBauteil& object) {
-  const auto* segment = dynamic_cast<const TSegment*>(&object);
-  return segment && segment->IsStub();
-}
-
-bool HasSelection(const TPlatine& board) {
-  return std::any_of(board.Objects.begin(), board.Objects.end(),
-                     [](const auto& o) { return o->Selected && !IsStub(*o); });
-}
-
-// The selected components; pin stubs and wires are not counted.
-std::vector<TIOBauteil*> SelectedComponents(const TPlatine& board) {
-  std::vector<TIOBauteil*> components;
-  for (const auto& o : board.Objects)
-    if (auto* c = dynamic_cast<TIOBauteil*>(o.get()); c && c->Selected) components.push_back(c);
-  return components;
-}
 
 // Edit mode and cursor of the tool button with this tag.
 struct TModeTool {
@@ -136,6 +123,10 @@ void TForm1::CreateActions() {
   connect(NachVorn, &QAction::triggered, this, [this] { BringToFront(); });
   NachHinten = NewAction("NachHinten", Tr("Nach hinten setzen", "To back"));
   connect(NachHinten, &QAction::triggered, this, [this] { SendToBack(); });
+  Tauschen = NewAction("Tauschen", Tr("Drehen", "Rotate"));
+  connect(Tauschen, &QAction::triggered, this, [this] { MirrorSelected(); });
+  Eigenschaften = NewAction("Eigenschaften", Tr("Eigenschaften", "Properties"));
+  connect(Eigenschaften, &QAction::triggered, this, [this] { EditSelected(); });
   Bearbeiten2 = NewAction("Bearbeiten2", Tr("Makro bearbeiten", "Edit macro"));
   connect(Bearbeiten2, &QAction::triggered, this, [this] { Bearbeiten2Click(); });
 
@@ -255,7 +246,7 @@ void TForm1::CreateMenus() {
   BauteilMenu->addSeparator();
   BauteilMenu->addActions({Ausschneiden2, Kopieren, Einfgen, Duplizieren, Lschen2, NachVorn, NachHinten});
   BauteilMenu->addSeparator();
-  BauteilMenu->addAction(Bearbeiten2);
+  BauteilMenu->addActions({Tauschen, Eigenschaften, Bearbeiten2});
 }
 
 void TForm1::ShowComponentMenu(QPoint global) {
@@ -267,17 +258,21 @@ void TForm1::ShowComponentMenu(QPoint global) {
 void TForm1::UpdateComponentMenu() {
   UpdateEditActions();
   const TPlatine& board = CurrentBoard();
-  const bool selection = HasSelection(board);
+  const bool selection = board.HasSelection();
   for (QAction* a : {Ausschneiden2, Kopieren, Duplizieren, Lschen2, NachVorn, NachHinten})
     a->setEnabled(selection);
-  Einfgen->setEnabled(clipboard_.Size() > 0);
-  const std::vector<TIOBauteil*> components = SelectedComponents(board);
-  Hilfe2->setVisible(components.size() == 1);
-  if (components.size() != 1) return;
-  QString caption = components[0]->PaletteCaption;
+  Einfgen->setEnabled(board.CanPaste(clipboard_));
+  Tauschen->setEnabled(board.OneComponentSelected());
+  Eigenschaften->setEnabled(std::any_of(board.Objects.begin(), board.Objects.end(), [](const auto& o) {
+    return o->Selected && !dynamic_cast<const TSegment*>(o.get());
+  }));
+  const TIOBauteil* component = board.GetSelectedComponent();
+  Hilfe2->setVisible(component != nullptr);
+  if (!component) return;
+  QString caption = component->PaletteCaption;
   caption.replace(QLatin1Char('\r'), QLatin1Char(' '));
   Hilfe2->setText(Tr("Hilfe zu ´", "Help for ´") + caption + QStringLiteral("´"));
-  componentHelp_ = components[0]->HelpContext;
+  componentHelp_ = component->HelpContext;
 }
 
 void TForm1::CreateToolBars() {
@@ -337,7 +332,7 @@ void TForm1::UpdateFileMenu() {
 
 void TForm1::UpdateEditMenu() {
   UpdateEditActions();
-  const bool selection = HasSelection(CurrentBoard());
+  const bool selection = CurrentBoard().HasSelection();
   Nachvornesetzen1->setEnabled(selection);
   Nachhintensetzen1->setEnabled(selection);
   Allesauswhlen1->setEnabled(CurrentBoard().Count() > 0);
@@ -351,7 +346,7 @@ void TForm1::UpdateWindowMenu() {
 void TForm1::UpdateEditActions() {
   const bool idle = !inRun_;
   const TPlatine& board = CurrentBoard();
-  const bool selection = idle && HasSelection(board);
+  const bool selection = idle && board.HasSelection();
   for (QAction* a : {Ausschneiden1, Kopieren1, Lschen1, Duplizieren1, ZoomMarked})
     a->setEnabled(selection);
   Einfgen1->setEnabled(idle && clipboard_.Size() > 0);
@@ -377,6 +372,7 @@ void TForm1::EnableEditor(bool lock) {
     a->setEnabled(!lock);
   for (TPlatineView* view : open_)
     view->SetEditorLocked(lock);
+  if (P_Bibo) P_Bibo->setEnabled(!lock);
   if (!lock) UpdateEditActions();
 }
 
@@ -390,7 +386,12 @@ void TForm1::SpeedBtnClick(int tag) {
   }
 }
 
-void TForm1::SB_TextClick() { CurrentView().SetMode(4, 15); }
+void TForm1::SB_TextClick() {
+  TPlatineView& view = CurrentView();
+  // A new label starts with the font the label dialog showed last.
+  if (auto* dialog = findChild<TLabel_Dlg*>()) view.LabelFont = [dialog] { return dialog->Font; };
+  view.SetMode(4, 15);
+}
 
 void TForm1::SyncToolButtons() {
   switch (CurrentView().Mode()) {
@@ -431,14 +432,23 @@ void TForm1::HinweistexteClick() {
   Hinweistexte->setChecked(showHint_);
 }
 
-// Editing. The snapshot for undo comes with the board editor.
+// Editing: the board's edits, each of which takes its undo snapshot.
 
 void TForm1::CopySelection() {
-  if (inRun_ || !HasSelection(CurrentBoard())) return;
-  clipboard_.Clear();
-  TWriter writer(clipboard_);
-  CurrentBoard().SaveToStream(writer, true);
+  if (inRun_ || !CurrentBoard().HasSelection()) return;
+  CurrentBoard().CopySelection(clipboard_);
+  PublishClipboard();
   UpdateEditActions();
+}
+
+// Other programs get the picture; the circuit stream rides along for a paste.
+// PNG only: no SVG writer is available to this build.
+void TForm1::PublishClipboard() {
+  auto* data = new QMimeData;
+  const QImage picture = PaintSelection(CurrentBoard());
+  if (!picture.isNull()) data->setImageData(picture);
+  data->setData(QStringLiteral("application/x-tessovar-circuit"), clipboard_.Data());
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TForm1::Cut() {
@@ -448,19 +458,12 @@ void TForm1::Cut() {
 }
 
 void TForm1::Paste() {
-  if (inRun_ || clipboard_.Size() == 0) return;
-  TPlatine& board = CurrentBoard();
-  board.BeforeChange();
-  board.DeselectAll();
-  clipboard_.SetPosition(0);
-  TReader reader(clipboard_);
+  if (inRun_ || !CurrentBoard().CanPaste(clipboard_)) return;
   try {
-    board.LoadFromStream(reader, FormatVersion);
+    CurrentView().PasteFromStream(clipboard_, FormatVersion);
   } catch (const std::exception& e) {
     ShowError(Tr("Einfügen", "Paste"), QString::fromLocal8Bit(e.what()));
   }
-  BoardModified = true;
-  CurrentView().viewport()->update();
   UpdateEditActions();
 }
 
@@ -473,8 +476,7 @@ void TForm1::Duplicate() {
 
 void TForm1::SelectAll() {
   if (inRun_) return;
-  for (auto& object : CurrentBoard().Objects)
-    object->SetSelected(true);
+  CurrentBoard().SelectAll(true);
   CurrentView().viewport()->update();
   UpdateEditActions();
 }
@@ -483,40 +485,34 @@ void TForm1::DeleteSelected() {
   if (inRun_) return;
   TPlatine& board = CurrentBoard();
   board.BeforeChange();
-  // Wires that stay lose their junctions with what goes.
-  board.DetachSelectedWires();
-  std::vector<TBauteil*> doomed;
-  for (auto& object : board.Objects)
-    if (object->Selected && !IsStub(*object)) doomed.push_back(object.get());
-  for (TBauteil* object : doomed)
-    board.DeleteObject(object);
-  if (!doomed.empty()) BoardModified = true;
+  board.DeleteSelected();
   CurrentView().viewport()->update();
   UpdateEditActions();
 }
 
-// The list order is drawing and simulation order.
 void TForm1::BringToFront() {
   if (inRun_) return;
-  TPlatine& board = CurrentBoard();
-  board.BeforeChange();
-  std::stable_partition(board.Objects.begin(), board.Objects.end(),
-                        [](const auto& o) { return !o->Selected || IsStub(*o); });
-  BoardModified = true;
+  CurrentBoard().BringToFront();
   CurrentView().viewport()->update();
 }
 
-// Each selected object in turn goes to the start, so they end up there in reverse order.
 void TForm1::SendToBack() {
   if (inRun_) return;
-  TPlatine& board = CurrentBoard();
-  board.BeforeChange();
-  auto& objects = board.Objects;
-  for (size_t i = 0; i < objects.size(); ++i)
-    if (objects[i]->Selected && !IsStub(*objects[i]))
-      std::rotate(objects.begin(), objects.begin() + i, objects.begin() + i + 1);
-  BoardModified = true;
+  CurrentBoard().SendToBack();
   CurrentView().viewport()->update();
+}
+
+void TForm1::MirrorSelected() {
+  if (inRun_) return;
+  CurrentBoard().MirrorSelected();
+  CurrentView().viewport()->update();
+}
+
+void TForm1::EditSelected() {
+  if (inRun_) return;
+  CurrentBoard().EditSelected();
+  CurrentView().viewport()->update();
+  UpdateEditActions();
 }
 
 void TForm1::Bearbeiten2Click() {

@@ -3,6 +3,7 @@
 // that is cancelled or fails keeps the circuit.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
+#include "app/library.h"
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
@@ -142,7 +143,13 @@ void TForm1::MakroSpeichern1Click() {
   request.Filter = Tr("Makros (*.mak)", "Macros (*.mak)");
   request.InitialDir = macroFolder_;
   const QString name = SaveFileDialog(request);
-  if (!name.isEmpty()) SaveProject(name);
+  if (name.isEmpty()) return;
+  SaveProject(name);
+  // The macro page shows the folder the macro went to.
+  if (P_Bibo) {
+    P_Bibo->SetMacroFolder(QFileInfo(name).absolutePath());
+    P_Bibo->MakroClick();
+  }
 }
 
 void TForm1::Makroimportieren1Click() {

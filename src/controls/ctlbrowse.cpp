@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu> // the speed button's header leaves its menu type incomplete
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>

@@ -225,6 +225,8 @@ void TCtlBaseGraphicButton::SetEnterColorChange(bool value) {
   update();
 }
 
+QMenu* TCtlBaseGraphicButton::DropDownMenu() const { return dropDownMenu_; }
+
 void TCtlBaseGraphicButton::SetDropDownMenu(QMenu* menu) {
   if (menu == dropDownMenu_) return;
   dropDownMenu_ = menu;

@@ -9,13 +9,14 @@
 #include "platform/color.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 
 class QAction;
-class QMenu;
+
 class TCtlGlyphList;
 
 // A button's picture and the state images cut from it. The images live in the
@@ -93,7 +94,7 @@ public:
   bool EnterColorChange() const { return enterColorChange_; }
   void SetEnterColorChange(bool value);
 
-  QMenu* DropDownMenu() const { return dropDownMenu_; }
+  QMenu* DropDownMenu() const;
   void SetDropDownMenu(QMenu* menu); // a menu that is destroyed is forgotten
   bool DropDownCombo() const { return dropDownCombo_; }
   void SetDropDownCombo(bool value);

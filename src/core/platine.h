@@ -20,6 +20,7 @@ class TWriter;
 class TReader;
 class TStream;
 class TDesignLink;
+class TText;
 
 // What a board needs of the control that shows it.
 class TBoardView {
@@ -164,6 +165,76 @@ private:
   void NextUndoIndex(int32_t& index);
   void RestoreSlot(int32_t slot, int32_t live);
   void AfterRestore();
+
+  // ---- Board editor (editor.cpp): the edits behind the mouse and the edit commands ----
+public:
+  static constexpr int32_t BoardWidth = 20000, BoardHeight = 20000, GridSpacing = 20;
+  // Each coordinate to the nearest multiple of GridSpacing, half to even.
+  static TPoint SnapToGrid(TPoint p);
+
+  // Queries. Pin stubs never count: they belong to their components.
+  bool HasSelection() const;
+  int CountSelected() const; // selected components
+  TIOBauteil* GetSelectedComponent() const; // the one selected component, else null
+  bool OneComponentSelected() const;        // exactly one, and it computes
+  bool SelectionIsMacro() const;
+  bool CanEditSelected() const;
+  bool CanPaste(const TStream& copyStream) const;
+  // Union of the bounds of all objects, or of the selected ones; false when there are none.
+  bool SelectionBounds(bool selectedOnly, TRect& bounds) const;
+
+  // Selection. Deselecting a component deselects its pin stubs too.
+  void SelectObject(TBauteil& object, bool selected);
+  void SelectAll(bool selected);
+  // The object under a device point (the canvas carries the board's mapping):
+  // the first in list order, or with `topmost` the last.
+  TBauteil* ObjectAt(QPoint device, TCanvas& canvas, bool topmost) const;
+  enum class THit { Nothing, Toggled, Selected };
+  // A click of the select mode: Shift toggles what it hits, else what it hits
+  // becomes the selection unless it belongs to it already. A miss changes nothing.
+  THit SelectAt(QPoint device, TCanvas& canvas, bool shift);
+  // Selects every object meeting the rectangle (corners in any order); others keep their state.
+  void SelectInRect(const TRect& r);
+
+  // Moves the selection by delta rounded to the grid, as far as it stays on the
+  // board (0..20000); the first move of a drag takes the snapshot and detaches
+  // the wires. Returns the move made.
+  TPoint DragMove(TPoint delta);
+  // Ends a drag: left tidies the moved wires, right deletes the selection.
+  void EndDrag(bool left);
+  bool Moved = false;
+  bool FirstMove = true;
+  TPoint Anchor, DragEnd; // board units
+
+  // Edits. Each takes its snapshot first, except DeleteSelected, whose callers do.
+  void DeleteSelected();
+  void BringToFront();
+  void SendToBack();
+  void EditSelected();
+  // Opens an object's dialog and tidies wires at pins it may have changed; false without dialog.
+  bool EditObject(TBauteil& object);
+  void MirrorSelected();
+  // Writes the selection (without pin stubs) into the copy stream and rewinds it.
+  void CopySelection(TMemoryStream& copyStream);
+  // Reads a clipboard body; the new objects arrive selected, with their pin stubs.
+  // False when the stream is too short to hold one.
+  bool PasteFromStream(TStream& stream, int fileVersion);
+  TText& PlaceText(TPoint p, const TFont& font);
+  // The pin stub whose tip or whose root lies at a board point.
+  TSegment* PinEndAt(TPoint p) const;
+  TSegment* PinStubAt(TPoint p) const;
+  // Toggles the inversion of the pin whose root lies at p; false when there is none.
+  bool ToggleInversionAt(TPoint p);
+  // Wire mode: a left click starts a wire at the nearest grid point or adds a
+  // piece up to the click; a right click ends the wire in progress. False when
+  // a right click with no wire in progress leaves wire mode.
+  bool DrawWire(TPoint p, bool left);
+  // The wire in progress follows the mouse: axis-parallel, on the grid.
+  void MoveWireEnd(TPoint p);
+
+  // The view's repaint request for an area in board units, given to the drawing aids.
+  TInvalidateEvent InvalidateArea;
+  TNotifyEvent OnAktTools;
 };
 
 // Deepest macro nesting a stream may hold; deeper data is refused as malformed.

@@ -5,6 +5,7 @@
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
+#include "core/text.h"
 #include "platform/canvas.h"
 
 #include <QApplication>
@@ -78,6 +79,10 @@ TEST_F(BoardViewTest, ZoomStaysWithinItsLimits) {
     EXPECT_DOUBLE_EQ(view.Zoom(), got) << set;
   }
   view.SetZoom(5);
+  for (double expected : {7.0, 9.8, 13.72, 19.208, 20.0}) {
+    view.ZoomIn(QPoint(10, 10));
+    EXPECT_NEAR(view.Zoom(), expected, 1e-9);
+  }
   for (int i = 0; i < 20; ++i)
     view.ZoomIn(QPoint(10, 10));
   EXPECT_DOUBLE_EQ(view.Zoom(), 20);
@@ -110,6 +115,20 @@ TEST_F(BoardViewTest, ZoomToObjectsFramesThem) {
   }
 }
 
+TEST_F(BoardViewTest, ZoomToObjectsWithoutExtentStaysFinite) {
+  auto label = std::make_unique<TText>();
+  label->X = 5000;
+  label->Y = 5000;
+  label->LabelWidth = label->LabelHeight = 0;
+  board.AddObject(std::move(label));
+  view.ZoomToObjects(false);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 20);
+  board.DeselectAll();
+  view.SetZoom(3);
+  view.ZoomToObjects(true); // nothing selected: nothing happens
+  EXPECT_DOUBLE_EQ(view.Zoom(), 3);
+}
+
 TEST_F(BoardViewTest, GridIsDrawnOnlyWhileIdleAndAtLeastTenPixelsApart) {
   board.ShowGrid = true;
   const QColor background = ToQColor(AppPalette[1]), grid = ToQColor(AppPalette[2]);
@@ -119,7 +138,8 @@ TEST_F(BoardViewTest, GridIsDrawnOnlyWhileIdleAndAtLeastTenPixelsApart) {
   };
   // Zoom 5: 20 units are 6 pixels, so lines are 40 units (13 pixels) apart; zoom 20: 20 units (25
   // pixels); zoom 1: 160 units (10 pixels).
-  for (Case c : {Case{5, 13, 6}, Case{20, 25, 12}, Case{1, 10, 5}}) {
+  // Zoom 0.5: 320 units (10 pixels).
+  for (Case c : {Case{5, 13, 6}, Case{20, 25, 12}, Case{1, 10, 5}, Case{0.5, 10, 5}}) {
     view.SetZoom(c.zoom);
     const QImage image = Paint();
     EXPECT_EQ(image.pixelColor(c.line, c.gap), grid) << c.zoom;
@@ -182,8 +202,9 @@ TEST_F(BoardViewTest, TheMouseZoomsBesideTheBoardInZoomModeAndWhileLocked) {
     view.SetZoom(0.5);
     view.SetScroll(0, 0);
     EXPECT_EQ(view.OutsideBoard(c.at), c.at.x() > 629 || c.at.y() > 629) << c.name;
+    // A band starts either way: on the board in standard mode it selects.
     Mouse(QEvent::MouseButtonPress, c.at);
-    EXPECT_EQ(board.RubberBand != nullptr, c.zooms) << c.name;
+    EXPECT_NE(board.RubberBand, nullptr) << c.name;
     Mouse(QEvent::MouseButtonRelease, c.at);
     EXPECT_EQ(board.RubberBand, nullptr) << c.name;
     // A click without a drag zooms in.

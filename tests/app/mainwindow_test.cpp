@@ -436,12 +436,11 @@ TEST_F(MainWindowTest, ContextMenuOffersWhatTheSelectionAllows) {
     EXPECT_EQ(action("Bearbeiten2")->isEnabled(), c.macro) << c.name;
     menu->hide();
   }
-  // Rotating and the properties come with the board editor; until then they are not offered.
   QStringList items;
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) items.push_back(a->objectName());
   EXPECT_EQ(items, (QStringList{"Hilfe2", "Ausschneiden2", "Kopieren", "Einfgen", "Duplizieren", "Lschen2",
-                                "NachVorn", "NachHinten", "Bearbeiten2"}));
+                                "NachVorn", "NachHinten", "Tauschen", "Eigenschaften", "Bearbeiten2"}));
 
   action("Kopieren")->trigger();
   root.DeselectAll();
@@ -481,8 +480,14 @@ TEST_F(MainWindowTest, EditCommandsLeaveAStateToUndoAndOrderTheList) {
     RightClick(form.CurrentView(), {20, 20});
     form.findChild<QAction*>(c.action)->trigger();
     form.findChild<QMenu*>("BauteilMenu")->hide();
+    // A duplicate hangs at the mouse until it is dropped; dropped unmoved it
+    // leaves the modified flag as a paste does.
+    const bool duplicate = QLatin1String(c.action) == QLatin1String("Duplizieren");
+    if (duplicate) form.CurrentView().SetMode(1, 0);
     EXPECT_EQ(ComponentXs(board), c.after) << c.action;
-    EXPECT_TRUE(BoardModified) << c.action;
+    if (!duplicate) {
+      EXPECT_TRUE(BoardModified) << c.action;
+    }
     EXPECT_EQ(StubProblem(board), QString()) << c.action;
     board.Undo();
     EXPECT_EQ(ComponentXs(board), start) << c.action;

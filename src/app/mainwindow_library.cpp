@@ -1,0 +1,68 @@
+// The main window's library panel: created beside the boards, its settings, and
+// the prototypes and macros it hands over for placing on the current board.
+#include "app/boardview.h"
+#include "app/library.h"
+#include "app/mainwindow.h"
+#include "core/makro.h"
+#include "core/platine.h"
+#include "core/sprachen.h"
+#include "platform/files.h"
+#include "platform/stream.h"
+
+#include <QDockWidget>
+
+void TForm1::CreateLibraryPanel() {
+  P_Bibo = new TLibraryPanel(this);
+  const QString folder = FindFile(QStringLiteral("KES_BIBO"), {ProgramDir});
+  P_Bibo->LibraryFolder =
+      (folder.isEmpty() ? ProgramDir + QStringLiteral("KES_BIBO") : folder) + QLatin1Char('/');
+  P_Bibo->SetMacroFolder(macroFolder_);
+  P_Bibo->SetTextOnly(textOnly_);
+  P_Bibo->OnMacroFolderChanged = [this](const QString& f) { macroFolder_ = f; };
+  P_Bibo->OnTextOnlyChanged = [this](bool on) { textOnly_ = on; };
+  P_Bibo->OnInsert = [this](TStream& pick) { InsertFromLibrary(pick); };
+  P_Bibo->OnInsertMacro = [this](const QString& file) { InsertMacroFromLibrary(file); };
+
+  auto* dock = new QDockWidget(this);
+  dock->setObjectName(QStringLiteral("P_BiboDock"));
+  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  dock->setTitleBarWidget(new QWidget(dock));
+  dock->setWidget(P_Bibo);
+  addDockWidget(Qt::LeftDockWidgetArea, dock);
+  P_Bibo->ShowLibraryCategory(StartCategory, true);
+}
+
+void TForm1::InsertFromLibrary(TStream& pick) {
+  if (inRun_) return;
+  TPlatineView& view = CurrentView();
+  view.PlaceFromPalette = true;
+  try {
+    if (!view.PasteFromStream(pick, FormatVersion)) view.PlaceFromPalette = false;
+  } catch (const std::exception& e) {
+    view.PlaceFromPalette = false;
+    ShowError(Tr("Einfügen", "Paste"), QString::fromLocal8Bit(e.what()));
+    return;
+  }
+  CurrentBoard().SetDisplayFlag(SB_Status->isChecked());
+  UpdateEditActions();
+}
+
+// The macro is read once on a board of its own and placed like a pasted copy, so
+// it hangs at the mouse as any prototype does.
+void TForm1::InsertMacroFromLibrary(const QString& macroFile) {
+  if (inRun_) return;
+  TMemoryStream pick;
+  try {
+    TPlatine scratch;
+    TMakro& macro = ImportMacroFile(macroFile, scratch);
+    scratch.DeselectAll();
+    macro.Selected = true;
+    TWriter writer(pick);
+    scratch.SaveToStream(writer, true);
+  } catch (const std::exception& e) {
+    ShowError(Tr("Makro importieren", "Import macro"), QString::fromLocal8Bit(e.what()));
+    return;
+  }
+  pick.SetPosition(0);
+  InsertFromLibrary(pick);
+}

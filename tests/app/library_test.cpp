@@ -1,0 +1,312 @@
+// The library panel: the category table and its grouped menu, stepping through the
+// categories, groups that can't be read, the macro page, the written group files,
+// and a prototype placed on the main window's board.
+#include "app/library.h"
+
+#include "app/bibo.h"
+#include "app/boardview.h"
+#include "app/mainwindow.h"
+#include "app/registration.h"
+#include "components/bt_gates.h"
+#include "core/circuit_fixture.h"
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LibraryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureApplication();
+    RegisterStreamClasses();
+    Language = 0;
+    previous_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
+      messages << r.Caption + QLatin1Char('|') + r.Text;
+      return answer;
+    });
+  }
+  void TearDown() override {
+    SetMessageDlgHandler(previous_);
+    Language = 0;
+  }
+  // Every category file as a group with one AND gate, but those named missing.
+  void WriteAllGroups(const QStringList& missing = {}) {
+    TPlatine board;
+    board.AddObject(CreateRegistered(QStringLiteral("TBTAnd")));
+    for (const TLibraryCategory& c : LibraryCategories()) {
+      if (missing.contains(c.File)) continue;
+      TFileStream file(dir.filePath(c.File), TFileStream::Mode::Create);
+      TWriter writer(file);
+      WriteLibraryGroup(writer, board);
+      file.Commit();
+    }
+  }
+  TLibraryPanel& Panel() {
+    if (!panel) {
+      panel = std::make_unique<TLibraryPanel>();
+      panel->LibraryFolder = dir.path() + QLatin1Char('/');
+    }
+    return *panel;
+  }
+  QString ButtonText() { return Panel().findChild<QToolButton*>(QStringLiteral("BiboButton"))->text(); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TLibraryPanel> panel;
+  QStringList messages;
+  int answer = mrOk;
+
+private:
+  TMessageDlgFn previous_;
+};
+
+TEST_F(LibraryTest, CategoryTableInBothLanguages) {
+  struct Row {
+    int Index;
+    const char* German;
+    const char* English;
+    const char* File;
+    int Group;
+  };
+  const Row rows[] = {{0, "Bedienung digital", "Digital controls", "bedien_d.bib", 0},
+                      {4, "Zähler", "Counter", "zaehler.bib", 1},
+                      {9, "Ram && Rom", "RAM && ROM", "ramrom.bib", 1},
+                      {12, "Diverse", "Miscellaneous", "hardware.bib", 4},
+                      {15, "Analogfunktionen", "Analogue", "analog.bib", 2},
+                      {16, "Anzeigen", "Displays", "anzeigen.bib", 0},
+                      {22, "Uhren", "Clocks", "uhren.bib", 0},
+                      {27, "Digitales", "Logic", "digital.bib", 1},
+                      {28, "BMC", "BMC", "bmc.bib", 4}};
+  for (uint8_t language : {0, 1}) {
+    Language = language;
+    const auto table = LibraryCategories();
+    for (const Row& r : rows) {
+      EXPECT_EQ(table[r.Index].Caption, QString::fromUtf8(language ? r.English : r.German)) << r.Index;
+      EXPECT_EQ(table[r.Index].File, QString::fromLatin1(r.File));
+      EXPECT_EQ(table[r.Index].Group, r.Group);
+    }
+  }
+}
+
+TEST_F(LibraryTest, MenuHoldsTwentySevenCategoriesInTheirGroups) {
+  for (uint8_t language : {0, 1}) {
+    Language = language;
+    panel.reset();
+    const QList<QAction*> top = Panel().PopupBibo().actions();
+    ASSERT_EQ(top.size(), 9);
+    const char* titles[5][2] = {{"Frontplattenelemente", "Control elements"},
+                                {"Logikbauteile", "Logic components"},
+                                {"Analoges", "Analogue components"},
+                                {"Diverses", "Miscellaneous"},
+                                {"Hardware", "Hardware components"}};
+    const std::vector<int> expected[5] = {{16, 0, 1, 22},
+                                          {2, 10, 3, 4, 5, 6, 7, 23, 8, 9, 14},
+                                          {15, 13},
+                                          {11},
+                                          {24, 25, 18, 28, 19, 20, 21, 26, 12}};
+    const auto table = LibraryCategories();
+    int items = 0;
+    for (int g = 0; g < 5; ++g) {
+      ASSERT_NE(top[g]->menu(), nullptr);
+      EXPECT_EQ(top[g]->text(), QString::fromUtf8(titles[g][language]));
+      std::vector<int> tags;
+      for (QAction* item : top[g]->menu()->actions()) {
+        tags.push_back(item->data().toInt());
+        EXPECT_EQ(item->text(), table[tags.back()].Caption);
+      }
+      EXPECT_EQ(tags, expected[g]) << g;
+      items += int(tags.size());
+    }
+    EXPECT_EQ(items, 27);
+    EXPECT_TRUE(top[5]->isSeparator());
+    EXPECT_EQ(top[6]->text(), language ? QStringLiteral("Macros") : QStringLiteral("Makros"));
+    EXPECT_EQ(top[6]->data().toInt(), 1000);
+    EXPECT_TRUE(top[7]->isSeparator());
+    EXPECT_EQ(top[8]->objectName(), QStringLiteral("Del1"));
+  }
+}
+
+TEST_F(LibraryTest, NextAndPreviousRunThroughTheGroups) {
+  WriteAllGroups();
+  struct Case {
+    int From; // -1 the macro page
+    bool Next;
+    int To;
+  };
+  const Case cases[] = {
+      {22, true, 2},   // "Uhren", last of its group, to "Gatter"
+      {16, true, 0},   // inside a group
+      {12, true, 16},  // the last group wraps to the first
+      {11, true, 24},  // a group of one
+      {-1, true, 16},  // the macro page starts from group 0
+      {2, false, 22},  // first of a group back to the last of the one before
+      {16, false, 12}, // the first group wraps to the last
+      {0, false, 16},  {13, false, 15},
+  };
+  for (const Case& c : cases) {
+    if (c.From < 0) {
+      Panel().SetMacroFolder(dir.path());
+      Panel().MakroClick();
+    } else {
+      ASSERT_TRUE(Panel().ShowLibraryCategory(c.From));
+    }
+    ASSERT_EQ(Panel().Tag(), c.From);
+    c.Next ? Panel().SB_BiboPlusClick() : Panel().SB_BiboMinusClick();
+    EXPECT_EQ(Panel().Tag(), c.To) << c.From << (c.Next ? " next" : " previous");
+    EXPECT_EQ(ButtonText(), LibraryCategories()[c.To].Caption);
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(LibraryTest, CategoriesWithoutAMenuItemAreShownOnlyByCode) {
+  WriteAllGroups();
+  ASSERT_TRUE(Panel().ShowLibraryCategory(17));
+  EXPECT_EQ(Panel().FindCategoryItem(), (std::pair<int, int>{-1, -1}));
+  Panel().SB_BiboPlusClick();
+  EXPECT_EQ(Panel().Tag(), 16) << "not found: from the start of group 0";
+  EXPECT_EQ(Panel().FindCategoryItem(), (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(LibraryTest, MissingGroupFileKeepsThePreviousCategoryAndSaysSo) {
+  WriteAllGroups({"uhren.bib", "anzeigen.bib"});
+  ASSERT_TRUE(Panel().ShowLibraryCategory(1));
+  ASSERT_EQ(Panel().Palette().Count(), 1);
+
+  EXPECT_FALSE(Panel().ShowLibraryCategory(22));
+  EXPECT_EQ(Panel().Tag(), 1);
+  EXPECT_EQ(ButtonText(), QStringLiteral("Bedienung analog"));
+  EXPECT_EQ(Panel().Palette().Count(), 1);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Uhren|Die Bibliothek kann nicht geladen werden:\r")))
+      << messages[0].toStdString();
+
+  // At the editor's start there is nothing to keep: the category shows empty, quietly.
+  panel.reset();
+  messages.clear();
+  EXPECT_TRUE(Panel().ShowLibraryCategory(StartCategory, true));
+  EXPECT_EQ(Panel().Tag(), 16);
+  EXPECT_EQ(ButtonText(), QStringLiteral("Anzeigen"));
+  EXPECT_EQ(Panel().Palette().Count(), 0);
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(LibraryTest, GroupFilesHoldTheBuiltTypesOfTheirKind) {
+  const QString folder = dir.filePath("KES_BIBO");
+  const QStringList written = WriteLibraryGroups(folder);
+  EXPECT_TRUE(written.contains("gatter.bib"));
+  EXPECT_FALSE(written.contains("anzeigen.bib")) << "no display type is built";
+  EXPECT_FALSE(QFile::exists(folder + "/anzeigen.bib"));
+
+  TBibo bibo;
+  bibo.OnReadHeader = [](TBibo& b, TStream&, TReader& r) { b.FileVersion = ReadLibraryHeader(r); };
+  bibo.LoadGroup(folder + "/gatter.bib");
+  QStringList classes;
+  for (int i = 0; i < bibo.Count(); ++i)
+    classes << bibo.Prototype(i)->ClassName();
+  EXPECT_EQ(classes, (QStringList{"TBTInverter", "TBTAnd", "TBTNand", "TBTOr", "TBTNor", "TBTExor"}));
+}
+
+TEST_F(LibraryTest, PickedPrototypeAndTextOnlyReachTheOwner) {
+  WriteAllGroups();
+  int inserted = 0;
+  Panel().OnInsert = [&](TStream& pick) {
+    ++inserted;
+    EXPECT_GT(pick.Size(), 0);
+  };
+  bool textOnly = false;
+  Panel().OnTextOnlyChanged = [&](bool on) { textOnly = on; };
+  ASSERT_TRUE(Panel().ShowLibraryCategory(2));
+  TBibo& bibo = Panel().Palette();
+  QTest::mouseClick(&bibo, Qt::LeftButton, {}, QPoint(20, bibo.ItemBottoms()[0] * 80 / 254 - 3));
+  EXPECT_EQ(inserted, 1);
+  Panel().findChild<QToolButton*>(QStringLiteral("cb_NurText"))->click();
+  EXPECT_TRUE(textOnly);
+  EXPECT_TRUE(bibo.TextOnly());
+  EXPECT_EQ(bibo.ItemBottoms(), std::vector<int>{99});
+}
+
+// A macro file with two macro pins.
+void WriteMacroFile(const QString& path) {
+  TPlatine board;
+  Place<TBTPin>(board, 300, 300);
+  Place<TBTPin>(board, 300, 900);
+  board.DeselectAll();
+  SaveProjectFile(path, board, TFrontPanelRecord());
+}
+
+TEST_F(LibraryTest, MacroPageListsTheMacroFolderAndDeletesOnRequest) {
+  const QString macroFile = dir.filePath("Zaehler8.mak");
+  WriteMacroFile(macroFile);
+  QString folderSeen;
+  Panel().OnMacroFolderChanged = [&](const QString& f) { folderSeen = f; };
+  Panel().SetMacroFolder(dir.path());
+  Panel().MakroClick();
+  EXPECT_EQ(Panel().Tag(), -1);
+  EXPECT_EQ(ButtonText(), QStringLiteral("Makros"));
+  EXPECT_EQ(QDir(folderSeen), QDir(dir.path()));
+  TBibo& bibo = Panel().Palette();
+  ASSERT_EQ(bibo.Count(), 1);
+  auto& macro = dynamic_cast<TMakro&>(*bibo.Prototype(0));
+  EXPECT_EQ(macro.Designation, QStringLiteral("Zaehler8"));
+  EXPECT_EQ(macro.TotalPins, 2);
+
+  QStringList insertedMacros;
+  Panel().OnInsertMacro = [&](const QString& file) { insertedMacros << file; };
+  const QPoint item(20, bibo.ItemBottoms()[0] * 80 / 254 - 3);
+  QTest::mouseClick(&bibo, Qt::LeftButton, {}, item);
+  EXPECT_EQ(insertedMacros, QStringList{QDir(dir.path()).filePath("Zaehler8.mak")});
+
+  QAction* del = Panel().findChild<QAction*>(QStringLiteral("Del1"));
+  Panel().PopupBiboPopup();
+  EXPECT_FALSE(del->isVisible()) << "a left click offers no deletion";
+  QTest::mouseClick(&bibo, Qt::RightButton, {}, item);
+  Panel().PopupBiboPopup();
+  EXPECT_TRUE(del->isVisible());
+  EXPECT_EQ(del->text(), QStringLiteral("Makro löschen: Zaehler8"));
+
+  answer = mrCancel;
+  Panel().Del1Click();
+  EXPECT_TRUE(QFile::exists(macroFile));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], QStringLiteral("Makro löschen|Möchten Sie das Makro \"%1\" wirklich löschen?")
+                             .arg(QDir(dir.path()).filePath("Zaehler8.mak")));
+  answer = mrOk;
+  Panel().Del1Click();
+  EXPECT_FALSE(QFile::exists(macroFile));
+  EXPECT_EQ(bibo.Count(), 0);
+}
+
+TEST_F(LibraryTest, MainWindowPlacesAPickedPrototypeAtTheMouse) {
+  WriteLibraryGroups(dir.filePath("KES_BIBO"));
+  TForm1 form(TStartOptions{dir.filePath("tessovar30"), {}, false});
+  ASSERT_TRUE(form.ShowAndStart());
+  TLibraryPanel& library = form.LibraryPanel();
+  EXPECT_EQ(library.Tag(), StartCategory);
+  EXPECT_TRUE(messages.isEmpty()) << "no display group yet, and nothing to say at start";
+
+  ASSERT_TRUE(library.ShowLibraryCategory(2));
+  TBibo& bibo = library.Palette();
+  ASSERT_GT(bibo.Count(), 1);
+  QTest::mouseClick(&bibo, Qt::LeftButton, {}, QPoint(20, bibo.ItemBottoms()[1] * 80 / 254 - 3));
+  TPlatine& board = form.CurrentBoard();
+  int gates = 0;
+  for (const auto& object : board.Objects)
+    if (dynamic_cast<const TBTAnd*>(object.get())) {
+      ++gates;
+      EXPECT_TRUE(object->Selected);
+    }
+  EXPECT_EQ(gates, 1);
+  EXPECT_EQ(form.CurrentView().Mode(), 3) << "the new gate follows the mouse until dropped";
+  form.close();
+}
+
+} // namespace
