@@ -12,18 +12,12 @@
 TFestwertDlg::TFestwertDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Tr("Festwert", "Fixed value"));
   Wert = new QLineEdit(this);
-  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(Tr("&Abbrechen", "&Cancel"), this);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
+  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
+  OKBtn = buttons.Ok;
+  CancelBtn = buttons.Cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Wert);
-  layout->addLayout(buttons);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(buttons.Row);
 }
 
 bool TFestwertDlg::Execute(Extended& value, const QString& caption) {

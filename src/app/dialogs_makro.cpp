@@ -20,18 +20,12 @@ TNameDlg::TNameDlg(QWidget* parent, int maxLength, int helpContext) : QDialog(pa
   E_Bez->setMaxLength(maxLength);
   auto* groupLayout = new QVBoxLayout(GroupBox);
   groupLayout->addWidget(E_Bez);
-  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(Tr("&Abbrechen", "&Cancel"), this);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
+  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
+  OKBtn = buttons.Ok;
+  CancelBtn = buttons.Cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(GroupBox);
-  layout->addLayout(buttons);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(buttons.Row);
 }
 
 bool TNameDlg::Execute(QString& name) {

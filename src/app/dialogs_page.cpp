@@ -35,20 +35,14 @@ TNummer_Dlg::TNummer_Dlg(QWidget* parent) : QDialog(parent) {
   groupLayout->addWidget(Label1);
   groupLayout->addWidget(NREdit, 1);
 
-  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
+  OKBtn = buttons.Ok;
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(Tr("&Abbrechen", "&Cancel"), this);
+  CancelBtn = buttons.Cancel;
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(GroupBox1);
-  layout->addLayout(buttons);
-  connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  layout->addLayout(buttons.Row);
 }
 
 // Escape and closing the window cancel like the button.

@@ -42,18 +42,10 @@ protected:
     return group;
   }
   void AddButtons() {
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(Tr("&Abbrechen", "&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+    const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
+    buttons.Ok->setObjectName(QStringLiteral("Button1"));
+    buttons.Cancel->setObjectName(QStringLiteral("Button2"));
+    static_cast<QVBoxLayout*>(layout())->addLayout(buttons.Row);
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (helpTopic_ != 0 && event->matches(QKeySequence::HelpContents)) {

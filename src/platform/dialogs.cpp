@@ -3,6 +3,8 @@
 
 #include "platform/pascal.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -152,6 +154,19 @@ QString SaveFileDialog(const TFileDialogRequest& request) {
 
 bool FontDialog(TFont& font, QWidget* parent) {
   return FontHandler() ? FontHandler()(font) : RealFontDialog(font, parent);
+}
+
+TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText) {
+  auto* ok = new QPushButton(QStringLiteral("&OK"), &dialog);
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(cancelText, &dialog);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(mrOk); });
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(mrCancel); });
+  return {ok, cancel, row};
 }
 
 int ShowModal(QDialog& dialog) { return ModalHandler() ? ModalHandler()(dialog) : dialog.exec(); }

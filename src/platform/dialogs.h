@@ -8,6 +8,8 @@
 #include <functional>
 
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 // Results as the original platform numbers them (IDOK .. IDNO).
@@ -45,6 +47,15 @@ QString SaveFileDialog(const TFileDialogRequest& request);
 // Font dialog with effects (style and colour), scalable fonts only. Returns true on
 // OK and then changes `font`; on cancel `font` stays as it was.
 bool FontDialog(TFont& font, QWidget* parent = nullptr);
+
+// "&OK" (the default button) and a cancel button, right-aligned in a row; they
+// close the dialog with mrOk and mrCancel. The caller adds the row to its layout.
+struct TOkCancelButtons {
+  QPushButton* Ok;
+  QPushButton* Cancel;
+  QHBoxLayout* Row;
+};
+TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText);
 
 // Shows a dialog modally and returns its result code (QDialog::Accepted is 1 = mrOk).
 int ShowModal(QDialog& dialog);
