@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's artwork: the title picture TITEL.BMP, the tool glyphs
-(16x16) and the board cursors (32x32) as XPM. Run it from this folder after
-changing a picture; its output is kept beside it."""
+"""Draws the program's artwork: the title picture TITEL.BMP, the tool and
+library glyphs (16x16) and the board cursors (32x32) as XPM. Run it from this
+folder after changing a picture; its output is kept beside it."""
 import struct
 
 COLOURS = {'.': None, 'k': '#000000', 'w': '#FFFFFF', 'g': '#808080', 's': '#C0C0C0', 'r': '#FF0000',
@@ -142,6 +142,47 @@ def glyphs():
     p.rect(1, 1, 14, 10, 'k', 'y'); p.line(4, 10, 3, 14, 'k'); p.line(3, 14, 8, 10, 'k')
     p.line(3, 4, 12, 4, 'g'); p.line(3, 7, 10, 7, 'g')
     g['HintBtn'] = p
+    g.update(library_glyphs())
+    return g
+
+
+def library_glyphs():
+    """The library panel's glyphs: one per palette group, the macro page and a category."""
+    g = {}
+    p = Pic(16, 16)  # LED: a red lamp on two legs
+    p.circle(7, 6, 4, 'm', 'r'); p.set(6, 4, 'w'); p.set(6, 5, 'w'); p.rect(3, 10, 12, 11, 'g', 's')
+    p.line(5, 12, 5, 15, 'g'); p.line(10, 12, 10, 15, 'g')
+    g['LED'] = p
+    p = Pic(16, 16)  # GATTER: an AND gate with two inputs and an output
+    p.rect(4, 2, 11, 13, 'k', 's'); p.line(0, 5, 3, 5, 'k'); p.line(0, 10, 3, 10, 'k'); p.line(12, 7, 15, 7, 'k')
+    for y, bits in enumerate(['0110', '1001', '0110', '0101', '1010', '1001', '0110']):  # '&'
+        for x, bit in enumerate(bits):
+            if bit == '1':
+                p.set(6 + x, 4 + y, 'b')
+    g['GATTER'] = p
+    p = Pic(16, 16)  # ANALOG: a sine wave over its axes
+    p.line(1, 1, 1, 14, 'k'); p.line(1, 8, 15, 8, 'k')
+    wave = [8, 5, 3, 2, 3, 5, 8, 11, 13, 14, 13, 11, 8]
+    for x in range(len(wave) - 1):
+        p.line(2 + x, wave[x], 3 + x, wave[x + 1], 'r')
+    g['ANALOG'] = p
+    p = Pic(16, 16)  # DIVERSES: a square, a ring and a triangle
+    p.rect(1, 1, 6, 6, 'k', 'y'); p.circle(11, 4, 3, 'k', 'c')
+    p.line(3, 14, 8, 9, 'k'); p.line(8, 9, 13, 14, 'k'); p.line(3, 14, 13, 14, 'k')
+    g['DIVERSES'] = p
+    p = Pic(16, 16)  # HARDWARE: a plug-in card with a chip and contacts
+    p.rect(0, 2, 15, 11, 'k', 'l'); p.rect(4, 4, 11, 8, 'k', 'k')
+    for x in range(2, 14, 2):
+        p.line(x, 12, x, 14, 'o')
+    g['HARDWARE'] = p
+    p = Pic(16, 16)  # MAKRO: a box holding a small circuit, with pins
+    p.rect(2, 1, 13, 14, 'n', 'w'); p.line(0, 4, 1, 4, 'n'); p.line(0, 11, 1, 11, 'n'); p.line(14, 7, 15, 7, 'n')
+    p.rect(4, 3, 7, 6, 'k', 's'); p.rect(8, 9, 11, 12, 'k', 's'); p.line(7, 5, 9, 5, 'r'); p.line(9, 5, 9, 8, 'r')
+    g['MAKRO'] = p
+    p = Pic(16, 16)  # BIBO: a closed book
+    p.rect(3, 1, 13, 14, 'k', 'b'); p.line(4, 2, 4, 13, 'n'); p.rect(6, 4, 11, 6, 'k', 'w')
+    p.line(4, 14, 13, 14, 'k'); p.line(5, 13, 13, 13, 'w')
+    g['BIBO'] = p
     return g
 
 

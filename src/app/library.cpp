@@ -4,6 +4,7 @@
 
 #include "app/bibo.h"
 #include "app/dialogs_scrollbox.h"
+#include "controls/ctlbrowse.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/registry.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -168,8 +168,10 @@ TLibraryPanel::TLibraryPanel(QWidget* parent) : QWidget(parent) {
   layout->addLayout(bar);
   layout->addWidget(cb_NurText);
 
-  MakroPathEdit = new QLineEdit(this);
+  MakroPathEdit = new TCtlBrowseEdit(this);
   MakroPathEdit->setObjectName(QStringLiteral("MakroPathEdit"));
+  MakroPathEdit->SetOptions(CtlBrowseOption(doReturnFileSysDirs));
+  MakroPathEdit->SetStartWithLast(true);
   MakroPathEdit->hide();
   layout->addWidget(MakroPathEdit);
   ProgressBar1 = new QProgressBar(this);
@@ -205,12 +207,18 @@ TLibraryPanel::TLibraryPanel(QWidget* parent) : QWidget(parent) {
     bibo_->SetTextOnly(on);
     if (OnTextOnlyChanged) OnTextOnlyChanged(on);
   });
-  connect(MakroPathEdit, &QLineEdit::textEdited, this,
-          [this](const QString& text) { MakroPathEditChange(text); });
+  MakroPathEdit->OnChange = [this](TCtlBaseEdit*) { MakroPathEditChange(); };
+  LoadToolbarGlyphs();
   InitLibraryCategories();
 }
 
 TLibraryPanel::~TLibraryPanel() = default;
+
+void TLibraryPanel::LoadToolbarGlyphs() {
+  const char* const names[] = {"LED", "GATTER", "ANALOG", "DIVERSES", "HARDWARE", "MAKRO", "BIBO"};
+  for (size_t i = 0; i < IL_Bibo.size(); ++i)
+    IL_Bibo[i] = QIcon(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(names[i])));
+}
 
 void TLibraryPanel::InitLibraryCategories() {
   categories_ = LibraryCategories();
@@ -239,6 +247,7 @@ void TLibraryPanel::InitLibraryCategories() {
   for (int index : CategoryMenuOrder) {
     QAction* item = groups_[categories_[index].Group]->addAction(categories_[index].Caption);
     item->setData(index);
+    item->setIcon(IL_Bibo[6]);
     connect(item, &QAction::triggered, this, [this, index] { ShowLibraryCategory(index); });
   }
 }
@@ -261,6 +270,7 @@ bool TLibraryPanel::ShowLibraryCategory(int index, bool atStart) {
   MakroPathEdit->hide();
   macroEntries_.clear();
   BiboButton->setText(category.Caption);
+  BiboButton->setIcon(IL_Bibo[category.Group]);
   tag_ = index;
   SB_Bibliothek->verticalScrollBar()->setValue(0);
   return true;
@@ -321,7 +331,7 @@ bool TLibraryPanel::TextOnly() const { return bibo_->TextOnly(); }
 
 void TLibraryPanel::SetMacroFolder(const QString& folder) {
   macroFolder_ = folder;
-  MakroPathEdit->setText(folder);
+  ShowMacroFolder(folder);
   if (OnMacroFolderChanged) OnMacroFolderChanged(folder);
 }
 
@@ -355,16 +365,25 @@ void TLibraryPanel::MakroClick() {
   bibo_->Relayout();
   macroEntries_ = std::move(page.Entries);
   BiboButton->setText(Tr("Makros", "Macros"));
+  BiboButton->setIcon(IL_Bibo[5]);
   tag_ = -1;
-  MakroPathEdit->setText(folder);
+  ShowMacroFolder(folder);
   MakroPathEdit->show();
   ProgressBar1->hide();
   SB_Bibliothek->show();
   SB_Bibliothek->verticalScrollBar()->setValue(0);
 }
 
-void TLibraryPanel::MakroPathEditChange(const QString& text) {
-  if (!MakroPathEdit->isEnabled() || text.isEmpty() || !QFileInfo(text).isDir()) return;
+// Only what the user types or browses to opens the folder.
+void TLibraryPanel::ShowMacroFolder(const QString& folder) {
+  showingFolder_ = true;
+  MakroPathEdit->SetText(folder);
+  showingFolder_ = false;
+}
+
+void TLibraryPanel::MakroPathEditChange() {
+  const QString text = MakroPathEdit->GetText();
+  if (showingFolder_ || !MakroPathEdit->isEnabled() || text.isEmpty() || !QFileInfo(text).isDir()) return;
   SetMacroFolder(text);
   MakroClick();
 }

@@ -5,17 +5,18 @@
 
 #include "app/projectfile.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <utility>
 #include <vector>
 
-class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QToolButton;
 class TBibo;
+class TCtlBrowseEdit;
 class TScrollBoxEx;
 class TStream;
 
@@ -84,8 +85,10 @@ protected:
 
 private:
   void InitLibraryCategories();
+  void LoadToolbarGlyphs();
+  void ShowMacroFolder(const QString& folder);
   void ShowMenuItem(int group, int position);
-  void MakroPathEditChange(const QString& text);
+  void MakroPathEditChange();
   void PickComponent();
   void PickMacro();
 
@@ -99,12 +102,15 @@ private:
   QToolButton* SB_BiboMinus = nullptr;
   QToolButton* SB_BiboPlus = nullptr;
   QToolButton* cb_NurText = nullptr;
-  QLineEdit* MakroPathEdit = nullptr;
+  TCtlBrowseEdit* MakroPathEdit = nullptr;
+  bool showingFolder_ = false; // the program, not the user, sets MakroPathEdit's text
   QProgressBar* ProgressBar1 = nullptr;
   TScrollBoxEx* SB_Bibliothek = nullptr;
   TBibo* bibo_ = nullptr;
   QMenu* popup_ = nullptr;
   std::array<QMenu*, 5> groups_{}; // the popup's submenus, by group number
+  // A glyph per group, then the macro page's and the category items' glyphs.
+  std::array<QIcon, 7> IL_Bibo;
   QAction* Makros1 = nullptr;
   QAction* Del1 = nullptr;
 };

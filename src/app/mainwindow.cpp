@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "app/registration.h"
 #include "controls/ctlhitimer.h"
+#include "controls/ctltimerpool.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/platine.h"
@@ -40,6 +41,17 @@ namespace {
 const QString Options = QStringLiteral("OPTIONS");
 const QString MainWindow = QStringLiteral("HAUPTFENSTER");
 const QString Directories = QStringLiteral("DIRECTORIES");
+
+// The message of a failure that a timer handed over.
+QString ErrorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    return Tr("Unbekannter Fehler", "Unknown error");
+  }
+}
 
 QString WithSlash(QString folder) {
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -83,17 +95,16 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   InstallDialogs();
   CoreHooks().ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   SetHiTimerExceptionHandler([this](TCtlHiTimer*, std::exception_ptr error) {
-    QString text;
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      text = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-      text = Tr("Unbekannter Fehler", "Unknown error");
-    }
     // The first failure ends the run and is shown once it has ended.
-    if (runError_.isEmpty()) runError_ = text;
+    if (runError_.isEmpty()) runError_ = ErrorText(error);
     SB_StopClick();
+  });
+  // A control timer that fails (a button's leave check, a spin repeat) would fail
+  // again on every tick, so only its first failure is shown.
+  SetCtlTimerPoolExceptionHandler([this](TCtlTimerPool*, std::exception_ptr error) {
+    if (poolErrorShown_) return;
+    poolErrorShown_ = true;
+    ShowError(QStringLiteral("Tessovar"), ErrorText(error));
   });
 
   CtlHiTimer1 = new TCtlHiTimer(this);
@@ -122,6 +133,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  CreateRunPanel();
   InstallRoot(CreateBoard());
   connect(tabSet_, &QTabBar::currentChanged, this, [this](int tab) {
     if (tab >= 0) ShowCircuit(tab);
@@ -164,6 +176,7 @@ TForm1::~TForm1() {
   SetEditPinDialog(nullptr);
   FreeSharedDialogs();
   SetHiTimerExceptionHandler(nullptr);
+  SetCtlTimerPoolExceptionHandler(nullptr);
   CoreHooks().ProcessMessages = nullptr;
   if (SimRunning) {
     SimRunning = false;

@@ -145,6 +145,10 @@ private:
 
   // Run loop (mainwindow_run.cpp).
   void FinishRun();
+  // The run panel's speed buttons, each showing, pressing and triggering its action.
+  void CreateRunPanel();
+  // A mouse move over the start button starts an armed run.
+  void SB_StartMouseMove();
 
   // Boards and their events (mainwindow_boards.cpp).
   std::unique_ptr<TPlatine> CreateBoard();
@@ -184,6 +188,8 @@ private:
   int64_t nextTick_ = 0;  // clock count of the next 50 ms tick
   QString runError_;      // the first failure of a run, shown after it ended
   int componentHelp_ = 0; // help context of the component the context menu names
+  // A failing control timer is reported once.
+  bool poolErrorShown_ = false;
 
   // Widgets and commands.
   QTabBar* tabSet_ = nullptr;

@@ -11,6 +11,7 @@
 #include "core/platine.h"
 #include "core/segment.h"
 #include "core/sprachen.h"
+#include "platform/canvas.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -22,7 +23,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStackedWidget>
+#include <QSvgGenerator>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +38,35 @@ struct TModeTool {
   int tag, mode, cursor;
 };
 constexpr TModeTool ModeTools[] = {{1, 1, 0}, {2, 0, 1}, {3, 2, -1}};
+
+// The selection as drawn into `picture`, as vector drawing: the same pixel grid
+// and physical size, so both formats show the circuit alike.
+QByteArray SelectionSvg(TPlatine& board, const QImage& picture) {
+  TRect b;
+  board.SelectionBounds(true, b);
+  QBuffer buffer;
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(picture.size());
+  svg.setViewBox(QRect(QPoint(), picture.size()));
+  svg.setResolution(std::max(1, qRound(picture.dotsPerMeterX() * 0.0254)));
+  { // the document is complete once the painter has ended
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    TCanvas canvas(painter);
+    // Pixels per 254 board units, from the picture's resolution at 0.2 mm a unit.
+    const int ppu = std::max(1, qRound(picture.dotsPerMeterX() * 254 * 0.0002));
+    canvas.SetMapping(254, ppu, QPoint(int(-int64_t(b.Left) * ppu / 254), int(-int64_t(b.Top) * ppu / 254)));
+    for (const auto& object : board.Objects) {
+      if (!object->Selected) continue;
+      // Drawn as unselected, without the selection colour.
+      object->Selected = false;
+      object->Paint(canvas);
+      object->Selected = true;
+    }
+  }
+  return buffer.data();
+}
 
 } // namespace
 
@@ -441,12 +473,15 @@ void TForm1::CopySelection() {
   UpdateEditActions();
 }
 
-// Other programs get the picture; the circuit stream rides along for a paste.
-// PNG only: no SVG writer is available to this build.
+// Other programs get the picture, as PNG and as SVG; the circuit stream rides
+// along for a paste.
 void TForm1::PublishClipboard() {
   auto* data = new QMimeData;
   const QImage picture = PaintSelection(CurrentBoard());
-  if (!picture.isNull()) data->setImageData(picture);
+  if (!picture.isNull()) {
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/svg+xml"), SelectionSvg(CurrentBoard(), picture));
+  }
   data->setData(QStringLiteral("application/x-tessovar-circuit"), clipboard_.Data());
   QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -1,9 +1,11 @@
 // The run loop: steps the root board back to back, lets events in after every
 // 17th step, and counts the step rate with the 50 ms tick. A stop from anywhere
-// only clears SimRunning; the teardown runs once, after the loop has ended.
+// only clears SimRunning; the teardown runs once, after the loop has ended. Also
+// the run panel's speed buttons.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "controls/ctlhitimer.h"
+#include "controls/ctlspeedbtn.h"
 #include "core/globals.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
@@ -15,6 +17,28 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+namespace {
+
+// Hands the mouse moves over a widget to a handler.
+class TMouseMoveFilter final : public QObject {
+public:
+  TMouseMoveFilter(QObject* parent, std::function<void()> onMove)
+      : QObject(parent), onMove_(std::move(onMove)) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) onMove_();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> onMove_;
+};
+
+} // namespace
 
 QString RateText(int32_t steps) {
   if (steps < 10000) return QString::number(steps) + QStringLiteral(" Hz");
@@ -22,6 +46,47 @@ QString RateText(int32_t steps) {
 }
 
 QString TForm1::StatusText() const { return Status->text(); }
+
+void TForm1::CreateRunPanel() {
+  auto* panel = findChild<QToolBar*>(QStringLiteral("RunPanel"));
+  // The panel shows speed buttons in place of its actions' tool buttons.
+  panel->clear();
+  SB_StartButton = nullptr;
+  // Start and stop and the edit modes latch as groups; the display toggles stand alone.
+  struct TRunButton {
+    QAction* action; // null: a separator
+    int group;
+    bool allowAllUp;
+  };
+  const TRunButton buttons[] = {{SB_Start, 1, false}, {SB_Stop, 1, false},     {SB_HILO, 2, true},
+                                {nullptr, 0, false},  {StandardBtn, 3, false}, {LineBtn, 3, false},
+                                {ZoomBtn, 3, false},  {nullptr, 0, false},     {SB_Status, 4, true},
+                                {HintBtn, 5, true}};
+  for (const TRunButton& b : buttons) {
+    if (!b.action) {
+      panel->addSeparator();
+      continue;
+    }
+    auto* button = new TCtlSpeedButton(panel);
+    button->setObjectName(b.action->objectName());
+    button->setFixedSize(23, 22);
+    button->SetStyle(ubsFlat);
+    button->SetGroupIndex(b.group);
+    button->SetAllowAllUp(b.allowAllUp);
+    button->SetAction(b.action);
+    button->SetPressed(b.action->isChecked());
+    connect(b.action, &QAction::toggled, button, [button](bool on) { button->SetPressed(on); });
+    panel->addWidget(button);
+    if (b.action == SB_Start)
+      button->installEventFilter(new TMouseMoveFilter(button, [this] { SB_StartMouseMove(); }));
+  }
+}
+
+void TForm1::SB_StartMouseMove() {
+  if (!startArmed_) return;
+  startArmed_ = false;
+  FrontPanelStartRequest();
+}
 
 void TForm1::FrontPanelStartRequest() {
   SB_Start->setChecked(true);

@@ -8,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStyleHints>
 #include <algorithm>
@@ -151,4 +152,10 @@ QStringList TCtlSysInfo::AllFonts() const {
   QStringList families = QFontDatabase::families();
   families.sort();
   return families;
+}
+
+QStringList TCtlSysInfo::AllPrinters() const {
+  QStringList names = QPrinterInfo::availablePrinterNames();
+  names.sort();
+  return names;
 }

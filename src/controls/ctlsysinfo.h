@@ -105,7 +105,8 @@ public:
   int KeyboardSpeed() const; // 0 (about 2.5 repeats a second) .. 31 (about 30)
   // The process environment, one "NAME=value" line per entry; the same list each time.
   const QStringList& Environment();
-  QStringList AllFonts() const; // sorted
+  QStringList AllFonts() const;    // sorted
+  QStringList AllPrinters() const; // sorted
 
 private:
   QStringList environment_;

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
+#include "controls/ctlbrowse.h"
 #include "core/circuit_fixture.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,6 +285,86 @@ TEST_F(LibraryTest, MacroPageListsTheMacroFolderAndDeletesOnRequest) {
   Panel().Del1Click();
   EXPECT_FALSE(QFile::exists(macroFile));
   EXPECT_EQ(bibo.Count(), 0);
+}
+
+// A glyph as pixels, for comparing an icon with its resource picture.
+QImage GlyphImage(const QIcon& icon) {
+  return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+QImage GlyphImage(const char* name) {
+  return QImage(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(name)))
+      .convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST_F(LibraryTest, CategoryButtonShowsTheGlyphOfTheGroupOrTheMacroPage) {
+  const char* const names[] = {"LED", "GATTER", "ANALOG", "DIVERSES", "HARDWARE", "MAKRO", "BIBO"};
+  for (const char* a : names) {
+    EXPECT_EQ(GlyphImage(a).size(), QSize(16, 16)) << a;
+    for (const char* b : names) {
+      if (a != b) {
+        EXPECT_NE(GlyphImage(a), GlyphImage(b)) << a << " " << b;
+      }
+    }
+  }
+  WriteAllGroups();
+  auto* button = Panel().findChild<QToolButton*>(QStringLiteral("BiboButton"));
+  struct Case {
+    int Category; // -1 the macro page
+    const char* Glyph;
+  };
+  const Case cases[] = {{16, "LED"},      {2, "GATTER"}, {15, "ANALOG"}, {11, "DIVERSES"},
+                        {24, "HARDWARE"}, {-1, "MAKRO"}, {22, "LED"}};
+  for (const Case& c : cases) {
+    if (c.Category < 0) {
+      Panel().SetMacroFolder(dir.path());
+      Panel().MakroClick();
+    } else {
+      ASSERT_TRUE(Panel().ShowLibraryCategory(c.Category));
+    }
+    EXPECT_EQ(GlyphImage(button->icon()), GlyphImage(c.Glyph)) << c.Category;
+  }
+  for (QMenu* group : Panel().PopupBibo().findChildren<QMenu*>())
+    for (QAction* item : group->actions())
+      EXPECT_EQ(GlyphImage(item->icon()), GlyphImage("BIBO")) << item->text().toStdString();
+}
+
+TEST_F(LibraryTest, MacroFolderEditOpensOnlyAFolderTheUserNames) {
+  auto* edit = Panel().findChild<TCtlBrowseEdit*>(QStringLiteral("MakroPathEdit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Options(), CtlBrowseOption(doReturnFileSysDirs));
+  EXPECT_TRUE(edit->StartWithLast());
+  EXPECT_TRUE(edit->isHidden());
+
+  WriteAllGroups();
+  ASSERT_TRUE(QDir(dir.path()).mkpath("other"));
+  const QString other = dir.filePath("other");
+  WriteMacroFile(other + "/Takt.mak");
+  // The program showing a folder opens nothing.
+  Panel().SetMacroFolder(dir.path());
+  EXPECT_EQ(edit->GetText(), dir.path());
+  struct Case {
+    const char* Name;
+    QString Text;
+    bool Enabled;
+    bool Opens;
+  };
+  const Case cases[] = {{"no such folder", dir.filePath("missing"), true, false},
+                        {"empty", QString(), true, false},
+                        {"a file", other + "/Takt.mak", true, false},
+                        {"disabled", other, false, false},
+                        {"a folder", other, true, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Panel().ShowLibraryCategory(2));
+    Panel().SetMacroFolder(dir.path());
+    edit->setEnabled(c.Enabled);
+    edit->SetText(c.Text);
+    EXPECT_EQ(Panel().Tag(), c.Opens ? -1 : 2) << c.Name;
+    EXPECT_EQ(QDir(Panel().MacroFolder()), QDir(c.Opens ? other : dir.path())) << c.Name;
+  }
+  ASSERT_EQ(Panel().Palette().Count(), 1);
+  EXPECT_EQ(dynamic_cast<TMakro&>(*Panel().Palette().Prototype(0)).Designation, QStringLiteral("Takt"));
+  EXPECT_FALSE(edit->isHidden());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 TEST_F(LibraryTest, MainWindowPlacesAPickedPrototypeAtTheMouse) {

@@ -8,6 +8,7 @@
 #include "app/dialogs_info.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
+#include "controls/ctlspeedbtn.h"
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Takes the URLs that would go to the browser.
@@ -551,6 +553,56 @@ TEST_F(MainWindowTest, TheCoresHoverHintShowsAboveTheCursorUntilTheCursorLeavesT
 
   window.reset();
   EXPECT_FALSE(CoreHooks().ShowHint);
+}
+
+TEST_F(MainWindowTest, RunPanelButtonsLatchInTheirGroupsAndFollowTheEditMode) {
+  TForm1& form = Start();
+  auto button = [&](const char* name) { return form.findChild<TCtlSpeedButton*>(name); };
+  auto click = [&](const char* name) { QTest::mouseClick(button(name), Qt::LeftButton, {}, QPoint(3, 3)); };
+  for (const char* name :
+       {"SB_Start", "SB_Stop", "SB_HILO", "StandardBtn", "LineBtn", "ZoomBtn", "SB_Status", "HintBtn"}) {
+    ASSERT_NE(button(name), nullptr) << name;
+    EXPECT_EQ(button(name)->Style(), ubsFlat) << name;
+    EXPECT_FALSE(button(name)->Glyph().isNull()) << name;
+  }
+  EXPECT_TRUE(button("SB_Stop")->Pressed());
+  EXPECT_FALSE(button("SB_Start")->Pressed());
+
+  // Edit modes: one button down; a click on the pressed one changes nothing, and
+  // a mode chosen through the action presses its button.
+  struct ModeCase {
+    const char* click;
+    int mode;
+  };
+  const ModeCase modes[] = {{"LineBtn", 2}, {"LineBtn", 2}, {"ZoomBtn", 0}, {"StandardBtn", 1}};
+  for (const ModeCase& c : modes) {
+    click(c.click);
+    EXPECT_EQ(form.CurrentView().Mode(), c.mode) << c.click;
+    for (const char* name : {"StandardBtn", "LineBtn", "ZoomBtn"})
+      EXPECT_EQ(button(name)->Pressed(), std::string(name) == c.click) << c.click << " " << name;
+  }
+  form.findChild<QAction*>("LineBtn")->trigger();
+  EXPECT_EQ(form.CurrentView().Mode(), 2);
+  EXPECT_TRUE(button("LineBtn")->Pressed());
+  EXPECT_FALSE(button("StandardBtn")->Pressed());
+
+  // The display toggles: each click flips its button and what it shows.
+  struct ToggleCase {
+    const char* name;
+    std::function<bool()> shown;
+  };
+  const ToggleCase toggles[] = {{"SB_HILO", [&] { return form.RootBoard().ShowLevels; }},
+                                {"SB_Status", [&] { return form.RootBoard().ShowStates; }},
+                                {"HintBtn", [] { return ComponentHints != 0; }}};
+  for (const ToggleCase& c : toggles) {
+    const bool before = button(c.name)->Pressed();
+    EXPECT_EQ(c.shown(), before) << c.name;
+    for (bool expected : {!before, before}) {
+      click(c.name);
+      EXPECT_EQ(button(c.name)->Pressed(), expected) << c.name;
+      EXPECT_EQ(c.shown(), expected) << c.name;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, ASelectedPinStubIsRepaintedOnTheCurrentBoard) {

@@ -7,6 +7,8 @@
 #include "app/dialogs_hintbox.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
+#include "controls/ctlspeedbtn.h"
+#include "controls/ctltimerpool.h"
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -24,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -255,12 +256,12 @@ TEST_F(RunLoopTest, EditingKeysActOnlyWhileNotRunning) {
 
 TEST_F(RunLoopTest, ClickingStartOnlyArmsAndTheNextMoveStarts) {
   TForm1& form = StartWithManualTime();
-  auto* start = form.findChild<QAction*>("SB_Start");
-  auto* button = form.findChild<QToolBar*>("RunPanel")->widgetForAction(start);
+  auto* button = form.findChild<TCtlSpeedButton*>("SB_Start");
   ASSERT_NE(button, nullptr);
-  start->trigger();
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
   QCoreApplication::processEvents();
   EXPECT_FALSE(SimRunning);
+  EXPECT_TRUE(button->Pressed());
 
   bool ran = false;
   QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
@@ -273,6 +274,42 @@ TEST_F(RunLoopTest, ClickingStartOnlyArmsAndTheNextMoveStarts) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(ran);
   EXPECT_FALSE(SimRunning);
+}
+
+TEST_F(RunLoopTest, TheRunPanelShowsTheRunAndItsStopButtonEndsIt) {
+  TForm1& form = StartWithManualTime();
+  auto button = [&](const char* name) { return form.findChild<TCtlSpeedButton*>(name); };
+  bool startDown = false, stopDown = true, modesEnabled = true, stoppedByButton = false;
+  DuringRun(&form, [&] {
+    startDown = button("SB_Start")->Pressed();
+    stopDown = button("SB_Stop")->Pressed();
+    modesEnabled = button("StandardBtn")->isEnabled() || button("LineBtn")->isEnabled() ||
+                   button("ZoomBtn")->isEnabled();
+    QTest::mouseClick(button("SB_Stop"), Qt::LeftButton, {}, QPoint(3, 3));
+    stoppedByButton = !SimRunning;
+    form.SB_StopClick();
+  });
+  form.StartSimulation();
+  EXPECT_TRUE(startDown);
+  EXPECT_FALSE(stopDown);
+  EXPECT_FALSE(modesEnabled);
+  EXPECT_TRUE(stoppedByButton);
+  EXPECT_FALSE(button("SB_Start")->Pressed());
+  EXPECT_TRUE(button("SB_Stop")->Pressed());
+  EXPECT_TRUE(button("StandardBtn")->isEnabled());
+}
+
+TEST_F(RunLoopTest, AFailingControlTimerIsShownOnceWhileTheWindowLives) {
+  StartWithManualTime();
+  TCtlTimerPool pool(nullptr, 100);
+  pool.Add(1, 100, [](TCtlTimerPool*) { throw std::runtime_error("leave check failed"); });
+  service.Fire();
+  service.Fire();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("leave check failed"));
+  window.reset();
+  service.Fire(); // the window's handler went with it
+  EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(RunLoopTest, AFailingTickEndsTheRunAndIsReportedOnce) {

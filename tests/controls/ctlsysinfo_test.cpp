@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,14 @@ TEST(CtlSysInfo, EnvironmentIsTheSameListWithFreshContents) {
   unsetenv("KESTRA_SYSINFO_TEST");
   EXPECT_EQ(first, second);
   EXPECT_TRUE(second->contains("KESTRA_SYSINFO_TEST=1"));
+}
+
+TEST(CtlSysInfo, AllPrintersAreThePlatformsPrinterNamesSorted) {
+  QStringList expected = QPrinterInfo::availablePrinterNames();
+  expected.sort();
+  const QStringList printers = TCtlSysInfo().AllPrinters();
+  EXPECT_EQ(printers, expected);
+  EXPECT_TRUE(std::is_sorted(printers.begin(), printers.end()));
 }
 
 TEST(CtlSysInfo, ProcessorNamesByTypeNumber) {
