@@ -529,6 +529,21 @@ void TPlatineView::EditTimerTick() {
   if (board_.OnChange) board_.OnChange(board_);
 }
 
+void PaintSelectionOn(QPaintDevice& device, TPlatine& board, const TRect& bounds, int ppu) {
+  QPainter painter(&device);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  TCanvas canvas(painter);
+  canvas.SetMapping(254, std::max(1, ppu),
+                    QPoint(int(-int64_t(bounds.Left) * ppu / 254), int(-int64_t(bounds.Top) * ppu / 254)));
+  for (const auto& object : board.Objects) {
+    if (!object->Selected) continue;
+    // Drawn as unselected, without the selection colour.
+    object->Selected = false;
+    object->Paint(canvas);
+    object->Selected = true;
+  }
+}
+
 QImage PaintSelection(TPlatine& board) {
   TRect b;
   if (!board.SelectionBounds(true, b)) return {};
@@ -543,17 +558,6 @@ QImage PaintSelection(TPlatine& board) {
   const int dotsPerMeter = int(ppu / (254 * 0.0002));
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  TCanvas canvas(painter);
-  canvas.SetMapping(254, std::max(1, ppu),
-                    QPoint(int(-int64_t(b.Left) * ppu / 254), int(-int64_t(b.Top) * ppu / 254)));
-  for (const auto& object : board.Objects) {
-    if (!object->Selected) continue;
-    // Drawn as unselected, without the selection colour.
-    object->Selected = false;
-    object->Paint(canvas);
-    object->Selected = true;
-  }
+  PaintSelectionOn(image, board, b, ppu);
   return image;
 }

@@ -24,6 +24,9 @@ QCursor BoardCursor(int id);
 // The selected objects drawn as a picture of their bounds, for the clipboard;
 // one board unit measures 0.2 mm. Empty without a selection.
 QImage PaintSelection(TPlatine& board);
+// The selected objects, drawn unselected, with `ppu` pixels per 254 board units
+// and the top-left of `bounds` at the device's origin.
+void PaintSelectionOn(QPaintDevice& device, TPlatine& board, const TRect& bounds, int ppu);
 
 class TPlatineView final : public QAbstractScrollArea, public TBoardView {
 public:

@@ -50,21 +50,9 @@ QByteArray SelectionSvg(TPlatine& board, const QImage& picture) {
   svg.setSize(picture.size());
   svg.setViewBox(QRect(QPoint(), picture.size()));
   svg.setResolution(std::max(1, qRound(picture.dotsPerMeterX() * 0.0254)));
-  { // the document is complete once the painter has ended
-    QPainter painter(&svg);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    TCanvas canvas(painter);
-    // Pixels per 254 board units, from the picture's resolution at 0.2 mm a unit.
-    const int ppu = std::max(1, qRound(picture.dotsPerMeterX() * 254 * 0.0002));
-    canvas.SetMapping(254, ppu, QPoint(int(-int64_t(b.Left) * ppu / 254), int(-int64_t(b.Top) * ppu / 254)));
-    for (const auto& object : board.Objects) {
-      if (!object->Selected) continue;
-      // Drawn as unselected, without the selection colour.
-      object->Selected = false;
-      object->Paint(canvas);
-      object->Selected = true;
-    }
-  }
+  // Pixels per 254 board units, from the picture's resolution at 0.2 mm a unit.
+  const int ppu = std::max(1, qRound(picture.dotsPerMeterX() * 254 * 0.0002));
+  PaintSelectionOn(svg, board, b, ppu); // the document is complete once its painter has ended
   return buffer.data();
 }
 
