@@ -196,7 +196,6 @@ private:
   QStackedWidget* boards_ = nullptr;
   QLabel* Status = nullptr;
   THintBox* hintBox_ = nullptr;
-  QToolButton* SB_StartButton = nullptr;
   QMenu* Datei1 = nullptr;
   QMenu* Bearbeiten1 = nullptr;
   QMenu* Option = nullptr;

@@ -306,22 +306,11 @@ void TForm1::CreateToolBars() {
   ToolBar1->addSeparator();
   ToolBar1->addActions({ZoomPlus, ZoomMinus, ZoomPage, ZoomObjects, ZoomMarked});
 
-  QToolBar* run = addToolBar(QStringLiteral("RunPanel"));
-  run->setObjectName(QStringLiteral("RunPanel"));
-  run->addActions({SB_Start, SB_Stop, SB_HILO});
-  run->addSeparator();
-  run->addActions({StandardBtn, LineBtn, ZoomBtn});
-  run->addSeparator();
-  run->addActions({SB_Status, HintBtn});
-  SB_StartButton = qobject_cast<QToolButton*>(run->widgetForAction(SB_Start));
-  SB_StartButton->setMouseTracking(true);
+  // Filled with speed buttons by CreateRunPanel.
+  addToolBar(QStringLiteral("RunPanel"))->setObjectName(QStringLiteral("RunPanel"));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == SB_StartButton && event->type() == QEvent::MouseMove && startArmed_) {
-    startArmed_ = false;
-    FrontPanelStartRequest();
-  }
   // Leaving the board area ends the board's hover hint and rubber band, unless they belong to a run.
   if (watched == boards_ && event->type() == QEvent::Leave && !SimRunning) AppIdle();
   // Hints of this window's controls follow the options menu.

@@ -49,9 +49,6 @@ QString TForm1::StatusText() const { return Status->text(); }
 
 void TForm1::CreateRunPanel() {
   auto* panel = findChild<QToolBar*>(QStringLiteral("RunPanel"));
-  // The panel shows speed buttons in place of its actions' tool buttons.
-  panel->clear();
-  SB_StartButton = nullptr;
   // Start and stop and the edit modes latch as groups; the display toggles stand alone.
   struct TRunButton {
     QAction* action; // null: a separator
