@@ -2,6 +2,7 @@
 // mode against real threads (waiting for ticks, never measuring them).
 #include "controls/ctlhitimer.h"
 
+#include "fake_timer_service.h"
 #include "platform/clock.h"
 
 #include <QApplication>
@@ -13,34 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Ticks are delivered by hand. A killed event's callback is kept, because a tick
-// it posted before it was killed may still arrive.
-class FakeTimerService final : public TTimerService {
-public:
-  uint32_t MinPeriod() const override { return 5; }
-  uint32_t MaxPeriod() const override { return 1'800'000; }
-  uint32_t SetEvent(uint32_t periodMs, TickFn tick) override {
-    if (exhausted) return 0;
-    const uint32_t id = ++lastId;
-    callbacks[id] = std::move(tick);
-    periods[id] = periodMs;
-    live.insert(id);
-    return id;
-  }
-  void KillEvent(uint32_t id) override {
-    EXPECT_EQ(live.erase(id), 1u) << "killed an event that is not running: " << id;
-  }
-
-  void Fire(uint32_t id) { callbacks.at(id)(id); }
-  uint32_t Current() const { return live.size() == 1 ? *live.begin() : 0; }
-
-  bool exhausted = false;
-  uint32_t lastId = 0;
-  std::map<uint32_t, TickFn> callbacks;
-  std::map<uint32_t, uint32_t> periods;
-  std::set<uint32_t> live;
-};
 
 class HiTimerTest : public ::testing::Test {
 protected:
@@ -66,7 +39,7 @@ protected:
     return timer;
   }
 
-  FakeTimerService service;
+  FakeTimerService service{5};
   int ticks = 0;
 };
 

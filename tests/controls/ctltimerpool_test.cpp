@@ -4,6 +4,7 @@
 #include "controls/ctlapp.h"
 #include "controls/ctlhitimer.h"
 #include "controls/ctltimerpool.h"
+#include "fake_timer_service.h"
 #include "platform/clock.h"
 
 #include <QCoreApplication>
@@ -13,37 +14,6 @@
 #include <vector>
 
 namespace {
-
-class FakeTimerService final : public TTimerService {
-public:
-  uint32_t MinPeriod() const override { return 1; }
-  uint32_t MaxPeriod() const override { return 1'800'000; }
-  uint32_t SetEvent(uint32_t periodMs, TickFn tick) override {
-    if (exhausted) return 0;
-    const uint32_t id = ++lastId;
-    callbacks[id] = std::move(tick);
-    periods[id] = periodMs;
-    live.insert(id);
-    return id;
-  }
-  void KillEvent(uint32_t id) override {
-    EXPECT_EQ(live.erase(id), 1u) << "killed an event that is not running";
-  }
-
-  uint32_t Current() const { return live.size() == 1 ? *live.begin() : 0; }
-  // One period of the running event; a tick of a stopped event when `id` is given.
-  void Fire(uint32_t id = 0) { callbacks.at(id ? id : Current())(id ? id : Current()); }
-  void FireTimes(int n) {
-    for (int i = 0; i < n; ++i)
-      Fire();
-  }
-
-  bool exhausted = false;
-  uint32_t lastId = 0;
-  std::map<uint32_t, TickFn> callbacks;
-  std::map<uint32_t, uint32_t> periods;
-  std::set<uint32_t> live;
-};
 
 class TimerPoolTest : public ::testing::Test {
 protected:
