@@ -13,6 +13,7 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "fake_timer_service.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
@@ -65,24 +66,6 @@ public:
   int64_t now = 1'000'000;
 };
 
-class ManualTimerService final : public TTimerService {
-public:
-  uint32_t MinPeriod() const override { return 1; }
-  uint32_t MaxPeriod() const override { return 1'800'000; }
-  uint32_t SetEvent(uint32_t, TickFn tick) override {
-    ticks[++lastId] = std::move(tick);
-    live = lastId;
-    return lastId;
-  }
-  void KillEvent(uint32_t id) override {
-    if (live == id) live = 0;
-  }
-  // Delivers a tick of the newest event, running or not, as a late message would arrive.
-  void Fire() { ticks.at(lastId)(lastId); }
-  std::map<uint32_t, TickFn> ticks;
-  uint32_t lastId = 0, live = 0;
-};
-
 // Runs `body` once from inside the run loop, as an event that arrives while it steps.
 void DuringRun(QObject* context, std::function<void()> body) {
   QTimer::singleShot(0, context, std::move(body));
@@ -120,7 +103,7 @@ protected:
 
   QTemporaryDir dir;
   ManualClock clock;
-  ManualTimerService service;
+  FakeTimerService service;
   std::unique_ptr<TForm1> window;
   QStringList messages;
 
@@ -184,7 +167,7 @@ TEST_F(RunLoopTest, TwentyTicksFollowOneSecondOfTheClockHoweverLateTheyArrive) {
     // One late timer message a whole second after the start: twenty ticks are due.
     stepsAtTick = form.RootBoard().StepCounter;
     clock.now += 1000;
-    service.Fire();
+    service.Fire(service.lastId);
     status = form.StatusText();
     form.SB_StopClick();
   });
@@ -303,12 +286,12 @@ TEST_F(RunLoopTest, AFailingControlTimerIsShownOnceWhileTheWindowLives) {
   StartWithManualTime();
   TCtlTimerPool pool(nullptr, 100);
   pool.Add(1, 100, [](TCtlTimerPool*) { throw std::runtime_error("leave check failed"); });
-  service.Fire();
-  service.Fire();
+  service.Fire(service.lastId);
+  service.Fire(service.lastId);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("leave check failed"));
   window.reset();
-  service.Fire(); // the window's handler went with it
+  service.Fire(service.lastId); // the window's handler went with it
   EXPECT_EQ(messages.size(), 1);
 }
 
@@ -318,8 +301,8 @@ TEST_F(RunLoopTest, AFailingTickEndsTheRunAndIsReportedOnce) {
   probe.FailTick = true;
   DuringRun(&form, [&] {
     clock.now += 1000;
-    service.Fire();
-    service.Fire(); // a message that was already on its way
+    service.Fire(service.lastId);
+    service.Fire(service.lastId); // a message that was already on its way
   });
   form.StartSimulation();
   EXPECT_FALSE(SimRunning);

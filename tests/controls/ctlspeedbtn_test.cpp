@@ -4,6 +4,7 @@
 #include "controls/ctlapp.h"
 #include "controls/ctlcontainers.h"
 #include "controls/ctlspeedbtn.h"
+#include "fake_timer_service.h"
 #include "platform/clock.h"
 
 #include <QAction>
@@ -18,26 +19,6 @@
 #include <vector>
 
 namespace {
-
-class HandTimerService final : public TTimerService {
-public:
-  uint32_t MinPeriod() const override { return 1; }
-  uint32_t MaxPeriod() const override { return 1'000'000; }
-  uint32_t SetEvent(uint32_t, TickFn tick) override {
-    ticks[++lastId] = std::move(tick);
-    live = lastId;
-    return lastId;
-  }
-  void KillEvent(uint32_t id) override {
-    if (id == live) live = 0;
-  }
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i)
-      if (live) ticks.at(live)(live);
-  }
-  std::map<uint32_t, TickFn> ticks;
-  uint32_t lastId = 0, live = 0;
-};
 
 // A strip of `parts` squares of `size`, each filled with its own colour.
 QImage Strip(int parts, int size, std::vector<QRgb> colours = {}) {
@@ -83,7 +64,7 @@ protected:
     QApplication::sendEvent(widget, &move);
   }
 
-  HandTimerService service;
+  FakeTimerService service;
   std::unique_ptr<QWidget> parent;
   std::map<TCtlSpeedButton*, int> clicks;
 };
@@ -239,10 +220,10 @@ TEST_F(SpeedButtonTest, HotButtonReturnsUpWhenThePointerLeftUnnoticed) {
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(button->mapToGlobal(QPoint(5, 5))));
   QApplication::sendEvent(button, &enter);
   EXPECT_EQ(button->State(), 2);
-  service.Tick(4);
+  service.FireTimes(4);
   EXPECT_EQ(button->State(), 2) << "still over the button";
   QCursor::setPos(button->mapToGlobal(QPoint(200, 5)));
-  service.Tick(2);
+  service.FireTimes(2);
   EXPECT_EQ(button->State(), 0);
 }
 
@@ -256,13 +237,13 @@ TEST_F(SpeedButtonTest, RepeatedClickFiresWhileHeld) {
   std::vector<int> at;
   for (int tick = 1; tick <= 16; ++tick) {
     const int before = clicks[button];
-    service.Tick();
+    service.Fire();
     if (clicks[button] != before) at.push_back(tick);
   }
   EXPECT_EQ(at, (std::vector<int>{10, 12, 14, 16}));
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
   const int held = clicks[button];
-  service.Tick(20);
+  service.FireTimes(20);
   EXPECT_EQ(clicks[button], held) << "no click on release and none after it";
 }
 

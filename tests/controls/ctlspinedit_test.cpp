@@ -4,6 +4,7 @@
 #include "controls/ctlapp.h"
 #include "controls/ctlhitimer.h"
 #include "controls/ctlspinedit.h"
+#include "fake_timer_service.h"
 #include "platform/clock.h"
 
 #include <QApplication>
@@ -19,25 +20,6 @@
 namespace {
 
 static_assert(taLeftJustify == 0 && taRightJustify == 1 && taCenter == 2);
-
-class HandTimerService final : public TTimerService {
-public:
-  uint32_t MinPeriod() const override { return 1; }
-  uint32_t MaxPeriod() const override { return 1'000'000; }
-  uint32_t SetEvent(uint32_t, TickFn tick) override {
-    ticks[++lastId] = std::move(tick);
-    live = lastId;
-    return lastId;
-  }
-  void KillEvent(uint32_t id) override {
-    if (id == live) live = 0;
-  }
-  void Tick() {
-    if (live) ticks.at(live)(live);
-  }
-  std::map<uint32_t, TickFn> ticks;
-  uint32_t lastId = 0, live = 0;
-};
 
 class SpinEditTest : public ::testing::Test {
 protected:
@@ -66,13 +48,13 @@ protected:
     for (int i = 0; i < n; ++i) {
       const int32_t before = edit->Value();
       const int count = CtlApplication().TimerPool().TickCount();
-      service.Tick();
+      service.Fire();
       if (edit->Value() != before) steps.push_back(count);
     }
     return steps;
   }
 
-  HandTimerService service;
+  FakeTimerService service;
   std::unique_ptr<TCtlSpinEdit> edit;
 };
 
