@@ -2,11 +2,11 @@
 // are produced and rounded here, never by the C library, so no locale leaks in.
 #include "core/sprachen.h"
 
+#include "platform/files.h"
 #include "platform/ini.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
@@ -29,13 +29,10 @@ QString ProgramFolder() {
   return folder;
 }
 
-// Stored names ignore case; the folder's own spelling is used when only the case differs.
+// Fixed names ignore case; a file not found keeps the name as written.
 QString FileInFolder(const QString& folder, const QString& name) {
-  if (QFileInfo::exists(folder + name)) return folder + name;
-  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-  for (const QString& entry : entries)
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
-  return folder + name;
+  const QString found = FindFile(name, {folder});
+  return found.isEmpty() ? folder + name : found;
 }
 
 // A finite value as significant digits: value = 0.d1d2d3... * 10^exponent. Zero has no digits.
