@@ -53,11 +53,6 @@ QString ErrorText(std::exception_ptr error) {
   }
 }
 
-QString WithSlash(QString folder) {
-  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
-}
-
 } // namespace
 
 bool IsEditorFileName(const QString& fileName) {

@@ -46,11 +46,6 @@ void SkipEmptyDecorations(TReader& reader) {
         at);
 }
 
-QString WithSlash(QString folder) {
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
-}
-
 QString FindFolder(const QString& name, const QString& in) {
   const QString found = FindFile(name, {in});
   return !found.isEmpty() && QFileInfo(found).isDir() ? WithSlash(found) : QString();

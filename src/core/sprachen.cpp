@@ -24,9 +24,7 @@ QString Tr(const char* german, const char* english) {
 namespace {
 
 QString ProgramFolder() {
-  QString folder = ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramDir;
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
+  return WithSlash(ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramDir);
 }
 
 // Fixed names ignore case; a file not found keeps the name as written.

@@ -44,11 +44,6 @@ QString ResolveCaseInsensitive(const QString& path) {
   return QFileInfo::exists(resolved) ? resolved : QString();
 }
 
-QString WithSlash(QString folder) {
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
-}
-
 bool CanCreateFileIn(const QString& folder) {
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
   QTemporaryFile probe(WithSlash(folder) + QStringLiteral("probe-XXXXXX"));
@@ -63,6 +58,11 @@ QString UserConfigDir() {
 }
 
 } // namespace
+
+QString WithSlash(QString folder) {
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
 
 QString ToLinuxPath(const QString& storedName) {
   QString path = storedName;

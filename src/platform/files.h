@@ -14,6 +14,9 @@
 // regard to case. Returns the path found, or empty.
 QString FindFile(const QString& storedName, const QStringList& folders = {});
 
+// The folder with a trailing '/' (an empty name stays empty).
+QString WithSlash(QString folder);
+
 // The stored name with '/' separators and without a drive letter ("C:\a\b" gives "/a/b").
 QString ToLinuxPath(const QString& storedName);
 
