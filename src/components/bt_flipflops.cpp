@@ -135,8 +135,7 @@ TBTJKFF::TBTJKFF() : TBTEdgeFlipFlop(JKFFInfo, JKFFSymbol) {}
 
 // J and K are taken at the rising edge and act at the following falling one.
 void TBTJKFF::Calculate() {
-  const bool notSet = GetInputBool(0), j = GetInputBool(1), c1 = GetInputBool(2), k = GetInputBool(3),
-             notReset = GetInputBool(4);
+  const bool notSet = GetInputBool(0), c1 = GetInputBool(2), notReset = GetInputBool(4);
   const TEdge edge = TakeEdge(PrevLevel, c1);
   uint8_t q = Forced(notSet, notReset);
   if (notSet && notReset) {
@@ -146,8 +145,8 @@ void TBTJKFF::Calculate() {
       else if (LatchedJ || LatchedK)
         q = LatchedJ;
     } else if (edge == TEdge::Rising) {
-      LatchedJ = j;
-      LatchedK = k;
+      LatchedJ = GetInputBool(1);
+      LatchedK = GetInputBool(3);
     }
   }
   Show(q);
@@ -161,10 +160,10 @@ void TBTJKFF::Reset() {
 TBTDFFF::TBTDFFF() : TBTEdgeFlipFlop(DFFFInfo, DFFFSymbol) {}
 
 void TBTDFFF::Calculate() {
-  const bool notSet = GetInputBool(0), d = GetInputBool(1), c1 = GetInputBool(2), notReset = GetInputBool(3);
+  const bool notSet = GetInputBool(0), c1 = GetInputBool(2), notReset = GetInputBool(3);
   const TEdge edge = TakeEdge(PrevLevel, c1);
   uint8_t q = Forced(notSet, notReset);
-  if (notSet && notReset && edge == TEdge::Falling) q = d;
+  if (notSet && notReset && edge == TEdge::Falling) q = GetInputBool(1);
   Show(q);
 }
 
