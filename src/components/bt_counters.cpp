@@ -139,8 +139,7 @@ void TBTCounter::Calculate() {
 }
 
 void TBTCounter::Reset() {
-  for (int k = 0; k < OutputCount; ++k)
-    SetOutputBool(k, false);
+  ClearOutputs();
   Carry = 0;
   Count = 0;
 }

@@ -39,6 +39,12 @@ protected:
     return word;
   }
 
+  // Drives every output LOW, as most types start.
+  void ClearOutputs() {
+    for (int k = 0; k < OutputCount; ++k)
+      SetOutputBool(k, false);
+  }
+
   const TTypeInfo& info_;
   const TSymbolInfo& symbol_;
 };

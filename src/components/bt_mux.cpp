@@ -124,8 +124,7 @@ void TBTDemux::Calculate() {
 }
 
 void TBTDemux::Reset() {
-  for (int k = 0; k < OutputCount; ++k)
-    SetOutputBool(k, false);
+  ClearOutputs();
   selection_ = -1;
 }
 

@@ -153,8 +153,7 @@ void TBTRegister::Calculate() {
 }
 
 void TBTRegister::Reset() {
-  for (int k = 0; k < OutputCount; ++k)
-    SetOutputBool(k, false);
+  ClearOutputs();
   Shown = Captured = 0;
 }
 
@@ -168,8 +167,7 @@ void TBTLatch::Calculate() {
 }
 
 void TBTLatch::Reset() {
-  for (int k = 0; k < OutputCount; ++k)
-    SetOutputBool(k, false);
+  ClearOutputs();
   Shown = 0;
 }
 
@@ -196,8 +194,7 @@ void TBTShiftRegister::Calculate() {
 }
 
 void TBTShiftRegister::Reset() {
-  for (int k = 0; k < OutputCount; ++k)
-    SetOutputBool(k, false);
+  ClearOutputs();
   SampledDL = SampledDR = 0;
   Word = Parallel = 0;
 }

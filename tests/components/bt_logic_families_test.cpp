@@ -6,9 +6,6 @@
 #include "components/bt_mux.h"
 #include "core/globals.h"
 
-#include <QImage>
-#include <QPainter>
-
 namespace {
 
 const char* const LogicTypes[] = {
@@ -95,25 +92,6 @@ TEST(LogicFamilies, StopPutsOutputsBackAtTheirResetLevels) {
   }
 }
 
-// Draws one component 1:1 on a white image.
-QImage Render(TBauteil& object) {
-  EnsureApplication();
-  QImage image(700, 1000, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  TCanvas canvas(painter);
-  object.Paint(canvas);
-  return image;
-}
-
-int CountPixels(const QImage& image, const TRect& r, QRgb colour) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
-      n += image.pixel(x, y) == colour;
-  return n;
-}
-
 // The body text in the middle of the body, the clock wedge at the clock input.
 TEST(LogicFamilies, SymbolTextAndClockWedge) {
   struct Case {
@@ -129,7 +107,7 @@ TEST(LogicFamilies, SymbolTextAndClockWedge) {
   for (const Case& c : cases) {
     auto component = MakeComponent(QLatin1String(c.type));
     component->MoveBy({200 - component->X, 60 - component->Y});
-    const QImage image = Render(*component);
+    const QImage image = Render(*component, 700, 1000);
     const TRect& body = component->Body;
     const int cx = (body.Left + body.Right) / 2, cy = (body.Top + body.Bottom) / 2;
     const TRect middle{cx - 20, cy - 40, cx + 20, cy + 40};
@@ -179,18 +157,6 @@ TEST(LogicFamilies, RecordsRoundTripByteForByte) {
 
 TEST(LogicFamilies, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
   RegisterComponentClasses();
-  auto record = [](const char* type, int inputs, int outputs) {
-    TMemoryStream stream;
-    TWriter w(stream);
-    w.WriteInteger(1);
-    w.WriteString(QLatin1String(type));
-    for (int v : {0, 300, 300, inputs, outputs})
-      w.WriteInteger(v);
-    for (int k = 0; k <= inputs + outputs; ++k)
-      w.WriteBoolean(false);
-    w.WriteBoolean(false); // no front-panel element
-    return stream.Data();
-  };
   struct Case {
     const char* type;
     int inputs, outputs;
@@ -216,7 +182,7 @@ TEST(LogicFamilies, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
   for (const Case& c : cases) {
     TPlatine board;
     try {
-      LoadBoard(board, record(c.type, c.inputs, c.outputs));
+      LoadBoard(board, PinCountRecord(c.type, c.inputs, c.outputs));
       EXPECT_EQ(*c.message, 0) << c.message << ": no error";
       EXPECT_EQ(components(board), 1) << c.type;
     } catch (const EStreamError& e) {

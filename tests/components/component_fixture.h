@@ -1,6 +1,6 @@
 // Helpers for component tests: the widget application, a language switch that
-// restores itself, inputs driven straight through the input cells, and the
-// board stream.
+// restores itself, inputs driven straight through the input cells, the board
+// stream, hand-made records and renders.
 #pragma once
 
 #include "core/iobauteil.h"
@@ -9,6 +9,8 @@
 #include "platform/stream.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <string>
 #include <vector>
 
@@ -57,4 +59,38 @@ inline void LoadBoard(TPlatine& board, const QByteArray& bytes, int fileVersion 
   TMemoryStream stream(bytes);
   TReader reader(stream);
   board.LoadFromStream(reader, fileVersion);
+}
+
+// A component record with the given pin counts and nothing else set, for
+// checking what a reader makes of counts a type cannot have.
+inline QByteArray PinCountRecord(const char* type, int inputs, int outputs) {
+  TMemoryStream stream;
+  TWriter w(stream);
+  w.WriteInteger(1);
+  w.WriteString(QLatin1String(type));
+  for (int v : {0, 300, 300, inputs, outputs})
+    w.WriteInteger(v);
+  for (int k = 0; k <= inputs + outputs; ++k)
+    w.WriteBoolean(false);
+  w.WriteBoolean(false); // no front-panel element
+  return stream.Data();
+}
+
+// Draws one object 1:1 on a white image.
+inline QImage Render(TBauteil& object, int width = 600, int height = 400) {
+  EnsureApplication();
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  TCanvas canvas(painter);
+  object.Paint(canvas);
+  return image;
+}
+
+inline int CountPixels(const QImage& image, const TRect& r, QRgb colour) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      n += image.pixel(x, y) == colour;
+  return n;
 }
