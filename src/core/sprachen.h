@@ -18,7 +18,7 @@ int ReadLanguage();
 // Opens the help file when it exists; Linux viewers cannot address a context, so the file opens at its start.
 void ShowHelp(int context);
 
-// General format with 8 significant digits and '.' as decimal point.
+// General format with 8 significant digits, at least 4 exponent digits and '.' as decimal point.
 QString FloatToStrPoint(Extended value);
 // Reads a number written with '.' or a first ','; what is not a number gives the number it starts with, else
 // 0.
