@@ -8,10 +8,13 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QUrl>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
 
 uint8_t Language = 0;
@@ -201,6 +204,15 @@ QString FixedWidthText(uint8_t flags, int digits, int decimals, double value) {
 int ReadLanguage() {
   return TIniFile(FileInFolder(ProgramFolder(), QStringLiteral("SPRACHE.INI")))
       .ReadInteger(QStringLiteral("Sprache"), QStringLiteral("Sprache"), 0);
+}
+
+QTranslator* InstallQtTranslation(int language) {
+  if (language != 0) return nullptr;
+  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+  if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator.get()))
+    return nullptr;
+  return translator.release();
 }
 
 void ShowHelp(int) {
