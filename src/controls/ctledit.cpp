@@ -223,6 +223,8 @@ void TCtlCaret::Paint(QPainter& painter) const {
 
 TCtlBaseEdit::TCtlBaseEdit(QWidget* parent) : TCtlCustomBevelPanel(parent), caret_(*this) {
   resize(width(), 21);
+  // Like a standard edit: as wide as there is room, as high as its text needs.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   Bevel().SetMode(bmWindows);
   auto bevelChanged = Bevel().OnChange;
   Bevel().OnChange = [this, bevelChanged](TCtlObject* sender) {
@@ -909,6 +911,14 @@ void TCtlCustomEdit::AdjustHeight() {
   const int text = FontHeight() * 5 / 4;
   const int h = Bevel().Mode() == bmWindows ? text + 5 : text + 2 * Bevel().TotalWidth();
   resize(std::max(width(), buttons_.Count() * buttonWidth_ + 30), h);
+  updateGeometry();
+}
+
+QSize TCtlCustomEdit::sizeHint() const {
+  QSize hint = TCtlBaseEdit::sizeHint();
+  hint.setWidth(std::max(hint.width(), buttons_.Count() * buttonWidth_ + 30));
+  if (autoHeight_) hint.setHeight(height());
+  return hint;
 }
 
 void TCtlCustomEdit::resizeEvent(QResizeEvent* e) {

@@ -146,6 +146,7 @@ public:
 
   explicit TCtlBaseEdit(QWidget* parent = nullptr);
   ~TCtlBaseEdit() override;
+  QSize sizeHint() const override { return {100, 21}; }
 
   // A different text replaces the old one (cut to MaxLength), puts the cursor at 1
   // and notifies; an equal text changes nothing.
@@ -359,6 +360,8 @@ public:
   TCtlUserButtonStyle ButtonStyle() const { return buttonStyle_; }
   void SetButtonStyle(TCtlUserButtonStyle value);
   int ScrollOffset() const { return scrollOffset_; }
+  // Room for the buttons; with AutoHeight as high as the font asks.
+  QSize sizeHint() const override;
 
 protected:
   void DrawText(TCanvas& canvas) override;

@@ -487,6 +487,14 @@ TEST_F(LibraryTest, MainWindowOpensThePanelWideEnoughBesideAVisibleHandle) {
     EXPECT_GE(button->width(), button->sizeHint().width()) << index;
   }
   EXPECT_EQ(library.width(), opened) << "the user's width stays";
+
+  // The macro page shows its folder in an edit of the usual height.
+  library.SetMacroFolder(dir.path());
+  library.MakroClick();
+  QApplication::processEvents();
+  auto* folderEdit = library.findChild<TCtlBrowseEdit*>(QStringLiteral("MakroPathEdit"));
+  EXPECT_TRUE(folderEdit->isVisible());
+  EXPECT_EQ(folderEdit->height(), 21);
   form.close();
 }
 
