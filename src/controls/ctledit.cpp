@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -234,6 +235,7 @@ TCtlBaseEdit::TCtlBaseEdit(QWidget* parent) : TCtlCustomBevelPanel(parent), care
   SetColor(clWhite);
   setCursor(Qt::IBeamCursor);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   delimiters_.set(' ');
   font3D_.OnChange = [this](TCtlObject*) { update(); };
   extendTimerId_ = CtlApplication().AddTimer(200, [this](TCtlTimerPool*) { ExtendTick(); });
@@ -545,14 +547,32 @@ void TCtlBaseEdit::keyPressEvent(QKeyEvent* e) {
   if (HandleKey(e)) return;
   const QString typed = e->text();
   if (!typed.isEmpty() && typed[0].unicode() > 31 && typed[0].unicode() != 127) {
-    typing_ = true;
-    InsertText(charCase_ == ecUpperCase   ? typed.toUpper()
-               : charCase_ == ecLowerCase ? typed.toLower()
-                                          : typed);
-    typing_ = false;
+    Type(typed);
     return;
   }
   e->ignore();
+}
+
+void TCtlBaseEdit::Type(const QString& typed) {
+  QString text;
+  for (QChar c : typed)
+    if (c.unicode() > 31 && c.unicode() != 127) text += c;
+  if (text.isEmpty()) return;
+  typing_ = true;
+  InsertText(charCase_ == ecUpperCase ? text.toUpper() : charCase_ == ecLowerCase ? text.toLower() : text);
+  typing_ = false;
+}
+
+// Only the finished text counts; a composition in progress is not shown.
+void TCtlBaseEdit::inputMethodEvent(QInputMethodEvent* e) {
+  Type(e->commitString());
+  e->accept();
+}
+
+// A candidate window opens at the caret.
+QVariant TCtlBaseEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return query == Qt::ImCursorRectangle ? QVariant(caret_.Rect())
+                                        : TCtlCustomBevelPanel::inputMethodQuery(query);
 }
 
 void TCtlBaseEdit::keyReleaseEvent(QKeyEvent* e) {

@@ -237,6 +237,9 @@ protected:
   void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  // Dead keys, compose sequences and input methods deliver their text here.
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -247,6 +250,8 @@ protected:
   void focusOutEvent(QFocusEvent* e) override;
 
 private:
+  // Inserts text as typed: printable characters only, in the CharCase.
+  void Type(const QString& typed);
   void Change(int position);
   void StoreText(const QString& value);
   void TrackModifiers(Qt::KeyboardModifiers modifiers);
