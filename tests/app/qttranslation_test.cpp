@@ -1,7 +1,7 @@
 // Qt's own texts follow the chosen language: standard buttons and the file dialog.
+#include "core/circuit_fixture.h"
 #include "core/sprachen.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -11,13 +11,6 @@
 #include <memory>
 
 namespace {
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "qttranslation_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 struct Texts {
   QString Yes, No, Cancel, LookIn;
