@@ -41,6 +41,8 @@ public:
   int LayoutY() const { return layoutY_; }
   const std::vector<int>& ItemBottoms() const { return itemBottoms_; }
   int PaletteWidth() const { return paletteWidth_; }
+  // The width in pixels that shows every symbol and caption of the last layout whole.
+  int ContentWidth() const;
   // The picked item's stream; valid only while a pick event runs.
   TStream* PickStream() const { return pickStream_; }
   // The macro prototype of the last pick (any button), null otherwise.

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/stream.h"
 
-#include <QDockWidget>
+#include <QSplitter>
 
 void TForm1::CreateLibraryPanel() {
   P_Bibo = new TLibraryPanel(this);
@@ -23,13 +23,22 @@ void TForm1::CreateLibraryPanel() {
   P_Bibo->OnInsert = [this](TStream& pick) { InsertFromLibrary(pick); };
   P_Bibo->OnInsertMacro = [this](const QString& file) { InsertMacroFromLibrary(file); };
 
-  auto* dock = new QDockWidget(this);
-  dock->setObjectName(QStringLiteral("P_BiboDock"));
-  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  dock->setTitleBarWidget(new QWidget(dock));
-  dock->setWidget(P_Bibo);
-  addDockWidget(Qt::LeftDockWidgetArea, dock);
   P_Bibo->ShowLibraryCategory(StartCategory, true);
+  // The panel opens at its own width; the board takes the rest.
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("P_BiboSplitter"));
+  splitter->setChildrenCollapsible(false);
+  splitter->setHandleWidth(6);
+  splitter->addWidget(P_Bibo);
+  splitter->addWidget(takeCentralWidget());
+  splitter->setStretchFactor(1, 1);
+  // A plain strip the user can see and grab, whatever the style draws.
+  QSplitterHandle* handle = splitter->handle(1);
+  QPalette strip = handle->palette();
+  strip.setColor(QPalette::Window, strip.color(QPalette::Mid));
+  handle->setPalette(strip);
+  handle->setAutoFillBackground(true);
+  setCentralWidget(splitter);
 }
 
 void TForm1::InsertFromLibrary(TStream& pick) {

@@ -42,7 +42,9 @@ private:
 
 QString RateText(int32_t steps) {
   if (steps < 10000) return QString::number(steps) + QStringLiteral(" Hz");
-  return QLocale().toString(steps / 1000.0, 'f', 1) + QStringLiteral(" kHz");
+  QLocale locale; // a group separator would read as the decimal one ("7.131,4" in German)
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(steps / 1000.0, 'f', 1) + QStringLiteral(" kHz");
 }
 
 QString TForm1::StatusText() const { return Status->text(); }

@@ -343,7 +343,13 @@ void TCtlCustomSimpleLabel::AdjustBounds() {
   TRect r{0, 0, width(), 0};
   CtlCalcTextRect(CtlCanvasFont(*this, FontColor()), Caption(), &font3D_, r, TextFormat(), MultiLine(),
                   ShowAccelChar(), 0);
-  resize(r.Width(), r.Height());
+  textSize_ = QSize(r.Width(), r.Height());
+  updateGeometry();
+  resize(textSize_);
+}
+
+QSize TCtlCustomSimpleLabel::sizeHint() const {
+  return AutoSize() ? textSize_ : TCtlBaseGraphicControl::sizeHint();
 }
 
 void TCtlCustomSimpleLabel::Paint(TCanvas& canvas) {

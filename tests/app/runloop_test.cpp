@@ -111,13 +111,28 @@ private:
   TMessageDlgFn previousMessage_;
 };
 
+// kHz with the locale's decimal separator and never a group separator.
 TEST(RateText, HzBelowTenThousandElseKilohertz) {
-  QLocale::setDefault(QLocale::c());
-  const std::pair<int, const char*> cases[] = {{0, "0 Hz"},         {57, "57 Hz"},
-                                               {9999, "9999 Hz"},   {10000, "10.0 kHz"},
-                                               {12345, "12.3 kHz"}, {1234567, "1234.6 kHz"}};
-  for (auto [steps, text] : cases)
-    EXPECT_EQ(RateText(steps), QLatin1String(text)) << steps;
+  const QLocale previous;
+  struct Case {
+    int steps;
+    const char* english;
+    const char* german;
+  };
+  const Case cases[] = {{0, "0 Hz", "0 Hz"},
+                        {57, "57 Hz", "57 Hz"},
+                        {9999, "9999 Hz", "9999 Hz"},
+                        {10000, "10.0 kHz", "10,0 kHz"},
+                        {12345, "12.3 kHz", "12,3 kHz"},
+                        {7131400, "7131.4 kHz", "7131,4 kHz"},
+                        {1234567, "1234.6 kHz", "1234,6 kHz"}};
+  for (const Case& c : cases) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(RateText(c.steps), QLatin1String(c.english)) << c.steps;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(RateText(c.steps), QLatin1String(c.german)) << c.steps;
+  }
+  QLocale::setDefault(previous);
 }
 
 TEST_F(RunLoopTest, TenGateProjectRunsShowsItsRateStopsAndCloses) {

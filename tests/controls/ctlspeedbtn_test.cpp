@@ -230,6 +230,8 @@ TEST_F(SpeedButtonTest, HotButtonReturnsUpWhenThePointerLeftUnnoticed) {
 TEST_F(SpeedButtonTest, RepeatedClickFiresWhileHeld) {
   TCtlSpeedButton* button = Add(0);
   button->SetRepeatedClick(true);
+  // The leave check reads the real pointer, wherever an earlier test left it.
+  QCursor::setPos(button->mapToGlobal(QPoint(5, 5)));
   Hover(button, QPoint(5, 5));
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(clicks[button], 1) << "the first click comes with the press";
