@@ -54,7 +54,7 @@ void TGIFSubImage::LoadFromStream(TStream& stream) {
   uint8_t peek = 0;
   if (stream.Read(&peek, 1) != 1) return;
   stream.SetPosition(stream.Position() - 1);
-  if (peek == ';' || peek == 0) return; // extensions before the trailer: an empty frame
+  if (peek == ';') return; // extensions before the trailer: an empty frame
 
   uint8_t descriptor[10];
   if (stream.Read(descriptor, 10) != 10) throw GIFException(QStringLiteral("Premature end of data"));
@@ -68,17 +68,24 @@ void TGIFSubImage::LoadFromStream(TStream& stream) {
     height_ = image_->Header().ScreenHeight;
     Warning(1, QStringLiteral("Image exceeds Logical Screen size"));
   }
-  if (width_ > GIFMaxSide || height_ > GIFMaxSide || int64_t(width_) * height_ > image_->PixelBudget())
-    throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("a frame", width_, height_);
   if (flags_ & 0x80) localMap_.LoadFromStream(stream, 2 << (flags_ & 7));
 
-  placed_ = DecodeGIFPixels(stream, decoded_, int64_t(width_) * height_,
+  // One pixel past the room left tells that the file decodes to more than the limit.
+  const int64_t room = image_->DecodeRoom();
+  placed_ = DecodeGIFPixels(stream, decoded_, std::min(int64_t(width_) * height_, room + 1),
                             [this](const QString& message) { Warning(1, message); });
+  if (placed_ > room)
+    throw GIFException(QStringLiteral("Image too large: its frames decode to more than %1 pixels")
+                           .arg(image_->DecodedPixelLimit));
+  image_->Decoded(placed_);
   // Missing pixels keep the fill: the transparent index, else 0.
   const auto* control = controlExtension_;
   fill_ = transparent_ && control ? control->TransparentIndex() : 0;
   decodedInterlaced_ = Interlaced();
-  if (decoded_.empty()) decoded_.Resize(1); // marks the pixels as present
+  // Gives back what the growing buffer took beyond the data; one byte at least
+  // marks the pixels as present.
+  decoded_.Resize(size_t(std::max<int64_t>(placed_, 1)));
 }
 
 void TGIFPixels::Free::operator()(uint8_t* p) const { std::free(p); }
@@ -136,9 +143,10 @@ const uint8_t* TGIFSubImage::Data() const {
 }
 
 void TGIFSubImage::SetBounds(int left, int top, int width, int height) {
-  if (width < 0 || height < 0 || width > GIFMaxSide || height > GIFMaxSide || left < 0 || left > 0xFFFF ||
-      top < 0 || top > 0xFFFF)
-    throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("a frame", width, height);
+  if (left < 0 || left > 0xFFFF || top < 0 || top > 0xFFFF)
+    throw GIFException(
+        QStringLiteral("Invalid image dimensions: a frame at %1, %2 lies beyond 65535").arg(left).arg(top));
   left_ = uint16_t(left);
   top_ = uint16_t(top);
   if (width != width_ || height != height_) {
@@ -188,7 +196,9 @@ void TGIFSubImage::SetPixel(int x, int y, uint8_t value) {
   PixelsChanged();
 }
 
-void TGIFSubImage::PixelsChanged() {
+void TGIFSubImage::PixelsChanged() { ReleaseBitmap(); }
+
+void TGIFSubImage::ReleaseBitmap() {
   DropBitmap();
   maskDirty_ = true;
 }

@@ -70,15 +70,8 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
        "Unsupported Application Extension block size"},
       {"loop sub-block too short", Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
        "Invalid GIF data"},
-      {"frame wider than 16384", Header(2, 2) + Descriptor(0, 0, 16385, 1) + LiteralLzw(2, {0}),
-       "Invalid image dimensions"},
       {"stray byte after an extension is read as a descriptor", Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}),
        "Premature end of data"},
-      {"screen higher than 16384", Header(1, 16385) + Bytes({';'}), "Invalid image dimensions"},
-      {"frames beyond the pixel budget",
-       Header(16384, 16384, 0) + Descriptor(0, 0, 16384, 16384) + Bytes({2, 0}) + Descriptor(0, 0, 1, 1) +
-           Bytes({2, 0, ';'}),
-       "Invalid image dimensions"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,6 +86,67 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
     }
     EXPECT_EQ(stream.Position(), 2);
   }
+}
+
+// What is shown at once (the logical screen, each frame) and what the frames
+// decode to in all bound the memory; the sizes the frames declare together do not.
+TEST(GifReader, SizeLimitsSayWhichLimitWasHit) {
+  QByteArray animation = Header(1920, 1080);
+  for (int i = 0; i < 140; ++i)
+    animation += Descriptor(0, 0, 1920, 1080) + LiteralLzw(2, {1, 2});
+  struct Case {
+    const char* name;
+    QByteArray data;
+    const char* message; // nullptr: loads
+    int64_t decodedLimit = GIFMaxDecodedPixels;
+  };
+  const Case cases[] = {
+      {"140 frames of 1920 x 1080", animation + Bytes({';'}), nullptr},
+      {"20000 x 1", Header(20000, 1) + Descriptor(0, 0, 20000, 1) + LiteralLzw(2, {1, 2, 3}) + Bytes({';'}),
+       nullptr},
+      {"8192 x 8192", Header(8192, 8192) + Descriptor(0, 0, 8192, 8192) + LiteralLzw(2, {1}) + Bytes({';'}),
+       nullptr},
+      {"screen of 16384 x 16384", Header(16384, 16384) + Bytes({';'}),
+       "Invalid image dimensions: the logical screen of 16384 x 16384 pixels is more than the 67108864 "
+       "pixels shown "
+       "at once"},
+      {"frame of 16384 x 16384 on a small screen",
+       Header(2, 2) + Descriptor(0, 0, 16384, 16384) + LiteralLzw(2, {1}),
+       "Invalid image dimensions: a frame of 16384 x 16384 pixels is more than the 67108864 pixels shown at "
+       "once"},
+      {"frames decode to more than the limit",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
+           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+       "Image too large: its frames decode to more than 7 pixels", 7},
+      {"frames decode to the limit exactly",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
+           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+       nullptr, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFImage image;
+    image.DecodedPixelLimit = c.decodedLimit;
+    TMemoryStream stream(c.data);
+    try {
+      image.LoadFromStream(stream);
+      EXPECT_EQ(c.message, nullptr) << "loaded";
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message ? c.message : "no error"));
+    }
+  }
+}
+
+// Each frame costs the same however many came before it.
+TEST(GifReader, TwoHundredThousandFramesLoad) {
+  QByteArray data = Header(1, 1);
+  const QByteArray frame = Descriptor(0, 0, 1, 1) + LiteralLzw(2, {1});
+  data.reserve(data.size() + 200001 * frame.size() + 1);
+  for (int i = 0; i < 200000; ++i)
+    data += frame;
+  auto image = Load(data + Descriptor(0, 0, 1, 1) + LiteralLzw(2, {3}) + Bytes({';'}));
+  ASSERT_EQ(image->Images().Count(), 200001);
+  EXPECT_EQ(image->Images()[200000]->Pixel(0, 0), 3);
 }
 
 TEST(GifReader, WarningsLetReadingGoOn) {
@@ -133,6 +187,41 @@ TEST(GifReader, CommentBeforeTheTrailerIsAnEmptyLastFrame) {
   auto* comment = dynamic_cast<TGIFCommentExtension*>(last->Extensions()[0]);
   ASSERT_NE(comment, nullptr);
   EXPECT_EQ(comment->Text, QStringList({"hi", "yo"}));
+}
+
+// Zero bytes after an extension are padding: the extensions stay with the frame
+// that follows, which shows its pixels.
+TEST(GifReader, StrayZeroBytesAfterExtensionsMakeNoEmptyFrame) {
+  std::vector<QString> warnings;
+  auto image = Load(Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 0}) + GraphicControl(0x01, 0, 3) +
+                        Bytes({0, 0}) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+                    &warnings);
+  EXPECT_TRUE(warnings.empty());
+  ASSERT_EQ(image->Images().Count(), 1);
+  TGIFSubImage* frame = image->Images()[0];
+  EXPECT_EQ(frame->Extensions().Count(), 2);
+  EXPECT_TRUE(frame->Transparent());
+  const QImage shown = image->ToImage();
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0);
+}
+
+// An empty frame shows nothing, so it does not blank the picture either.
+TEST(GifReader, PictureShowsTheFirstFrameThatHasPixels) {
+  EnsureApp();
+  for (uint16_t flags : {GIFDefaultDrawFlags, uint16_t(GIFDefaultDrawFlags & ~dfAnimate)}) {
+    SCOPED_TRACE(flags);
+    auto image = Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Bytes({';'}));
+    image->Images().Insert(0, std::make_unique<TGIFSubImage>(image.get()));
+    image->DrawFlags = flags;
+    EXPECT_EQ(image->ToImage().pixel(1, 0), qRgb(127, 2, 253));
+    QImage canvas(2, 1, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    image->DrawOn(painter, canvas.rect());
+    painter.end();
+    EXPECT_EQ(canvas.pixel(0, 0), qRgb(63, 1, 254));
+  }
 }
 
 TEST(GifReader, ApplicationExtensions) {
