@@ -300,7 +300,8 @@ TGIFSubImage* TGIFImage::FirstShownFrame() const {
 const QImage& TGIFImage::GetBitmap() {
   if (!bitmap_.isNull() || frames_.Count() == 0) return bitmap_;
   TGIFSubImage* first = FirstShownFrame();
-  if (first->Left() == 0 && first->Top() == 0 && first->Width() == GetWidth() && first->Height() == GetHeight()) {
+  if (first->Left() == 0 && first->Top() == 0 &&
+      first->GetBitmap().size() == QSize(GetWidth(), GetHeight())) {
     bitmap_ = first->GetBitmap();
   } else {
     QImage bitmap(GetWidth(), GetHeight(), QImage::Format_Indexed8);

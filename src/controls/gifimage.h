@@ -9,6 +9,7 @@
 #include "controls/gifpicture.h"
 #include "platform/color.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -239,7 +240,9 @@ public:
   // Gives back the memory of the cached bitmap and mask until they are next used.
   void ReleaseBitmap();
 
-  // 8-bit rendering with the frame's palette (the web palette when dithering), cached.
+  // 8-bit rendering with the frame's palette (the web palette when dithering),
+  // cached. It holds the rows down to the last one the frame's data reached;
+  // the rows below hold the fill (the transparent index, else 0).
   const QImage& GetBitmap();
   // 1-bit, bit set where the pixel is transparent; null when no pixel is.
   const QImage& GetMask();
@@ -267,6 +270,12 @@ private:
   void AllocatePixels();
   // Rows and fill are put in place on first use of the pixels.
   void Materialize() const;
+  // Rows from this one down hold no decoded pixel, only the fill.
+  int RowsWithData() const;
+  // The first `rows` rows of the pixels, without building the whole buffer.
+  const uint8_t* LeadingRows(int rows, TGIFPixels& scratch) const;
+  // The colour of the rows below the bitmap, none when there are none or they are transparent.
+  std::optional<QColor> FillBelowBitmap(bool transparent);
   void DropBitmap();
   void BuildBitmap();
   void ImportMask(const std::vector<uint8_t>& mask);

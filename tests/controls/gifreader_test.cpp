@@ -270,6 +270,46 @@ TEST(GifReader, GraphicControlMakesTheFrameTransparentAndFillsWithItsIndex) {
   EXPECT_EQ(mask.pixelIndex(1, 0), 0);
 }
 
+// A frame whose data ends early is rendered only down to the last row its data
+// reaches, however large it declares itself; the rows below show the fill.
+TEST(GifReader, FrameWhoseDataEndsEarlyRendersOnlyTheRowsItsDataReaches) {
+  EnsureApp();
+  struct Case {
+    const char* name;
+    QByteArray data;
+    int bitmapRows;
+  };
+  const Case cases[] = {
+      {"two rows of four", Header(4, 4) + Descriptor(0, 0, 4, 4) + LiteralLzw(2, {1, 1, 1, 1, 2}), 2},
+      {"transparent fill",
+       Header(4, 4) + GraphicControl(0x01, 0, 3) + Descriptor(0, 0, 4, 4) + LiteralLzw(2, {1, 1, 1, 1, 2}),
+       2},
+      {"interlaced, first row only", Header(2, 9) + Descriptor(0, 0, 2, 9, 0x40) + LiteralLzw(2, {1, 1}), 1},
+      {"interlaced, rows 0 and 8", Header(2, 9) + Descriptor(0, 0, 2, 9, 0x40) + LiteralLzw(2, {1, 1, 2}), 9},
+      {"no pixels at all", Header(3, 3) + Descriptor(0, 0, 3, 3) + LiteralLzw(2, {}), 0},
+      {"8192 x 8192 declared, 3 pixels given",
+       Header(3, 2) + Descriptor(0, 0, 8192, 8192) + LiteralLzw(2, {1, 1, 2}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = Load(c.data + Bytes({';'}));
+    TGIFSubImage* frame = image->Images()[0];
+    const QImage shown = image->ToImage();
+    EXPECT_EQ(frame->GetBitmap().height(), c.bitmapRows);
+    // What shows is what the whole pixel buffer holds.
+    const TGIFColorMap& map = image->Header().ColorMap();
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const int p = frame->Pixel(x, y);
+        const TGIFColor color = map.Entry(p);
+        const QRgb expected = frame->Transparent() && p == frame->ControlExtension()->TransparentIndex()
+                                  ? 0
+                                  : qRgb(color.Red, color.Green, color.Blue);
+        EXPECT_EQ(shown.pixel(x, y), expected) << x << "," << y;
+      }
+  }
+}
+
 TEST(GifReader, InterlacedFramesFillEveryRowExactlyOnce) {
   for (int height : {1, 2, 3, 5, 8, 9, 17}) {
     SCOPED_TRACE(height);
