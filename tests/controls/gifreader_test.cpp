@@ -19,6 +19,15 @@ std::vector<uint8_t> Pixels(TGIFSubImage* frame) {
   return std::vector<uint8_t>(frame->Data(), frame->Data() + size_t(frame->Width()) * frame->Height());
 }
 
+// What the picture draws on a white canvas of `size`.
+QImage DrawnOnWhite(TGIFImage& image, QSize size) {
+  QImage target(size, QImage::Format_ARGB32);
+  target.fill(Qt::white);
+  QPainter painter(&target);
+  image.DrawOn(painter, target.rect());
+  return target;
+}
+
 TEST(GifReader, SignaturesThatLoad) {
   struct Case {
     const char* name;
@@ -44,12 +53,7 @@ TEST(GifReader, HeaderAndTrailerOnlyHasNoFramesAndDrawsNothing) {
   EXPECT_EQ(image->Images().Count(), 0);
   EXPECT_TRUE(image->GetEmpty());
   EXPECT_EQ(image->GetWidth(), 5);
-  QImage target(5, 3, QImage::Format_ARGB32);
-  target.fill(Qt::white);
-  QPainter painter(&target);
-  image->DrawOn(painter, target.rect());
-  painter.end();
-  EXPECT_EQ(target.pixel(2, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(DrawnOnWhite(*image, QSize(5, 3)).pixel(2, 1), qRgb(255, 255, 255));
 }
 
 // Each bad stream fails with its message and leaves the stream where it began.
@@ -215,12 +219,7 @@ TEST(GifReader, PictureShowsTheFirstFrameThatHasPixels) {
     image->Images().Insert(0, std::make_unique<TGIFSubImage>(image.get()));
     image->DrawFlags = flags;
     EXPECT_EQ(image->ToImage().pixel(1, 0), qRgb(127, 2, 253));
-    QImage canvas(2, 1, QImage::Format_ARGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    image->DrawOn(painter, canvas.rect());
-    painter.end();
-    EXPECT_EQ(canvas.pixel(0, 0), qRgb(63, 1, 254));
+    EXPECT_EQ(DrawnOnWhite(*image, QSize(2, 1)).pixel(0, 0), qRgb(63, 1, 254));
   }
 }
 
@@ -508,12 +507,7 @@ TEST(GifReader, ScreenOfSizeZeroDraws) {
   EXPECT_EQ(frame->ScaledRect(QRect(10, 10, 50, 50)), QRect(11, 11, 2, 2));
   for (uint16_t flags : {uint16_t(0), uint16_t(dfTile)}) {
     image->DrawFlags = flags;
-    QImage target(8, 8, QImage::Format_ARGB32);
-    target.fill(Qt::white);
-    QPainter painter(&target);
-    image->DrawOn(painter, target.rect());
-    painter.end();
-    EXPECT_EQ(target.pixel(1, 1), qRgb(63, 1, 254)) << flags;
+    EXPECT_EQ(DrawnOnWhite(*image, QSize(8, 8)).pixel(1, 1), qRgb(63, 1, 254)) << flags;
   }
 }
 
