@@ -78,6 +78,44 @@ TEST(GifGiflib, GiflibDecodesWhatIsWrittenWithEitherEncoding) {
   }
 }
 
+// A graphic control block is read as large as it declares itself and written
+// back as the four bytes it holds, which giflib reads.
+TEST(GifGiflib, GraphicControlOfAnyDeclaredSizeIsWrittenAsFourBytes) {
+  struct Case {
+    const char* name;
+    QByteArray block;
+    int delay, transparentIndex;
+  };
+  const Case cases[] = {
+      {"size 4", Bytes({4, 0x09, 7, 0, 2, 0}), 7, 2},
+      {"size 5", Bytes({5, 0x09, 7, 0, 2, 0xAB, 0}), 7, 2},
+      {"size 3", Bytes({3, 0x09, 7, 0, 0}), 7, 0},
+      {"size 4 and a further sub-block", Bytes({4, 0x09, 7, 0, 2, 2, 'x', 'y', 0}), 7, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<QString> warnings;
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xF9}) + c.block + Descriptor(0, 0, 2, 2) +
+                          LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+                      &warnings);
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(image->Images().Count(), 1);
+    const TGIFGraphicControlExtension* control = image->Images()[0]->ControlExtension();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->Disposal(), 2);
+    EXPECT_TRUE(control->Transparent());
+    EXPECT_EQ(control->Delay(), c.delay);
+    EXPECT_EQ(control->TransparentIndex(), c.transparentIndex);
+    EXPECT_EQ(FramePixels(image->Images()[0]), (std::vector<uint8_t>{0, 1, 2, 3}));
+
+    const QByteArray written = Save(*image);
+    EXPECT_TRUE(written.contains(Bytes({0x21, 0xF9, 4, 0x09, 7, 0, c.transparentIndex, 0, ','})));
+    const auto decoded = GiflibDecode(written);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].pixels, (std::vector<uint8_t>{0, 1, 2, 3}));
+  }
+}
+
 // Every input that once failed the fuzzer is read again here; none may crash.
 TEST(GifGiflib, KeptFuzzInputsLoadOrFailCleanly) {
   const QDir dir(QStringLiteral(GIF_FUZZ_CORPUS));

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 using namespace giftest;
 
@@ -183,6 +184,44 @@ TEST_F(GifPainterTest, DisposalMethods) {
     EXPECT_EQ(Show(*image), c.afterSecond);
     At(*image, 240);
     EXPECT_EQ(Show(*image), c.afterThird);
+  }
+}
+
+// Where the frames leave pixels transparent, what lies under the picture shows,
+// never the background colour, on an image as on a pixmap (whose pixels cannot
+// be read back while it is painted on).
+TEST_F(GifPainterTest, TransparentPixelsShowWhatLiesUnderneath) {
+  for (bool onPixmap : {false, true}) {
+    SCOPED_TRACE(onPixmap ? "pixmap" : "image");
+    clock.ms = start;
+    auto image = Animation({{0, 4, 1, 1, 10}, {1, 2, 2, 2, 10}});
+    image->Header().BackgroundIndex = 3; // blue
+    TGIFSubImage* first = image->Images()[0];
+    first->SetPixel(0, 0, 0);
+    first->ControlExtension()->SetTransparentIndex(0);
+    first->ControlExtension()->SetTransparent(true);
+    const auto show = [&] {
+      QImage canvas(4, 1, QImage::Format_ARGB32);
+      QPixmap pixmap(4, 1);
+      canvas.fill(kWhite);
+      pixmap.fill(Qt::white);
+      {
+        QPainter painter;
+        if (onPixmap)
+          painter.begin(&pixmap);
+        else
+          painter.begin(&canvas);
+        image->DrawOn(painter, canvas.rect());
+      }
+      if (onPixmap) canvas = pixmap.toImage();
+      std::vector<QRgb> pixels;
+      for (int x = 0; x < 4; ++x)
+        pixels.push_back(canvas.pixel(x, 0));
+      return pixels;
+    };
+    EXPECT_EQ(show(), (std::vector<QRgb>{kWhite, kRed, kRed, kRed}));
+    At(*image, 120);
+    EXPECT_EQ(show(), (std::vector<QRgb>{kWhite, kGreen, kGreen, kRed}));
   }
 }
 

@@ -19,6 +19,15 @@ std::vector<uint8_t> Pixels(TGIFSubImage* frame) {
   return std::vector<uint8_t>(frame->Data(), frame->Data() + size_t(frame->Width()) * frame->Height());
 }
 
+// What the picture draws on a white canvas of `size`.
+QImage DrawnOnWhite(TGIFImage& image, QSize size) {
+  QImage target(size, QImage::Format_ARGB32);
+  target.fill(Qt::white);
+  QPainter painter(&target);
+  image.DrawOn(painter, target.rect());
+  return target;
+}
+
 TEST(GifReader, SignaturesThatLoad) {
   struct Case {
     const char* name;
@@ -44,12 +53,7 @@ TEST(GifReader, HeaderAndTrailerOnlyHasNoFramesAndDrawsNothing) {
   EXPECT_EQ(image->Images().Count(), 0);
   EXPECT_TRUE(image->GetEmpty());
   EXPECT_EQ(image->GetWidth(), 5);
-  QImage target(5, 3, QImage::Format_ARGB32);
-  target.fill(Qt::white);
-  QPainter painter(&target);
-  image->DrawOn(painter, target.rect());
-  painter.end();
-  EXPECT_EQ(target.pixel(2, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(DrawnOnWhite(*image, QSize(5, 3)).pixel(2, 1), qRgb(255, 255, 255));
 }
 
 // Each bad stream fails with its message and leaves the stream where it began.
@@ -70,15 +74,8 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
        "Unsupported Application Extension block size"},
       {"loop sub-block too short", Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
        "Invalid GIF data"},
-      {"frame wider than 16384", Header(2, 2) + Descriptor(0, 0, 16385, 1) + LiteralLzw(2, {0}),
-       "Invalid image dimensions"},
       {"stray byte after an extension is read as a descriptor", Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}),
        "Premature end of data"},
-      {"screen higher than 16384", Header(1, 16385) + Bytes({';'}), "Invalid image dimensions"},
-      {"frames beyond the pixel budget",
-       Header(16384, 16384, 0) + Descriptor(0, 0, 16384, 16384) + Bytes({2, 0}) + Descriptor(0, 0, 1, 1) +
-           Bytes({2, 0, ';'}),
-       "Invalid image dimensions"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,6 +90,67 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
     }
     EXPECT_EQ(stream.Position(), 2);
   }
+}
+
+// What is shown at once (the logical screen, each frame) and what the frames
+// decode to in all bound the memory; the sizes the frames declare together do not.
+TEST(GifReader, SizeLimitsSayWhichLimitWasHit) {
+  QByteArray animation = Header(1920, 1080);
+  for (int i = 0; i < 140; ++i)
+    animation += Descriptor(0, 0, 1920, 1080) + LiteralLzw(2, {1, 2});
+  struct Case {
+    const char* name;
+    QByteArray data;
+    const char* message; // nullptr: loads
+    int64_t decodedLimit = GIFMaxDecodedPixels;
+  };
+  const Case cases[] = {
+      {"140 frames of 1920 x 1080", animation + Bytes({';'}), nullptr},
+      {"20000 x 1", Header(20000, 1) + Descriptor(0, 0, 20000, 1) + LiteralLzw(2, {1, 2, 3}) + Bytes({';'}),
+       nullptr},
+      {"8192 x 8192", Header(8192, 8192) + Descriptor(0, 0, 8192, 8192) + LiteralLzw(2, {1}) + Bytes({';'}),
+       nullptr},
+      {"screen of 16384 x 16384", Header(16384, 16384) + Bytes({';'}),
+       "Invalid image dimensions: the logical screen of 16384 x 16384 pixels is more than the 67108864 "
+       "pixels shown "
+       "at once"},
+      {"frame of 16384 x 16384 on a small screen",
+       Header(2, 2) + Descriptor(0, 0, 16384, 16384) + LiteralLzw(2, {1}),
+       "Invalid image dimensions: a frame of 16384 x 16384 pixels is more than the 67108864 pixels shown at "
+       "once"},
+      {"frames decode to more than the limit",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
+           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+       "Image too large: its frames decode to more than 7 pixels", 7},
+      {"frames decode to the limit exactly",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
+           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+       nullptr, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFImage image;
+    image.DecodedPixelLimit = c.decodedLimit;
+    TMemoryStream stream(c.data);
+    try {
+      image.LoadFromStream(stream);
+      EXPECT_EQ(c.message, nullptr) << "loaded";
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message ? c.message : "no error"));
+    }
+  }
+}
+
+// Each frame costs the same however many came before it.
+TEST(GifReader, TwoHundredThousandFramesLoad) {
+  QByteArray data = Header(1, 1);
+  const QByteArray frame = Descriptor(0, 0, 1, 1) + LiteralLzw(2, {1});
+  data.reserve(data.size() + 200001 * frame.size() + 1);
+  for (int i = 0; i < 200000; ++i)
+    data += frame;
+  auto image = Load(data + Descriptor(0, 0, 1, 1) + LiteralLzw(2, {3}) + Bytes({';'}));
+  ASSERT_EQ(image->Images().Count(), 200001);
+  EXPECT_EQ(image->Images()[200000]->Pixel(0, 0), 3);
 }
 
 TEST(GifReader, WarningsLetReadingGoOn) {
@@ -133,6 +191,36 @@ TEST(GifReader, CommentBeforeTheTrailerIsAnEmptyLastFrame) {
   auto* comment = dynamic_cast<TGIFCommentExtension*>(last->Extensions()[0]);
   ASSERT_NE(comment, nullptr);
   EXPECT_EQ(comment->Text, QStringList({"hi", "yo"}));
+}
+
+// Zero bytes after an extension are padding: the extensions stay with the frame
+// that follows, which shows its pixels.
+TEST(GifReader, StrayZeroBytesAfterExtensionsMakeNoEmptyFrame) {
+  std::vector<QString> warnings;
+  auto image = Load(Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 0}) + GraphicControl(0x01, 0, 3) +
+                        Bytes({0, 0}) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+                    &warnings);
+  EXPECT_TRUE(warnings.empty());
+  ASSERT_EQ(image->Images().Count(), 1);
+  TGIFSubImage* frame = image->Images()[0];
+  EXPECT_EQ(frame->Extensions().Count(), 2);
+  EXPECT_TRUE(frame->Transparent());
+  const QImage shown = image->ToImage();
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0);
+}
+
+// An empty frame shows nothing, so it does not blank the picture either.
+TEST(GifReader, PictureShowsTheFirstFrameThatHasPixels) {
+  EnsureApp();
+  for (uint16_t flags : {GIFDefaultDrawFlags, uint16_t(GIFDefaultDrawFlags & ~dfAnimate)}) {
+    SCOPED_TRACE(flags);
+    auto image = Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Bytes({';'}));
+    image->Images().Insert(0, std::make_unique<TGIFSubImage>(image.get()));
+    image->DrawFlags = flags;
+    EXPECT_EQ(image->ToImage().pixel(1, 0), qRgb(127, 2, 253));
+    EXPECT_EQ(DrawnOnWhite(*image, QSize(2, 1)).pixel(0, 0), qRgb(63, 1, 254));
+  }
 }
 
 TEST(GifReader, ApplicationExtensions) {
@@ -179,6 +267,46 @@ TEST(GifReader, GraphicControlMakesTheFrameTransparentAndFillsWithItsIndex) {
   EXPECT_EQ(mask.pixelIndex(1, 1), 1);
   EXPECT_EQ(mask.pixelIndex(0, 1), 0);
   EXPECT_EQ(mask.pixelIndex(1, 0), 0);
+}
+
+// A frame whose data ends early is rendered only down to the last row its data
+// reaches, however large it declares itself; the rows below show the fill.
+TEST(GifReader, FrameWhoseDataEndsEarlyRendersOnlyTheRowsItsDataReaches) {
+  EnsureApp();
+  struct Case {
+    const char* name;
+    QByteArray data;
+    int bitmapRows;
+  };
+  const Case cases[] = {
+      {"two rows of four", Header(4, 4) + Descriptor(0, 0, 4, 4) + LiteralLzw(2, {1, 1, 1, 1, 2}), 2},
+      {"transparent fill",
+       Header(4, 4) + GraphicControl(0x01, 0, 3) + Descriptor(0, 0, 4, 4) + LiteralLzw(2, {1, 1, 1, 1, 2}),
+       2},
+      {"interlaced, first row only", Header(2, 9) + Descriptor(0, 0, 2, 9, 0x40) + LiteralLzw(2, {1, 1}), 1},
+      {"interlaced, rows 0 and 8", Header(2, 9) + Descriptor(0, 0, 2, 9, 0x40) + LiteralLzw(2, {1, 1, 2}), 9},
+      {"no pixels at all", Header(3, 3) + Descriptor(0, 0, 3, 3) + LiteralLzw(2, {}), 0},
+      {"8192 x 8192 declared, 3 pixels given",
+       Header(3, 2) + Descriptor(0, 0, 8192, 8192) + LiteralLzw(2, {1, 1, 2}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = Load(c.data + Bytes({';'}));
+    TGIFSubImage* frame = image->Images()[0];
+    const QImage shown = image->ToImage();
+    EXPECT_EQ(frame->GetBitmap().height(), c.bitmapRows);
+    // What shows is what the whole pixel buffer holds.
+    const TGIFColorMap& map = image->Header().ColorMap();
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const int p = frame->Pixel(x, y);
+        const TGIFColor color = map.Entry(p);
+        const QRgb expected = frame->Transparent() && p == frame->ControlExtension()->TransparentIndex()
+                                  ? 0
+                                  : qRgb(color.Red, color.Green, color.Blue);
+        EXPECT_EQ(shown.pixel(x, y), expected) << x << "," << y;
+      }
+  }
 }
 
 TEST(GifReader, InterlacedFramesFillEveryRowExactlyOnce) {
@@ -379,12 +507,7 @@ TEST(GifReader, ScreenOfSizeZeroDraws) {
   EXPECT_EQ(frame->ScaledRect(QRect(10, 10, 50, 50)), QRect(11, 11, 2, 2));
   for (uint16_t flags : {uint16_t(0), uint16_t(dfTile)}) {
     image->DrawFlags = flags;
-    QImage target(8, 8, QImage::Format_ARGB32);
-    target.fill(Qt::white);
-    QPainter painter(&target);
-    image->DrawOn(painter, target.rect());
-    painter.end();
-    EXPECT_EQ(target.pixel(1, 1), qRgb(63, 1, 254)) << flags;
+    EXPECT_EQ(DrawnOnWhite(*image, QSize(8, 8)).pixel(1, 1), qRgb(63, 1, 254)) << flags;
   }
 }
 
