@@ -31,3 +31,24 @@ void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, i
           .arg(outputs),
       recordAt);
 }
+
+void PaintGlyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy, const char* text) {
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = height;
+  canvas.Font.Style = 0;
+  canvas.Font.Escapement = 0;
+  canvas.Font.Color = c.Selected ? clRed : c.NameColour;
+  canvas.Brush.Style = bsClear;
+  canvas.TextOut(c.Body.Left + c.Body.Width() / 2 + dx, c.Body.Top + c.Body.Height() / 2 + dy,
+                 QLatin1String(text));
+}
+
+void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter) {
+  for (int i = 0; i < count; ++i)
+    pins[first + i].Name = QLatin1String(letter) + QString::number(i);
+}
+
+void ClearLabels(std::vector<TPinRec>& pins) {
+  for (TPinRec& pin : pins)
+    pin.Name.clear();
+}

@@ -28,6 +28,15 @@ void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info);
 // index a pin that isn't there. `recordAt` is where the record began.
 void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs, int64_t recordAt);
 
+// Labels `count` pins from `first` on as the letter and the decimal index: "D0", "D1", ...
+void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter);
+// Empties every label, for types whose pins show none.
+void ClearLabels(std::vector<TPinRec>& pins);
+
+// Writes a glyph text in "ARIAL" with its top-left at (dx, dy) from the body
+// centre: red when the component is selected, else in its NameColour.
+void PaintGlyph(const TIOBauteil& component, TCanvas& canvas, int height, int dx, int dy, const char* text);
+
 enum class TEdge : uint8_t { None, Rising, Falling };
 
 // Compares an edge input's level with the one of the previous step and keeps
@@ -47,4 +56,12 @@ inline void WriteOutputsOnChange(TIOBauteil& component, int32_t& lastWritten, in
   for (int k = 0; k < n; ++k)
     component.SetOutputBool(k, (uint32_t(pattern) >> (n - 1 - k)) & 1u);
   lastWritten = pattern;
+}
+
+// The word that `count` inputs from `first` on form, the first one as bit 0.
+inline uint32_t InputWord(const TIOBauteil& component, int first, int count) {
+  uint32_t word = 0;
+  for (int i = 0; i < count; ++i)
+    word |= uint32_t(component.GetInputBool(first + i)) << i;
+  return word;
 }

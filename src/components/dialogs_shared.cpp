@@ -32,6 +32,7 @@ public:
     layout->setSizeConstraint(QLayout::SetFixedSize);
   }
   void reject() override { done(mrCancel); }
+  void SetHelpTopic(int topic) { helpTopic_ = topic; }
 
 protected:
   // Adds the group box that holds the fields, then (once) the two buttons.
@@ -159,8 +160,9 @@ bool EditInputCount(int& count) {
   return true;
 }
 
-bool EditChannelCount(int& widthIndex) {
+bool EditChannelCount(int& widthIndex, int helpTopic) {
   TAnalogMux_dlg& dialog = Shared(AnalogMux_dlg);
+  dialog.SetHelpTopic(helpTopic);
   dialog.cbInputs->setCurrentIndex(widthIndex);
   if (ShowModal(dialog) != mrOk) return false;
   widthIndex = dialog.cbInputs->currentIndex();

@@ -19,7 +19,8 @@ void FreeSharedDialogs();
 // The input-count dialog TE_Anz_dlg (2 to 16 inputs).
 bool EditInputCount(int& count);
 // The channel-count dialog TAnalogMux_dlg: item index 0..3 for 2, 4, 8, 16 channels.
-bool EditChannelCount(int& widthIndex);
+// Its help opens the topic of the component that shows it.
+bool EditChannelCount(int& widthIndex, int helpTopic = 18455);
 // The address decoder dialog TAdec_dlg: item index 0..3 and the texts of the
 // address range as typed.
 bool EditAddressRange(int& widthIndex, QString& fromText, QString& toText);

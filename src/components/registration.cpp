@@ -1,10 +1,18 @@
 // One call per component family; each family registers its own types.
 #include "components/registration.h"
 
+#include "components/bt_arith.h"
+#include "components/bt_decoders.h"
 #include "components/bt_gates.h"
+#include "components/bt_memory.h"
+#include "components/bt_sources.h"
 #include "core/registry.h"
 
 void RegisterComponentClasses() {
   RegisterCoreClasses();
   RegisterGateClasses();
+  RegisterDecoderClasses();
+  RegisterArithClasses();
+  RegisterMemoryClasses();
+  RegisterSourceClasses();
 }
