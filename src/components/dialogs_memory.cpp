@@ -66,7 +66,7 @@ int CellByte(QString text, uint8_t mode) {
 // The grid's view of the buffer: 8 bytes a row (binary: one byte a row, a bit a column).
 class THexModel final : public QAbstractTableModel {
 public:
-  explicit THexModel(std::vector<uint8_t>& buffer) : buffer_(buffer) {}
+  THexModel(std::vector<uint8_t>& buffer, QObject* parent) : QAbstractTableModel(parent), buffer_(buffer) {}
 
   void Show(int size, uint8_t mode) {
     beginResetModel();
@@ -163,7 +163,7 @@ public:
       : contents_(contents), buffer_(contents.Bytes), helpTopic_(helpTopic) {
     setObjectName(QStringLiteral("HexEditor"));
     setWindowTitle(Tr("Speicher RAM/ROM", "Memory RAM/ROM"));
-    model_ = new THexModel(buffer_);
+    model_ = new THexModel(buffer_, this);
     HexGrid = new QTableView(this);
     HexGrid->setObjectName(QStringLiteral("HexGrid"));
     HexGrid->setModel(model_);
