@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the board reader. A read either succeeds or throws
 // EStreamError; whatever it read must write and read back again.
+#include "components/registration.h"
 #include "core/platine.h"
-#include "core/registry.h"
 #include "platform/stream.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = (RegisterCoreClasses(), true);
+  static const bool registered = (RegisterComponentClasses(), true);
   (void)registered;
   if (size < 1) return 0;
   // The first byte picks the format version, as the file header would.

@@ -41,25 +41,26 @@ QString ResolveMemoryFile(const QString& storedName) {
   return FindFile(storedName, {QStringLiteral(".")});
 }
 
+// Streams the text in blocks, so a file of any size or line length takes the
+// same small memory; a pair of digits never spans a line break.
 int ReadMemoryText(QIODevice& in, const QString& name, uint8_t* buffer, int size) {
   std::vector<uint8_t> bytes(size_t(std::max(size, 0)), 0);
-  std::vector<char> line(MemoryFileMaxLine + 2);
-  int count = 0;
-  for (int number = 1; count < size && !in.atEnd(); ++number) {
-    const qint64 n = in.readLine(line.data(), qint64(line.size()));
-    if (n < 0) break;
-    if (n > MemoryFileMaxLine && line[size_t(n - 1)] != '\n')
-      throw BadLine(name, number, "Zeile zu lang", "line too long");
-    for (qint64 i = 0; i < n; ++i)
-      if (!IsTextByte(line[size_t(i)])) throw BadLine(name, number, "kein Text", "not text");
-    for (qint64 i = 0; i + 1 < n && count < size;) {
-      const int high = HexDigit(line[size_t(i)]), low = HexDigit(line[size_t(i + 1)]);
-      if (high < 0 || low < 0) {
-        ++i;
-        continue;
+  char block[4096];
+  int count = 0, line = 1, pending = -1; // pending: a digit waiting for its partner
+  while (count < size) {
+    const qint64 n = in.read(block, qint64(sizeof block));
+    if (n <= 0) break;
+    for (qint64 i = 0; i < n && count < size; ++i) {
+      const char c = block[i];
+      if (!IsTextByte(c)) throw BadLine(name, line, "kein Text", "not text");
+      if (c == '\n') ++line;
+      const int digit = HexDigit(c);
+      if (digit >= 0 && pending >= 0) {
+        bytes[size_t(count++)] = uint8_t(pending << 4 | digit);
+        pending = -1;
+      } else {
+        pending = digit;
       }
-      bytes[size_t(count++)] = uint8_t(high << 4 | low);
-      i += 2;
     }
   }
   if (size > 0) std::memcpy(buffer, bytes.data(), size_t(size));

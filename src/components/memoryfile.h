@@ -8,9 +8,6 @@
 
 class QIODevice;
 
-// Longer lines are refused, so a file without line breaks can't take memory without bound.
-constexpr int MemoryFileMaxLine = 1 << 20;
-
 // The file a stored name stands for: the bare name in the last project's folder,
 // else in the program folder, else the name as given; letter case is ignored
 // everywhere. Empty when none exists.
@@ -19,8 +16,8 @@ QString ResolveMemoryFile(const QString& storedName);
 // Reads bytes from `in` until the end or until `size` bytes are read; `name`
 // names the source in messages. On success `buffer` holds them, the rest of its
 // `size` bytes zero, and the count is returned. A line that holds a control
-// character or exceeds MemoryFileMaxLine throws EStreamError naming `name` and
-// the line, and `buffer` stays as it was.
+// character (the text is no text file) throws EStreamError naming `name` and the
+// line, and `buffer` stays as it was. Memory use does not grow with the input.
 int ReadMemoryText(QIODevice& in, const QString& name, uint8_t* buffer, int size);
 
 // ReadMemoryText on the file at `path`. A file that can't be opened reads as

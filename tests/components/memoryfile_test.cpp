@@ -57,7 +57,7 @@ TEST(MemoryFile, BadLinesAreRefusedWithFileAndLineAndChangeNothing) {
   const Case cases[] = {
       {1, QByteArray("00\r\n11\0\r\n", 9), "Memory file \"prog.hex\", line 2: not text"},
       {0, QByteArray("\x01"), "Speicherdatei \"prog.hex\", Zeile 1: kein Text"},
-      {1, "00\n" + QByteArray(MemoryFileMaxLine + 1, '0'), "Memory file \"prog.hex\", line 2: line too long"},
+      {1, "00\n" + QByteArray(200000, 'x') + "\n\a", "Memory file \"prog.hex\", line 3: not text"},
   };
   for (const Case& c : cases) {
     LanguageScope scope(c.language);
@@ -75,10 +75,10 @@ TEST(MemoryFile, BadLinesAreRefusedWithFileAndLineAndChangeNothing) {
   std::vector<uint8_t> buffer(4, 0x55);
   EXPECT_THROW(ReadMemoryText(in, QStringLiteral("x"), buffer.data(), 4), EStreamError);
   EXPECT_EQ(buffer, std::vector<uint8_t>(4, 0x55));
-  // A line at the limit is fine.
+  // Reading stops at the buffer size: what follows is not looked at.
   int count = 0;
-  Parse(QByteArray(MemoryFileMaxLine, '0') + "\n", 4, &count);
-  EXPECT_EQ(count, 4);
+  Parse(QByteArray("01 02 03\n\0"), 3, &count);
+  EXPECT_EQ(count, 3);
 }
 
 TEST(MemoryFile, SavedFilesReadBackAndMissingOnesReadAsNothing) {
