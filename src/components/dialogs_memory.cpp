@@ -172,7 +172,7 @@ public:
     HexGrid->verticalHeader()->hide();
     HexGrid->verticalHeader()->setDefaultSectionSize(20);
     HexGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    HexGrid->setMinimumSize(43 + 8 * 26 + 30, 300);
+    HexGrid->setMinimumSize(AddressWidth() + 8 * BitWidth() + 30, 300);
     connect(HexGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { FlipBit(index); });
 
     auto* display = new QGroupBox(Tr("Darstellung", "Display"), this);
@@ -212,6 +212,7 @@ public:
     E_Datei = new TCtlFileOpenEdit(file);
     E_Datei->setObjectName(QStringLiteral("E_Datei"));
     E_Datei->SetFilter(Tr("Alle Dateien|*.*", "All files|*.*"));
+    E_Datei->setMinimumSize(300, 24); // the edit has no size hint of its own
     auto* fileLayout = new QVBoxLayout(file);
     fileLayout->addWidget(CB_AutoLoad);
     fileLayout->addWidget(E_Datei);
@@ -277,9 +278,9 @@ public:
     HexGrid->setEditTriggers(mode_ == ModeBin
                                  ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                  : QAbstractItemView::AllEditTriggers);
-    HexGrid->setColumnWidth(0, 43);
+    HexGrid->setColumnWidth(0, AddressWidth());
     for (int c = 1; c < 9; ++c)
-      HexGrid->setColumnWidth(c, mode_ == ModeBin ? 40 : 26);
+      HexGrid->setColumnWidth(c, mode_ == ModeBin ? BitWidth() : 26);
     const int row = std::min(firstByte_ / model_->BytesPerRow(), std::max(model_->rowCount() - 1, 0));
     HexGrid->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
   }
@@ -294,6 +295,14 @@ protected:
   }
 
 private:
+  // Wide enough for "$FFFF" or "65535" and for the header "bit 7" in the grid's font.
+  int AddressWidth() const {
+    return std::max(43, HexGrid->fontMetrics().horizontalAdvance(QStringLiteral("$FFFF")) + 12);
+  }
+  int BitWidth() const {
+    return std::max(26, HexGrid->fontMetrics().horizontalAdvance(QStringLiteral("bit 7")) + 12);
+  }
+
   QPushButton* Button(const char* name, const QString& text, std::function<void()> onClick) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(QLatin1String(name));
