@@ -13,10 +13,6 @@ void AllLow(TIOBauteil& c) {
     c.SetOutputBool(k, false);
 }
 
-void CheckRecord(TIOBauteil& c, const TTypeInfo& info, int64_t at) {
-  CheckPinCounts(c, info.Inputs, info.Inputs, info.Outputs, at);
-}
-
 constexpr TTypeInfo Add2Info{.ClassName = "TBTADD2",
                              .Prefix = "2ADD",
                              .Caption = "2-bit-Volladdierer",
@@ -66,18 +62,10 @@ enum : int { OutEqual, OutGreater, OutLess };
 } // namespace
 
 TBTAdder::TBTAdder(const TTypeInfo& info, const char* symbol, const char* symbolEn)
-    : info_(info), symbol_(symbol), symbolEn_(symbolEn) {
+    : TBTTyped(info, symbol, symbolEn) {
   ApplyTypeInfo(*this, info);
 }
 
-const char* TBTAdder::ClassName() const { return info_.ClassName; }
-
-void TBTAdder::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
-  PaintCaption(canvas, Tr(symbol_, symbolEn_), NameColour);
-}
-
-// Output 0 carries the carry (bit n of the sum), output k bit n-k.
 void TBTAdder::Calculate() {
   const int n = OutputCount - 1;
   const uint32_t sum = InputWord(*this, 0, n) + InputWord(*this, n, n) + GetInputBool(2 * n);
@@ -100,22 +88,9 @@ void TBTAdder::SetOutputNames() {
     Outputs[k].Name = k == 0 ? QStringLiteral("C%1").arg(n) : QStringLiteral("S%1").arg(n - k);
 }
 
-void TBTAdder::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckRecord(*this, info_, at);
-}
-
 TBTComparator::TBTComparator(const TTypeInfo& info, const char* symbol, const char* symbolEn)
-    : info_(info), symbol_(symbol), symbolEn_(symbolEn) {
+    : TBTTyped(info, symbol, symbolEn) {
   ApplyTypeInfo(*this, info);
-}
-
-const char* TBTComparator::ClassName() const { return info_.ClassName; }
-
-void TBTComparator::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
-  PaintCaption(canvas, Tr(symbol_, symbolEn_), NameColour);
 }
 
 void TBTComparator::Calculate() {
@@ -146,12 +121,6 @@ void TBTComparator::SetOutputNames() {
   static const char* const names[3] = {"A=B", "A>B", "A<B"};
   for (int k = 0; k < OutputCount && k < 3; ++k)
     Outputs[k].Name = QLatin1String(names[k]);
-}
-
-void TBTComparator::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckRecord(*this, info_, at);
 }
 
 TBTADD2::TBTADD2() : TBTAdder(Add2Info, "Addierer (2)", "Full Adder") {}

@@ -2,44 +2,30 @@
 // cascade inputs; each family is one implementation at several widths.
 #pragma once
 
-#include "core/grundbt.h"
-
-struct TTypeInfo;
+#include "components/bt_pattern.h"
 
 // A + B + C0 on n bits: the sum bits and the carry, written in every step.
-class TBTAdder : public TGrundBT {
+class TBTAdder : public TBTTyped {
 public:
-  TBTAdder(const TTypeInfo& info, const char* symbol, const char* symbolEn);
-  const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
   void Calculate() override;
   void Reset() override;
   void SetInputNames() override;
   void SetOutputNames() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
 
-private:
-  const TTypeInfo& info_;
-  const char* symbol_;
-  const char* symbolEn_;
+protected:
+  TBTAdder(const TTypeInfo& info, const char* symbol, const char* symbolEn);
 };
 
 // Compares the n-bit words A and B; equal words pass the cascade inputs on.
-class TBTComparator : public TGrundBT {
+class TBTComparator : public TBTTyped {
 public:
-  TBTComparator(const TTypeInfo& info, const char* symbol, const char* symbolEn);
-  const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
   void Calculate() override;
   void Reset() override;
   void SetInputNames() override;
   void SetOutputNames() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
 
-private:
-  const TTypeInfo& info_;
-  const char* symbol_;
-  const char* symbolEn_;
+protected:
+  TBTComparator(const TTypeInfo& info, const char* symbol, const char* symbolEn);
 };
 
 class TBTADD2 final : public TBTAdder {

@@ -24,6 +24,15 @@ bool IsWidth(int bits) {
   return false;
 }
 
+[[noreturn]] void RefuseWidth(const TIOBauteil& c, int64_t recordAt) {
+  throw EStreamError(
+      QStringLiteral("%1: the record has %2 input(s) and %3 output(s), a width the type can't have")
+          .arg(QLatin1String(c.ClassName()))
+          .arg(c.InputCount)
+          .arg(c.OutputCount),
+      recordAt);
+}
+
 QString Hex4(uint32_t value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
 
 constexpr TTypeInfo BusInfo{.ClassName = "TBTBustreiber",
@@ -65,33 +74,7 @@ constexpr uint8_t Segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07
 
 } // namespace
 
-TBTDecoder::TBTDecoder(const TTypeInfo& info, const char* symbol, const char* symbolEn)
-    : info_(info), symbol_(symbol), symbolEn_(symbolEn) {}
-const char* TBTDecoder::ClassName() const { return info_.ClassName; }
-
-void TBTDecoder::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
-  PaintCaption(canvas, Tr(symbol_, symbolEn_), NameColour);
-}
-
-bool TBTDecoder::PinCountsFit() const { return InputCount == info_.Inputs && OutputCount == info_.Outputs; }
-
-void TBTDecoder::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  if (PinCountsFit()) return;
-  // Names the counts of the type as it was made; the variable types refine it.
-  if (info_.HasDialog)
-    throw EStreamError(
-        QStringLiteral("%1: the record has %2 input(s) and %3 output(s), a width the type can't have")
-            .arg(QLatin1String(info_.ClassName))
-            .arg(InputCount)
-            .arg(OutputCount),
-        at);
-  CheckPinCounts(*this, info_.Inputs, info_.Inputs, info_.Outputs, at);
-}
-
-TBTBustreiber::TBTBustreiber() : TBTDecoder(BusInfo, "DBus", "DBus") { ApplyTypeInfo(*this, BusInfo); }
+TBTBustreiber::TBTBustreiber() : TBTTyped(BusInfo, "DBus") { ApplyTypeInfo(*this, BusInfo); }
 
 void TBTBustreiber::Calculate() {
   const int n = OutputCount;
@@ -130,16 +113,16 @@ void TBTBustreiber::SetWidthIndex(int w) {
 
 int TBTBustreiber::GetWidthIndex() const { return WidthIndexOf(InputCount - 1); }
 
-bool TBTBustreiber::PinCountsFit() const { return IsWidth(OutputCount) && InputCount == OutputCount + 1; }
+void TBTBustreiber::CheckRecord(int64_t recordAt) const {
+  if (!IsWidth(OutputCount) || InputCount != OutputCount + 1) RefuseWidth(*this, recordAt);
+}
 
 void TBTBustreiber::EditProperties() {
   int w = GetWidthIndex();
   if (EditChannelCount(w, HelpContext)) SetWidthIndex(w);
 }
 
-TBTAdressdekoder::TBTAdressdekoder() : TBTDecoder(AdecInfo, "ADEC", "ADEC") {
-  ApplyTypeInfo(*this, AdecInfo);
-}
+TBTAdressdekoder::TBTAdressdekoder() : TBTTyped(AdecInfo, "ADEC") { ApplyTypeInfo(*this, AdecInfo); }
 
 void TBTAdressdekoder::Calculate() {
   const uint32_t code = InputWord(*this, 0, InputCount);
@@ -160,7 +143,9 @@ void TBTAdressdekoder::SetWidthIndex(int w) {
 
 int TBTAdressdekoder::GetWidthIndex() const { return WidthIndexOf(InputCount); }
 
-bool TBTAdressdekoder::PinCountsFit() const { return IsWidth(InputCount) && OutputCount == 1; }
+void TBTAdressdekoder::CheckRecord(int64_t recordAt) const {
+  if (!IsWidth(InputCount) || OutputCount != 1) RefuseWidth(*this, recordAt);
+}
 
 void TBTAdressdekoder::EditProperties() {
   int w = GetWidthIndex();
@@ -178,7 +163,7 @@ void TBTAdressdekoder::SaveToStream(TWriter& writer) {
 }
 
 void TBTAdressdekoder::LoadFromStream(TReader& reader, int fileVersion) {
-  TBTDecoder::LoadFromStream(reader, fileVersion);
+  TBTTyped::LoadFromStream(reader, fileVersion);
   AdresseVon = uint32_t(reader.ReadRawInt32());
   AdresseBis = uint32_t(reader.ReadRawInt32());
 }
@@ -188,7 +173,7 @@ QString TBTAdressdekoder::GetInfoText() const {
          Hex4(AdresseBis);
 }
 
-TBTBCDDekoder::TBTBCDDekoder() : TBTDecoder(BcdInfo, "BCD-Dekoder", "BCD Decoder") {
+TBTBCDDekoder::TBTBCDDekoder() : TBTTyped(BcdInfo, "BCD-Dekoder", "BCD Decoder") {
   ApplyTypeInfo(*this, BcdInfo);
 }
 
@@ -210,7 +195,7 @@ void TBTBCDDekoder::SetOutputNames() {
     Outputs[k].Name = QStringLiteral("D%1").arg(OutputCount - 1 - k);
 }
 
-TBTSeg7Decoder::TBTSeg7Decoder() : TBTDecoder(Seg7Info, "Seg7-Dekoder", "Seg7-Decoder") {
+TBTSeg7Decoder::TBTSeg7Decoder() : TBTTyped(Seg7Info, "Seg7-Dekoder", "Seg7-Decoder") {
   ApplyTypeInfo(*this, Seg7Info);
 }
 

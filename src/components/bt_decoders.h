@@ -2,33 +2,12 @@
 // its hexadecimal range, and the BCD and seven-segment decoders.
 #pragma once
 
-#include "core/grundbt.h"
+#include "components/bt_pattern.h"
 
 #include <cstdint>
 
-struct TTypeInfo;
-
-// What the four share: their self-description, the symbol text by language and
-// a record check against the pin counts the type can have.
-class TBTDecoder : public TGrundBT {
-public:
-  TBTDecoder(const TTypeInfo& info, const char* symbol, const char* symbolEn);
-  const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
-
-protected:
-  // True when the record's pin counts are ones the type can have.
-  virtual bool PinCountsFit() const;
-
-private:
-  const TTypeInfo& info_;
-  const char* symbol_;
-  const char* symbolEn_;
-};
-
 // Copies n data inputs to n outputs while EN reads 1; LOW on every output otherwise.
-class TBTBustreiber final : public TBTDecoder {
+class TBTBustreiber final : public TBTTyped {
 public:
   TBTBustreiber();
   void Calculate() override;
@@ -41,11 +20,11 @@ public:
   int GetWidthIndex() const;
 
 protected:
-  bool PinCountsFit() const override;
+  void CheckRecord(int64_t recordAt) const override;
 };
 
 // "CS" is 1 while the code of the address inputs lies in AdresseVon..AdresseBis.
-class TBTAdressdekoder final : public TBTDecoder {
+class TBTAdressdekoder final : public TBTTyped {
 public:
   TBTAdressdekoder();
   void Calculate() override;
@@ -63,11 +42,11 @@ public:
   uint32_t AdresseBis = 0;
 
 protected:
-  bool PinCountsFit() const override;
+  void CheckRecord(int64_t recordAt) const override;
 };
 
 // One of ten outputs HIGH for the BCD code 0..9, none for 10..15.
-class TBTBCDDekoder final : public TBTDecoder {
+class TBTBCDDekoder final : public TBTTyped {
 public:
   TBTBCDDekoder();
   void Calculate() override;
@@ -77,7 +56,7 @@ public:
 };
 
 // The segments a..g of the digits 0..9, none for 10..15; written on change.
-class TBTSeg7Decoder final : public TBTDecoder {
+class TBTSeg7Decoder final : public TBTTyped {
 public:
   TBTSeg7Decoder();
   void Calculate() override;

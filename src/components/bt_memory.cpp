@@ -35,14 +35,7 @@ constexpr TTypeInfo RomInfo{.ClassName = "TBTROM",
 } // namespace
 
 TBTMemory::TBTMemory(const TTypeInfo& info, int extraInputs, bool keepWhenMissing)
-    : info_(info), extraInputs_(extraInputs), keepWhenMissing_(keepWhenMissing) {}
-
-const char* TBTMemory::ClassName() const { return info_.ClassName; }
-
-void TBTMemory::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
-  PaintCaption(canvas, QLatin1String(info_.Prefix), NameColour);
-}
+    : TBTTyped(info, info.Prefix), extraInputs_(extraInputs), keepWhenMissing_(keepWhenMissing) {}
 
 void TBTMemory::SetOutputNames() {
   for (int k = 0; k < OutputCount; ++k)
@@ -132,9 +125,7 @@ void TBTRAM::SaveToStream(TWriter& writer) {
 }
 
 void TBTRAM::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckRecord(at);
+  TBTTyped::LoadFromStream(reader, fileVersion);
   if (fileVersion < 2) return;
   AutoLoad = reader.ReadBoolean();
   FileName = reader.ReadString();
@@ -157,9 +148,7 @@ void TBTROM::SaveToStream(TWriter& writer) {
 }
 
 void TBTROM::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckRecord(at);
+  TBTTyped::LoadFromStream(reader, fileVersion);
   ReadContents(reader);
   if (fileVersion < 2) return;
   AutoLoad = reader.ReadBoolean();

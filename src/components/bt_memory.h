@@ -3,19 +3,15 @@
 // stream and optionally read from a memory file at the start of a run.
 #pragma once
 
-#include "core/grundbt.h"
+#include "components/bt_pattern.h"
 
 #include <cstdint>
 #include <vector>
 
-struct TTypeInfo;
-
-class TBTMemory : public TGrundBT {
+class TBTMemory : public TBTTyped {
 public:
   static constexpr int MemorySize = 65536;
 
-  const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
   void Reset() override;
   void SimStop() override;
   void SetOutputNames() override;
@@ -35,14 +31,13 @@ protected:
   // `extraInputs` follow the address lines; `keepWhenMissing` leaves the memory as
   // it is when the file to read at the start is missing (else it is cleared).
   TBTMemory(const TTypeInfo& info, int extraInputs, bool keepWhenMissing);
-  void CheckRecord(int64_t recordAt) const;
+  void CheckRecord(int64_t recordAt) const override;
   void ReadContents(TReader& reader);
   void WriteContents(TWriter& writer) const;
 
   int32_t lastWritten_ = -1;
 
 private:
-  const TTypeInfo& info_;
   int extraInputs_;
   bool keepWhenMissing_;
 };

@@ -15,6 +15,26 @@ void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info) {
   component.WantsTick = info.WantsTick;
 }
 
+TBTTyped::TBTTyped(const TTypeInfo& info, const char* symbol, const char* symbolEn)
+    : Info(info), symbol_(symbol), symbolEn_(symbolEn) {}
+
+const char* TBTTyped::ClassName() const { return Info.ClassName; }
+
+void TBTTyped::Paint(TCanvas& canvas) {
+  TGrundBT::Paint(canvas);
+  if (symbol_) PaintCaption(canvas, Tr(symbol_, symbolEn_ ? symbolEn_ : symbol_), NameColour);
+}
+
+void TBTTyped::LoadFromStream(TReader& reader, int fileVersion) {
+  const int64_t at = reader.Stream().Position();
+  TGrundBT::LoadFromStream(reader, fileVersion);
+  CheckRecord(at);
+}
+
+void TBTTyped::CheckRecord(int64_t recordAt) const {
+  CheckPinCounts(*this, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
+}
+
 void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs,
                     int64_t recordAt) {
   const int in = component.InputCount, out = component.OutputCount;

@@ -2,7 +2,7 @@
 // by its constructor, and the edge and on-change conventions of the step.
 #pragma once
 
-#include "core/iobauteil.h"
+#include "core/grundbt.h"
 
 #include <cstdint>
 
@@ -23,6 +23,29 @@ struct TTypeInfo {
 // help topic and flags. Called from the type's constructor body, so the pins
 // get the type's own labels.
 void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info);
+
+// A type that describes itself by its TTypeInfo: its class name, the symbol text
+// written in its body by language (none when null) and the check of the pin
+// counts its record brings. The class that labels the pins applies the
+// description in its constructor, so its labels are the ones given.
+class TBTTyped : public TGrundBT {
+public:
+  const char* ClassName() const override;
+  void Paint(TCanvas& canvas) override;
+  void LoadFromStream(TReader& reader, int fileVersion) override;
+
+protected:
+  TBTTyped(const TTypeInfo& info, const char* symbol = nullptr, const char* symbolEn = nullptr);
+  // Throws when the record's pin counts are not the type's; `recordAt` is where
+  // the record began. By default only the counts of a new component fit.
+  virtual void CheckRecord(int64_t recordAt) const;
+
+  const TTypeInfo& Info;
+
+private:
+  const char* symbol_;
+  const char* symbolEn_;
+};
 
 // Refuses a record with pin counts the type can't have, before a step would
 // index a pin that isn't there. `recordAt` is where the record began.

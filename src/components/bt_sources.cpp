@@ -31,48 +31,30 @@ constexpr TTypeInfo StopInfo{.ClassName = "TBTStop",
                              .Outputs = 0,
                              .HelpContext = 18570};
 
-// Reads the base record and refuses pin counts the type can't have.
-void LoadChecked(TGrundBT& c, const TTypeInfo& info, TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  c.TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(c, info.Inputs, info.Inputs, info.Outputs, at);
-}
-
 } // namespace
 
-TBTMasse::TBTMasse() { ApplyTypeInfo(*this, MasseInfo); }
-const char* TBTMasse::ClassName() const { return MasseInfo.ClassName; }
+TBTMasse::TBTMasse() : TBTTyped(MasseInfo) { ApplyTypeInfo(*this, MasseInfo); }
 void TBTMasse::Reset() { SetOutputBool(0, false); }
 void TBTMasse::SetOutputNames() { ClearLabels(Outputs); }
 
 void TBTMasse::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+  TBTTyped::Paint(canvas);
   const int cx = Body.Left + Body.Width() / 2, cy = Body.Top + Body.Height() / 2;
   canvas.Brush = {Selected ? clRed : NameColour, bsSolid};
   canvas.FillRect({cx - 3, cy - 24, cx + 3, cy + 6});
   canvas.FillRect({cx - 25, cy + 6, cx + 25, cy + 22});
 }
 
-void TBTMasse::LoadFromStream(TReader& reader, int fileVersion) {
-  LoadChecked(*this, MasseInfo, reader, fileVersion);
-}
-
-TBTVcc::TBTVcc() { ApplyTypeInfo(*this, VccInfo); }
-const char* TBTVcc::ClassName() const { return VccInfo.ClassName; }
+TBTVcc::TBTVcc() : TBTTyped(VccInfo) { ApplyTypeInfo(*this, VccInfo); }
 void TBTVcc::Reset() { SetOutputBool(0, true); }
 void TBTVcc::SetOutputNames() { ClearLabels(Outputs); }
 
 void TBTVcc::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+  TBTTyped::Paint(canvas);
   PaintGlyph(*this, canvas, 80, -22, -38, "+");
 }
 
-void TBTVcc::LoadFromStream(TReader& reader, int fileVersion) {
-  LoadChecked(*this, VccInfo, reader, fileVersion);
-}
-
-TBTStop::TBTStop() { ApplyTypeInfo(*this, StopInfo); }
-const char* TBTStop::ClassName() const { return StopInfo.ClassName; }
+TBTStop::TBTStop() : TBTTyped(StopInfo) { ApplyTypeInfo(*this, StopInfo); }
 void TBTStop::Reset() { prevLevel_ = 0; }
 void TBTStop::SetInputNames() {
   for (TPinRec& pin : Inputs)
@@ -88,12 +70,8 @@ void TBTStop::Calculate() {
 }
 
 void TBTStop::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+  TBTTyped::Paint(canvas);
   PaintGlyph(*this, canvas, 35, -40, -34, "STOP");
-}
-
-void TBTStop::LoadFromStream(TReader& reader, int fileVersion) {
-  LoadChecked(*this, StopInfo, reader, fileVersion);
 }
 
 void RegisterSourceClasses() {

@@ -2,41 +2,35 @@
 // simulation stop, which ends the run when its input falls.
 #pragma once
 
-#include "core/grundbt.h"
+#include "components/bt_pattern.h"
 
 #include <cstdint>
 
-class TBTMasse final : public TGrundBT {
+class TBTMasse final : public TBTTyped {
 public:
   TBTMasse();
-  const char* ClassName() const override;
   void Paint(TCanvas& canvas) override;
   void Reset() override;
   void SetOutputNames() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
 };
 
-class TBTVcc final : public TGrundBT {
+class TBTVcc final : public TBTTyped {
 public:
   TBTVcc();
-  const char* ClassName() const override;
   void Paint(TCanvas& canvas) override;
   void Reset() override;
   void SetOutputNames() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
 };
 
 // Only requests the stop: the step in which the input fell runs to its end, and
 // the run loop tears the run down once after it.
-class TBTStop final : public TGrundBT {
+class TBTStop final : public TBTTyped {
 public:
   TBTStop();
-  const char* ClassName() const override;
   void Paint(TCanvas& canvas) override;
   void Calculate() override;
   void Reset() override;
   void SetInputNames() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
 
 private:
   uint8_t prevLevel_ = 0;
