@@ -3,13 +3,6 @@
 
 namespace {
 
-QStringList Labels(const std::vector<TPinRec>& pins) {
-  QStringList names;
-  for (const TPinRec& pin : pins)
-    names << pin.Name;
-  return names;
-}
-
 TEST(Adders, SumAndCarry) {
   struct Case {
     const char* type;

@@ -22,13 +22,6 @@ protected:
   }
 };
 
-QStringList Labels(const std::vector<TPinRec>& pins) {
-  QStringList names;
-  for (const TPinRec& pin : pins)
-    names << pin.Name;
-  return names;
-}
-
 TEST_F(Decoders, BusDriverCopiesWhileEnabledAndDrivesLowOtherwise) {
   struct Case {
     const char* name;

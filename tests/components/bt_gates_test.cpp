@@ -246,18 +246,6 @@ TEST_F(Gates, RecordsRoundTripByteForByte) {
 }
 
 TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
-  auto record = [](const char* type, int inputs, int outputs) {
-    TMemoryStream stream;
-    TWriter w(stream);
-    w.WriteInteger(1);
-    w.WriteString(QLatin1String(type));
-    for (int v : {0, 300, 300, inputs, outputs})
-      w.WriteInteger(v);
-    for (int k = 0; k <= inputs + outputs; ++k)
-      w.WriteBoolean(false);
-    w.WriteBoolean(false); // no front-panel element
-    return stream.Data();
-  };
   struct Case {
     const char* type;
     int inputs, outputs;
@@ -275,7 +263,7 @@ TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
   for (const Case& c : cases) {
     TPlatine board;
     try {
-      LoadBoard(board, record(c.type, c.inputs, c.outputs));
+      LoadBoard(board, BaseRecord(c.type, c.inputs, c.outputs));
       ADD_FAILURE() << c.message << ": no error";
     } catch (const EStreamError& e) {
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();
@@ -283,7 +271,7 @@ TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
     EXPECT_EQ(board.Count(), 0) << c.type;
   }
   TPlatine board;
-  LoadBoard(board, record("TBTNor", 16, 1));
+  LoadBoard(board, BaseRecord("TBTNor", 16, 1));
   EXPECT_EQ(static_cast<TIOBauteil*>(board.Object(board.Count() - 1))->InputCount, 16);
 }
 

@@ -26,6 +26,13 @@ inline std::string OutputLevels(const TIOBauteil& c) {
   return s;
 }
 
+inline QStringList Labels(const std::vector<TPinRec>& pins) {
+  QStringList names;
+  for (const TPinRec& pin : pins)
+    names << pin.Name;
+  return names;
+}
+
 // Input levels for a word: `bits` inputs from bit 0 on, '1' or '0'.
 inline std::string Bits(uint32_t value, int bits) {
   std::string s;

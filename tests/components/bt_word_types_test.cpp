@@ -73,19 +73,6 @@ TEST(WordTypes, RecordsRoundTripByteForByte) {
   }
 }
 
-// A base record with chosen pin counts, as a board stream of one object.
-QByteArray Record(const char* type, int inputs, int outputs) {
-  TMemoryStream stream;
-  TWriter w(stream);
-  w.WriteInteger(1);
-  w.WriteString(QLatin1String(type));
-  for (int v : {0, 300, 300, inputs, outputs})
-    w.WriteInteger(v);
-  for (int k = 0; k <= inputs + outputs; ++k)
-    w.WriteBoolean(false);
-  return stream.Data();
-}
-
 TEST(WordTypes, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
   RegisterComponentClasses();
   struct Case {
@@ -112,7 +99,7 @@ TEST(WordTypes, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
   for (const Case& c : cases) {
     TPlatine board;
     try {
-      LoadBoard(board, Record(c.type, c.inputs, c.outputs));
+      LoadBoard(board, BaseRecord(c.type, c.inputs, c.outputs));
       ADD_FAILURE() << c.message << ": no error";
     } catch (const EStreamError& e) {
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();

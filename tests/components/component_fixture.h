@@ -58,3 +58,18 @@ inline void LoadBoard(TPlatine& board, const QByteArray& bytes, int fileVersion 
   TReader reader(stream);
   board.LoadFromStream(reader, fileVersion);
 }
+
+// A board stream of one component with only its base record: the given pin
+// counts, nothing inverted, no front-panel element.
+inline QByteArray BaseRecord(const char* type, int inputs, int outputs) {
+  TMemoryStream stream;
+  TWriter w(stream);
+  w.WriteInteger(1);
+  w.WriteString(QLatin1String(type));
+  for (int v : {0, 300, 300, inputs, outputs})
+    w.WriteInteger(v);
+  for (int k = 0; k <= inputs + outputs; ++k)
+    w.WriteBoolean(false);
+  w.WriteBoolean(false); // no front-panel element
+  return stream.Data();
+}
