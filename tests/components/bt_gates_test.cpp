@@ -149,25 +149,6 @@ TEST_F(Gates, InputCountDialogRebuildsInputsOnlyWhenTheCountChanges) {
   }
 }
 
-// Draws one component 1:1 on a white image.
-QImage Render(TBauteil& object) {
-  EnsureApplication();
-  QImage image(600, 400, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  TCanvas canvas(painter);
-  object.Paint(canvas);
-  return image;
-}
-
-int CountPixels(const QImage& image, const TRect& r, QRgb colour) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
-      n += image.pixel(x, y) == colour;
-  return n;
-}
-
 TEST_F(Gates, GlyphAndNegationStroke) {
   const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
   struct Case {

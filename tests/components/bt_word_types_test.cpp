@@ -4,6 +4,7 @@
 
 #include "components/bt_decoders.h"
 #include "components/bt_memory.h"
+#include "core/globals.h"
 
 namespace {
 
@@ -46,6 +47,24 @@ TEST(WordTypes, NewComponentShowsPrefixNumberOneCaptionAndHelp) {
       EXPECT_TRUE(component.ElementClass.isEmpty()) << c.type;
     }
   }
+}
+
+// The symbol text, glyph or drawing in the body: black, red when selected.
+TEST(WordTypes, SymbolsInTheBody) {
+  const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0);
+  GradientBodies = false;
+  for (const TypeCase& c : Types) {
+    auto component = MakeComponent(c.type);
+    component->MoveBy({200 - component->X, 40 - component->Y});
+    const TRect inner = component->Body.Inflated(-10);
+    const QSize size(component->Body.Right + 200, component->Body.Bottom + 40);
+    EXPECT_GT(CountPixels(Render(*component, size), inner, black), 20) << c.type;
+    component->Selected = true;
+    const QImage selected = Render(*component, size);
+    EXPECT_GT(CountPixels(selected, inner, red), 20) << c.type;
+    EXPECT_EQ(CountPixels(selected, inner, black), 0) << c.type;
+  }
+  GradientBodies = true;
 }
 
 TEST(WordTypes, RecordsRoundTripByteForByte) {

@@ -9,6 +9,8 @@
 #include "platform/stream.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <string>
 #include <vector>
 
@@ -72,4 +74,23 @@ inline QByteArray BaseRecord(const char* type, int inputs, int outputs) {
     w.WriteBoolean(false);
   w.WriteBoolean(false); // no front-panel element
   return stream.Data();
+}
+
+// Draws one component 1:1 on a white image.
+inline QImage Render(TBauteil& object, QSize size = {600, 400}) {
+  EnsureApplication();
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  TCanvas canvas(painter);
+  object.Paint(canvas);
+  return image;
+}
+
+inline int CountPixels(const QImage& image, const TRect& r, QRgb colour) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      n += image.pixel(x, y) == colour;
+  return n;
 }
