@@ -115,16 +115,8 @@ TEST(WordTypes, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
       {"TBTMasse", 1, 1, "TBTMasse: the record has 1 input(s)"},
       {"TBTStop", 0, 0, "TBTStop: the record has 0 input(s)"},
   };
-  for (const Case& c : cases) {
-    TPlatine board;
-    try {
-      LoadBoard(board, BaseRecord(c.type, c.inputs, c.outputs));
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const EStreamError& e) {
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();
-    }
-    EXPECT_EQ(board.Count(), 0) << c.type;
-  }
+  for (const Case& c : cases)
+    ExpectRecordRefused(c.type, c.inputs, c.outputs, c.message);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,19 @@ inline QByteArray BaseRecord(const char* type, int inputs, int outputs) {
     w.WriteBoolean(false);
   w.WriteBoolean(false); // no front-panel element
   return stream.Data();
+}
+
+// Reading BaseRecord with these counts fails with a message that holds `message`
+// and leaves the board empty.
+inline void ExpectRecordRefused(const char* type, int inputs, int outputs, const char* message) {
+  TPlatine board;
+  try {
+    LoadBoard(board, BaseRecord(type, inputs, outputs));
+    ADD_FAILURE() << message << ": no error";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String(message))) << e.what();
+  }
+  EXPECT_EQ(board.Count(), 0) << type;
 }
 
 // Draws one component 1:1 on a white image.
