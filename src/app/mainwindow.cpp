@@ -149,6 +149,10 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   CoreHooks().StubSelected = [this](TSegment& stub) {
     if (!open_.empty()) CurrentView().RepaintObject(stub);
   };
+  // A stop component ends the run after its step; a compiled program then closes.
+  CoreHooks().StopRequested = [this] {
+    if (RuntimeMode) closeAfterRun_ = true;
+  };
   qApp->installEventFilter(this);
 }
 
@@ -166,6 +170,7 @@ TForm1::~TForm1() {
   qApp->removeEventFilter(this);
   CoreHooks().ShowHint = nullptr;
   CoreHooks().StubSelected = nullptr;
+  CoreHooks().StopRequested = nullptr;
   SetEditLabelDialog(nullptr);
   SetEditMacroDialog(nullptr);
   SetEditPinDialog(nullptr);

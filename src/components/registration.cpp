@@ -6,6 +6,10 @@
 #include "components/bt_gates.h"
 #include "components/bt_mux.h"
 #include "components/bt_registers.h"
+#include "components/bt_arith.h"
+#include "components/bt_decoders.h"
+#include "components/bt_memory.h"
+#include "components/bt_sources.h"
 #include "core/registry.h"
 
 void RegisterComponentClasses() {
@@ -15,4 +19,8 @@ void RegisterComponentClasses() {
   RegisterMuxClasses();
   RegisterCounterClasses();
   RegisterRegisterClasses();
+  RegisterDecoderClasses();
+  RegisterArithClasses();
+  RegisterMemoryClasses();
+  RegisterSourceClasses();
 }

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -253,4 +254,15 @@ Extended TextToExtended(const QString& text) {
     ++end;
   const Extended value = ParsePoint(s.mid(first, end - first));
   return first > 0 && s[first - 1] == QLatin1Char('-') ? -value : value;
+}
+
+uint16_t HexToWord(const QString& text) {
+  uint16_t value = 0;
+  const qsizetype first = std::max<qsizetype>(0, text.size() - 4);
+  for (qsizetype i = first; i < text.size(); ++i) {
+    const char16_t c = text[i].toUpper().unicode();
+    const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'A' && c <= u'F' ? c - u'A' + 10 : 0;
+    value = uint16_t(value << 4 | digit);
+  }
+  return value;
 }

@@ -32,3 +32,6 @@ Extended StrToFloatPoint(const QString& text);
 QString FormatExtended(uint8_t flags, int digits, int decimals, double value);
 // The number inside a reading such as "T= -12,5 C"; 0 when it holds no digit.
 Extended TextToExtended(const QString& text);
+// A 16-bit value from the last four characters of a hexadecimal text; a character
+// that is no hexadecimal digit counts as 0, so it never fails ("1G" gives 0x10).
+uint16_t HexToWord(const QString& text);

@@ -11,6 +11,8 @@
 #include "core/segment.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -239,18 +241,10 @@ TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
       {"TBTExor", 17, 1, "the record has 17 input(s)"},
       {"TBTOr", 2, 0, "the record has 2 input(s) and 0 output(s)"},
   };
-  for (const Case& c : cases) {
-    TPlatine board;
-    try {
-      LoadBoard(board, PinCountRecord(c.type, c.inputs, c.outputs));
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const EStreamError& e) {
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();
-    }
-    EXPECT_EQ(board.Count(), 0) << c.type;
-  }
+  for (const Case& c : cases)
+    ExpectRecordRefused(c.type, c.inputs, c.outputs, c.message);
   TPlatine board;
-  LoadBoard(board, PinCountRecord("TBTNor", 16, 1));
+  LoadBoard(board, BaseRecord("TBTNor", 16, 1));
   EXPECT_EQ(static_cast<TIOBauteil*>(board.Object(board.Count() - 1))->InputCount, 16);
 }
 

@@ -1,6 +1,6 @@
 // Helpers for component tests: the widget application, a language switch that
-// restores itself, inputs driven straight through the input cells, the board
-// stream, hand-made records and renders.
+// restores itself, inputs driven straight through the input cells, and the
+// board stream.
 #pragma once
 
 #include "core/iobauteil.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,9 @@ inline void LoadBoard(TPlatine& board, const QByteArray& bytes, int fileVersion 
   board.LoadFromStream(reader, fileVersion);
 }
 
-// A component record with the given pin counts and nothing else set, for
-// checking what a reader makes of counts a type cannot have.
-inline QByteArray PinCountRecord(const char* type, int inputs, int outputs) {
+// A board stream of one component with only its base record: the given pin
+// counts, nothing inverted, no front-panel element.
+inline QByteArray BaseRecord(const char* type, int inputs, int outputs) {
   TMemoryStream stream;
   TWriter w(stream);
   w.WriteInteger(1);
@@ -76,10 +77,23 @@ inline QByteArray PinCountRecord(const char* type, int inputs, int outputs) {
   return stream.Data();
 }
 
-// Draws one object 1:1 on a white image.
-inline QImage Render(TBauteil& object, int width = 600, int height = 400) {
+// Reading BaseRecord with these counts fails with a message that holds `message`
+// and leaves the board empty.
+inline void ExpectRecordRefused(const char* type, int inputs, int outputs, const char* message) {
+  TPlatine board;
+  try {
+    LoadBoard(board, BaseRecord(type, inputs, outputs));
+    ADD_FAILURE() << message << ": no error";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String(message))) << e.what();
+  }
+  EXPECT_EQ(board.Count(), 0) << type;
+}
+
+// Draws one component 1:1 on a white image.
+inline QImage Render(TBauteil& object, QSize size = {600, 400}) {
   EnsureApplication();
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   TCanvas canvas(painter);
