@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/platine.h"
+#include "core/circuit_fixture.h"
 
 #include <QDir>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <map>
 
 namespace {
+
+const QString ExamplesDir = QStringLiteral(KESTRA_EXAMPLES_DIR);
 
 struct RunResult {
   int steps = 0;
@@ -32,6 +35,19 @@ RunResult RunExample(TPlatine& board, int limit) {
   return result;
 }
 
+// Output levels of the first component of `type`, '1' HIGH, '0' LOW.
+std::string Levels(TPlatine& board, const char* type) {
+  for (const auto& object : board.Objects)
+    if (QLatin1String(object->ClassName()) == QLatin1String(type)) {
+      std::string s;
+      for (Extended v : static_cast<TIOBauteil&>(*object).OutputCells)
+        s += v >= LogicThreshold ? '1' : '0';
+      return s;
+    }
+  ADD_FAILURE() << "no " << type;
+  return {};
+}
+
 const TIOBauteil* Find(const TPlatine& board, const char* className) {
   for (int i = 0; i < board.Count(); ++i)
     if (QLatin1String(board.Object(i)->ClassName()) == QLatin1String(className))
@@ -40,6 +56,7 @@ const TIOBauteil* Find(const TPlatine& board, const char* className) {
 }
 
 TEST(Examples, EachOpensAndRuns) {
+  EnsureApplication();
   RegisterStreamClasses();
   // What each known example does in its run; the board has stopped already.
   const std::map<QString, std::function<void(const TPlatine&, const RunResult&)>> checks = {
@@ -51,7 +68,7 @@ TEST(Examples, EachOpensAndRuns) {
          ASSERT_NE(Find(board, "TBTROM"), nullptr);
        }},
   };
-  const QDir folder(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../resources/examples"));
+  const QDir folder(ExamplesDir);
   const QStringList files = folder.entryList({QStringLiteral("*.prj")}, QDir::Files);
   ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
   for (const QString& name : files) {
@@ -64,6 +81,40 @@ TEST(Examples, EachOpensAndRuns) {
   }
   for (const auto& [name, check] : checks)
     EXPECT_TRUE(files.contains(name)) << name.toStdString();
+}
+
+// A D latch fed back on itself clocks both examples: its Q falls in steps 3, 5, 7, ...
+TEST(Examples, CounterAndShiftRegisterShowTheirCounts) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  struct Case {
+    const char* file;
+    int steps;
+    const char* type;
+    const char* levels; // outputs in index order
+  };
+  const Case cases[] = {
+      {"Zaehler.prj", 7, "TBTCNT4", "00011"},   // /RCO, then 3
+      {"Zaehler.prj", 7, "TBTCNT4D", "00011"},  // 3
+      {"Zaehler.prj", 23, "TBTCNT4D", "00001"}, // 11 edges: 1
+      {"Zaehler.prj", 31, "TBTCNT4", "01111"},  // 15
+      {"Zaehler.prj", 32, "TBTCNT4", "11111"},  // the carry one step late
+      {"Zaehler.prj", 33, "TBTCNT4", "10000"},  // 0, the carry of the step before
+      // Q3 inverted into DL: 0001, 0011, 0111, 1111, 1110, 1100, ...
+      {"Schieberegister.prj", 7, "TBTSREG", "0111"},
+      {"Schieberegister.prj", 9, "TBTSREG", "1111"},
+      {"Schieberegister.prj", 11, "TBTSREG", "1110"},
+      {"Schieberegister.prj", 13, "TBTSREG", "1100"},
+  };
+  for (const Case& c : cases) {
+    TPlatine board;
+    OpenProjectFile(QDir(ExamplesDir).filePath(QLatin1String(c.file)), board);
+    board.StartSimulation();
+    for (int k = 0; k < c.steps; ++k)
+      board.SimulationStep();
+    EXPECT_EQ(Levels(board, c.type), c.levels) << c.file << " after " << c.steps << " steps";
+    board.StopSimulation();
+  }
 }
 
 } // namespace
