@@ -44,13 +44,6 @@ public:
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "mainwindow_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
 // A program folder of its own per test, and every dialog answered by the test.
 class MainWindowTest : public ::testing::Test {
 protected:

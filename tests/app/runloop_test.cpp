@@ -33,13 +33,6 @@
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "runloop_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
 // Counts what the run does to it; its tick may fail.
 class TRunProbe final : public TGrundBT {
 public:

@@ -3,12 +3,12 @@
 
 #include "components/bt_gates.h"
 #include "components/dialogs_shared.h"
-#include "platform/dialogs.h"
 #include "components/registration.h"
 #include "controls/ctlspinedit.h"
 #include "core/globals.h"
 #include "core/registry.h"
 #include "core/segment.h"
+#include "platform/dialogs.h"
 
 #include <QDialog>
 #include <QImage>
@@ -22,9 +22,7 @@ namespace {
 class Gates : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { RegisterComponentClasses(); }
-  void TearDown() override {
-    SetShowModalHandler(nullptr);
-  }
+  void TearDown() override { SetShowModalHandler(nullptr); }
 
   static std::unique_ptr<TIOBauteil> Make(const char* className) {
     std::unique_ptr<TBauteil> object = CreateRegistered(QLatin1String(className));
@@ -274,12 +272,9 @@ TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
   };
   for (const Case& c : cases) {
     TPlatine board;
-    try {
-      LoadBoard(board, record(c.type, c.inputs, c.outputs));
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const EStreamError& e) {
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();
-    }
+    const QString message =
+        MessageOf<EStreamError>([&] { LoadBoard(board, record(c.type, c.inputs, c.outputs)); });
+    EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
     EXPECT_EQ(board.Count(), 0) << c.type;
   }
   TPlatine board;

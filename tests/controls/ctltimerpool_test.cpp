@@ -6,6 +6,7 @@
 #include "controls/ctltimerpool.h"
 #include "fake_timer_service.h"
 #include "platform/clock.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -94,12 +95,9 @@ TEST_F(TimerPoolTest, AddRefusesDuplicateIdsAndIncompatibleIntervals) {
   pool->Add(1, 100, nullptr);
   EXPECT_THROW(pool->Add(1, 100, nullptr), ECtlTimerPoolError);
   for (uint32_t interval : {0u, 30u, 120u}) {
-    try {
-      pool->Add(2, interval, nullptr);
-      ADD_FAILURE() << interval;
-    } catch (const ECtlTimerPoolError& e) {
-      EXPECT_STREQ(e.what(), "Interval not compatible with MinInterval property!");
-    }
+    EXPECT_EQ(MessageOf<ECtlTimerPoolError>([&] { pool->Add(2, interval, nullptr); }),
+              "Interval not compatible with MinInterval property!")
+        << interval;
   }
   EXPECT_EQ(pool->Count(), 1);
 }

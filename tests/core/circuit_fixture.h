@@ -8,17 +8,10 @@
 #include "core/platine.h"
 #include "core/registry.h"
 #include "core/segment.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <memory>
-
-// Text drawing needs an application object; it lives as long as the process.
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_core";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // Logic inverter: the smallest component that computes.
 class TTestNot final : public TGrundBT {
@@ -90,7 +83,8 @@ inline void Wire(TPlatine& board, const TPinRec& from, const TPinRec& to, bool v
 inline TMakro& PlaceMacro(TPlatine& board, int x, int y, int pins) {
   TMakro& macro = Place<TMakro>(board, x, y);
   TPlatine& inner = board.MakeInnerBoard(macro);
-  for (int k = 0; k < pins; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+  for (int k = 0; k < pins; ++k)
+    Place<TBTPin>(inner, 300, 300 + 300 * k);
   macro.SetPinCount(inner.CountMacroPins());
   return macro;
 }
