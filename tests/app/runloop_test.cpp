@@ -168,7 +168,22 @@ TEST_F(RunLoopTest, TwentyTicksFollowOneSecondOfTheClockHoweverLateTheyArrive) {
   EXPECT_EQ(probe.Ticks, 20);
   EXPECT_EQ(status, RateText(stepsAtTick));
   EXPECT_EQ(form.RootBoard().StepRate, stepsAtTick);
-  EXPECT_EQ(form.RootBoard().StepCounter % 17, 0); // the loop let events in after a 17th step
+}
+
+TEST_F(RunLoopTest, EventsComeInAfterEverySeventeenthStep) {
+  TForm1& form = StartWithManualTime(); // no tick resets the step count meanwhile
+  Place<TRunProbe>(form.RootBoard(), 300, 300);
+  std::vector<int> seenAt;
+  std::function<void()> look = [&] {
+    seenAt.push_back(form.RootBoard().StepCounter);
+    if (seenAt.size() < 3)
+      DuringRun(&form, look);
+    else
+      form.SB_StopClick();
+  };
+  DuringRun(&form, look);
+  form.StartSimulation();
+  EXPECT_EQ(seenAt, (std::vector<int>{17, 34, 51}));
 }
 
 TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {

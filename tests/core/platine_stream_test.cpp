@@ -178,6 +178,22 @@ TEST_F(BoardStream, RunningNumbersFollowListOrderAfterLoading) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
 }
 
+// Files of the original store class names in whatever case their writer used.
+TEST_F(BoardStream, StoredClassNamesAreFoundWithoutRegardToCase) {
+  TPlatine source;
+  Place<TTestNot>(source, 0, 0);
+  const QByteArray saved = Save(source);
+  for (const char* stored : {"TTestNot", "TTESTNOT", "ttestnot", "TtestNOT"}) {
+    EXPECT_TRUE(IsClassRegistered(QLatin1String(stored))) << stored;
+    TPlatine board;
+    Load(board, QByteArray(saved).replace("TTestNot", stored));
+    EXPECT_EQ(std::count_if(board.Objects.begin(), board.Objects.end(),
+                            [](const auto& o) { return dynamic_cast<TTestNot*>(o.get()) != nullptr; }),
+              1)
+        << stored;
+  }
+}
+
 TEST_F(BoardStream, BadDataFailsCleanlyAndLeavesTheBoardAsItWas) {
   TPlatine source;
   Place<TTestNot>(source, 0, 0);
