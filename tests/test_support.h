@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QCursor>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,6 +42,19 @@ template <class E> QString MessageOf(const std::function<void()>& action) {
   const std::optional<E> error = Thrown<E>(action);
   return error ? QString::fromUtf8(error->what()) : QStringLiteral("(nothing thrown)");
 }
+
+// Puts the pointer back where it was when the scope ends: its position is shared
+// by every test in the process.
+class CursorScope {
+public:
+  CursorScope() : saved_(QCursor::pos()) {}
+  ~CursorScope() { QCursor::setPos(saved_); }
+  CursorScope(const CursorScope&) = delete;
+  CursorScope& operator=(const CursorScope&) = delete;
+
+private:
+  QPoint saved_;
+};
 
 // A file of the source tree, by its path from the tree's top.
 inline QString SourcePath(const QString& relative) {

@@ -70,6 +70,7 @@ protected:
   }
   QString Path(const QString& name) const { return dir.filePath(name); }
 
+  const GlobalsScope globals;
   QTemporaryDir dir;
   std::unique_ptr<TForm1> window;
   bool started = false;
@@ -515,6 +516,7 @@ TEST_F(MainWindowTest, TheCoresHoverHintShowsAboveTheCursorUntilTheCursorLeavesT
   ASSERT_TRUE(CoreHooks().ShowHint);
 
   const QPoint middle(200, 300), right(form.width() - 20, 300);
+  const CursorScope cursor;
   QCursor::setPos(form.mapToGlobal(middle));
   CoreHooks().ShowHint(QStringLiteral("Inverter\rN1"));
   EXPECT_TRUE(hint->isVisible());

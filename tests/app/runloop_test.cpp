@@ -94,6 +94,7 @@ protected:
     return Start();
   }
 
+  const GlobalsScope globals;
   QTemporaryDir dir;
   ManualClock clock;
   FakeTimerService service;

@@ -59,6 +59,7 @@ protected:
     QApplication::sendEvent(widget, &move);
   }
 
+  const CursorScope cursor;
   FakeTimerService service;
   std::unique_ptr<QWidget> parent;
   std::map<TCtlSpeedButton*, int> clicks;
@@ -225,6 +226,7 @@ TEST_F(SpeedButtonTest, HotButtonReturnsUpWhenThePointerLeftUnnoticed) {
 TEST_F(SpeedButtonTest, RepeatedClickFiresWhileHeld) {
   TCtlSpeedButton* button = Add(0);
   button->SetRepeatedClick(true);
+  QCursor::setPos(button->mapToGlobal(QPoint(5, 5))); // the leave check looks where the pointer is
   Hover(button, QPoint(5, 5));
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(clicks[button], 1) << "the first click comes with the press";

@@ -3,15 +3,42 @@
 #pragma once
 
 #include "core/btpin.h"
+#include "core/globals.h"
 #include "core/grundbt.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/registry.h"
 #include "core/segment.h"
+#include "core/sprachen.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <memory>
+
+// Puts back the process-wide state that a main window or a run sets, for the
+// tests that run after.
+class GlobalsScope {
+public:
+  ~GlobalsScope() {
+    SimRunning = simRunning_;
+    RuntimeMode = runtimeMode_;
+    BoardModified = boardModified_;
+    GradientBodies = gradientBodies_;
+    ComponentHints = componentHints_;
+    ScreenDrawing = screenDrawing_;
+    ProjectDir = projectDir_;
+    Language = language_;
+    ProgramDir = programDir_;
+  }
+
+private:
+  bool simRunning_ = SimRunning, runtimeMode_ = RuntimeMode, boardModified_ = BoardModified,
+       gradientBodies_ = GradientBodies, componentHints_ = ComponentHints;
+  uint8_t screenDrawing_ = ScreenDrawing;
+  QString projectDir_ = ProjectDir;
+  uint8_t language_ = Language;
+  QString programDir_ = ProgramDir;
+};
 
 // Logic inverter: the smallest component that computes.
 class TTestNot final : public TGrundBT {
