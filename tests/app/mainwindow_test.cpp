@@ -13,12 +13,12 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -31,16 +31,6 @@
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
-
-// Takes the URLs that would go to the browser.
-class TUrlCatcher final : public QObject {
-  Q_OBJECT
-public slots:
-  void Open(const QUrl& url) { Urls.push_back(url); }
-
-public:
-  QList<QUrl> Urls;
-};
 
 namespace {
 
@@ -55,11 +45,16 @@ protected:
       return answer;
     });
     previousFile_ = SetFileDlgHandler([this](const TFileDialogRequest&, bool) { return chosenFile; });
+    previousOpen_ = SetOpenUrlHandler([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
   }
   void TearDown() override {
     window.reset();
     SetMessageDlgHandler(previousMessage_);
     SetFileDlgHandler(previousFile_);
+    SetOpenUrlHandler(previousOpen_);
     BoardModified = false;
   }
 
@@ -77,10 +72,12 @@ protected:
   QStringList messages;
   int answer = mrNo;
   QString chosenFile;
+  QList<QUrl> opened; // what went to the desktop's programs
 
 private:
   TMessageDlgFn previousMessage_;
   TFileDlgFn previousFile_;
+  TOpenUrlFn previousOpen_;
 };
 
 // Two inverters in a row inside macro B, which lies inside macro A.
@@ -632,9 +629,6 @@ TEST_F(MainWindowTest, WindowsBeyondTheScreenComeBackWhenAProjectOpens) {
 }
 
 TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
-  TUrlCatcher catcher;
-  const QString scheme = QUrl(QString::fromLatin1(MakerWebPage)).scheme();
-  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
   TForm1& form = Start();
   auto* item = form.findChild<QAction*>("Homepage");
   ASSERT_NE(item, nullptr);
@@ -646,11 +640,8 @@ TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
   QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), info.WebLabel->mapToGlobal(QPointF(2, 2)),
                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(info.WebLabel, &click);
-  QDesktopServices::unsetUrlHandler(scheme);
   const QUrl page(QString::fromLatin1(MakerWebPage));
-  EXPECT_EQ(catcher.Urls, (QList<QUrl>{page, page}));
+  EXPECT_EQ(opened, (QList<QUrl>{page, page}));
 }
 
 } // namespace
-
-#include "mainwindow_test.moc"

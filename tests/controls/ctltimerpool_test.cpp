@@ -177,10 +177,16 @@ TEST_F(TimerPoolTest, ACallbackProcessingEventsRunsNoNestedTick) {
 }
 
 TEST_F(TimerPoolTest, ATickAfterThePoolIsGoneIsIgnored) {
-  pool->Add(1, 50, nullptr);
+  int fired = 0, reported = 0;
+  SetCtlTimerPoolExceptionHandler([&](TCtlTimerPool*, std::exception_ptr) { ++reported; });
+  pool->Add(1, 50, [&](TCtlTimerPool*) { ++fired; });
   const uint32_t id = service.Current();
-  pool.reset();
   service.Fire(id);
+  pool.reset();
+  EXPECT_TRUE(service.live.empty()) << "the pool stopped its event";
+  service.Fire(id); // a tick posted before the pool went
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(reported, 0);
 }
 
 TEST_F(TimerPoolTest, NoPlatformTimerRaisesOutOfResources) {
