@@ -116,6 +116,25 @@ inline TMakro& PlaceMacro(TPlatine& board, int x, int y, int pins) {
   return macro;
 }
 
+// Empty when every pin is marked connected exactly when a wire piece ends on its
+// tip; else the first pin that is marked wrong.
+inline QString ConnectionMarkProblem(const TPlatine& board) {
+  for (const auto& object : board.Objects) {
+    const auto* c = dynamic_cast<const TIOBauteil*>(object.get());
+    if (!c) continue;
+    for (const auto* pins : {&c->Inputs, &c->Outputs})
+      for (const TPinRec& pin : *pins) {
+        bool wired = false;
+        for (const auto& o : board.Objects)
+          if (const auto* s = dynamic_cast<const TSegment*>(o.get()); s && !s->IsStub())
+            wired = wired || s->P1 == Tip(pin) || s->P2 == Tip(pin);
+        if (wired != pin.Connected)
+          return QStringLiteral("%1: pin %2").arg(QLatin1String(c->ClassName()), pin.Name);
+      }
+  }
+  return {};
+}
+
 // Empty when every pin owns a stub on the board at its tip and every stub on
 // the board belongs to a pin of a component there; else what is wrong.
 inline QString StubProblem(const TPlatine& board) {
