@@ -4,8 +4,8 @@
 
 #include "controls/ctldraw.h"
 #include "controls/ctldrawstate.h"
+#include "platform/desktop.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -377,7 +377,7 @@ TCtlShellOpenFn& ShellOpen() {
 
 bool OpenThroughDesktop(const QString& target) {
   if (ShellOpen()) return ShellOpen()(target);
-  return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+  return OpenWithDesktop(QUrl::fromUserInput(target));
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // are produced and rounded here, never by the C library, so no locale leaks in.
 #include "core/sprachen.h"
 
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -218,7 +218,7 @@ QTranslator* InstallQtTranslation(int language) {
 
 void ShowHelp(int) {
   const QString file = FileInFolder(ProgramFolder(), QStringLiteral("Tessovar30.CHM"));
-  if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  if (QFileInfo::exists(file)) OpenWithDesktop(QUrl::fromLocalFile(file));
 }
 
 QString FloatToStrPoint(Extended value) { return GeneralText(value, 8, 4, QStringLiteral(".")); }

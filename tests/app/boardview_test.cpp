@@ -17,14 +17,8 @@
 
 namespace {
 
-class BoardViewTest : public ::testing::Test {
+class BoardViewTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "boardview_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override { view.resize(400, 300); }
 
   void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
@@ -68,8 +62,11 @@ TEST_F(BoardViewTest, MappingIsIsotropicAndFollowsScroll) {
   EXPECT_EQ(view.DeviceToBoard(QPoint(-20, 120)).y, 508);
   view.SetZoom(1.0);
   EXPECT_EQ(view.PixelsPerUnit254(), 16);
-  view.SetZoom(0.53); // 8.48 pixels round to 8
-  EXPECT_EQ(view.PixelsPerUnit254(), 8);
+  // Rounded half to even: 8.48 -> 8, 8.8 -> 9, 8.5 -> 8, 9.5 -> 10.
+  for (auto [zoom, pixels] : {std::pair{0.53, 8}, {0.55, 9}, {0.53125, 8}, {0.59375, 10}}) {
+    view.SetZoom(zoom);
+    EXPECT_EQ(view.PixelsPerUnit254(), pixels) << zoom;
+  }
 }
 
 TEST_F(BoardViewTest, ZoomStaysWithinItsLimits) {

@@ -393,6 +393,7 @@ TEST_F(LibraryTest, MacroFolderEditOpensOnlyAFolderTheUserNames) {
 
 TEST_F(LibraryTest, MainWindowPlacesAPickedPrototypeAtTheMouse) {
   WriteLibraryGroups(dir.filePath("KES_BIBO"));
+  const GlobalsScope globals;
   TForm1 form(TStartOptions{dir.filePath("tessovar30"), {}, false});
   ASSERT_TRUE(form.ShowAndStart());
   TLibraryPanel& library = form.LibraryPanel();

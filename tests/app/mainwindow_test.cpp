@@ -13,12 +13,12 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -32,24 +32,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Takes the URLs that would go to the browser.
-class TUrlCatcher final : public QObject {
-  Q_OBJECT
-public slots:
-  void Open(const QUrl& url) { Urls.push_back(url); }
-
-public:
-  QList<QUrl> Urls;
-};
-
 namespace {
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "mainwindow_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // A program folder of its own per test, and every dialog answered by the test.
 class MainWindowTest : public ::testing::Test {
@@ -62,11 +45,16 @@ protected:
       return answer;
     });
     previousFile_ = SetFileDlgHandler([this](const TFileDialogRequest&, bool) { return chosenFile; });
+    previousOpen_ = SetOpenUrlHandler([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
   }
   void TearDown() override {
     window.reset();
     SetMessageDlgHandler(previousMessage_);
     SetFileDlgHandler(previousFile_);
+    SetOpenUrlHandler(previousOpen_);
     BoardModified = false;
   }
 
@@ -77,16 +65,19 @@ protected:
   }
   QString Path(const QString& name) const { return dir.filePath(name); }
 
+  const GlobalsScope globals;
   QTemporaryDir dir;
   std::unique_ptr<TForm1> window;
   bool started = false;
   QStringList messages;
   int answer = mrNo;
   QString chosenFile;
+  QList<QUrl> opened; // what went to the desktop's programs
 
 private:
   TMessageDlgFn previousMessage_;
   TFileDlgFn previousFile_;
+  TOpenUrlFn previousOpen_;
 };
 
 // Two inverters in a row inside macro B, which lies inside macro A.
@@ -522,6 +513,7 @@ TEST_F(MainWindowTest, TheCoresHoverHintShowsAboveTheCursorUntilTheCursorLeavesT
   ASSERT_TRUE(CoreHooks().ShowHint);
 
   const QPoint middle(200, 300), right(form.width() - 20, 300);
+  const CursorScope cursor;
   QCursor::setPos(form.mapToGlobal(middle));
   CoreHooks().ShowHint(QStringLiteral("Inverter\rN1"));
   EXPECT_TRUE(hint->isVisible());
@@ -637,9 +629,6 @@ TEST_F(MainWindowTest, WindowsBeyondTheScreenComeBackWhenAProjectOpens) {
 }
 
 TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
-  TUrlCatcher catcher;
-  const QString scheme = QUrl(QString::fromLatin1(MakerWebPage)).scheme();
-  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
   TForm1& form = Start();
   auto* item = form.findChild<QAction*>("Homepage");
   ASSERT_NE(item, nullptr);
@@ -651,11 +640,8 @@ TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
   QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), info.WebLabel->mapToGlobal(QPointF(2, 2)),
                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(info.WebLabel, &click);
-  QDesktopServices::unsetUrlHandler(scheme);
   const QUrl page(QString::fromLatin1(MakerWebPage));
-  EXPECT_EQ(catcher.Urls, (QList<QUrl>{page, page}));
+  EXPECT_EQ(opened, (QList<QUrl>{page, page}));
 }
 
 } // namespace
-
-#include "mainwindow_test.moc"

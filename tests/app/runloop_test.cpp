@@ -33,13 +33,6 @@
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "runloop_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
 // Counts what the run does to it; its tick may fail.
 class TRunProbe final : public TGrundBT {
 public:
@@ -101,6 +94,7 @@ protected:
     return Start();
   }
 
+  const GlobalsScope globals;
   QTemporaryDir dir;
   ManualClock clock;
   FakeTimerService service;
@@ -190,7 +184,22 @@ TEST_F(RunLoopTest, TwentyTicksFollowOneSecondOfTheClockHoweverLateTheyArrive) {
   EXPECT_EQ(probe.Ticks, 20);
   EXPECT_EQ(status, RateText(stepsAtTick));
   EXPECT_EQ(form.RootBoard().StepRate, stepsAtTick);
-  EXPECT_EQ(form.RootBoard().StepCounter % 17, 0); // the loop let events in after a 17th step
+}
+
+TEST_F(RunLoopTest, EventsComeInAfterEverySeventeenthStep) {
+  TForm1& form = StartWithManualTime(); // no tick resets the step count meanwhile
+  Place<TRunProbe>(form.RootBoard(), 300, 300);
+  std::vector<int> seenAt;
+  std::function<void()> look = [&] {
+    seenAt.push_back(form.RootBoard().StepCounter);
+    if (seenAt.size() < 3)
+      DuringRun(&form, look);
+    else
+      form.SB_StopClick();
+  };
+  DuringRun(&form, look);
+  form.StartSimulation();
+  EXPECT_EQ(seenAt, (std::vector<int>{17, 34, 51}));
 }
 
 TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {

@@ -7,6 +7,7 @@
 #include "core/platine.h"
 #include "core/sprachen.h"
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,13 +15,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "components_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 class LanguageScope {
 public:

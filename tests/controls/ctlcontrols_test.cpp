@@ -2,6 +2,7 @@
 // and jump, accelerators, image-list links, bounds notifications, the flat
 // border, bevel panels and deferred focus events.
 #include "controls/ctlcontrols.h"
+#include "test_support.h"
 
 #include "controls/ctlbrowse.h"
 #include "controls/ctlspeedbtn.h"
@@ -22,14 +23,8 @@ namespace {
 static_assert(jmInternet == 0 && jmApplication == 1 && jmNone == 2 && jmCustom == 3);
 static_assert(loPathEllipsis == 0 && loEndEllipsis == 1 && loEditControl == 2);
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlcontrols_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void TearDown() override { SetCtlShellOpenHandler(nullptr); }
 
   static QImage Render(QWidget& widget) {

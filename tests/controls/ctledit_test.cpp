@@ -5,6 +5,7 @@
 
 #include "controls/ctlapp.h"
 #include "controls/ctlspeedbtn.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,15 +31,8 @@ std::string Show(const QString& text) {
   return shown.replace('\r', "\\r").replace('\n', "\\n").toStdString();
 }
 
-class EditTest : public ::testing::Test {
+class EditTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctledit_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-
   void SetUp() override {
     edit.resize(200, 21);
     edit.OnChange = [this](TCtlBaseEdit*) { ++changes; };

@@ -6,6 +6,7 @@
 #include "controls/ctlspeedbtn.h"
 #include "fake_timer_service.h"
 #include "platform/clock.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,14 +31,8 @@ QImage Strip(int parts, int size, std::vector<QRgb> colours = {}) {
   return image;
 }
 
-class SpeedButtonTest : public ::testing::Test {
+class SpeedButtonTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlspeedbtn_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
     SetTimerService(&service);
     parent = std::make_unique<QWidget>();
@@ -64,6 +59,7 @@ protected:
     QApplication::sendEvent(widget, &move);
   }
 
+  const CursorScope cursor;
   FakeTimerService service;
   std::unique_ptr<QWidget> parent;
   std::map<TCtlSpeedButton*, int> clicks;

@@ -1,6 +1,8 @@
 // Language file, and the number texts that must not follow the locale.
 #include "core/sprachen.h"
 
+#include "platform/desktop.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -175,7 +177,20 @@ TEST_F(LanguageFileTest, ProgramDirWithoutTrailingSlashIsCompleted) {
   EXPECT_EQ(ReadLanguage(), 1);
 }
 
-TEST_F(LanguageFileTest, MissingHelpFileDoesNothing) { ShowHelp(45000); }
+// The help file opens at its start: Linux viewers cannot open it at a topic.
+TEST_F(LanguageFileTest, HelpOpensTheHelpFileBesideTheProgramWhenThereIsOne) {
+  QList<QUrl> opened;
+  const TOpenUrlFn previous = SetOpenUrlHandler([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  ShowHelp(45000);
+  EXPECT_TRUE(opened.isEmpty());
+  Write("tessovar30.chm", "help");
+  ShowHelp(45000);
+  SetOpenUrlHandler(previous);
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("tessovar30.chm"))});
+}
 
 TEST_F(SprachenTest, TrChoosesByLanguage) {
   struct Case {

@@ -19,8 +19,11 @@ Pieces WirePieces(const TPlatine& board) {
   for (const auto& object : board.Objects) {
     const auto* s = dynamic_cast<const TSegment*>(object.get());
     if (!s || s->IsStub()) continue;
-    pieces.push_back((s->DotAtP1 ? "*" : "") + std::to_string(s->P1.x) + "," + std::to_string(s->P1.y) + "-" +
-                     std::to_string(s->P2.x) + "," + std::to_string(s->P2.y) + (s->DotAtP2 ? "*" : ""));
+    std::string piece = s->DotAtP1 ? "*" : "";
+    piece += std::to_string(s->P1.x) + "," + std::to_string(s->P1.y) + "-" + std::to_string(s->P2.x) + "," +
+             std::to_string(s->P2.y);
+    if (s->DotAtP2) piece += "*";
+    pieces.push_back(piece);
   }
   std::sort(pieces.begin(), pieces.end());
   return pieces;

@@ -3,6 +3,7 @@
 #include "platform/ini.h"
 
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -223,11 +224,7 @@ TEST_F(IniTest, AFileThatCannotBeReadIsNeverOverwritten) {
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString("A", "K", "def"), "def");
   ini.WriteString("A", "K", "1");
-  try {
-    ini.UpdateFile();
-    ADD_FAILURE() << "no error";
-  } catch (const EStreamError& e) {
-    EXPECT_TRUE(e.Message().contains(path)) << e.what();
-  }
+  const QString message = MessageOf<EStreamError>([&] { ini.UpdateFile(); });
+  EXPECT_TRUE(message.contains(path)) << message.toStdString();
   EXPECT_TRUE(QDir(dir.filePath("KESTRA.INI/inner")).exists());
 }

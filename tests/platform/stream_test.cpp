@@ -1,6 +1,7 @@
 // The typed stream format byte by byte, the reader on broken input, and
 // file streams that replace a file only when the whole write succeeded.
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -257,14 +258,11 @@ TEST(TReader, FaultsThrowNamingTheOffset) {
     SCOPED_TRACE(c.name);
     TMemoryStream stream(c.bytes);
     TReader reader(stream);
-    try {
-      c.read(reader);
-      ADD_FAILURE() << "no error";
-    } catch (const EStreamError& e) {
-      EXPECT_EQ(e.Offset(), c.offset);
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("offset %1").arg(c.offset))) << e.what();
-      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.what();
-    }
+    const auto e = Thrown<EStreamError>([&] { c.read(reader); });
+    if (!e) continue;
+    EXPECT_EQ(e->Offset(), c.offset);
+    EXPECT_TRUE(e->Message().contains(QStringLiteral("offset %1").arg(c.offset))) << e->what();
+    EXPECT_TRUE(e->Message().contains(QString::fromUtf8(c.says))) << e->what();
   }
 }
 
@@ -359,12 +357,9 @@ TEST_F(TFileStreamTest, ReadsTheWholeFile) {
 }
 
 TEST_F(TFileStreamTest, MissingFileThrowsNamingIt) {
-  try {
-    TFileStream s(Path("missing.mod"), TFileStream::Mode::Read);
-    ADD_FAILURE() << "no error";
-  } catch (const EStreamError& e) {
-    EXPECT_TRUE(e.Message().contains(Path("missing.mod"))) << e.what();
-  }
+  const QString message =
+      MessageOf<EStreamError>([&] { TFileStream s(Path("missing.mod"), TFileStream::Mode::Read); });
+  EXPECT_TRUE(message.contains(Path("missing.mod"))) << message.toStdString();
 }
 
 TEST_F(TFileStreamTest, CommitReplacesTheFile) {
@@ -380,12 +375,8 @@ TEST_F(TFileStreamTest, CommitReplacesTheFile) {
 
 TEST_F(TFileStreamTest, CommitIntoAMissingFolderThrowsNamingTheFile) {
   TFileStream s(Path("no/such/folder/a.mod"), TFileStream::Mode::Create);
-  try {
-    s.Commit();
-    ADD_FAILURE() << "no error";
-  } catch (const EStreamError& e) {
-    EXPECT_TRUE(e.Message().contains(Path("no/such/folder/a.mod"))) << e.what();
-  }
+  const QString message = MessageOf<EStreamError>([&] { s.Commit(); });
+  EXPECT_TRUE(message.contains(Path("no/such/folder/a.mod"))) << message.toStdString();
 }
 
 TEST_F(TFileStreamTest, FailedCommitKeepsWhatIsThere) {
