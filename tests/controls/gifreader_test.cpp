@@ -218,7 +218,7 @@ TEST(GifReader, StrayZeroBytesAfterExtensionsMakeNoEmptyFrame) {
 
 // An empty frame shows nothing, so it does not blank the picture either.
 TEST(GifReader, PictureShowsTheFirstFrameThatHasPixels) {
-  EnsureApp();
+  EnsureApplication();
   for (uint16_t flags : {GIFDefaultDrawFlags, uint16_t(GIFDefaultDrawFlags & ~dfAnimate)}) {
     SCOPED_TRACE(flags);
     auto image = Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Bytes({';'}));
@@ -278,7 +278,7 @@ TEST(GifReader, GraphicControlMakesTheFrameTransparentAndFillsWithItsIndex) {
 // A frame whose data ends early is rendered only down to the last row its data
 // reaches, however large it declares itself; the rows below show the fill.
 TEST(GifReader, FrameWhoseDataEndsEarlyRendersOnlyTheRowsItsDataReaches) {
-  EnsureApp();
+  EnsureApplication();
   struct Case {
     const char* name;
     QByteArray data;
