@@ -471,3 +471,29 @@ TEST_F(TFileStreamTest, OnlyRegularFilesOfASaneSizeAreRead) {
     }
   }
 }
+
+// Errors around one file name it and give the offset once; exhausted memory is
+// said in plain words.
+TEST(RethrowForFile, NamesTheFileOnce) {
+  auto rethrown = [](const std::function<void()>& fail) {
+    try {
+      try {
+        fail();
+      } catch (...) {
+        RethrowForFile(QStringLiteral("/p/a.prj"));
+      }
+    } catch (const EStreamError& e) {
+      return e.Message();
+    }
+    return QStringLiteral("no error");
+  };
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[] { throw EStreamError("Bad thing", 8); }, "\"/p/a.prj\": Bad thing at offset 8"},
+      {[] { throw EStreamError("Bad thing at offset 8", 8); }, "\"/p/a.prj\": Bad thing at offset 8"},
+      {[] { throw EStreamError("Bad thing"); }, "\"/p/a.prj\": Bad thing"},
+      {[] { throw EStreamError("Cannot open \"/p/a.prj\": gone"); }, "Cannot open \"/p/a.prj\": gone"},
+      {[] { throw std::bad_alloc(); }, "\"/p/a.prj\": not enough memory"},
+  };
+  for (const auto& [fail, message] : cases)
+    EXPECT_EQ(rethrown(fail), QLatin1String(message));
+}
