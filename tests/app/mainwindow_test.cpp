@@ -715,3 +715,20 @@ TEST_F(MainWindowTest, AFullDiskFailsEachSaveAndKeepsTheOldFiles) {
   files.sort();
   EXPECT_EQ(files, (QStringList{"KESTRA.INI", "comp.mod", "p.prj"}));
 }
+
+// `tessovar30 sub/x.prj` from the folder above: the name is resolved before
+// opening changes the working folder, and the history keeps the full path.
+TEST_F(MainWindowTest, ARelativeNameOnTheCommandLineOpensAndIsRememberedInFull) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  SaveNestedMacroProject(Path("sub/x.prj"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  TForm1& form = Start(QStringLiteral("tessovar30"), {"sub/../sub/x.prj"});
+  EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+  EXPECT_EQ(form.ProjectFileName(), Path("sub/x.prj"));
+  EXPECT_GT(form.RootBoard().Count(), 0);
+  EXPECT_TRUE(form.close());
+  const TIniFile ini(form.SettingsFile());
+  EXPECT_EQ(ini.ReadString("History", "D1", "-"), Path("sub/x.prj"));
+  QDir::setCurrent(previous);
+}
