@@ -67,8 +67,12 @@ int TBibo::ToPixels(int units) const { return int(Round(Extended(units) * Pixels
 int TBibo::ToUnits(int pixels) const { return int(Round(Extended(pixels) * 254 / PixelsPerUnit254())); }
 
 void TBibo::LoadGroup(const QString& fileName) {
-  TFileStream stream(fileName, TFileStream::Mode::Read);
-  LoadFromStream(stream);
+  try {
+    TFileStream stream(fileName, TFileStream::Mode::Read);
+    LoadFromStream(stream);
+  } catch (...) {
+    RethrowForFile(fileName);
+  }
   fileName_ = fileName;
 }
 
@@ -90,7 +94,7 @@ void TBibo::LoadFromStream(TStream& stream) {
       if (CoreHooks().CreateHardware)
         if (TIOBauteil* hardware = CoreHooks().CreateHardware(className)) object.reset(hardware);
       if (!object) object = CreateRegistered(className);
-      if (!object) throw EStreamError(QStringLiteral("Unknown class \"%1\"").arg(className), at);
+      if (!object) throw EStreamError(QStringLiteral("Unknown class \"%1\"").arg(Excerpt(className)), at);
       if (auto* macro = dynamic_cast<TMakro*>(object.get())) {
         TPlatine* host = host_.get();
         macro->ReadHook = [host](TMakro& m, TReader& r, int version) { host->ReadMacroData(m, r, version); };

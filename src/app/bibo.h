@@ -20,7 +20,7 @@ public:
   ~TBibo() override;
 
   // Shows the prototypes of a library group file. A file that can't be opened or
-  // read throws EStreamError and the palette keeps what it showed.
+  // read throws EStreamError naming it, and the palette keeps what it showed.
   void LoadGroup(const QString& fileName);
   // Reads a library group (header and body) from the stream's start; same rule.
   void LoadFromStream(TStream& stream);

@@ -183,6 +183,7 @@ private:
   TCtlHiTimer* CtlHiTimer1 = nullptr;
   bool inRun_ = false;      // from the start of a run until its teardown is done
   bool startArmed_ = false; // SB_Start clicked; the next mouse move over it starts
+  bool startQueued_ = false; // a start waits in the event queue; a stop cancels it
   bool closeAfterRun_ = false;
   int tickCounter_ = 0;
   int64_t nextTick_ = 0;  // clock count of the next 50 ms tick

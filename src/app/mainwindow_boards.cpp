@@ -192,7 +192,7 @@ void TForm1::ReadMacroCallback(TPlatine& board, TMakro& macro, TReader& reader, 
   if (decorations > 0)
     throw EStreamError(
         QStringLiteral("Front-panel decoration \"%1\" can't be read: the front panel is not available")
-            .arg(reader.ReadString()),
+            .arg(Excerpt(reader.ReadString())),
         at);
   SetMacroPins(macro, MacroPinsByNumber(inner));
   BindMacro(macro);

@@ -89,12 +89,19 @@ void TForm1::SB_StartMouseMove() {
 
 void TForm1::FrontPanelStartRequest() {
   SB_Start->setChecked(true);
-  if (inRun_) return;
-  QMetaObject::invokeMethod(this, &TForm1::StartSimulation, Qt::QueuedConnection);
+  if (inRun_ || startQueued_) return;
+  startQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (startQueued_) StartSimulation();
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm1::StartSimulation() {
   startArmed_ = false;
+  startQueued_ = false;
   if (inRun_) return;
   inRun_ = true;
   SB_Start->setChecked(true);
@@ -149,6 +156,10 @@ void TForm1::StartSimulation() {
 }
 
 void TForm1::SB_StopClick() {
+  if (startQueued_) {
+    startQueued_ = false;
+    SB_Stop->setChecked(true);
+  }
   if (!SimRunning) return;
   CtlHiTimer1->SetEnabled(false);
   SimRunning = false;

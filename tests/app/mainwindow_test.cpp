@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "platform/desktop.h"
+#include "failing_saves.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
@@ -645,3 +646,75 @@ TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
 }
 
 } // namespace
+
+// A full disk fails each save the window makes: the project, the settings and a
+// compiled program's "comp.mod" keep every byte, and the user reads why.
+TEST_F(MainWindowTest, AFullDiskFailsEachSaveAndKeepsTheOldFiles) {
+  auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  SaveNestedMacroProject(Path("p.prj"));
+  {
+    TIniFile ini(Path("KESTRA.INI"));
+    ini.WriteBool("OPTIONS", "RASTER", true);
+    ini.UpdateFile();
+  }
+  const QByteArray project = bytes(Path("p.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("p.prj")));
+  const QByteArray settings = bytes(Path("KESTRA.INI")); // with the project in its history
+  form.RootBoard().AddObject(std::make_unique<TBTInverter>());
+  BoardModified = true;
+  {
+    const TFailingSaves full(TFailingSaves::TFault::FullOnSync);
+    EXPECT_FALSE(form.SaveProject(form.ProjectFileName()));
+    EXPECT_TRUE(BoardModified);
+    answer = mrNo;
+    EXPECT_TRUE(form.close());
+  }
+  ASSERT_EQ(messages.size(), 3); // the save, the question on closing, the settings
+  EXPECT_EQ(messages[0], QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("p.prj")));
+  EXPECT_EQ(messages[2],
+            QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("KESTRA.INI")));
+  EXPECT_EQ(bytes(Path("p.prj")), project);
+  EXPECT_EQ(bytes(Path("KESTRA.INI")), settings);
+
+  window.reset();
+  messages.clear();
+  RegisterStreamClasses();
+  TPlatine compiled;
+  Place<TBTInverter>(compiled, 300, 300);
+  SaveProjectFile(Path("comp.mod"), compiled, TFrontPanelRecord(), true);
+  const QByteArray program = bytes(Path("comp.mod"));
+  TForm1& runtime = Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  {
+    const TFailingSaves full(TFailingSaves::TFault::FullOnWrite);
+    EXPECT_TRUE(runtime.close());
+  }
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0],
+            QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("comp.mod")));
+  EXPECT_EQ(bytes(Path("comp.mod")), program);
+  QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  files.sort();
+  EXPECT_EQ(files, (QStringList{"KESTRA.INI", "comp.mod", "p.prj"}));
+}
+
+// `tessovar30 sub/x.prj` from the folder above: the name is resolved before
+// opening changes the working folder, and the history keeps the full path.
+TEST_F(MainWindowTest, ARelativeNameOnTheCommandLineOpensAndIsRememberedInFull) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  SaveNestedMacroProject(Path("sub/x.prj"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  TForm1& form = Start(QStringLiteral("tessovar30"), {"sub/../sub/x.prj"});
+  EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+  EXPECT_EQ(form.ProjectFileName(), Path("sub/x.prj"));
+  EXPECT_GT(form.RootBoard().Count(), 0);
+  EXPECT_TRUE(form.close());
+  const TIniFile ini(form.SettingsFile());
+  EXPECT_EQ(ini.ReadString("History", "D1", "-"), Path("sub/x.prj"));
+  QDir::setCurrent(previous);
+}

@@ -412,3 +412,28 @@ TEST_F(ProjectFile, MacroFoldersFallBackToTheProgramFolder) {
 }
 
 } // namespace
+
+// Errors of a file name it and give the offset once.
+TEST_F(ProjectFile, ErrorsNameTheFileAndTheOffsetOnce) {
+  TPlatine board;
+  Place<TTestNot>(board, 12340, 0);
+  SaveProjectFile(Path("far.prj"), board, TFrontPanelRecord());
+  QByteArray far = ReadAll(Path("far.prj"));
+  const qsizetype at = far.indexOf(QByteArray::fromHex("033430")); // X = 12340
+  far.replace(at, 3, QByteArray::fromHex("04ffffff7f"));
+  WriteAll(Path("far.prj"), far);
+  WriteAll(Path("cut.prj"), far.left(3));
+  const std::pair<QString, QString> cases[] = {
+      {Path("far.prj"), QStringLiteral("Coordinate 2147483647 lies far off the board at offset %1").arg(at)},
+      {Path("cut.prj"), QStringLiteral("Unexpected end of data: 5 bytes needed, 3 present at offset 0")},
+  };
+  for (const auto& [path, message] : cases) {
+    TPlatine target;
+    try {
+      OpenProjectFile(path, target);
+      ADD_FAILURE() << "no error";
+    } catch (const EStreamError& error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("\"%1\": %2").arg(path, message));
+    }
+  }
+}

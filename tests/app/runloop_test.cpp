@@ -376,3 +376,34 @@ TEST_F(RunLoopTest, WhileRunningTheMouseOnTheBoardOnlyZoomsAndLeavingKeepsHintAn
 }
 
 } // namespace
+
+// Esc right after F9 arrives before the queued start has run: it cancels that start.
+TEST_F(RunLoopTest, AStopRightAfterTheStartKeyCancelsTheQueuedStart) {
+  TForm1& form = StartWithManualTime();
+  QApplication::setActiveWindow(&form);
+  auto& probe = Place<TRunProbe>(form.RootBoard(), 300, 300);
+  bool ran = false;
+  QTest::keyClick(&form, Qt::Key_F9);
+  QTest::keyClick(&form, Qt::Key_Escape);
+  // Ends a run that should not have begun, so that a failure cannot hang the test.
+  DuringRun(&form, [&] {
+    ran = SimRunning;
+    form.SB_StopClick();
+  });
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(SimRunning);
+  EXPECT_EQ(probe.Stops, 0);
+  EXPECT_TRUE(form.findChild<QAction*>("SB_Stop")->isChecked());
+
+  // A later start runs as usual.
+  QTest::keyClick(&form, Qt::Key_F9);
+  DuringRun(&form, [&] {
+    ran = SimRunning;
+    form.SB_StopClick();
+  });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(probe.Stops, 1);
+}

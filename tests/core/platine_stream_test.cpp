@@ -293,3 +293,63 @@ TEST(BoardStreamStubs, PinCountsDifferentFromTheDefaultGetOneStubEach) {
 }
 
 } // namespace
+
+// Positions near ±2^31 would overflow the geometry: they are refused where they stand.
+TEST_F(BoardStream, CoordinatesFarOffTheBoardAreRefusedWithTheirOffset) {
+  TPlatine source;
+  Place<TTestNot>(source, 12340, 0);
+  source.AddSegment({0, 0}, {12360, 0});
+  const QByteArray good = Save(source);
+  const QByteArray stored = QByteArray::fromHex("033430"); // Int16 12340
+  const QByteArray wire = QByteArray::fromHex("034830");   // Int16 12360
+  ASSERT_EQ(good.count(stored), 1);
+  ASSERT_EQ(good.count(wire), 1);
+  const struct {
+    QByteArray from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {stored, "04ffffff7f", "Coordinate 2147483647 lies far off the board"},
+      {stored, "0400000080", "Coordinate -2147483648 lies far off the board"},
+      {stored, "04419c0000", "Coordinate 40001 lies far off the board"},
+      {wire, "04ffffff7f", "Coordinate 2147483647 lies far off the board"},
+      {wire, "03dfb1", "Coordinate -20001 lies far off the board"},
+  };
+  for (const auto& c : cases) {
+    QByteArray bytes = good;
+    const qsizetype at = bytes.indexOf(c.from);
+    bytes.replace(at, c.from.size(), QByteArray::fromHex(c.to));
+    TPlatine board;
+    try {
+      Load(board, bytes);
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const EStreamError& e) {
+      EXPECT_EQ(e.Message(), QLatin1String(c.message));
+      EXPECT_EQ(e.Offset(), at) << c.message;
+    }
+    EXPECT_EQ(board.Count(), 0);
+  }
+  // The edges of the range still load.
+  QByteArray edge = good;
+  edge.replace(stored, QByteArray::fromHex("04409c0000")); // 40000
+  edge.replace(wire, QByteArray::fromHex("03e0b1"));       // -20000
+  TPlatine board;
+  Load(board, edge);
+  EXPECT_EQ(board.Count(), source.Count());
+}
+
+// A damaged file may hold megabytes where a name belongs; laying that out in a
+// message box would freeze the program.
+TEST_F(BoardStream, MessagesQuoteOnlyTheBeginningOfANameRead) {
+  const QByteArray name(16 << 20, 'A');
+  QByteArray bytes =
+      QByteArray::fromHex("0201") + QByteArray::fromHex("0c") + QByteArray::fromHex("00000001") + name;
+  TPlatine board;
+  try {
+    Load(board, bytes);
+    ADD_FAILURE() << "no error";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unknown class \"AAAA"))) << e.what();
+    EXPECT_LT(e.Message().size(), 100);
+  }
+}

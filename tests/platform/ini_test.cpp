@@ -5,6 +5,8 @@
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include "failing_saves.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -205,18 +207,30 @@ TEST_F(IniTest, UpdateIntoAMissingFolderThrows) {
   EXPECT_TRUE(ini.Modified());
 }
 
-TEST_F(IniTest, FailedUpdateInAReadOnlyFolderKeepsTheOldFile) {
+TEST_F(IniTest, FailedUpdateKeepsTheOldFile) {
+  using TFault = TFailingSaves::TFault;
+  for (TFault fault : {TFault::FullOnWrite, TFault::FullOnSync, TFault::RenameFails}) {
+    Put("[A]\r\nK=1\r\n");
+    {
+      const TFailingSaves failing(fault);
+      TIniFile ini(path);
+      ini.WriteString("A", "K", "2");
+      EXPECT_THROW(ini.UpdateFile(), EStreamError);
+    } // the destructor fails quietly too
+    EXPECT_EQ(Get(), QByteArray("[A]\r\nK=1\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KESTRA.INI"});
+  }
+}
+
+TEST_F(IniTest, TheOldFileStaysWholeWhileTheNewOneIsWritten) {
   Put("[A]\r\nK=1\r\n");
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-  const bool folderWritable = access(QFile::encodeName(dir.path()).constData(), W_OK) == 0;
-  if (!folderWritable) {
-    TIniFile ini(path);
-    ini.WriteString("A", "K", "2");
-    EXPECT_THROW(ini.UpdateFile(), EStreamError);
-  } // the destructor fails quietly
-  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(Get(), QByteArray("[A]\r\nK=1\r\n"));
-  if (folderWritable) GTEST_SKIP() << "a read-only folder is still writable for this user (root)";
+  QByteArrayList seen;
+  const TFailingSaves watching(TFailingSaves::TFault::None, [&] { seen << Get(); });
+  TIniFile ini(path);
+  ini.WriteString("A", "K", "2");
+  ini.UpdateFile();
+  EXPECT_EQ(seen, QByteArrayList{"[A]\r\nK=1\r\n"});
+  EXPECT_EQ(Get(), QByteArray("[A]\r\nK=2\r\n"));
 }
 
 TEST_F(IniTest, AFileThatCannotBeReadIsNeverOverwritten) {
