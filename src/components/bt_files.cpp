@@ -53,7 +53,17 @@ QString ResolveUserFile(const QString& storedName, const QStringList& folders) {
   return found.isEmpty() ? ToLinuxPath(storedName) : found;
 }
 
-TBTFileRead::TBTFileRead() : TBTLabelled(FileReadInfo, FileReadSymbol) {}
+void TBTByteFile::SaveToStream(TWriter& writer) {
+  TBTLabelled::SaveToStream(writer);
+  writer.WriteString(FileName);
+}
+
+void TBTByteFile::LoadFromStream(TReader& reader, int fileVersion) {
+  TBTLabelled::LoadFromStream(reader, fileVersion);
+  FileName = reader.ReadString();
+}
+
+TBTFileRead::TBTFileRead() : TBTByteFile(FileReadInfo, FileReadSymbol) {}
 
 // D7..D0 are outputs 1..8.
 void TBTFileRead::WriteByte(uint8_t b) {
@@ -101,27 +111,14 @@ void TBTFileRead::Reset() {
                              : QFile::encodeName(ResolveUserFile(FileName, {ProjectDir, ProgramDir}));
 }
 
-// The file is closed after every byte; a stop leaves the outputs as they are.
-void TBTFileRead::SimStop() {}
-
-void TBTFileRead::SaveToStream(TWriter& writer) {
-  TBTLabelled::SaveToStream(writer);
-  writer.WriteString(FileName);
-}
-
-void TBTFileRead::LoadFromStream(TReader& reader, int fileVersion) {
-  TBTLabelled::LoadFromStream(reader, fileVersion);
-  FileName = reader.ReadString();
-}
-
 void TBTFileRead::EditProperties() { EditReadFile(FileName); }
 
 QString TBTFileRead::GetInfoText() const {
   const QString name = FileNamePart(FileName);
-  return TBTLabelled::GetInfoText() + (name.isEmpty() ? QString() : QLatin1Char('\r') + name);
+  return TBTByteFile::GetInfoText() + (name.isEmpty() ? QString() : QLatin1Char('\r') + name);
 }
 
-TBTFileWrite::TBTFileWrite() : TBTLabelled(FileWriteInfo, FileWriteSymbol) {}
+TBTFileWrite::TBTFileWrite() : TBTByteFile(FileWriteInfo, FileWriteSymbol) {}
 
 QString TBTFileWrite::FilePath() const {
   const QString name = FileNamePart(FileName);
@@ -159,25 +156,13 @@ void TBTFileWrite::Reset() {
   path_ = QFile::encodeName(FilePath());
 }
 
-void TBTFileWrite::SimStop() {}
-
-void TBTFileWrite::SaveToStream(TWriter& writer) {
-  TBTLabelled::SaveToStream(writer);
-  writer.WriteString(FileName);
-}
-
-void TBTFileWrite::LoadFromStream(TReader& reader, int fileVersion) {
-  TBTLabelled::LoadFromStream(reader, fileVersion);
-  FileName = reader.ReadString();
-}
-
 void TBTFileWrite::EditProperties() {
   QString name = FileName;
   if (EditWriteFile(name)) FileName = FileNamePart(name);
 }
 
 QString TBTFileWrite::GetInfoText() const {
-  return TBTLabelled::GetInfoText() + QLatin1Char('\r') + FileName;
+  return TBTByteFile::GetInfoText() + QLatin1Char('\r') + FileName;
 }
 
 void RegisterFileClasses() {

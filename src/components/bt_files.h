@@ -13,19 +13,28 @@ QString FileNamePart(const QString& storedName);
 // it is found nowhere.
 QString ResolveUserFile(const QString& storedName, const QStringList& folders);
 
+// What reader and writer share: the stored file name, and a stop that only
+// closes the file, which both do after every byte anyway.
+class TBTByteFile : public TBTLabelled {
+public:
+  void SimStop() override {}
+  void SaveToStream(TWriter& writer) override;
+  void LoadFromStream(TReader& reader, int fileVersion) override;
+
+  QString FileName;
+
+protected:
+  using TBTLabelled::TBTLabelled;
+};
+
 // Inputs "|CLK", "/RST"; outputs "/EOF", D7..D0.
-class TBTFileRead final : public TBTLabelled {
+class TBTFileRead final : public TBTByteFile {
 public:
   TBTFileRead();
   void Calculate() override;
   void Reset() override;
-  void SimStop() override;
-  void SaveToStream(TWriter& writer) override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
   void EditProperties() override;
   QString GetInfoText() const override;
-
-  QString FileName;
 
 private:
   void WriteByte(uint8_t b);
@@ -36,18 +45,13 @@ private:
 
 // Inputs D0..D7, "|CLK", "/RST". The file lies in the project folder; only
 // its name is kept.
-class TBTFileWrite final : public TBTLabelled {
+class TBTFileWrite final : public TBTByteFile {
 public:
   TBTFileWrite();
   void Calculate() override;
   void Reset() override;
-  void SimStop() override;
-  void SaveToStream(TWriter& writer) override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
   void EditProperties() override;
   QString GetInfoText() const override;
-
-  QString FileName;
   // Where the file is written: the project folder, or the writable program folder without a project.
   QString FilePath() const;
 
