@@ -8,13 +8,18 @@
 #include "components/bt_freqcount.h"
 #include "components/bt_message.h"
 #include "components/bt_sound.h"
+#include "controls/ctlspinedit.h"
 #include "core/globals.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/wallclock.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -302,4 +307,33 @@ TEST(OutsideTypes, RecordsWithOtherPinCountsAreRefused) {
     TPlatine board;
     EXPECT_THROW(LoadBoard(board, PinCountRecord(type, 3, 3)), EStreamError) << type;
   }
+}
+
+// The dialogs: OK stores what they show, cancel keeps the component as it was.
+TEST(OutsideDialogs, OkStoresAndCancelKeeps) {
+  EnsureApplication();
+  auto exe = MakeComponent(QStringLiteral("TBTEXE"));
+  auto writer = MakeComponent(QStringLiteral("TBTFileWrite"));
+  auto sender = MakeComponent(QStringLiteral("TBtSendMessage"));
+  int answer = mrOk;
+  const TFileDlgFn savedFile =
+      SetFileDlgHandler([](const TFileDialogRequest&, bool) { return QStringLiteral("/opt/my tools/run"); });
+  const TShowModalFn savedModal = SetShowModalHandler([&](QDialog& dialog) {
+    if (auto* browse = dialog.findChild<QPushButton*>(QStringLiteral("BrowseBtn"))) browse->click();
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("FileEdit")))
+      edit->setText(QStringLiteral("C:\\Daten\\log.bin"));
+    if (auto* spin = dialog.findChild<TCtlSpinEdit*>(QStringLiteral("SE_Funktion"))) spin->SetValue(512);
+    return answer;
+  });
+  for (int result : {int(mrCancel), int(mrOk)}) {
+    answer = result;
+    exe->EditProperties();
+    writer->EditProperties();
+    sender->EditProperties();
+  }
+  SetShowModalHandler(savedModal);
+  SetFileDlgHandler(savedFile);
+  EXPECT_EQ(static_cast<TBTEXE&>(*exe).CommandLine, QStringLiteral("\"/opt/my tools/run\""));
+  EXPECT_EQ(static_cast<TBTFileWrite&>(*writer).FileName, QStringLiteral("log.bin"));
+  EXPECT_EQ(static_cast<TBtSendMessage&>(*sender).FunctionNumber, 512);
 }
