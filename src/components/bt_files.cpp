@@ -120,10 +120,12 @@ QString TBTFileRead::GetInfoText() const {
 
 TBTFileWrite::TBTFileWrite() : TBTByteFile(FileWriteInfo, FileWriteSymbol) {}
 
+QString TBTFileWrite::WriteFolder() { return ProjectDir.isEmpty() ? SettingsDir(ProgramDir) : ProjectDir; }
+
 QString TBTFileWrite::FilePath() const {
   const QString name = FileNamePart(FileName);
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
-  const QString folder = ProjectDir.isEmpty() ? SettingsDir(ProgramDir) : ProjectDir;
+  const QString folder = WriteFolder();
   const QString found = FindFile(name, {folder});
   return found.isEmpty() ? folder + name : found;
 }
@@ -158,7 +160,7 @@ void TBTFileWrite::Reset() {
 
 void TBTFileWrite::EditProperties() {
   QString name = FileName;
-  if (EditWriteFile(name)) FileName = FileNamePart(name);
+  if (EditWriteFile(name, WriteFolder())) FileName = FileNamePart(name);
 }
 
 QString TBTFileWrite::GetInfoText() const {

@@ -52,7 +52,9 @@ public:
   void Reset() override;
   void EditProperties() override;
   QString GetInfoText() const override;
-  // Where the file is written: the project folder, or the writable program folder without a project.
+  // The project folder, or the writable program folder while there is no project.
+  static QString WriteFolder();
+  // The file in WriteFolder(); empty when the name is no plain file name.
   QString FilePath() const;
 
 private:

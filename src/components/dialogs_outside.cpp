@@ -73,17 +73,18 @@ public:
   TCtlFileOpenEdit* FileEdit;
 };
 
-// The file lies in the project folder, so the edit takes a name only.
+// The file lies in the project folder; the component keeps the name only.
 class TDateiDlg final : public TOutsideDialog {
 public:
   TDateiDlg() : TOutsideDialog("DateiDlg", Tr("Ausgabedatei", "Output file"), 0) {
     Add(NamedLabel("Label1", Tr("Dateiname (im Projektordner):", "Filename (project folder):"), this));
-    FileEdit = new QLineEdit(this);
+    FileEdit = new TCtlFileSaveEdit(this);
     FileEdit->setObjectName(QStringLiteral("FileEdit"));
+    FileEdit->SetFilter(Tr("Alle Dateien|*.*", "All files|*.*"));
     Add(FileEdit);
     AddButtons();
   }
-  QLineEdit* FileEdit;
+  TCtlFileSaveEdit* FileEdit;
 };
 
 class TEXEDlg final : public TOutsideDialog {
@@ -201,11 +202,12 @@ bool EditReadFile(QString& fileName) {
   return true;
 }
 
-bool EditWriteFile(QString& fileName) {
+bool EditWriteFile(QString& fileName, const QString& folder) {
   TDateiDlg dialog;
-  dialog.FileEdit->setText(fileName);
+  dialog.FileEdit->SetText(fileName);
+  dialog.FileEdit->SetInitialDir(folder);
   if (ShowModal(dialog) != mrOk) return false;
-  fileName = dialog.FileEdit->text();
+  fileName = dialog.FileEdit->GetText();
   return true;
 }
 

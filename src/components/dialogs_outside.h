@@ -10,8 +10,8 @@
 
 // TOpenfileDlg: the byte file to read.
 bool EditReadFile(QString& fileName);
-// TDateiDlg: the byte file to write; returns the name as typed.
-bool EditWriteFile(QString& fileName);
+// TDateiDlg: the byte file to write, browsed from `folder`; returns the name as typed or chosen.
+bool EditWriteFile(QString& fileName, const QString& folder);
 // TEXEDlg: the command line of the program starter.
 bool EditCommandLine(QString& commandLine);
 // TSendMessageDlg: the function number sent as wParam.

@@ -8,6 +8,7 @@
 #include "components/bt_freqcount.h"
 #include "components/bt_message.h"
 #include "components/bt_sound.h"
+#include "controls/ctlbrowse.h"
 #include "controls/ctlspinedit.h"
 #include "core/globals.h"
 #include "platform/clock.h"
@@ -18,7 +19,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -320,8 +320,8 @@ TEST(OutsideDialogs, OkStoresAndCancelKeeps) {
       SetFileDlgHandler([](const TFileDialogRequest&, bool) { return QStringLiteral("/opt/my tools/run"); });
   const TShowModalFn savedModal = SetShowModalHandler([&](QDialog& dialog) {
     if (auto* browse = dialog.findChild<QPushButton*>(QStringLiteral("BrowseBtn"))) browse->click();
-    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("FileEdit")))
-      edit->setText(QStringLiteral("C:\\Daten\\log.bin"));
+    if (auto* edit = dialog.findChild<TCtlFileSaveEdit*>(QStringLiteral("FileEdit")))
+      edit->SetText(QStringLiteral("C:\\Daten\\log.bin"));
     if (auto* spin = dialog.findChild<TCtlSpinEdit*>(QStringLiteral("SE_Funktion"))) spin->SetValue(512);
     return answer;
   });
