@@ -30,6 +30,12 @@ template <class F> F Export(const TDynLib& library, const char* name) {
   return reinterpret_cast<F>(library.Symbol(name));
 }
 
+// A stored library name as a run loads it: found in the project folder, in the
+// current folder, or taken as stored.
+QString ResolveLibrary(const QString& path) {
+  return path.isEmpty() ? QString() : ResolveUserFile(path, {ProjectDir, QDir::currentPath()});
+}
+
 QString TooManyPins(const QString& file, int inputs, int outputs) {
   return Tr("Die Bibliothek %1 meldet %2 Eingänge und %3 Ausgänge; höchstens 101 sind möglich.",
             "The library %1 declares %2 inputs and %3 outputs; at most 101 are possible.")
@@ -51,9 +57,7 @@ void TBTDLL::Paint(TCanvas& canvas) {
   if (!name.isEmpty()) PaintCaption(canvas, name, NameColour);
 }
 
-QString TBTDLL::LibraryFile() const {
-  return DLLPath.isEmpty() ? QString() : ResolveUserFile(DLLPath, {ProjectDir, QDir::currentPath()});
-}
+QString TBTDLL::LibraryFile() const { return ResolveLibrary(DLLPath); }
 
 void TBTDLL::Unbind() {
   SimStart_ = SimStop_ = Calculate_ = nullptr;
@@ -141,7 +145,7 @@ void TBTDLL::SetOutputNames() { NamePins(Outputs, OutputName_, true); }
 
 void TBTDLL::LoadDLL(const QString& path) {
   Problem.clear();
-  const QString file = path.isEmpty() ? QString() : ResolveUserFile(path, {ProjectDir, QDir::currentPath()});
+  const QString file = ResolveLibrary(path);
   if (!file.isEmpty() && Bind(file)) {
     const int inputs = LibraryInputs(), outputs = LibraryOutputs();
     if (inputs > DLLArraySize || outputs > DLLArraySize) {
@@ -189,7 +193,7 @@ void TBTDLL::EditProperties() {
     TUserLibraryInfo info;
     copy.Unload();
     if (path.isEmpty()) return info;
-    if (!copy.Load(ResolveUserFile(path, {ProjectDir, QDir::currentPath()}))) {
+    if (!copy.Load(ResolveLibrary(path))) {
       info.Error = copy.Error();
       return info;
     }
