@@ -15,6 +15,7 @@
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -657,5 +659,13 @@ TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, StatusMessagesShowInTheStatusLineWhileTheWindowLives) {
+  TForm1& form = Start();
+  ShowStatusMessage(QStringLiteral("Could not play the wave file: ding.wav"));
+  EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Could not play the wave file: ding.wav"));
+  window.reset();
+  ShowStatusMessage(QStringLiteral("dropped")); // nobody shows it once the window is gone
+}
 
 #include "mainwindow_test.moc"
