@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev clang-format
   fonts-dejavu-core
   libgif-dev
+  qt6-multimedia-dev
 )
 
 missing=()

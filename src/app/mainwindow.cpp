@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/shell.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,6 +125,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   Status->setObjectName(QStringLiteral("Status"));
   Status->setMinimumWidth(120);
   statusBar()->addWidget(Status);
+  SetStatusHandler([this](const QString& text) { statusBar()->showMessage(text, 5000); });
 
   CreateActions();
   CreateMenus();
@@ -168,6 +170,7 @@ void TForm1::InstallDialogs() {
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
+  SetStatusHandler(nullptr);
   CoreHooks().ShowHint = nullptr;
   CoreHooks().StubSelected = nullptr;
   CoreHooks().StopRequested = nullptr;

@@ -17,6 +17,7 @@
 #include "failing_saves.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -717,4 +719,11 @@ TEST_F(MainWindowTest, ARelativeNameOnTheCommandLineOpensAndIsRememberedInFull) 
   const TIniFile ini(form.SettingsFile());
   EXPECT_EQ(ini.ReadString("History", "D1", "-"), Path("sub/x.prj"));
   QDir::setCurrent(previous);
+}
+TEST_F(MainWindowTest, StatusMessagesShowInTheStatusLineWhileTheWindowLives) {
+  TForm1& form = Start();
+  ShowStatusMessage(QStringLiteral("Could not play the wave file: ding.wav"));
+  EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Could not play the wave file: ding.wav"));
+  window.reset();
+  ShowStatusMessage(QStringLiteral("dropped")); // nobody shows it once the window is gone
 }
