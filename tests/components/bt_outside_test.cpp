@@ -305,7 +305,7 @@ TEST(OutsideTypes, CaptionsPrefixesAndRecordsRoundTrip) {
 TEST(OutsideTypes, RecordsWithOtherPinCountsAreRefused) {
   for (const char* type : {"TBTFileRead", "TBTEXE", "TBTSysDate"}) {
     TPlatine board;
-    EXPECT_THROW(LoadBoard(board, PinCountRecord(type, 3, 3)), EStreamError) << type;
+    EXPECT_THROW(LoadBoard(board, BaseRecord(type, 3, 3)), EStreamError) << type;
   }
 }
 
