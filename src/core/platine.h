@@ -124,6 +124,7 @@ private:
   friend class TNetBuilder;
   void BuildSimLists();
   void ClearNetLinks();
+  void NoteLevelChanges(bool repaintWires);
   void InstallHandlers(TBauteil& object);
   void InstallMacroHooks(TMakro& macro);
   void Repaint(TBauteil& object);
