@@ -173,6 +173,9 @@ private:
   QString projectFile_;
   QString macroFolder_;
   bool compiling_ = false; // "comp.mod" is read or written
+  // The macro whose inner board is being read: its pins, inversions included, are
+  // read already, so its macro pins must not resize it one by one.
+  TMakro* readingMacro_ = nullptr;
   // Settings kept for the palette and the front panel, written back as read.
   bool textOnly_ = false;
   bool showHint_ = true;

@@ -180,6 +180,7 @@ TProjectInfo ReadProject(TReader& reader, TPlatine& board, const TReadOptions& o
     throw;
   }
   board.DeselectAll();
+  board.TidyWires();
   return info;
 }
 
@@ -209,6 +210,7 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
     TPlatine& inner = board.MakeInnerBoard(*macro);
     inner.LoadFromStream(reader, version);
     inner.DeselectAll();
+    inner.TidyWires();
     SkipEmptyDecorations(reader);
     SyncMacroPins(*macro);
     TMakro& added = *macro;

@@ -136,6 +136,8 @@ public:
   void AddWire(TPoint from, TPoint to);
   void DetachSelectedWires();
   void TidySelectedWires();
+  // After a whole circuit was read or restored: splits pieces where others end on
+  // them (a file may hold them whole), sets the dots and marks the connected pins.
   void TidyWires();
   // Makes a new piece axis-parallel: vertical when it is at least as tall as wide.
   static TPoint AxisSnap(TPoint from, TPoint to);

@@ -182,6 +182,7 @@ void TPlatine::ReadMacroData(TMakro& macro, TReader& reader, int fileVersion) {
     if (decorations > 0)
       Fail(reader, QStringLiteral("Front-panel decoration \"%1\" can't be read here").arg(reader.ReadString()));
   }
+  if (macro.InnerBoard) macro.InnerBoard->TidyWires();
 
   if (TDesignLink* design = macro.MacroDesign) {
     if (hasMarker) {

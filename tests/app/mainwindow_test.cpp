@@ -13,6 +13,7 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "core/text.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
@@ -101,15 +102,78 @@ void SaveNestedMacroProject(const QString& path) {
   TPlatine& aInner = *a.InnerBoard;
   TMakro& b = PlaceMacro(aInner, 1000, 300, 2);
   Wire(aInner, aInner.FindMacroPin(1)->Inputs[0], b.Inputs[0]);
-  Wire(aInner, b.Outputs[0], aInner.FindMacroPin(2)->Inputs[0]);
+  // Back to the macro pin below the first one: down first, not across the circuit.
+  Wire(aInner, b.Outputs[0], aInner.FindMacroPin(2)->Inputs[0], true);
   TPlatine& bInner = *b.InnerBoard;
   auto& n1 = Place<TBTInverter>(bInner, 1000, 300);
   auto& n2 = Place<TBTInverter>(bInner, 1600, 300);
   Wire(bInner, bInner.FindMacroPin(1)->Inputs[0], n1.Inputs[0]);
   Wire(bInner, n1.Outputs[0], n2.Inputs[0]);
-  Wire(bInner, n2.Outputs[0], bInner.FindMacroPin(2)->Inputs[0]);
+  Wire(bInner, n2.Outputs[0], bInner.FindMacroPin(2)->Inputs[0], true);
   root.DeselectAll();
   SaveProjectFile(path, root, TFrontPanelRecord());
+}
+
+// An inverter driving a bar to a second one, with a stem from the middle of the
+// bar to a third (the bar split at the stem as drawn, or whole as another program
+// may store it); a macro of four pins with two of them inverted, passing its first
+// input through an inverter to its first output; and a label.
+void BuildJunctionMacroLabel(TPlatine& root, bool junctionWhole) {
+  auto& source = Place<TBTInverter>(root, 300, 300); // its open input reads HIGH: it drives LOW
+  auto& end = Place<TBTInverter>(root, 1500, 300);
+  auto& branch = Place<TBTInverter>(root, 1500, 900);
+  const TPoint from = Tip(source.Outputs[0]), to = Tip(end.Inputs[0]), stemTo = Tip(branch.Inputs[0]);
+  const TPoint joint{(from.x + to.x) / 2 / 20 * 20, from.y}, corner{joint.x, stemTo.y};
+  for (const auto& [a, b] : {std::pair{from, to}, std::pair{joint, corner}, std::pair{corner, stemTo}}) {
+    if (junctionWhole)
+      root.AddSegment(a, b);
+    else
+      root.AddWire(a, b);
+  }
+
+  TMakro& macro = PlaceMacro(root, 2500, 300, 4);
+  macro.Designation = QStringLiteral("PASS");
+  macro.InputInverted[1] = 1;
+  macro.OutputInverted[0] = 1;
+  TPlatine& inner = *macro.InnerBoard;
+  auto& inside = Place<TBTInverter>(inner, 1000, 300);
+  inner.AddWire(Tip(inner.FindMacroPin(1)->Inputs[0]), Tip(inside.Inputs[0]));
+  inner.AddWire(Tip(inside.Outputs[0]), {Tip(inside.Outputs[0]).x + 200, Tip(inside.Outputs[0]).y});
+  inner.AddWire({Tip(inside.Outputs[0]).x + 200, Tip(inside.Outputs[0]).y},
+                Tip(inner.FindMacroPin(3)->Inputs[0]));
+  root.AddWire(Tip(branch.Outputs[0]), Tip(macro.Inputs[0]));
+
+  auto label = std::make_unique<TText>();
+  label->Text = QStringLiteral("Verzweigung");
+  label->X = 300;
+  label->Y = 1500;
+  root.AddObject(std::move(label));
+  root.DeselectAll();
+}
+
+// Every output value of the whole circuit, depth first, after a few steps of a run.
+std::vector<Extended> RunLevels(TPlatine& root) {
+  std::vector<Extended> levels;
+  std::function<void(TPlatine&)> collect = [&](TPlatine& board) {
+    for (auto& object : board.Objects) {
+      if (auto* macro = dynamic_cast<TMakro*>(object.get()))
+        collect(*macro->InnerBoard);
+      else if (auto* c = dynamic_cast<TIOBauteil*>(object.get()))
+        for (int j = 0; j < c->OutputCount; ++j)
+          levels.push_back(c->OutputCells[j]);
+    }
+  };
+  root.StartSimulation();
+  for (int i = 0; i < 10; ++i)
+    root.SimulationStep();
+  collect(root);
+  root.StopSimulation();
+  return levels;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(ProgramName, EditorOnlyUnderItsOwnName) {
@@ -331,6 +395,53 @@ TEST_F(MainWindowTest, ASignalCrossesTwoMacroLevelsReadByTheWindow) {
   // LOW went in, two inverters inside: LOW comes out. An unconnected input would read HIGH.
   EXPECT_FALSE(last->GetInputBool(0));
   root.StopSimulation();
+}
+
+TEST_F(MainWindowTest, AProjectOpensSavesByteForByteAndRunsAsBeforeSaving) {
+  RegisterStreamClasses();
+  std::vector<Extended> before;
+  {
+    TPlatine root;
+    BuildJunctionMacroLabel(root, false);
+    before = RunLevels(root);
+    SaveProjectFile(Path("first.prj"), root, TFrontPanelRecord());
+  }
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("first.prj")));
+  ASSERT_TRUE(form.SaveProject(Path("second.prj")));
+  EXPECT_EQ(FileBytes(Path("second.prj")).toHex(), FileBytes(Path("first.prj")).toHex());
+  // Pins that a wire reaches draw as connected.
+  TMakro* macro = nullptr;
+  for (auto& o : form.RootBoard().Objects)
+    if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+  ASSERT_NE(macro, nullptr);
+  EXPECT_TRUE(macro->Inputs[0].Connected);
+  EXPECT_FALSE(macro->Inputs[1].Connected);
+  for (auto& o : macro->InnerBoard->Objects) {
+    if (auto* inside = dynamic_cast<TBTInverter*>(o.get())) {
+      EXPECT_TRUE(inside->Inputs[0].Connected);
+    }
+  }
+  EXPECT_EQ(RunLevels(form.RootBoard()), before);
+}
+
+TEST_F(MainWindowTest, AJunctionStoredWholeRunsAsTheDrawnOne) {
+  RegisterStreamClasses();
+  std::vector<Extended> drawn;
+  {
+    TPlatine root;
+    BuildJunctionMacroLabel(root, false);
+    drawn = RunLevels(root);
+    TPlatine whole;
+    BuildJunctionMacroLabel(whole, true);
+    SaveProjectFile(Path("whole.prj"), whole, TFrontPanelRecord());
+    SaveProjectFile(Path("drawn.prj"), root, TFrontPanelRecord());
+  }
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("whole.prj")));
+  EXPECT_EQ(RunLevels(form.RootBoard()), drawn);
+  ASSERT_TRUE(form.SaveProject(Path("tidy.prj")));
+  EXPECT_EQ(FileBytes(Path("tidy.prj")).size(), FileBytes(Path("drawn.prj")).size());
 }
 
 TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
