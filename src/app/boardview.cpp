@@ -57,6 +57,7 @@ TPlatineView::TPlatineView(TPlatine& board, QWidget* parent) : QAbstractScrollAr
   // Scrolling by the user takes the hover hint and the rubber band away.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
     connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+      fitPending_ = false;
       if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
       HideRubberBand();
     });
@@ -138,18 +139,21 @@ void TPlatineView::CentreOn(TPoint p) {
 }
 
 void TPlatineView::ZoomIn(QPoint device) {
+  fitPending_ = false;
   const TPoint p = DeviceToBoard(device);
   SetZoom(zoom_ * 1.4);
   CentreOn(p);
 }
 
 void TPlatineView::ZoomOut(QPoint device) {
+  fitPending_ = false;
   const TPoint p = DeviceToBoard(device);
   SetZoom(zoom_ / 1.4);
   CentreOn(p);
 }
 
 void TPlatineView::ZoomAll() {
+  fitPending_ = false;
   SetZoom(std::min(viewport()->width() * 15.0 / BoardWidth, viewport()->height() * 15.0 / BoardHeight));
   SetScroll(0, 0);
   viewport()->update();
@@ -163,6 +167,11 @@ void TPlatineView::ZoomToObjects(bool selectedOnly) {
   const double w = std::max(1, b.x() - a.x()), h = std::max(1, b.y() - a.y());
   SetZoom(zoom_ * std::min((viewport()->width() - 30) / w, (viewport()->height() - 30) / h));
   CentreOn({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
+
+void TPlatineView::ZoomToObjectsUntilUsed() {
+  ZoomToObjects(false);
+  fitPending_ = true;
 }
 
 bool TPlatineView::OutsideBoard(QPoint device) const {
@@ -287,6 +296,12 @@ void TPlatineView::paintEvent(QPaintEvent*) {
 void TPlatineView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+  if (fitPending_) ZoomToObjects(false);
+}
+
+void TPlatineView::wheelEvent(QWheelEvent* event) {
+  fitPending_ = false;
+  QAbstractScrollArea::wheelEvent(event);
 }
 
 void TPlatineView::scrollContentsBy(int, int) { viewport()->update(); }
@@ -328,6 +343,7 @@ void TPlatineView::SelectStep(QPoint device, bool shift, bool left) {
 }
 
 void TPlatineView::mousePressEvent(QMouseEvent* event) {
+  fitPending_ = false;
   const QPoint p = event->position().toPoint();
   const TPoint P = DeviceToBoard(p);
   const bool left = event->button() == Qt::LeftButton, right = event->button() == Qt::RightButton;

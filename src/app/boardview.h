@@ -55,6 +55,10 @@ public:
   void ZoomOut(QPoint device);
   void ZoomAll();
   void ZoomToObjects(bool selectedOnly);
+  // Zooms to all objects now and again on every resize until the user scrolls,
+  // zooms or clicks: a window that gets its size only after it is shown (maximised
+  // by the window manager) still shows the whole circuit it opened with.
+  void ZoomToObjectsUntilUsed();
   // Ends the rubber band and zooms to it; a band under 5 pixels zooms in around `device`.
   void ZoomToRect(QPoint device);
   void HideRubberBand();
@@ -97,6 +101,7 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
 private:
   void UpdateScrollBars();
@@ -130,5 +135,6 @@ private:
   bool zoomBand_ = false; // the band zooms when released, whatever the mode
   int autoScrollDir_ = 0; // 1 up, 2 down, 3 left, 4 right
   bool autoScrolling_ = false;
+  bool fitPending_ = false; // see ZoomToObjectsUntilUsed
   QTimer editTimer_;
 };

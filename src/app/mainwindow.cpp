@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -51,6 +52,26 @@ QString ErrorText(std::exception_ptr error) {
   } catch (...) {
     return Tr("Unbekannter Fehler", "Unknown error");
   }
+}
+
+// The window as it is first shown: a good part of the primary screen, centred.
+QRect DefaultGeometry() {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize size = QSize(1000, 700).boundedTo(screen.size() * 9 / 10);
+  return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen);
+}
+
+// A position stored for a screen that is gone would leave the window out of sight:
+// unless a fair part of it lies on some screen, it moves onto the primary one.
+void KeepOnSomeScreen(QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect seen = screen->availableGeometry().intersected(frame);
+    if (seen.width() >= 100 && seen.height() >= 50) return;
+  }
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window.setGeometry(
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size().boundedTo(screen.size()), screen));
 }
 
 } // namespace
@@ -209,6 +230,7 @@ void TForm1::FormShowEditor() {
                             settings_->ReadInteger(Options, QStringLiteral("FPW"), 220),
                             settings_->ReadInteger(Options, QStringLiteral("FPH"), 180));
 
+  setGeometry(DefaultGeometry());
   if (settings_->ReadBool(MainWindow, QStringLiteral("MAX"), true)) {
     showMaximized();
   } else {
@@ -217,6 +239,7 @@ void TForm1::FormShowEditor() {
                 settings_->ReadInteger(MainWindow, QStringLiteral("Y"), g.y()),
                 settings_->ReadInteger(MainWindow, QStringLiteral("W"), g.width()),
                 settings_->ReadInteger(MainWindow, QStringLiteral("H"), g.height()));
+    KeepOnSomeScreen(*this);
     show();
   }
 

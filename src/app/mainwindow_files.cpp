@@ -60,7 +60,7 @@ QString TForm1::LoadProject(const QString& fileName) {
   ProjectDir = FolderOf(fileName);
   SetProjectFileName(fileName);
   root_->DeselectAll();
-  CurrentView().ZoomToObjects(false);
+  CurrentView().ZoomToObjectsUntilUsed();
   if (history_.Add(fileName)) UpdateHistoryMenu();
   FitFormsToScreen();
   BoardModified = false;

@@ -115,6 +115,22 @@ TEST_F(BoardViewTest, ZoomToObjectsFramesThem) {
   }
 }
 
+TEST_F(BoardViewTest, AnOpeningFitFollowsResizesUntilTheUserActs) {
+  Place<TTestNot>(board, 600, 600);
+  Place<TTestNot>(board, 8000, 6000);
+  view.show();
+  view.ZoomToObjectsUntilUsed();
+  const double small = view.Zoom();
+  view.resize(800, 600);
+  EXPECT_GT(view.Zoom(), small * 1.5);
+  // A click on the board is the user's: the zoom stays.
+  Mouse(QEvent::MouseButtonPress, {5, 5});
+  Mouse(QEvent::MouseButtonRelease, {5, 5});
+  const double chosen = view.Zoom();
+  view.resize(400, 300);
+  EXPECT_DOUBLE_EQ(view.Zoom(), chosen);
+}
+
 TEST_F(BoardViewTest, ZoomToObjectsWithoutExtentStaysFinite) {
   auto label = std::make_unique<TText>();
   label->X = 5000;

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -208,6 +209,39 @@ TEST_F(MainWindowTest, FreshStartUsesDefaultsAndWritesExactlyTheKeys) {
     EXPECT_EQ(ini.ReadString("OPTIONS", key, "-"), QLatin1String(value)) << key;
   EXPECT_EQ(ini.ReadString("HAUPTFENSTER", "MAX", "-"), "1");
   EXPECT_EQ(ini.ReadString("DIRECTORIES", "PROJECTS", "-"), ProgramDir);
+  // The size the window takes when it is no longer maximised: a good part of the screen.
+  const QRect normal(ini.ReadInteger("HAUPTFENSTER", "X", -1), ini.ReadInteger("HAUPTFENSTER", "Y", -1),
+                     ini.ReadInteger("HAUPTFENSTER", "W", 0), ini.ReadInteger("HAUPTFENSTER", "H", 0));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(normal))
+      << normal.x() << "," << normal.y() << " " << normal.width() << "x" << normal.height();
+  EXPECT_GE(normal.width(), screen.width() / 2);
+  EXPECT_GE(normal.height(), screen.height() / 2);
+}
+
+TEST_F(MainWindowTest, AWindowStoredOutsideEveryScreenComesOntoTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    QPoint stored;
+    bool moves;
+  };
+  for (const Case c : {Case{{screen.right() + 3000, 40}, true}, Case{{-2000, -1500}, true},
+                       Case{{screen.left() + 20, screen.top() + 30}, false}}) {
+    {
+      TIniFile ini(Path("KESTRA.INI"));
+      ini.WriteBool("HAUPTFENSTER", "MAX", false);
+      ini.WriteInteger("HAUPTFENSTER", "X", c.stored.x());
+      ini.WriteInteger("HAUPTFENSTER", "Y", c.stored.y());
+      ini.WriteInteger("HAUPTFENSTER", "W", 400);
+      ini.WriteInteger("HAUPTFENSTER", "H", 300);
+      ini.UpdateFile();
+    }
+    TForm1& form = Start();
+    EXPECT_EQ(form.size(), QSize(400, 300));
+    EXPECT_EQ(screen.contains(form.geometry()), true) << c.stored.x();
+    EXPECT_EQ(form.geometry().topLeft() != c.stored, c.moves) << c.stored.x();
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowTest, SettingsReadBackOnTheNextStart) {
@@ -260,6 +294,22 @@ TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
   EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
   EXPECT_EQ(form.ProjectFileName(), Path("two words.prj"));
   EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + Path("two words.prj").toLower() + "]");
+}
+
+TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineFillsTheMaximisedWindow) {
+  SaveNestedMacroProject(Path("start.prj"));
+  TForm1& form = Start(QStringLiteral("tessovar30"), {Path("start.prj")});
+  QCoreApplication::processEvents();
+  const TPlatineView& view = form.CurrentView();
+  TRect r;
+  ASSERT_TRUE(form.RootBoard().SelectionBounds(false, r));
+  const QPoint a = view.BoardToDevice({r.Left, r.Top}), b = view.BoardToDevice({r.Right, r.Bottom});
+  const QSize area = view.viewport()->size();
+  // The circuit spans the viewport's width or height, less the margin the fit leaves.
+  EXPECT_GE(
+      std::max(double(b.x() - a.x()) / (area.width() - 30), double(b.y() - a.y()) / (area.height() - 30)),
+      0.9);
+  EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(QRect(a, b)));
 }
 
 TEST_F(MainWindowTest, AFileThatFailsLeavesThePreviousProjectAndItsName) {
