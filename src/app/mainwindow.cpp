@@ -7,18 +7,19 @@
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
 #include "app/dialogs_makro.h"
-#include "components/dialogs_shared.h"
-#include "core/btpin.h"
-#include "core/makro.h"
-#include "core/text.h"
+#include "app/dialogs_progress.h"
 #include "app/registration.h"
+#include "components/dialogs_shared.h"
 #include "controls/ctlhitimer.h"
 #include "controls/ctltimerpool.h"
+#include "core/btpin.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
+#include "core/makro.h"
 #include "core/platine.h"
 #include "core/segment.h"
 #include "core/sprachen.h"
+#include "core/text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -165,6 +166,8 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   UpdateEditActions();
   hintBox_ = new THintBox(this);
   hintBox_->setObjectName(QStringLiteral("HintBox"));
+  progress_ = new TProgressForm(this);
+  CoreHooks().Progress = progress_;
   // What a board tells the window: its hover hint, and a pin stub whose selection needs a repaint.
   CoreHooks().ShowHint = [this](const QString& text) { WMShowHint(text); };
   CoreHooks().StubSelected = [this](TSegment& stub) {
@@ -194,6 +197,7 @@ TForm1::~TForm1() {
   SetHiTimerExceptionHandler(nullptr);
   SetCtlTimerPoolExceptionHandler(nullptr);
   CoreHooks().ProcessMessages = nullptr;
+  CoreHooks().Progress = nullptr;
   if (SimRunning) {
     SimRunning = false;
     root_->StopSimulation();

@@ -20,6 +20,7 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class THintBox;
+class TProgressForm;
 class TCtlHiTimer;
 class TIniFile;
 class TIOBauteil;
@@ -199,6 +200,7 @@ private:
   QStackedWidget* boards_ = nullptr;
   QLabel* Status = nullptr;
   THintBox* hintBox_ = nullptr;
+  TProgressForm* progress_ = nullptr;
   QMenu* Datei1 = nullptr;
   QMenu* Bearbeiten1 = nullptr;
   QMenu* Option = nullptr;

@@ -6,6 +6,7 @@
 #include "app/boardview.h"
 #include "app/dialogs_hintbox.h"
 #include "app/dialogs_info.h"
+#include "app/dialogs_progress.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
 #include "controls/ctlspeedbtn.h"
@@ -492,6 +493,44 @@ TEST_F(MainWindowTest, AJunctionStoredWholeRunsAsTheDrawnOne) {
   EXPECT_EQ(RunLevels(form.RootBoard()), drawn);
   ASSERT_TRUE(form.SaveProject(Path("tidy.prj")));
   EXPECT_EQ(FileBytes(Path("tidy.prj")).size(), FileBytes(Path("drawn.prj")).size());
+}
+
+// Notes the caption text each time a widget is shown.
+class TShowRecorder final : public QObject {
+public:
+  explicit TShowRecorder(TProgressForm& form) : form_(form) { form.installEventFilter(this); }
+  QStringList Shown;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) Shown << form_.Text();
+    return false;
+  }
+
+private:
+  TProgressForm& form_;
+};
+
+TEST_F(MainWindowTest, TheProgressWindowShowsWhileAFileIsReadAndARunIsPrepared) {
+  SaveNestedMacroProject(Path("nested.prj"));
+  TForm1& form = Start();
+  auto* progress = dynamic_cast<TProgressForm*>(CoreHooks().Progress);
+  ASSERT_NE(progress, nullptr);
+  TShowRecorder recorder(*progress);
+  ASSERT_TRUE(form.OpenProject(Path("nested.prj")));
+  EXPECT_EQ(recorder.Shown, QStringList{QStringLiteral("Öffnen... ")});
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_EQ(progress->Position(), 100);
+
+  recorder.Shown.clear();
+  form.RootBoard().StartSimulation();
+  form.RootBoard().StopSimulation();
+  EXPECT_EQ(recorder.Shown, QStringList{QStringLiteral("Start...")});
+  EXPECT_TRUE(progress->Text().startsWith(QStringLiteral("Schaltung vorbereiten... ")))
+      << progress->Text().toStdString();
+  EXPECT_FALSE(progress->isVisible());
+  window.reset();
+  EXPECT_EQ(CoreHooks().Progress, nullptr);
 }
 
 TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
