@@ -451,7 +451,7 @@ void TPlatineView::EndDrag(bool left) {
     mode_ = PreviousMode;
     cursor_ = hoverCursor_ = savedCursor_;
     ApplyCursor();
-    if (PlaceFromPalette && left) {
+    if (placeFromPalette_ && left) {
       // A device needs its settings before it is of any use.
       for (int k = board_.Count() - 1; k >= 0; --k) {
         TBauteil* o = board_.Object(k);
@@ -464,11 +464,11 @@ void TPlatineView::EndDrag(bool left) {
   autoScrolling_ = false;
   autoScrollDir_ = 0;
   editTimer_.stop();
-  PlaceFromPalette = false;
+  placeFromPalette_ = false;
   viewport()->update();
 }
 
-bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion) {
+bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion, bool fromPalette) {
   if (mode_ == 3 || locked_) return false;
   if (mode_ == 2 && board_.TempLine) board_.DrawWire({}, false);
   HideCrosshair();
@@ -483,7 +483,8 @@ bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion) {
   const TPoint centre{int32_t((int64_t(b.Left) + b.Right) / 2), int32_t((int64_t(b.Top) + b.Bottom) / 2)};
   board_.Anchor = centre;
   board_.Dragging = true;
-  autoScrolling_ = !PlaceFromPalette;
+  placeFromPalette_ = fromPalette;
+  autoScrolling_ = !fromPalette;
   if (autoScrolling_) editTimer_.start();
   QCursor::setPos(viewport()->mapToGlobal(BoardToDevice(centre)));
   viewport()->update();

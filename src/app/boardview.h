@@ -74,11 +74,10 @@ public:
   void SetEditorLocked(bool locked);
 
   // Pastes a clipboard body and lets it follow the mouse until a left click drops
-  // it or a right click deletes it. False while already placing or when the stream holds nothing.
-  bool PasteFromStream(TStream& stream, int fileVersion);
-  // The objects to place come from the palette: no auto-scroll, and a hardware
-  // component opens its dialog when dropped.
-  bool PlaceFromPalette = false;
+  // it or a right click deletes it. False while already placing or when the stream
+  // holds nothing. Objects `fromPalette` don't auto-scroll, and a hardware
+  // component among them opens its dialog when dropped.
+  bool PasteFromStream(TStream& stream, int fileVersion, bool fromPalette = false);
 
   // A right click in standard mode on the board, at this global position.
   std::function<void(QPoint global)> OnPopupRequest;
@@ -136,5 +135,6 @@ private:
   int autoScrollDir_ = 0; // 1 up, 2 down, 3 left, 4 right
   bool autoScrolling_ = false;
   bool fitPending_ = false; // see ZoomToObjectsUntilUsed
+  bool placeFromPalette_ = false;
   QTimer editTimer_;
 };

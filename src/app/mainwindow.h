@@ -247,5 +247,8 @@ public:
 
 private:
   void CreateLibraryPanel();
+  // Lets a circuit body or a macro file follow the mouse on the current board.
+  void Place(TStream& pick, bool fromPalette);
+  void PlaceMacroFile(const QString& macroFile, bool fromPalette);
   TLibraryPanel* P_Bibo = nullptr;
 };

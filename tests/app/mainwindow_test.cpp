@@ -533,6 +533,77 @@ TEST_F(MainWindowTest, TheProgressWindowShowsWhileAFileIsReadAndARunIsPrepared) 
   EXPECT_EQ(CoreHooks().Progress, nullptr);
 }
 
+// Stands for a hardware component: it counts the openings of its dialog.
+class TPlacedDevice final : public TGrundBT {
+public:
+  TPlacedDevice() {
+    SetInputCount(1);
+    HasDevice = true;
+    HasDialog = true;
+  }
+  const char* ClassName() const override { return "TPlacedDevice"; }
+  void EditProperties() override { ++Opened; }
+  static inline int Opened = 0;
+};
+
+TEST_F(MainWindowTest, ASecondPickWhilePlacingLeavesTheFirstOpeningItsDialog) {
+  RegisterClass<TPlacedDevice>();
+  TForm1& form = Start();
+  TMemoryStream pick;
+  {
+    TPlatine scratch;
+    Place<TPlacedDevice>(scratch, 300, 300);
+    TWriter writer(pick);
+    scratch.SaveToStream(writer, false);
+  }
+  TPlacedDevice::Opened = 0;
+  pick.SetPosition(0);
+  form.InsertFromLibrary(pick);
+  TPlatineView& view = form.CurrentView();
+  ASSERT_EQ(view.Mode(), 3);
+  pick.SetPosition(0);
+  form.InsertFromLibrary(pick); // refused: one placing at a time
+  const QPoint at = view.BoardToDevice(form.RootBoard().Anchor);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(view.Mode(), 1);
+  EXPECT_EQ(TPlacedDevice::Opened, 1);
+}
+
+TEST_F(MainWindowTest, AnImportedMacroHangsAtTheMouseUntilAClickDropsIt) {
+  RegisterStreamClasses();
+  {
+    TPlatine inner;
+    for (int k = 0; k < 2; ++k)
+      Place<TBTPin>(inner, 300, 300 + 300 * k);
+    SaveProjectFile(Path("Zaehler.mak"), inner, TFrontPanelRecord());
+  }
+  TForm1& form = Start();
+  TPlatine& root = form.RootBoard();
+  chosenFile = Path("Zaehler.mak");
+  form.findChild<QAction*>("Makroimportieren1")->trigger();
+  TPlatineView& view = form.CurrentView();
+  EXPECT_EQ(view.Mode(), 3);
+  EXPECT_TRUE(root.Dragging);
+  ASSERT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+  auto* macro = dynamic_cast<TMakro*>(root.Object(root.Count() - 1)); // after its two stubs
+  ASSERT_NE(macro, nullptr);
+  EXPECT_TRUE(macro->Selected);
+  EXPECT_EQ(macro->Designation.toUpper(), QStringLiteral("ZAEHLER"));
+  EXPECT_FALSE(form.findChild<QAction*>("Einfgen1")->isEnabled()) << "the clipboard keeps what it held";
+  // It follows the mouse and stays where the click drops it.
+  const TPoint from = root.Anchor;
+  const TPoint to{from.x + 400, from.y + 200};
+  QMouseEvent move(QEvent::MouseMove, QPointF(view.BoardToDevice(to)),
+                   view.viewport()->mapToGlobal(QPointF(view.BoardToDevice(to))), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(view.viewport(), &move);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.BoardToDevice(to));
+  EXPECT_EQ(view.Mode(), 1);
+  EXPECT_FALSE(root.Dragging);
+  EXPECT_EQ(root.Object(root.Count() - 1), macro);
+  EXPECT_NEAR(macro->X, 300 + to.x - from.x, 40);
+}
+
 TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   SaveNestedMacroProject(Path("nested.prj"));
   TForm1& form = Start();
