@@ -237,7 +237,18 @@ void TPlatineView::ApplyCursor() {
 }
 
 void TPlatineView::RepaintObject(TBauteil& object) {
-  const TRect r = object.GetBounds();
+  TRect r = object.GetBounds();
+  // A label learns its size only from a canvas: an edited text is repainted over
+  // its old frame and its new one.
+  if (auto* label = dynamic_cast<TText*>(&object)) {
+    // Not the hit canvas: a click that selects the label may be using it.
+    QImage device(1, 1, QImage::Format_RGB32);
+    QPainter painter(&device);
+    TCanvas canvas(painter);
+    SetMapping(canvas);
+    label->Measure(canvas);
+    r = r.United(label->GetBounds());
+  }
   const QPoint a = BoardToDevice({r.Left, r.Top}), b = BoardToDevice({r.Right, r.Bottom});
   // Wide pens and pin labels reach a little beyond the bounds.
   const int margin = Clamp(PixelsPerUnit254() * 30.0 / 254) + 2;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +203,45 @@ TEST_F(EditorViewTest, TextModePlacesALabelOnTheGridAndOpensItsDialog) {
   Mouse(QEvent::MouseButtonDblClick, on);
   Mouse(QEvent::MouseButtonRelease, on);
   EXPECT_EQ(opened, 2);
+}
+
+// Collects the areas a widget is asked to paint.
+class TPaintRecorder final : public QObject {
+public:
+  explicit TPaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion Painted;
+};
+
+TEST_F(EditorViewTest, ANewOrEditedLabelIsRepaintedOverItsWholeNewFrame) {
+  QString next = QStringLiteral("A label much wider than its first frame");
+  SetEditLabelDialog([&](QString& text, TFont&) {
+    text = next;
+    return true;
+  });
+  QCoreApplication::processEvents();
+  TPaintRecorder recorder(view.viewport());
+  auto painted = [&](const TText& label) {
+    const TRect r = label.GetBounds();
+    const QRect frame = QRect(At({r.Left, r.Top}), At({r.Right, r.Bottom})).adjusted(0, 0, -1, -1);
+    return (QRegion(frame) - recorder.Painted).isEmpty();
+  };
+  view.SetMode(4, 15);
+  Click(At({200, 200}));
+  ASSERT_EQ(board.Count(), 1);
+  auto& label = static_cast<TText&>(*board.Object(0));
+  QCoreApplication::processEvents();
+  EXPECT_GT(label.LabelWidth, 200);
+  EXPECT_TRUE(painted(label));
+
+  next += QStringLiteral(", and longer still");
+  recorder.Painted = QRegion();
+  label.EditProperties();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(painted(label));
 }
 
 TEST_F(EditorViewTest, TheRubberBandAddsWhatItMeetsAndShiftClickTakesAComponentOut) {
