@@ -208,6 +208,8 @@ void TPlatineView::ZoomToRect(QPoint device) {
 }
 
 void TPlatineView::SetMode(int mode, int cursor) {
+  // Only the standard mode shows hints: one shown there must not outlive it.
+  if (mode != 1 && mode_ == 1 && CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
   if (mode != 3 && mode_ == 3 && board_.Dragging) EndDrag(true);
   if (mode != 2 && board_.TempLine) board_.DrawWire({}, false);
   if (mode != 2) HideCrosshair();

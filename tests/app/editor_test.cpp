@@ -4,6 +4,7 @@
 #include "app/boardview.h"
 
 #include "core/circuit_fixture.h"
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "platform/stream.h"
@@ -106,6 +107,26 @@ TEST_F(EditorViewTest, AClickAtAPinRootTogglesItsBubbleAndSelectsTheComponent) {
   EXPECT_EQ(view.Mode(), 1);
   Click(root);
   EXPECT_FALSE(gate.InputInverted[0]);
+}
+
+TEST_F(EditorViewTest, AComponentsHintGoesWhenAWireStartsAtItsPin) {
+  QStringList hints;
+  CoreHooks().ShowHint = [&](const QString& text) { hints.push_back(text); };
+  const bool hintsWere = ComponentHints;
+  ComponentHints = true;
+  auto& gate = Place<TTestNot>(board, 300, 300);
+  board.DeselectAll();
+  const QPoint tip = At(Tip(gate.Outputs[0]));
+  Mouse(QEvent::MouseMove, Centre(gate));
+  Mouse(QEvent::MouseMove, tip);
+  ASSERT_FALSE(hints.isEmpty());
+  EXPECT_FALSE(hints.back().isEmpty()) << "the pin's stub shows the component's hint";
+  Mouse(QEvent::MouseButtonPress, tip);
+  Mouse(QEvent::MouseButtonRelease, tip);
+  EXPECT_EQ(view.Mode(), 2);
+  EXPECT_TRUE(hints.back().isEmpty());
+  CoreHooks().ShowHint = nullptr;
+  ComponentHints = hintsWere;
 }
 
 TEST_F(EditorViewTest, HoverCursorShowsWhereAWireStartsAndWhereABubbleToggles) {
