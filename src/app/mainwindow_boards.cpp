@@ -170,8 +170,9 @@ void TForm1::ComponentDeleted(TPlatine& board, TIOBauteil& component) {
     for (int i = int(open_.size()) - 1; i > 0; --i)
       if (&open_[i]->Board() == macro->InnerBoard.get()) RemoveTab(i);
   }
-  // A board being destroyed takes its owner macro along; nothing to keep in step then.
-  if (component.IsMacroPin && board.OwnerMacro && !board.NoPaint) {
+  // Only the board's delete operation: a board being destroyed takes its owner
+  // macro along, so there is nothing to keep in step then.
+  if (component.IsMacroPin && board.OwnerMacro && board.DeletingMacroPin) {
     // The remaining pins, numbered in list order as the board renumbers them.
     std::vector<const TBTPin*> pins;
     for (const auto& object : board.Objects)

@@ -413,7 +413,9 @@ TEST_F(MainWindowTest, MacroPinsFollowTheInnerBoard) {
   // Deleting pin 1 on the open macro board: 2 pins left, renumbered in list order.
   form.OpenMacroBoard(*macro);
   TPlatine& inner = *macro->InnerBoard;
-  inner.DeleteObject(inner.FindMacroPin(1));
+  inner.DeselectAll();
+  inner.FindMacroPin(1)->SetSelected(true);
+  inner.DeleteSelected();
   EXPECT_EQ(macro->InputCount, 1);
   EXPECT_EQ(macro->Inputs[0].Name, "B");
   EXPECT_EQ(macro->Outputs[0].Name, "Q");
@@ -429,6 +431,41 @@ TEST_F(MainWindowTest, MacroPinsFollowTheInnerBoard) {
   EXPECT_EQ(macro->TotalPins, 4);
   EXPECT_EQ(macro->Inputs[1].Name, "Q");
   EXPECT_EQ(macro->Outputs[0].Name, "B");
+}
+
+TEST_F(MainWindowTest, EveryWayOfDeletingAMacroPinKeepsTheMacroInStep) {
+  RegisterStreamClasses();
+  {
+    TPlatine root;
+    TMakro& macro = PlaceMacro(root, 1000, 300, 3);
+    const char* names[] = {"A", "B", "Q"};
+    for (int k = 1; k <= 3; ++k)
+      macro.InnerBoard->FindMacroPin(k)->PinName = names[k - 1];
+    SaveProjectFile(Path("m.prj"), root, TFrontPanelRecord());
+  }
+  // Del, Cut, and both from the context menu.
+  for (const char* action : {"Lschen1", "Ausschneiden1", "Lschen2", "Ausschneiden2"}) {
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(Path("m.prj")));
+    TMakro* macro = nullptr;
+    for (auto& o : form.RootBoard().Objects)
+      if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+    ASSERT_NE(macro, nullptr);
+    form.OpenMacroBoard(*macro);
+    TPlatine& inner = *macro->InnerBoard;
+    const TBTPin& pin = *inner.FindMacroPin(1);
+    TPlatineView& view = form.CurrentView();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.BoardToDevice({(pin.Body.Left + pin.Body.Right) / 2, pin.Body.Top + 10}));
+    ASSERT_TRUE(pin.Selected) << action;
+    QApplication::setActiveWindow(&form);
+    form.findChild<QAction*>(action)->trigger();
+    EXPECT_EQ(inner.CountMacroPins(), 2) << action;
+    EXPECT_EQ(macro->InputCount, 1) << action;
+    EXPECT_EQ(macro->Inputs[0].Name, "B") << action;
+    EXPECT_EQ(macro->Outputs[0].Name, "Q") << action;
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowTest, ASignalCrossesTwoMacroLevelsReadByTheWindow) {
