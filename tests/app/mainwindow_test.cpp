@@ -143,7 +143,12 @@ void BuildJunctionMacroLabel(TPlatine& root, bool junctionWhole) {
   inner.AddWire(Tip(inside.Outputs[0]), {Tip(inside.Outputs[0]).x + 200, Tip(inside.Outputs[0]).y});
   inner.AddWire({Tip(inside.Outputs[0]).x + 200, Tip(inside.Outputs[0]).y},
                 Tip(inner.FindMacroPin(3)->Inputs[0]));
-  root.AddWire(Tip(branch.Outputs[0]), Tip(macro.Inputs[0]));
+  // From the third inverter round to the macro's first input, clear of its second.
+  const TPoint out = Tip(branch.Outputs[0]), in = Tip(macro.Inputs[0]);
+  const int32_t lane = in.x - 160;
+  root.AddWire(out, {lane, out.y});
+  root.AddWire({lane, out.y}, {lane, in.y});
+  root.AddWire({lane, in.y}, in);
 
   auto label = std::make_unique<TText>();
   label->Text = QStringLiteral("Verzweigung");
