@@ -7,11 +7,11 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "paint_recorder.h"
 #include "platform/stream.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,17 +225,6 @@ TEST_F(EditorViewTest, TextModePlacesALabelOnTheGridAndOpensItsDialog) {
   Mouse(QEvent::MouseButtonRelease, on);
   EXPECT_EQ(opened, 2);
 }
-
-// Collects the areas a widget is asked to paint.
-class TPaintRecorder final : public QObject {
-public:
-  explicit TPaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-  QRegion Painted;
-};
 
 TEST_F(EditorViewTest, ANewOrEditedLabelIsRepaintedOverItsWholeNewFrame) {
   QString next = QStringLiteral("A label much wider than its first frame");

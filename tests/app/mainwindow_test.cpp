@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "core/text.h"
+#include "paint_recorder.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
@@ -113,6 +114,24 @@ void SaveNestedMacroProject(const QString& path) {
   Wire(bInner, n1.Outputs[0], n2.Inputs[0]);
   Wire(bInner, n2.Outputs[0], bInner.FindMacroPin(2)->Inputs[0], true);
   root.DeselectAll();
+  SaveProjectFile(path, root, TFrontPanelRecord());
+}
+
+// The last macro on a board, or null.
+TMakro* LastMacro(const TPlatine& board) {
+  TMakro* macro = nullptr;
+  for (auto& o : board.Objects)
+    if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+  return macro;
+}
+
+// A macro of three macro pins named A, B and Q.
+void SaveNamedPinsMacroProject(const QString& path) {
+  TPlatine root;
+  TMakro& macro = PlaceMacro(root, 1000, 300, 3);
+  const char* names[] = {"A", "B", "Q"};
+  for (int k = 1; k <= 3; ++k)
+    macro.InnerBoard->FindMacroPin(k)->PinName = names[k - 1];
   SaveProjectFile(path, root, TFrontPanelRecord());
 }
 
@@ -381,9 +400,7 @@ TEST_F(MainWindowTest, SavingAMacroKeepsTheProjectName) {
   SaveNestedMacroProject(Path("p.prj"));
   TForm1& form = Start();
   ASSERT_TRUE(form.OpenProject(Path("p.prj")));
-  TMakro* a = nullptr;
-  for (auto& o : form.RootBoard().Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) a = m;
+  TMakro* a = LastMacro(form.RootBoard());
   ASSERT_NE(a, nullptr);
   form.OpenMacroBoard(*a);
   ASSERT_TRUE(form.SaveProject(Path("inner.MaK")));
@@ -394,19 +411,10 @@ TEST_F(MainWindowTest, SavingAMacroKeepsTheProjectName) {
 
 TEST_F(MainWindowTest, MacroPinsFollowTheInnerBoard) {
   RegisterStreamClasses();
-  {
-    TPlatine root;
-    TMakro& macro = PlaceMacro(root, 1000, 300, 3);
-    const char* names[] = {"A", "B", "Q"};
-    for (int k = 1; k <= 3; ++k)
-      macro.InnerBoard->FindMacroPin(k)->PinName = names[k - 1];
-    SaveProjectFile(Path("m.prj"), root, TFrontPanelRecord());
-  }
+  SaveNamedPinsMacroProject(Path("m.prj"));
   TForm1& form = Start();
   ASSERT_TRUE(form.OpenProject(Path("m.prj")));
-  TMakro* macro = nullptr;
-  for (auto& o : form.RootBoard().Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+  TMakro* macro = LastMacro(form.RootBoard());
   ASSERT_NE(macro, nullptr);
   EXPECT_EQ(macro->InputCount, 2);
   EXPECT_EQ(macro->OutputCount, 2);
@@ -440,21 +448,12 @@ TEST_F(MainWindowTest, MacroPinsFollowTheInnerBoard) {
 
 TEST_F(MainWindowTest, EveryWayOfDeletingAMacroPinKeepsTheMacroInStep) {
   RegisterStreamClasses();
-  {
-    TPlatine root;
-    TMakro& macro = PlaceMacro(root, 1000, 300, 3);
-    const char* names[] = {"A", "B", "Q"};
-    for (int k = 1; k <= 3; ++k)
-      macro.InnerBoard->FindMacroPin(k)->PinName = names[k - 1];
-    SaveProjectFile(Path("m.prj"), root, TFrontPanelRecord());
-  }
+  SaveNamedPinsMacroProject(Path("m.prj"));
   // Del, Cut, and both from the context menu.
   for (const char* action : {"Lschen1", "Ausschneiden1", "Lschen2", "Ausschneiden2"}) {
     TForm1& form = Start();
     ASSERT_TRUE(form.OpenProject(Path("m.prj")));
-    TMakro* macro = nullptr;
-    for (auto& o : form.RootBoard().Objects)
-      if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+    TMakro* macro = LastMacro(form.RootBoard());
     ASSERT_NE(macro, nullptr);
     form.OpenMacroBoard(*macro);
     TPlatine& inner = *macro->InnerBoard;
@@ -504,9 +503,7 @@ TEST_F(MainWindowTest, AProjectOpensSavesByteForByteAndRunsAsBeforeSaving) {
   ASSERT_TRUE(form.SaveProject(Path("second.prj")));
   EXPECT_EQ(FileBytes(Path("second.prj")).toHex(), FileBytes(Path("first.prj")).toHex());
   // Pins that a wire reaches draw as connected.
-  TMakro* macro = nullptr;
-  for (auto& o : form.RootBoard().Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+  TMakro* macro = LastMacro(form.RootBoard());
   ASSERT_NE(macro, nullptr);
   EXPECT_TRUE(macro->Inputs[0].Connected);
   EXPECT_FALSE(macro->Inputs[1].Connected);
@@ -650,13 +647,9 @@ TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   SaveNestedMacroProject(Path("nested.prj"));
   TForm1& form = Start();
   ASSERT_TRUE(form.OpenProject(Path("nested.prj")));
-  TMakro* a = nullptr;
-  for (auto& o : form.RootBoard().Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) a = m;
+  TMakro* a = LastMacro(form.RootBoard());
   ASSERT_NE(a, nullptr);
-  TMakro* b = nullptr;
-  for (auto& o : a->InnerBoard->Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) b = m;
+  TMakro* b = LastMacro(*a->InnerBoard);
   ASSERT_NE(b, nullptr);
 
   form.OpenMacroBoard(*a);
@@ -681,17 +674,6 @@ TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   EXPECT_EQ(form.OpenBoardCount(), 1);
   EXPECT_EQ(form.TabSet().count(), 1);
 }
-
-// Collects what a widget is asked to paint.
-class TPaintRecorder final : public QObject {
-public:
-  explicit TPaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-  QRegion Painted;
-};
 
 void RightClick(TPlatineView& view, QPoint at) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)),
