@@ -20,6 +20,7 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class THintBox;
+class TProgressForm;
 class TCtlHiTimer;
 class TIniFile;
 class TIOBauteil;
@@ -173,6 +174,9 @@ private:
   QString projectFile_;
   QString macroFolder_;
   bool compiling_ = false; // "comp.mod" is read or written
+  // The macro whose inner board is being read: its pins, inversions included, are
+  // read already, so its macro pins must not resize it one by one.
+  TMakro* readingMacro_ = nullptr;
   // Settings kept for the palette and the front panel, written back as read.
   bool textOnly_ = false;
   bool showHint_ = true;
@@ -197,6 +201,7 @@ private:
   QStackedWidget* boards_ = nullptr;
   QLabel* Status = nullptr;
   THintBox* hintBox_ = nullptr;
+  TProgressForm* progress_ = nullptr;
   QMenu* Datei1 = nullptr;
   QMenu* Bearbeiten1 = nullptr;
   QMenu* Option = nullptr;
@@ -243,5 +248,8 @@ public:
 
 private:
   void CreateLibraryPanel();
+  // Lets a circuit body or a macro file follow the mouse on the current board.
+  void Place(TStream& pick, bool fromPalette);
+  void PlaceMacroFile(const QString& macroFile, bool fromPalette);
   TLibraryPanel* P_Bibo = nullptr;
 };

@@ -64,7 +64,7 @@ QString TForm1::LoadProject(const QString& name) {
   ProjectDir = FolderOf(fileName);
   SetProjectFileName(fileName);
   root_->DeselectAll();
-  CurrentView().ZoomToObjects(false);
+  CurrentView().ZoomToObjectsUntilUsed();
   if (history_.Add(fileName)) UpdateHistoryMenu();
   FitFormsToScreen();
   BoardModified = false;
@@ -164,18 +164,5 @@ void TForm1::Makroimportieren1Click() {
   request.DefaultExt = QStringLiteral("mak");
   request.FilterIndex = 2;
   const QString name = OpenFileDialog(request);
-  if (name.isEmpty()) return;
-  TPlatine& board = CurrentBoard();
-  try {
-    TMakro& macro = ImportMacroFile(name, board);
-    BindMacro(macro);
-    board.DeselectAll();
-    macro.SetSelected(true);
-  } catch (const std::exception& e) {
-    ShowError(Tr("Makro importieren", "Import macro"), QString::fromLocal8Bit(e.what()));
-    return;
-  }
-  BoardModified = true;
-  CurrentView().viewport()->update();
-  UpdateEditActions();
+  if (!name.isEmpty()) PlaceMacroFile(name, false);
 }

@@ -41,14 +41,15 @@ void TForm1::CreateLibraryPanel() {
   setCentralWidget(splitter);
 }
 
-void TForm1::InsertFromLibrary(TStream& pick) {
+void TForm1::InsertFromLibrary(TStream& pick) { Place(pick, true); }
+
+void TForm1::InsertMacroFromLibrary(const QString& macroFile) { PlaceMacroFile(macroFile, true); }
+
+void TForm1::Place(TStream& pick, bool fromPalette) {
   if (inRun_) return;
-  TPlatineView& view = CurrentView();
-  view.PlaceFromPalette = true;
   try {
-    if (!view.PasteFromStream(pick, FormatVersion)) view.PlaceFromPalette = false;
+    CurrentView().PasteFromStream(pick, FormatVersion, fromPalette);
   } catch (const std::exception& e) {
-    view.PlaceFromPalette = false;
     ShowError(Tr("Einfügen", "Paste"), QString::fromLocal8Bit(e.what()));
     return;
   }
@@ -57,8 +58,8 @@ void TForm1::InsertFromLibrary(TStream& pick) {
 }
 
 // The macro is read once on a board of its own and placed like a pasted copy, so
-// it hangs at the mouse as any prototype does.
-void TForm1::InsertMacroFromLibrary(const QString& macroFile) {
+// it hangs at the mouse as any prototype does; the clipboard keeps what it holds.
+void TForm1::PlaceMacroFile(const QString& macroFile, bool fromPalette) {
   if (inRun_) return;
   TMemoryStream pick;
   try {
@@ -73,5 +74,5 @@ void TForm1::InsertMacroFromLibrary(const QString& macroFile) {
     return;
   }
   pick.SetPosition(0);
-  InsertFromLibrary(pick);
+  Place(pick, fromPalette);
 }

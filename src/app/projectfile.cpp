@@ -186,6 +186,7 @@ TProjectInfo ReadProject(TReader& reader, TPlatine& board, const TReadOptions& o
     throw;
   }
   board.DeselectAll();
+  board.TidyWires();
   return info;
 }
 
@@ -216,6 +217,7 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
     TPlatine& inner = board.MakeInnerBoard(*macro);
     inner.LoadFromStream(reader, version);
     inner.DeselectAll();
+    inner.TidyWires();
     SkipEmptyDecorations(reader);
     SyncMacroPins(*macro);
     TMakro& added = *macro;

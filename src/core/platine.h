@@ -140,6 +140,7 @@ private:
   friend class TNetBuilder;
   void BuildSimLists();
   void ClearNetLinks();
+  void NoteLevelChanges(bool repaintWires);
   void InstallHandlers(TBauteil& object);
   void InstallMacroHooks(TMakro& macro);
   void Repaint(TBauteil& object);
@@ -151,6 +152,8 @@ public:
   void AddWire(TPoint from, TPoint to);
   void DetachSelectedWires();
   void TidySelectedWires();
+  // After a whole circuit was read or restored: splits pieces where others end on
+  // them (a file may hold them whole), sets the dots and marks the connected pins.
   void TidyWires();
   // Makes a new piece axis-parallel: vertical when it is at least as tall as wide.
   static TPoint AxisSnap(TPoint from, TPoint to);

@@ -186,6 +186,7 @@ void TPlatine::ReadMacroData(TMakro& macro, TReader& reader, int fileVersion) {
       Fail(reader, QStringLiteral("Front-panel decoration \"%1\" can't be read here")
                        .arg(Excerpt(reader.ReadString())));
   }
+  if (macro.InnerBoard) macro.InnerBoard->TidyWires();
 
   if (TDesignLink* design = macro.MacroDesign) {
     if (hasMarker) {

@@ -299,7 +299,8 @@ TEST_F(ProjectFile, ImportedMacroTakesItsNameAndPinsFromTheFile) {
     Place<TBTPin>(inner, 300, 300 + 300 * k);
   inner.FindMacroPin(1)->PinName = QStringLiteral("A");
   inner.FindMacroPin(3)->PinName = QStringLiteral("SUM");
-  Place<TTestNot>(inner, 900, 300);
+  TTestNot& gate = Place<TTestNot>(inner, 900, 300);
+  inner.AddWire(Tip(inner.FindMacroPin(1)->Inputs[0]), Tip(gate.Inputs[0]));
   SaveProjectFile(Path("Volladdierer.MAK"), inner, TFrontPanelRecord());
 
   TPlatine board;
@@ -316,6 +317,10 @@ TEST_F(ProjectFile, ImportedMacroTakesItsNameAndPinsFromTheFile) {
   EXPECT_EQ(macro.Outputs[0].Name, QStringLiteral("SUM"));
   ASSERT_NE(macro.Inputs[0].Stub, nullptr);
   EXPECT_EQ(StoredClasses(*macro.InnerBoard), StoredClasses(inner));
+  // Pins that a wire reaches inside draw as connected.
+  auto* inside = dynamic_cast<TTestNot*>(macro.InnerBoard->Object(inner.IndexOf(&gate)));
+  ASSERT_NE(inside, nullptr);
+  EXPECT_TRUE(inside->Inputs[0].Connected);
 
   // A damaged macro file adds nothing.
   WriteAll(Path("broken.mak"), ReadAll(Path("Volladdierer.MAK")).left(30));

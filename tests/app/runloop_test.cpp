@@ -60,8 +60,14 @@ public:
 };
 
 // Runs `body` once from inside the run loop, as an event that arrives while it steps.
+// The preparation of the run lets events in as well; this one waits for the loop.
 void DuringRun(QObject* context, std::function<void()> body) {
-  QTimer::singleShot(0, context, std::move(body));
+  QTimer::singleShot(0, context, [context, body = std::move(body)]() mutable {
+    if (SimRunning)
+      body();
+    else
+      DuringRun(context, std::move(body));
+  });
 }
 
 class RunLoopTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "circuit_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,9 +9,16 @@ namespace {
 class CountingView final : public TBoardView {
 public:
   bool IsShown() const override { return true; }
-  void RepaintObject(TBauteil&) override { ++repaints; }
+  void RepaintObject(TBauteil& object) override {
+    ++repaints;
+    repainted.push_back(&object);
+  }
   void Update() override { ++updates; }
+  bool Repainted(const TBauteil& object) const {
+    return std::find(repainted.begin(), repainted.end(), &object) != repainted.end();
+  }
   int repaints = 0, updates = 0;
+  std::vector<const TBauteil*> repainted;
 };
 
 // The step after which the chain's outputs no longer change.
@@ -159,6 +167,37 @@ TEST(Refresh, CadenceFollowsTheMeasuredRate) {
     EXPECT_EQ(view.updates, c.expectedUpdates) << c.rate;
     board.TimerTick();
     EXPECT_EQ(view.updates, c.expectedUpdates + 1) << "the tick always refreshes";
+  }
+}
+
+TEST(Refresh, PinStatesAloneFollowLevelChanges) {
+  // Each display on its own, and both: a component whose pins change level repaints.
+  struct Case {
+    bool levels, states;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+    TPlatine board;
+    CountingView view;
+    board.View = &view;
+    TTestSource& source = Place<TTestSource>(board, 0, 0);
+    TTestProbe& probe = Place<TTestProbe>(board, 800, 0);
+    TTestProbe& idle = Place<TTestProbe>(board, 800, 800);
+    Wire(board, source.Outputs[0], probe.Inputs[0]);
+    board.ShowLevels = c.levels;
+    board.ShowStates = c.states;
+    board.StartSimulation();
+    board.SimulationStep();
+    board.TimerTick();
+    view.repainted.clear();
+    source.Value = 5.0L;
+    board.SimulationStep();
+    board.TimerTick();
+    EXPECT_TRUE(view.Repainted(probe)) << c.levels << c.states;
+    EXPECT_TRUE(view.Repainted(source)) << c.levels << c.states;
+    EXPECT_FALSE(view.Repainted(idle)) << c.levels << c.states;
+    view.repainted.clear();
+    board.TimerTick();
+    EXPECT_TRUE(view.repainted.empty()) << "nothing changed";
   }
 }
 
