@@ -11,6 +11,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,6 +66,8 @@ TPrintDlg::TPrintDlg(QWidget* parent)
     : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName(QStringLiteral("PrintDlg"));
   setWindowTitle(Tr("Druckvorschau", "Preview"));
+  // Maximised; the size holds where no window manager maximises.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
   setWindowState(Qt::WindowMaximized);
   SpeedButton1 = new QPushButton(Tr("Drucker-S&etup...", "Printer &setup"), this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

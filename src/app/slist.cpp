@@ -235,17 +235,17 @@ void TSList::SB_PrintClick() {
   QFont font = Memo->font();
   font.setPixelSize(std::max(1, printer.logicalDpiX() / 7));
   painter.setFont(font);
-  const int lineHeight = QFontMetrics(font, &printer).lineSpacing();
-  const int pageHeight = printer.height();
-  int y = 3 * lineHeight;
+  const QFontMetrics metrics = painter.fontMetrics();
+  // Every line starts at the first tab stop, eight blanks in.
+  const int indent = 8 * metrics.horizontalAdvance(QLatin1Char(' '));
+  int y = 3 * metrics.lineSpacing();
   for (const QString& line : Lines()) {
-    if (y + lineHeight > pageHeight) {
+    if (y + metrics.lineSpacing() > printer.height()) {
       printer.newPage();
       y = 0;
     }
-    painter.drawText(QRect(0, y, printer.width(), lineHeight), Qt::TextExpandTabs | Qt::TextSingleLine,
-                     QLatin1Char('\t') + line);
-    y += lineHeight;
+    painter.drawText(indent, y + metrics.ascent(), line);
+    y += metrics.lineSpacing();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app/slist.h"
 
 #include "app/bibo.h"
+#include "app/printing.h"
 #include "app/projectfile.h"
 #include "app/registration.h"
 #include "core/circuit_fixture.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,22 @@ TEST_F(PartsListTest, WindowRebuildsAndKeepsTextFiles) {
   TFileStream ansi(dir.filePath("ansi.txt"), TFileStream::Mode::Read);
   EXPECT_EQ(ansi.Data(), QByteArray("St\xFC"
                                     "ckliste\r\n\r\n3x AND, 2 Eing\xE4nge\r\n"));
+}
+
+TEST_F(PartsListTest, PrintsIntoAPdfFileWithoutPrinter) {
+  const TPrinterListFn printers = SetPrinterListHandler([] { return QStringList(); });
+  const TFileDlgFn files =
+      SetFileDlgHandler([&](const TFileDialogRequest&, bool) { return dir.filePath("list.pdf"); });
+  TSList window;
+  window.SetLines({"Stückliste", "", "3x AND, 2 Eingänge"});
+  window.SB_PrintClick();
+  SetPrinterListHandler(printers);
+  SetFileDlgHandler(files);
+  QFile pdf(dir.filePath("list.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  EXPECT_TRUE(bytes.contains("/Font")) << "the lines are printed as text";
 }
 
 TEST_F(PartsListTest, MissingFileIsReported) {
