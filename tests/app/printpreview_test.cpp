@@ -68,7 +68,7 @@ protected:
     BoardModified = false;
     Language = 0;
   }
-  TIOBauteil& AddGate(TPlatine& board, int x, int y, int inputs = 2) {
+  static TIOBauteil& AddGate(TPlatine& board, int x, int y, int inputs = 2) {
     auto object = CreateRegistered(QStringLiteral("TBTAnd"));
     auto& gate = dynamic_cast<TIOBauteil&>(*object);
     gate.SetInputCount(inputs);
@@ -77,14 +77,27 @@ protected:
     return gate;
   }
   // The page as the printer gets it, at PixelsPerMm.
-  QImage Page(const TPrintDlg& dialog, QSizeF mm) {
+  static QImage Page(const TPrintDlg& preview, QSizeF mm) {
     QImage image(QSize(int(mm.width() * PixelsPerMm), int(mm.height() * PixelsPerMm)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    dialog.PaintPage(painter, mm, image.size());
+    preview.PaintPage(painter, mm, image.size());
     return image;
   }
 
+  // The preview of `board`, made on first use.
+  TPrintDlg& Preview() {
+    if (!dialog) {
+      view = std::make_unique<TPlatineView>(board);
+      dialog = std::make_unique<TPrintDlg>();
+      dialog->SetBoard(view.get());
+    }
+    return *dialog;
+  }
+
+  TPlatine board;
+  std::unique_ptr<TPlatineView> view;
+  std::unique_ptr<TPrintDlg> dialog;
   QTemporaryDir dir;
   QString chosenFile;
   QList<TFileDialogRequest> requests;
@@ -100,23 +113,17 @@ TEST_F(PrintTest, ScaleFollowsTheSizeControl) {
   EXPECT_NEAR(TPrintDlg::ScaleOf(30), 45.0, 0.05);
   EXPECT_NEAR(TPrintDlg::ScaleOf(120), 1.41, 0.005);
   EXPECT_NEAR(TPrintDlg::ScaleOf(10), 97.2, 0.05);
-  TPrintDlg dialog;
-  EXPECT_DOUBLE_EQ(dialog.Scale(), TPrintDlg::ScaleOf(30));
-  dialog.findChild<QSlider*>("S_Wert")->setValue(120);
-  EXPECT_DOUBLE_EQ(dialog.Scale(), TPrintDlg::ScaleOf(120));
-  EXPECT_EQ(dialog.windowTitle(), "Druckvorschau") << "no printer, no printer name";
+  EXPECT_DOUBLE_EQ(Preview().Scale(), TPrintDlg::ScaleOf(30));
+  Preview().findChild<QSlider*>("S_Wert")->setValue(120);
+  EXPECT_DOUBLE_EQ(Preview().Scale(), TPrintDlg::ScaleOf(120));
+  EXPECT_EQ(Preview().windowTitle(), "Druckvorschau") << "no printer, no printer name";
 }
 
 TEST_F(PrintTest, Position120DrawsAbout32TimesLargerThan30) {
-  TPlatine board;
   AddGate(board, 40, 40);
-  TPlatineView view(board);
-  TPrintDlg dialog;
-  dialog.SetBoard(&view);
-  auto* size = dialog.findChild<QSlider*>("S_Wert");
-  const QRect small = InkBounds(Page(dialog, {300, 300}));
-  size->setValue(120);
-  const QRect large = InkBounds(Page(dialog, {300, 300}));
+  const QRect small = InkBounds(Page(Preview(), {300, 300}));
+  Preview().findChild<QSlider*>("S_Wert")->setValue(120);
+  const QRect large = InkBounds(Page(Preview(), {300, 300}));
   ASSERT_GT(small.width(), 10);
   // 45.0 / 1.41 on each axis, so about a thousand times the area.
   EXPECT_NEAR(double(large.width()) / small.width(), 31.9, 1.5);
@@ -124,16 +131,12 @@ TEST_F(PrintTest, Position120DrawsAbout32TimesLargerThan30) {
 }
 
 TEST_F(PrintTest, PageShowsTheCircuitPlainAtItsPlaces) {
-  TPlatine board;
   TIOBauteil& left = AddGate(board, 500, 500);
   TIOBauteil& right = AddGate(board, 4000, 3000);
   right.Selected = true;
-  TPlatineView view(board);
-  TPrintDlg dialog;
-  dialog.SetBoard(&view);
-  dialog.findChild<QSlider*>("S_Wert")->setValue(60); // scale 14.8
-  const double scale = dialog.Scale();
-  const QImage page = Page(dialog, {200, 280});
+  Preview().findChild<QSlider*>("S_Wert")->setValue(60); // scale 14.8
+  const double scale = Preview().Scale();
+  const QImage page = Page(Preview(), {200, 280});
 
   const auto inkNear = [&](const TIOBauteil& gate) {
     const TRect b = gate.GetBounds();
@@ -157,19 +160,15 @@ TEST_F(PrintTest, PageShowsTheCircuitPlainAtItsPlaces) {
 }
 
 TEST_F(PrintTest, WithoutPrinterThePrintoutGoesToAPdfFile) {
-  TPlatine board;
   AddGate(board, 500, 500);
-  TPlatineView view(board);
-  TPrintDlg dialog;
-  dialog.SetBoard(&view);
-
+  auto* print = Preview().findChild<QPushButton*>("SpeedButton2");
   chosenFile.clear(); // cancelled: nothing written
-  dialog.findChild<QPushButton*>("SpeedButton2")->click();
+  print->click();
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(requests[0].DefaultExt, "pdf");
 
   chosenFile = dir.filePath("board.pdf");
-  dialog.findChild<QPushButton*>("SpeedButton2")->click();
+  print->click();
   QFile pdf(chosenFile);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QByteArray bytes = pdf.readAll();
@@ -179,12 +178,8 @@ TEST_F(PrintTest, WithoutPrinterThePrintoutGoesToAPdfFile) {
 }
 
 TEST_F(PrintTest, DraggingMovesTheDrawingWithinLimits) {
-  TPlatine board;
-  TPlatineView view(board);
-  TPrintDlg dialog;
-  dialog.SetBoard(&view);
-  auto* sheet = dialog.findChild<QWidget*>("PB_Seite");
-  dialog.layout()->removeWidget(sheet); // sized by the test alone
+  auto* sheet = Preview().findChild<QWidget*>("PB_Seite");
+  Preview().layout()->removeWidget(sheet); // sized by the test alone
   const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
     QMouseEvent event(type, p, sheet->mapToGlobal(p), Qt::LeftButton, held, {});
     QApplication::sendEvent(sheet, &event);
@@ -204,36 +199,32 @@ TEST_F(PrintTest, DraggingMovesTheDrawingWithinLimits) {
                         Case{{600, 800}, {-100, -50}, true}}) {
     sheet->resize(c.sheet);
     sheet->grab(); // paints, as the window would
-    const QPoint before = dialog.Offset();
+    const QPoint before = Preview().Offset();
     drag({300, 300}, QPoint(300, 300) + c.by);
     if (c.moves) {
       // Dragging left and up moves the drawing left and up: the offset grows.
-      EXPECT_GT(dialog.Offset().x(), before.x());
-      EXPECT_GT(dialog.Offset().y(), before.y());
+      EXPECT_GT(Preview().Offset().x(), before.x());
+      EXPECT_GT(Preview().Offset().y(), before.y());
     } else {
-      EXPECT_EQ(dialog.Offset(), before);
+      EXPECT_EQ(Preview().Offset(), before);
     }
   }
   for (int i = 0; i < 50; ++i)
     drag({1000, 1000}, {0, 0});
-  EXPECT_EQ(dialog.Offset(), QPoint(31000, 31000));
+  EXPECT_EQ(Preview().Offset(), QPoint(31000, 31000));
   for (int i = 0; i < 100; ++i)
     drag({0, 0}, {1000, 1000});
-  EXPECT_EQ(dialog.Offset(), QPoint(-31000, -31000));
+  EXPECT_EQ(Preview().Offset(), QPoint(-31000, -31000));
 }
 
 TEST_F(PrintTest, PageWithoutPixelsDrawsNothing) {
-  TPlatine board;
   AddGate(board, 0, 0);
-  TPlatineView view(board);
-  TPrintDlg dialog;
-  dialog.SetBoard(&view);
   QImage image(50, 50, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   for (QSize pixels : {QSize(0, 0), QSize(0, 50), QSize(50, 0)}) {
-    dialog.PaintPage(painter, {200, 280}, pixels);
-    dialog.PaintPage(painter, {0, 0}, pixels.expandedTo({50, 50}));
+    Preview().PaintPage(painter, {200, 280}, pixels);
+    Preview().PaintPage(painter, {0, 0}, pixels.expandedTo({50, 50}));
   }
   painter.end();
   EXPECT_TRUE(InkBounds(image).isEmpty());
@@ -253,10 +244,10 @@ TEST_F(PrintTest, MainWindowCommands) {
   EXPECT_TRUE(tools.contains(print) && tools.contains(list));
   EXPECT_FALSE(print->isEnabled()) << "an empty board has nothing to print";
 
-  TPlatine& board = form.CurrentBoard();
+  TPlatine& root = form.CurrentBoard();
   for (int inputs : {2, 2, 2, 4})
-    AddGate(board, 500 * inputs, 500, inputs);
-  board.Objects.front()->Selected = true;
+    AddGate(root, 500 * inputs, 500, inputs);
+  root.Objects.front()->Selected = true;
   list->trigger();
   ASSERT_TRUE(form.PartsListWindow());
   EXPECT_TRUE(form.PartsListWindow()->isVisible());
@@ -277,7 +268,7 @@ TEST_F(PrintTest, MainWindowCommands) {
   print->trigger();
   SetShowModalHandler(previous);
   EXPECT_EQ(shown, "Druckvorschau");
-  EXPECT_FALSE(board.HasSelection()) << "the preview prints nothing selected";
+  EXPECT_FALSE(root.HasSelection()) << "the preview prints nothing selected";
   form.close();
 }
 
