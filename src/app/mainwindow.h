@@ -236,7 +236,9 @@ private:
 
   // ---- Library panel (mainwindow_library.cpp) ----
 public:
-  class TLibraryPanel& LibraryPanel() const { return *P_Bibo; }
+  class TLibraryPanel& LibraryPanel() const {
+    return *P_Bibo;
+  }
   // A prototype picked in the palette (its one-object circuit stream) or a macro
   // file of the macro page follows the mouse on the current board until dropped.
   void InsertFromLibrary(TStream& pick);

@@ -2,8 +2,8 @@
 // files and the macro files. A file that can't be read changes nothing; a save
 // that is cancelled or fails keeps the circuit.
 #include "app/boardview.h"
-#include "app/mainwindow.h"
 #include "app/library.h"
+#include "app/mainwindow.h"
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"

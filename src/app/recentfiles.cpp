@@ -12,21 +12,24 @@ QString Key(int i) { return QStringLiteral("D%1").arg(i + 1); }
 } // namespace
 
 void TRecentFiles::Load(const TIniFile& ini) {
-  for (int i = 0; i < Count; ++i) entries_[i] = ini.ReadString(Section, Key(i), QString());
+  for (int i = 0; i < Count; ++i)
+    entries_[i] = ini.ReadString(Section, Key(i), QString());
 }
 
 bool TRecentFiles::Add(const QString& fileName) {
   if (RuntimeMode || QFileInfo(fileName).suffix().toLower() != QLatin1String("prj")) return false;
   for (const QString& entry : entries_)
     if (entry.compare(fileName, Qt::CaseInsensitive) == 0) return false;
-  for (int i = Count - 1; i > 0; --i) entries_[i] = entries_[i - 1];
+  for (int i = Count - 1; i > 0; --i)
+    entries_[i] = entries_[i - 1];
   entries_[0] = fileName;
   return true;
 }
 
 void TRecentFiles::Save(TIniFile& ini) const {
   if (RuntimeMode) return;
-  for (int i = 0; i < Count; ++i) ini.WriteString(Section, Key(i), entries_[i]);
+  for (int i = 0; i < Count; ++i)
+    ini.WriteString(Section, Key(i), entries_[i]);
   ini.UpdateFile();
 }
 

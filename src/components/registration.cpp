@@ -1,14 +1,14 @@
 // One call per component family; each family registers its own types.
 #include "components/registration.h"
 
+#include "components/bt_arith.h"
 #include "components/bt_counters.h"
+#include "components/bt_decoders.h"
 #include "components/bt_flipflops.h"
 #include "components/bt_gates.h"
+#include "components/bt_memory.h"
 #include "components/bt_mux.h"
 #include "components/bt_registers.h"
-#include "components/bt_arith.h"
-#include "components/bt_decoders.h"
-#include "components/bt_memory.h"
 #include "components/bt_sources.h"
 #include "core/registry.h"
 

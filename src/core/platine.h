@@ -34,9 +34,11 @@ public:
 
 class TPlatine {
 public:
-  using TNeuesBauteilEvent = std::function<void(TPlatine& sender, TIOBauteil& component, int fileVersion, TReader& reader)>;
+  using TNeuesBauteilEvent =
+      std::function<void(TPlatine& sender, TIOBauteil& component, int fileVersion, TReader& reader)>;
   using TWriteFPDatenEvent = std::function<void(TPlatine& sender, TIOBauteil& component, TWriter& writer)>;
-  using TNeuesMakroEvent = std::function<void(TPlatine& sender, TMakro& macro, TReader& reader, int fileVersion)>;
+  using TNeuesMakroEvent =
+      std::function<void(TPlatine& sender, TMakro& macro, TReader& reader, int fileVersion)>;
   using TEntferneBauteilEvent = std::function<void(TPlatine& sender, TIOBauteil& component)>;
   using TNotifyEvent = std::function<void(TPlatine& sender)>;
 
@@ -174,7 +176,7 @@ public:
 
   // Queries. Pin stubs never count: they belong to their components.
   bool HasSelection() const;
-  int CountSelected() const; // selected components
+  int CountSelected() const;                // selected components
   TIOBauteil* GetSelectedComponent() const; // the one selected component, else null
   bool OneComponentSelected() const;        // exactly one, and it computes
   bool SelectionIsMacro() const;

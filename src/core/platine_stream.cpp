@@ -30,7 +30,8 @@ void TPlatine::SaveToStream(TWriter& writer, bool selectedOnly) {
     return !(s && s->IsStub()) && (!selectedOnly || o.Selected);
   };
   int32_t count = 0;
-  for (const auto& object : Objects) count += written(*object);
+  for (const auto& object : Objects)
+    count += written(*object);
   writer.WriteInteger(count);
   for (const auto& object : Objects) {
     if (!written(*object)) continue;
@@ -41,7 +42,8 @@ void TPlatine::SaveToStream(TWriter& writer, bool selectedOnly) {
     writer.WriteBoolean(component.Element != nullptr);
     if (!component.Element) continue;
     if (!OnWriteFPDaten)
-      throw EStreamError(QStringLiteral("%1: no front panel to write its element").arg(component.ClassName()));
+      throw EStreamError(
+          QStringLiteral("%1: no front panel to write its element").arg(component.ClassName()));
     OnWriteFPDaten(*this, component, writer);
   }
 }
@@ -180,7 +182,8 @@ void TPlatine::ReadMacroData(TMakro& macro, TReader& reader, int fileVersion) {
     const int32_t decorations = reader.ReadInteger();
     CheckCount(reader, decorations, at, "decoration");
     if (decorations > 0)
-      Fail(reader, QStringLiteral("Front-panel decoration \"%1\" can't be read here").arg(reader.ReadString()));
+      Fail(reader,
+           QStringLiteral("Front-panel decoration \"%1\" can't be read here").arg(reader.ReadString()));
   }
 
   if (TDesignLink* design = macro.MacroDesign) {

@@ -23,10 +23,13 @@ void TSegment::Paint(TCanvas& canvas) {
 
 TRect TSegment::GetBounds() const {
   const int d = DotRadius + 2;
-  return {std::min(P1.x, P2.x) - d, std::min(P1.y, P2.y) - d, std::max(P1.x, P2.x) + d, std::max(P1.y, P2.y) + d};
+  return {std::min(P1.x, P2.x) - d, std::min(P1.y, P2.y) - d, std::max(P1.x, P2.x) + d,
+          std::max(P1.y, P2.y) + d};
 }
 
-bool TSegment::HitTest(QPoint device, TCanvas& canvas) { return DeviceRect(canvas, GetBounds()).contains(device); }
+bool TSegment::HitTest(QPoint device, TCanvas& canvas) {
+  return DeviceRect(canvas, GetBounds()).contains(device);
+}
 
 void TSegment::MoveBy(TPoint delta) {
   P1 = {P1.x + delta.x, P1.y + delta.y};

@@ -27,9 +27,10 @@ QString ResolveCaseInsensitive(const QString& path) {
   for (const QString& part : parts) {
     const QString base = resolved.isEmpty() ? QStringLiteral(".") : resolved;
     QString next = part;
-    if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(base + QLatin1Char('/') + part)) {
-      const QStringList entries =
-          QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (part != QLatin1String(".") && part != QLatin1String("..") &&
+        !QFileInfo::exists(base + QLatin1Char('/') + part)) {
+      const QStringList entries = QDir(base).entryList(
+          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
       next.clear();
       for (const QString& entry : entries)
         if (entry.compare(part, Qt::CaseInsensitive) == 0) {
@@ -51,8 +52,8 @@ bool CanCreateFileIn(const QString& folder) {
 }
 
 QString UserConfigDir() {
-  const QString dir =
-      WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + QStringLiteral("tessovar-kestra/");
+  const QString dir = WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
+                      QStringLiteral("tessovar-kestra/");
   QDir().mkpath(dir);
   return dir;
 }
@@ -84,7 +85,8 @@ QString FindFile(const QString& storedName, const QStringList& folders) {
   }
   if (!windowsAbsolute) return {};
   QString trimmed = path;
-  while (trimmed.endsWith(QLatin1Char('/'))) trimmed.chop(1);
+  while (trimmed.endsWith(QLatin1Char('/')))
+    trimmed.chop(1);
   const QString name = trimmed.section(QLatin1Char('/'), -1);
   if (name.isEmpty()) return {};
   for (const QString& folder : folders)
@@ -105,7 +107,8 @@ QString SettingsPath(const QString& programDir, const QString& fileName) {
 
 QString PrivateTempDir() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestra-XXXXXX"));
-  if (!dir.isValid()) throw EStreamError(QStringLiteral("Cannot create a temporary folder: %1").arg(dir.errorString()));
+  if (!dir.isValid())
+    throw EStreamError(QStringLiteral("Cannot create a temporary folder: %1").arg(dir.errorString()));
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return WithSlash(dir.path());
 }

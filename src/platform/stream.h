@@ -73,9 +73,21 @@ private:
 
 // Value tags of the typed format.
 enum class TValueType : uint8_t {
-  vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-  vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaLString = 12, vaWString = 18,
-  vaInt64 = 19, vaUTF8String = 20,
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaExtended = 5,
+  vaString = 6,
+  vaIdent = 7,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaBinary = 10,
+  vaLString = 12,
+  vaWString = 18,
+  vaInt64 = 19,
+  vaUTF8String = 20,
 };
 
 // Writes straight to the stream (no buffer of its own), so raw and typed data
@@ -85,11 +97,12 @@ public:
   explicit TWriter(TStream& stream) : stream_(stream) {}
   TStream& Stream() { return stream_; }
 
-  void WriteInteger(int32_t value);    // smallest of Int8, Int16, Int32
-  void WriteInt64(int64_t value);      // as WriteInteger when it fits, else Int64
+  void WriteInteger(int32_t value); // smallest of Int8, Int16, Int32
+  void WriteInt64(int64_t value);   // as WriteInteger when it fits, else Int64
   void WriteBoolean(bool value);
-  void WriteFloat(Extended value);     // tag 5 and the 10-byte extended
-  void WriteString(const QString& text); // Windows-1252, tag 6 up to 255 bytes, else 12; tag 20 when not Windows-1252
+  void WriteFloat(Extended value); // tag 5 and the 10-byte extended
+  void WriteString(
+      const QString& text); // Windows-1252, tag 6 up to 255 bytes, else 12; tag 20 when not Windows-1252
   void WriteIdent(const QString& ident);
   void WriteListBegin();
   void WriteListEnd();
@@ -118,13 +131,13 @@ public:
   explicit TReader(TStream& stream) : stream_(stream) {}
   TStream& Stream() { return stream_; }
 
-  TValueType NextValue();     // peeks the next tag without consuming it
-  bool EndOfList();           // next tag is vaNull (not consumed)
-  int32_t ReadInteger();      // from Int8, Int16 or Int32
-  int64_t ReadInt64();        // from any integer tag
+  TValueType NextValue(); // peeks the next tag without consuming it
+  bool EndOfList();       // next tag is vaNull (not consumed)
+  int32_t ReadInteger();  // from Int8, Int16 or Int32
+  int64_t ReadInt64();    // from any integer tag
   bool ReadBoolean();
-  Extended ReadFloat();       // from Extended or any integer tag
-  QString ReadString();       // from tags 6, 12, 18 and 20
+  Extended ReadFloat(); // from Extended or any integer tag
+  QString ReadString(); // from tags 6, 12, 18 and 20
   QString ReadIdent();
   void ReadListBegin();
   void ReadListEnd();

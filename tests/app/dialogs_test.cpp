@@ -99,14 +99,15 @@ TEST_F(Dialogs, HintBoxDrawsFrameShadowAndText) {
   auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
   EXPECT_EQ(at(0, 0), 0x808080u);
   EXPECT_EQ(at(0, h - 2), 0x808080u);
-  EXPECT_EQ(at(w - 1, h / 2), 0u);     // right shadow
-  EXPECT_EQ(at(w / 2, h - 1), 0u);     // bottom shadow
-  EXPECT_NE(at(w - 1, 1), 0u);         // the shadow starts 2 pixels down
-  EXPECT_NE(at(1, h - 1), 0u);         // and 2 pixels right
+  EXPECT_EQ(at(w - 1, h / 2), 0u); // right shadow
+  EXPECT_EQ(at(w / 2, h - 1), 0u); // bottom shadow
+  EXPECT_NE(at(w - 1, 1), 0u);     // the shadow starts 2 pixels down
+  EXPECT_NE(at(1, h - 1), 0u);     // and 2 pixels right
   EXPECT_EQ(at(1, 1), ToQColor(clInfoBk).rgb() & 0xFFFFFF);
   bool text = false; // dark pixels of the letters
   for (int y = 2; y < h - 2; ++y)
-    for (int x = 3; x < w - 2; ++x) text = text || qGray(image.pixel(x, y)) < 100;
+    for (int x = 3; x < w - 2; ++x)
+      text = text || qGray(image.pixel(x, y)) < 100;
   EXPECT_TRUE(text);
 }
 

@@ -86,7 +86,8 @@ TEST_F(ProjectFile, SavedProjectReopensWithTheSameObjectsAndSavesByteForByte) {
   EXPECT_EQ(info.FileVersion, 3);
   EXPECT_EQ(info.FrontPanel, panel);
   EXPECT_EQ(StoredClasses(copy), StoredClasses(board));
-  for (const auto& object : copy.Objects) EXPECT_FALSE(object->Selected) << object->ClassName();
+  for (const auto& object : copy.Objects)
+    EXPECT_FALSE(object->Selected) << object->ClassName();
   auto* macro = dynamic_cast<TMakro*>(copy.Object(copy.Count() - 1));
   ASSERT_NE(macro, nullptr);
   EXPECT_EQ(macro->Designation, QStringLiteral("ADDER"));
@@ -101,15 +102,15 @@ TEST_F(ProjectFile, NewProjectWindowRecordHasTheCurrentLayout) {
   TMemoryStream stream;
   TWriter writer(stream);
   panel.Write(writer);
-  QByteArray expected = QByteArray::fromHex("3c003c00dc00b400");   // 60, 60, 220, 180
+  QByteArray expected = QByteArray::fromHex("3c003c00dc00b400");           // 60, 60, 220, 180
   expected += char(11) + QByteArray("Frontplatte") + QByteArray(39, '\0'); // string[50]
   expected += QByteArray::fromHex("0201") + char(6) + char(13) + QByteArray("Frontplatte 1");
-  expected += QByteArray::fromHex("0200");                 // page 0
-  expected += QByteArray::fromHex("09090908080809");         // setup, open, save on; auto-save on
-  expected += QByteArray::fromHex("0600");                 // no help document
-  expected += QByteArray::fromHex("09080909");             // hints, hint button, print, copy
+  expected += QByteArray::fromHex("0200");                             // page 0
+  expected += QByteArray::fromHex("09090908080809");                   // setup, open, save on; auto-save on
+  expected += QByteArray::fromHex("0600");                             // no help document
+  expected += QByteArray::fromHex("09080909");                         // hints, hint button, print, copy
   expected += QByteArray::fromHex("0600") + QByteArray::fromHex("08"); // no icon, no hardware button
-  expected += QByteArray::fromHex("0f000080");             // button face
+  expected += QByteArray::fromHex("0f000080");                         // button face
   EXPECT_EQ(stream.Data().toHex(), expected.toHex());
 }
 
@@ -126,7 +127,8 @@ TEST_F(ProjectFile, Version2FileLoadsWithOlderWindowRecordAndSavesAsVersion3) {
   writer.Write("\x02\x3e\xbc\x02\x00", 5);
   writer.Write(circuit.constData(), circuit.size());
   writer.WriteInteger(0); // no decorations
-  for (int16_t v : {10, 20, 300, 200}) writer.WriteRawInt16(v);
+  for (int16_t v : {10, 20, 300, 200})
+    writer.WriteRawInt16(v);
   writer.WriteShortString(QStringLiteral("Altes Pult"), 50);
   WriteAll(Path("old.prj"), v2.Data());
 
@@ -296,15 +298,17 @@ TEST_F(ProjectFile, FailedSaveLeavesTheOldFile) {
 
 TEST_F(ProjectFile, MacroFileNamesGoByExtensionInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"adder.mak", true}, {"ADDER.MaK", true}, {"/x/y.MAK", true}, {"adder.prj", false},
-      {"adder.mak.bak", false}, {"mak", false}, {"adder.bib", false},
+      {"adder.mak", true},      {"ADDER.MaK", true}, {"/x/y.MAK", true},   {"adder.prj", false},
+      {"adder.mak.bak", false}, {"mak", false},      {"adder.bib", false},
   };
-  for (auto [name, macro] : cases) EXPECT_EQ(IsMacroFileName(QString::fromLatin1(name)), macro) << name;
+  for (auto [name, macro] : cases)
+    EXPECT_EQ(IsMacroFileName(QString::fromLatin1(name)), macro) << name;
 }
 
 TEST_F(ProjectFile, ImportedMacroTakesItsNameAndPinsFromTheFile) {
   TPlatine inner;
-  for (int k = 0; k < 3; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+  for (int k = 0; k < 3; ++k)
+    Place<TBTPin>(inner, 300, 300 + 300 * k);
   inner.FindMacroPin(1)->PinName = QStringLiteral("A");
   inner.FindMacroPin(3)->PinName = QStringLiteral("SUM");
   Place<TTestNot>(inner, 900, 300);
@@ -354,7 +358,8 @@ TEST_F(ProjectFile, MacroPageHoldsEveryMacroOfTheFolderInListOrder) {
   QDir(dir.path()).mkdir(QStringLiteral("macros"));
   auto saveMacro = [&](const char* name, int pins) {
     TPlatine inner;
-    for (int k = 0; k < pins; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+    for (int k = 0; k < pins; ++k)
+      Place<TBTPin>(inner, 300, 300 + 300 * k);
     inner.FindMacroPin(1)->PinName = QStringLiteral("IN");
     SaveProjectFile(Path(QStringLiteral("macros/") + QLatin1String(name)), inner, TFrontPanelRecord());
   };
@@ -368,8 +373,7 @@ TEST_F(ProjectFile, MacroPageHoldsEveryMacroOfTheFolderInListOrder) {
   EXPECT_EQ(page.Entries[0].Designation, QStringLiteral("Addierer"));
   EXPECT_EQ(page.Entries[0].FileName, Path("macros/Addierer.mak"));
   EXPECT_EQ(page.Entries[0].PinCount, 4);
-  EXPECT_EQ(page.Entries[0].PinNames,
-            (QStringList{QStringLiteral("IN"), QString(), QString(), QString()}));
+  EXPECT_EQ(page.Entries[0].PinNames, (QStringList{QStringLiteral("IN"), QString(), QString(), QString()}));
   EXPECT_EQ(page.Entries[1].Designation, QStringLiteral("zaehler"));
   EXPECT_EQ(page.Entries[1].PinCount, 2);
   EXPECT_EQ(progress, (std::vector<int>{50, 100}));
@@ -419,7 +423,8 @@ TEST_F(ProjectFile, MacroFoldersFallBackToTheProgramFolder) {
   EXPECT_EQ(StartMacroFolder(program), program + QStringLiteral("Makros/ttl/"));
   EXPECT_EQ(ExistingMacroFolder(Path("gone"), program), program + QStringLiteral("Makros/"));
   EXPECT_EQ(ExistingMacroFolder(Path("Makros/ttl"), program), program + QStringLiteral("Makros/ttl/"));
-  EXPECT_EQ(ExistingMacroFolder(QStringLiteral("C:\\Tessovar\\MAKROS\\"), program), program + QStringLiteral("Makros/"));
+  EXPECT_EQ(ExistingMacroFolder(QStringLiteral("C:\\Tessovar\\MAKROS\\"), program),
+            program + QStringLiteral("Makros/"));
 }
 
 } // namespace

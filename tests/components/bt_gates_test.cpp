@@ -3,12 +3,12 @@
 
 #include "components/bt_gates.h"
 #include "components/dialogs_shared.h"
-#include "platform/dialogs.h"
 #include "components/registration.h"
 #include "controls/ctlspinedit.h"
 #include "core/globals.h"
 #include "core/registry.h"
 #include "core/segment.h"
+#include "platform/dialogs.h"
 
 #include <QDialog>
 #include <QImage>
@@ -22,9 +22,7 @@ namespace {
 class Gates : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { RegisterComponentClasses(); }
-  void TearDown() override {
-    SetShowModalHandler(nullptr);
-  }
+  void TearDown() override { SetShowModalHandler(nullptr); }
 
   static std::unique_ptr<TIOBauteil> Make(const char* className) {
     std::unique_ptr<TBauteil> object = CreateRegistered(QLatin1String(className));

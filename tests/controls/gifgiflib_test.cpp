@@ -25,16 +25,26 @@ std::vector<Picture> Pictures() {
   for (int bits = 1; bits <= 8; ++bits)
     for (bool interlaced : {false, true}) {
       const int w = 37 + bits * 11, h = 23 + bits * 5;
-      list.push_back({interlaced ? "interlaced" : "plain", w, h, 1 << bits,
+      list.push_back({interlaced ? "interlaced" : "plain",
+                      w,
+                      h,
+                      1 << bits,
                       {{0, 0, w, h, 0, interlaced, -1, Pattern(w, h, 1 << bits, uint32_t(bits))}}});
     }
-  list.push_back({"transparent with local table", 40, 30, 0,
-                  {{2, 3, 30, 20, 16, false, 5, Pattern(30, 20, 16, 9)}}});
-  list.push_back({"three frames", 64, 48, 64,
+  list.push_back(
+      {"transparent with local table", 40, 30, 0, {{2, 3, 30, 20, 16, false, 5, Pattern(30, 20, 16, 9)}}});
+  list.push_back({"three frames",
+                  64,
+                  48,
+                  64,
                   {{0, 0, 64, 48, 0, false, -1, Pattern(64, 48, 64, 1)},
                    {10, 5, 20, 30, 4, true, 2, Pattern(20, 30, 4, 2)},
                    {0, 40, 64, 8, 256, false, 7, Pattern(64, 8, 256, 3)}}});
-  list.push_back({"large, long strings", 500, 400, 4, {{0, 0, 500, 400, 0, false, -1, std::vector<uint8_t>(200000, 3)}}});
+  list.push_back({"large, long strings",
+                  500,
+                  400,
+                  4,
+                  {{0, 0, 500, 400, 0, false, -1, std::vector<uint8_t>(200000, 3)}}});
   list.push_back({"tall interlaced", 3, 1000, 256, {{0, 0, 3, 1000, 0, true, -1, Pattern(3, 1000, 256, 4)}}});
   return list;
 }
@@ -69,7 +79,8 @@ TEST(GifGiflib, GiflibDecodesWhatIsWrittenWithEitherEncoding) {
       const QByteArray written = Save(*image);
       const auto decoded = GiflibDecode(written);
       ASSERT_EQ(decoded.size(), p.frames.size());
-      for (size_t i = 0; i < decoded.size(); ++i) EXPECT_EQ(decoded[i].pixels, p.frames[i].pixels) << "frame " << i;
+      for (size_t i = 0; i < decoded.size(); ++i)
+        EXPECT_EQ(decoded[i].pixels, p.frames[i].pixels) << "frame " << i;
       // And this reader agrees.
       auto again = Load(written);
       for (size_t i = 0; i < decoded.size(); ++i)
@@ -130,7 +141,8 @@ TEST(GifGiflib, KeptFuzzInputsLoadOrFailCleanly) {
       continue;
     }
     int64_t pixels = 0;
-    for (const auto& frame : image.Images()) pixels += int64_t(frame->Width()) * frame->Height();
+    for (const auto& frame : image.Images())
+      pixels += int64_t(frame->Width()) * frame->Height();
     if (pixels <= 1 << 18) (void)image.ToImage();
   }
 }

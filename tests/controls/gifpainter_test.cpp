@@ -28,7 +28,8 @@ struct FrameSpec {
 // A 4 x 1 picture; global colours 0 black, 1 red, 2 green, 3 blue.
 std::unique_ptr<TGIFImage> Animation(const std::vector<FrameSpec>& frames, int loops = -1) {
   auto image = std::make_unique<TGIFImage>();
-  for (TColor c : {clBlack, clRed, clLime, clBlue}) image->Header().ColorMap().Add(c);
+  for (TColor c : {clBlack, clRed, clLime, clBlue})
+    image->Header().ColorMap().Add(c);
   image->SetWidth(4);
   image->SetHeight(1);
   for (const FrameSpec& f : frames) {
@@ -70,7 +71,8 @@ protected:
     image.DrawOn(painter, canvas.rect());
     painter.end();
     std::vector<QRgb> pixels;
-    for (int x = 0; x < 4; ++x) pixels.push_back(canvas.pixel(x, 0));
+    for (int x = 0; x < 4; ++x)
+      pixels.push_back(canvas.pixel(x, 0));
     return pixels;
   }
   // Moves the clock to `ms` after the start and lets the painter catch up.
@@ -111,7 +113,8 @@ TEST_F(GifPainterTest, DelaysAndSpeed) {
     int delay, speed;
     int64_t wait;
   };
-  for (const Case& c : {Case{1, 100, 36}, Case{50, 100, 600}, Case{10, 200, 60}, Case{10, 50, 240}, Case{0, 100, 120}}) {
+  for (const Case& c :
+       {Case{1, 100, 36}, Case{50, 100, 600}, Case{10, 200, 60}, Case{10, 50, 240}, Case{0, 100, 120}}) {
     auto image = Animation({{0, 4, 1, 1, c.delay}, {0, 4, 2, 1, c.delay}});
     image->SpeedPercent = c.speed;
     clock.ms = start;
@@ -145,7 +148,8 @@ TEST_F(GifPainterTest, LoopCountGivesThatManyPasses) {
   auto image = Animation({{0, 4, 1, -1, 0}, {0, 4, 2, -1, 0}}, 3);
   Record(*image);
   Show(*image);
-  for (int t = 120; t <= 2000; t += 120) At(*image, t);
+  for (int t = 120; t <= 2000; t += 120)
+    At(*image, t);
   EXPECT_EQ(painted.size(), 6u);
   EXPECT_EQ(loops, 2);
   EXPECT_EQ(ended, 1);
@@ -156,7 +160,8 @@ TEST_F(GifPainterTest, LoopCountZeroRepeatsUntilStopped) {
   auto image = Animation({{0, 4, 1, -1, 0}, {0, 4, 2, -1, 0}}, 0);
   Record(*image);
   Show(*image);
-  for (int t = 120; t <= 12000; t += 120) At(*image, t);
+  for (int t = 120; t <= 12000; t += 120)
+    At(*image, t);
   EXPECT_EQ(painted.size(), 101u);
   ASSERT_NE(image->Painter(), nullptr);
   image->StopDraw();

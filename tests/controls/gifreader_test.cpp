@@ -72,10 +72,11 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
       {"short image descriptor", Header(2, 2) + Bytes({',', 0, 0}), "Premature end of data"},
       {"application block size 3", Header(2, 2) + Bytes({0x21, 0xFF, 3, 'a', 'b', 'c', 0, ';'}),
        "Unsupported Application Extension block size"},
-      {"loop sub-block too short", Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
+      {"loop sub-block too short",
+       Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
        "Invalid GIF data"},
-      {"stray byte after an extension is read as a descriptor", Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}),
-       "Premature end of data"},
+      {"stray byte after an extension is read as a descriptor",
+       Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}), "Premature end of data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,17 +162,27 @@ TEST(GifReader, WarningsLetReadingGoOn) {
     int frames;
   };
   const Case cases[] = {
-      {"unknown block type", Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({'X'}),
-       {"Unknown GIF block type", "Invalid Image trailer"}, 1},
+      {"unknown block type",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({'X'}),
+       {"Unknown GIF block type", "Invalid Image trailer"},
+       1},
       {"trailer missing", Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}), {}, 1},
-      {"frame of width 0 takes the screen size", Header(2, 2) + Descriptor(0, 0, 0, 2) + LiteralLzw(2, {3, 3, 3, 3}) +
-                                                     Bytes({';'}),
-       {"Image exceeds Logical Screen size"}, 1},
-      {"short graphic control extension", Header(2, 2) + Bytes({0x21, 0xF9, 4, 1}), {"Premature end of data"}, 1},
-      {"sub-block longer than the stream", Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 200, 4}),
-       {"Premature end of data", "Decoder bit buffer under-run"}, 1},
-      {"LZW data cut short", Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 0}) + Bytes({';'}),
-       {"Decoder bit buffer under-run"}, 1},
+      {"frame of width 0 takes the screen size",
+       Header(2, 2) + Descriptor(0, 0, 0, 2) + LiteralLzw(2, {3, 3, 3, 3}) + Bytes({';'}),
+       {"Image exceeds Logical Screen size"},
+       1},
+      {"short graphic control extension",
+       Header(2, 2) + Bytes({0x21, 0xF9, 4, 1}),
+       {"Premature end of data"},
+       1},
+      {"sub-block longer than the stream",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 200, 4}),
+       {"Premature end of data", "Decoder bit buffer under-run"},
+       1},
+      {"LZW data cut short",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 0}) + Bytes({';'}),
+       {"Decoder bit buffer under-run"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,16 +245,16 @@ TEST(GifReader, ApplicationExtensions) {
     EXPECT_EQ(loop->BufferSize, 0x04030201u);
   }
   {
-    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("ANIMEXTS1.0") + Bytes({3, 1, 7, 0, 0}) +
-                      frame);
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("ANIMEXTS1.0") +
+                      Bytes({3, 1, 7, 0, 0}) + frame);
     auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(image->Images()[0]->Extensions()[0]);
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->Loops, 7);
   }
   {
     // A block of size 10 is kept as unknown application data, read from one byte back.
-    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 10}) + QByteArray("ABCDEFGH12") + Bytes({2, 'x', 'y', 0}) +
-                      frame);
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 10}) + QByteArray("ABCDEFGH12") +
+                      Bytes({2, 'x', 'y', 0}) + frame);
     auto* unknown = dynamic_cast<TGIFUnknownAppExtension*>(image->Images()[0]->Extensions()[0]);
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(unknown->Identifier.data()), 8), "ABCDEFGH");
@@ -315,14 +326,18 @@ TEST(GifReader, InterlacedFramesFillEveryRowExactlyOnce) {
     // Row r of the stream carries value r: each display row must get the value of its pass position.
     std::vector<int> order;
     for (int start : {0, 4, 2, 1})
-      for (int y = start; y < height; y += (start == 0 || start == 4) ? 8 : start == 2 ? 4 : 2) order.push_back(y);
+      for (int y = start; y < height; y += (start == 0 || start == 4) ? 8 : start == 2 ? 4 : 2)
+        order.push_back(y);
     ASSERT_EQ(int(order.size()), height);
     std::vector<uint8_t> stream;
-    for (int r = 0; r < height; ++r) stream.insert(stream.end(), 3, uint8_t(r));
-    auto image = Load(Header(3, height, 0) + Descriptor(0, 0, 3, height, 0x47) + LiteralLzw(5, stream) + Bytes({';'}));
+    for (int r = 0; r < height; ++r)
+      stream.insert(stream.end(), 3, uint8_t(r));
+    auto image =
+        Load(Header(3, height, 0) + Descriptor(0, 0, 3, height, 0x47) + LiteralLzw(5, stream) + Bytes({';'}));
     TGIFSubImage* frame = image->Images()[0];
     for (int r = 0; r < height; ++r)
-      for (int x = 0; x < 3; ++x) EXPECT_EQ(frame->Pixel(x, order[size_t(r)]), r);
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(frame->Pixel(x, order[size_t(r)]), r);
   }
 }
 
@@ -373,7 +388,8 @@ TEST(GifReader, FullTableKeepsDecoding) {
   TGIFImage image;
   auto frame = std::make_unique<TGIFSubImage>(&image);
   frame->SetBounds(0, 0, width, height);
-  for (int i = 0; i < 4; ++i) frame->ColorMap().Add(RGB(i, i, i));
+  for (int i = 0; i < 4; ++i)
+    frame->ColorMap().Add(RGB(i, i, i));
   const auto pixels = Pattern(width, height, 4, 3);
   std::copy(pixels.begin(), pixels.end(), frame->Data());
   image.Add(std::move(frame));
@@ -384,7 +400,8 @@ TEST(GifReader, FullTableKeepsDecoding) {
 TEST(GifReader, ColorTables) {
   TGIFImage image;
   TGIFColorMap& map = image.Header().ColorMap();
-  for (int i = 0; i < 256; ++i) map.Add(RGB(i, 0, 0));
+  for (int i = 0; i < 256; ++i)
+    map.Add(RGB(i, 0, 0));
   EXPECT_EQ(map.Capacity(), 256);
   try {
     map.Add(clWhite);
@@ -419,10 +436,11 @@ TEST(GifReader, ColorTables) {
   struct Growth {
     int entries, capacity, bits;
   };
-  for (const Growth& g : {Growth{1, 16, 1}, Growth{2, 16, 1}, Growth{3, 16, 2}, Growth{16, 16, 4}, Growth{17, 32, 5},
-                          Growth{33, 64, 6}, Growth{200, 224, 8}}) {
+  for (const Growth& g : {Growth{1, 16, 1}, Growth{2, 16, 1}, Growth{3, 16, 2}, Growth{16, 16, 4},
+                          Growth{17, 32, 5}, Growth{33, 64, 6}, Growth{200, 224, 8}}) {
     map.Clear();
-    for (int i = 0; i < g.entries; ++i) map.Add(RGB(i, i, i));
+    for (int i = 0; i < g.entries; ++i)
+      map.Add(RGB(i, i, i));
     EXPECT_EQ(map.Capacity(), g.capacity) << g.entries;
     EXPECT_EQ(map.BitsPerPixel(), g.bits) << g.entries;
   }
@@ -482,14 +500,15 @@ TEST(GifReader, PictureSizeChecksFrames) {
   image->Images()[0]->SetBounds(3, 0, 5, 2);
   EXPECT_EQ(image->GetWidth(), 8);
   EXPECT_EQ(warnings, (std::vector<QString>{"Image width too small for contained frames",
-                                             "Image exceeds Logical Screen size"}));
+                                            "Image exceeds Logical Screen size"}));
 }
 
 TEST(GifReader, ImageColoursFollowTheActiveTable) {
   giftest::EnsureApp();
   // Frame 0 uses the global table, frame 1 its own.
-  auto image = Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Descriptor(0, 0, 2, 1, 0x80) +
-                    Bytes({10, 20, 30, 40, 50, 60}) + LiteralLzw(2, {1, 0}) + Bytes({';'}));
+  auto image =
+      Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Descriptor(0, 0, 2, 1, 0x80) +
+           Bytes({10, 20, 30, 40, 50, 60}) + LiteralLzw(2, {1, 0}) + Bytes({';'}));
   const QImage first = image->Images()[0]->GetBitmap();
   EXPECT_EQ(first.pixel(0, 0), qRgb(63, 1, 254));
   const QImage second = image->Images()[1]->GetBitmap();

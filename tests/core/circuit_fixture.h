@@ -90,7 +90,8 @@ inline void Wire(TPlatine& board, const TPinRec& from, const TPinRec& to, bool v
 inline TMakro& PlaceMacro(TPlatine& board, int x, int y, int pins) {
   TMakro& macro = Place<TMakro>(board, x, y);
   TPlatine& inner = board.MakeInnerBoard(macro);
-  for (int k = 0; k < pins; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+  for (int k = 0; k < pins; ++k)
+    Place<TBTPin>(inner, 300, 300 + 300 * k);
   macro.SetPinCount(inner.CountMacroPins());
   return macro;
 }

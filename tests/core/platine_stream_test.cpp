@@ -69,7 +69,8 @@ TEST_F(BoardStream, CircuitWithLabelsAndNestedMacrosRoundTripsByteForByte) {
   EXPECT_EQ(macro->Inputs[0].Stub->Owner, macro);
   bool foundLabel = false;
   for (auto& o : copy.Objects)
-    if (auto* t = dynamic_cast<TText*>(o.get())) foundLabel = t->Text == QStringLiteral("Öl") && t->Font.Style == (fsBold | fsItalic);
+    if (auto* t = dynamic_cast<TText*>(o.get()))
+      foundLabel = t->Text == QStringLiteral("Öl") && t->Font.Style == (fsBold | fsItalic);
   EXPECT_TRUE(foundLabel);
 }
 
@@ -79,7 +80,8 @@ TEST_F(BoardStream, SelectedOnlyWritesNoStubs) {
   TTestNot& b = Place<TTestNot>(board, 600, 0);
   Wire(board, a.Outputs[0], b.Inputs[0]); // one straight piece: same height
   board.DeselectAll();
-  for (auto& o : board.Objects) o->SetSelected(true);
+  for (auto& o : board.Objects)
+    o->SetSelected(true);
   TMemoryStream stream(Save(board, true));
   TReader reader(stream);
   EXPECT_EQ(reader.ReadInteger(), 3);
@@ -115,14 +117,15 @@ TEST_F(BoardStream, MacroPanelLayoutsWithoutPageOrMarker) {
     w.WriteInteger(1);
     w.WriteString(QStringLiteral("TMakro"));
     w.WriteInteger(0); // DataVersion
-    for (int v : {300, 300, 1, 1}) w.WriteInteger(v);
+    for (int v : {300, 300, 1, 1})
+      w.WriteInteger(v);
     w.WriteBoolean(false);
     w.WriteBoolean(false);
     w.WriteBoolean(false);
     w.WriteString(QStringLiteral("M"));
     w.Write(panel.constData(), panel.size());
-    w.WriteInteger(0); // inner body
-    w.WriteInteger(0); // decorations
+    w.WriteInteger(0);     // inner body
+    w.WriteInteger(0);     // decorations
     w.WriteBoolean(false); // no element
     return stream.Data();
   };
@@ -131,8 +134,10 @@ TEST_F(BoardStream, MacroPanelLayoutsWithoutPageOrMarker) {
     TWriter w(s);
     int k = 0;
     for (int v : values) {
-      if (k++ == boolAt) w.WriteBoolean(v != 0);
-      else w.WriteInteger(v);
+      if (k++ == boolAt)
+        w.WriteBoolean(v != 0);
+      else
+        w.WriteInteger(v);
     }
     return s.Data();
   };
@@ -179,7 +184,11 @@ TEST_F(BoardStream, BadDataFailsCleanlyAndLeavesTheBoardAsItWas) {
   PlaceMacro(source, 600, 0, 2);
   const QByteArray good = Save(source);
 
-  struct Case { const char* name; QByteArray bytes; const char* message; };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+  };
   QByteArray unknown = good;
   unknown.replace(QByteArray("TTestNot"), QByteArray("TNoSuchX"));
   QByteArray hugeCount = QByteArray::fromHex("047f000000");
@@ -205,7 +214,8 @@ TEST_F(BoardStream, BadDataFailsCleanlyAndLeavesTheBoardAsItWas) {
 TEST_F(BoardStream, DeepMacroNestingIsRefused) {
   TPlatine board;
   TPlatine* level = &board;
-  for (int d = 0; d <= MaxMacroDepth; ++d) level = PlaceMacro(*level, 0, 0, 2).InnerBoard.get();
+  for (int d = 0; d <= MaxMacroDepth; ++d)
+    level = PlaceMacro(*level, 0, 0, 2).InnerBoard.get();
   const QByteArray bytes = Save(board);
   TPlatine copy;
   EXPECT_THROW(Load(copy, bytes), EStreamError);
@@ -235,7 +245,8 @@ TEST_F(BoardStream, OldRecordVersionIsWrittenBackAsCurrent) {
   w.WriteInteger(1);
   w.WriteString(QStringLiteral("TVersioned"));
   w.WriteInteger(1); // stored version 1: no Extra field
-  for (int v : {0, 0, 0, 0}) w.WriteInteger(v);
+  for (int v : {0, 0, 0, 0})
+    w.WriteInteger(v);
   w.WriteBoolean(false);
   w.WriteBoolean(false);
   TPlatine board;

@@ -93,8 +93,9 @@ TEST_F(DialogWrappers, MessageBoxReturnsThePressedButton) {
       if (c.press != QMessageBox::NoButton) box.button(c.press)->click();
       return box.result();
     });
-    EXPECT_EQ(MessageDlg(QStringLiteral("one\rtwo"), QStringLiteral("Tessovar"), TMsgIcon::Question, c.buttons),
-              c.result);
+    EXPECT_EQ(
+        MessageDlg(QStringLiteral("one\rtwo"), QStringLiteral("Tessovar"), TMsgIcon::Question, c.buttons),
+        c.result);
     EXPECT_EQ(text, QStringLiteral("one\ntwo"));
     EXPECT_EQ(title, QStringLiteral("Tessovar"));
     EXPECT_EQ(buttonCount, c.buttons == TMsgButtons::YesNoCancel ? 3 : c.buttons == TMsgButtons::Ok ? 1 : 2);
