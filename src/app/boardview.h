@@ -91,6 +91,8 @@ public:
   // Paints background, grid (unless running) and objects onto any canvas that
   // already carries this view's mapping.
   void PaintBoard(TCanvas& canvas) const;
+  // Paints the board's objects alone onto a canvas with any mapping (printing).
+  void PaintObjects(TCanvas& canvas) const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -121,7 +123,6 @@ private:
   // Runs f with a canvas carrying this view's mapping, for hit tests.
   template <class F> auto WithHitCanvas(F f) const;
   void DrawGrid(TCanvas& canvas) const;
-  void PaintObjects(TCanvas& canvas) const;
   QSize BoardPixels() const;
 
   TPlatine& board_;

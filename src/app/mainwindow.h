@@ -27,6 +27,8 @@ class TIOBauteil;
 class TMakro;
 class TPlatine;
 class TPlatineView;
+class TPrintDlg;
+class TSList;
 class TReader;
 
 // The editor is the program file named "tessovar30" (or "tessovar30.exe", in any
@@ -254,4 +256,18 @@ private:
   void Place(TStream& pick, bool fromPalette);
   void PlaceMacroFile(const QString& macroFile, bool fromPalette);
   TLibraryPanel* P_Bibo = nullptr;
+
+  // ---- Parts list and printing (mainwindow_print.cpp) ----
+public:
+  // Builds the parts list of the current board and shows it.
+  void SB_SListClick();
+  // The print preview of the current board.
+  void Drucken1Click();
+  TSList* PartsListWindow() const { return SList; }
+
+private:
+  void CreatePrintActions();
+  QAction *Drucken1 = nullptr, *Stueckliste = nullptr;
+  TSList* SList = nullptr;
+  TPrintDlg* PrintDlg = nullptr;
 };
