@@ -1,9 +1,12 @@
 // One call per component family; each family registers its own types.
 #include "components/registration.h"
 
+#include "components/bt_averaging.h"
 #include "components/bt_counters.h"
 #include "components/bt_flipflops.h"
+#include "components/bt_formel.h"
 #include "components/bt_gates.h"
+#include "components/bt_generators.h"
 #include "components/bt_mux.h"
 #include "components/bt_registers.h"
 #include "core/registry.h"
@@ -15,4 +18,7 @@ void RegisterComponentClasses() {
   RegisterMuxClasses();
   RegisterCounterClasses();
   RegisterRegisterClasses();
+  RegisterFormelClasses();
+  RegisterAveragingClasses();
+  RegisterGeneratorClasses();
 }
