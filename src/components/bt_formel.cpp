@@ -79,9 +79,10 @@ void TBTFormel::Calculate() {
     if (value < 0.0) substituted_ += ')';
   }
   if (substituted_.empty() || substituted_ == lastSubstituted_) return;
-  const std::string result = FormelBerechnen(substituted_);
+  double value = 0.0;
+  if (!EvaluateFormula(substituted_, value)) value = 0.0;
   lastSubstituted_ = substituted_;
-  SetOutputValue(0, result.starts_with(FormulaError) ? 0.0L : Extended(ReadFormulaNumber(result)));
+  SetOutputValue(0, value);
 }
 
 void TBTFormel::Reset() {

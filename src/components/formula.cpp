@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 
 namespace {
 
@@ -22,7 +23,7 @@ struct TEvalContext {
   int depth = 0;
   int64_t work = MaxWork;
   // Charges one pass over `text`; false when the formula is out of bounds.
-  bool Spend(const std::string& text) {
+  bool Spend(std::string_view text) {
     work -= int64_t(text.size()) + 1;
     return work >= 0 && text.size() <= MaxTextLength;
   }
@@ -30,41 +31,72 @@ struct TEvalContext {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the number at `text`[i]: optional sign, digits with an optional
-// fraction, then "E" with optional sign and digits; 0 when there is none.
-// `significant` gets the count of mantissa digits after leading zeros.
-size_t ScanNumber(std::string_view text, size_t i, int& significant) {
+// A number as scanned: its length (0 when there is none) and, when it has at
+// most 15 significant digits and a small decimal exponent, its exact value.
+struct TScan {
+  size_t length = 0;
+  bool exact = false;
+  double value = 0.0;
+};
+
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Optional sign, digits with an optional fraction, then "E" with optional sign
+// and digits. A mantissa below 2^53 scaled by an exact power of ten is
+// rounded once, so such numbers need no general reader.
+TScan ScanNumber(std::string_view text, size_t i) {
   const size_t start = i;
-  significant = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  int digits = 0;
-  bool leading = true;
-  auto takeDigits = [&] {
+  TScan scan;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int digits = 0, significant = 0, scale = 0;
+  uint64_t mantissa = 0;
+  auto takeDigits = [&](bool fraction) {
     for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
-      leading = leading && text[i] == '0';
-      if (!leading) ++significant;
+      if (mantissa == 0 && text[i] == '0') {
+        scale -= fraction;
+        continue;
+      }
+      if (++significant <= 15) {
+        mantissa = mantissa * 10 + uint64_t(text[i] - '0');
+        scale -= fraction;
+      } else {
+        scale += !fraction;
+      }
     }
   };
-  takeDigits();
+  takeDigits(false);
   if (i < text.size() && text[i] == '.') {
     ++i;
-    takeDigits();
+    takeDigits(true);
   }
-  if (digits == 0) return 0;
+  if (digits == 0) return scan;
+  int exponent = 0;
   if (i < text.size() && text[i] == 'E') {
     size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    bool minus = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) minus = text[j++] == '-';
     if (j < text.size() && IsDigit(text[j])) {
-      while (j < text.size() && IsDigit(text[j]))
-        ++j;
+      for (; j < text.size() && IsDigit(text[j]); ++j)
+        exponent = std::min(exponent * 10 + (text[j] - '0'), 100000);
       i = j;
+      if (minus) exponent = -exponent;
     }
   }
-  return i - start;
+  scan.length = i - start;
+  const int power = exponent + scale;
+  if (significant <= 15 && power >= -22 && power <= 22) {
+    const double m = double(mantissa);
+    scan.value = power >= 0 ? m * PowersOfTen[power] : m / PowersOfTen[-power];
+    if (negative) scan.value = -scan.value;
+    scan.exact = true;
+  }
+  return scan;
 }
 
-// The value of a scanned number; the C reader is only asked about values out of
-// the double range, which from_chars leaves unset.
+// The value of a scanned number that the exact path didn't take; the C reader
+// is only asked about values out of the double range, which from_chars leaves unset.
 double NumberValue(std::string_view number) {
   std::string_view digits = number;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
@@ -74,16 +106,6 @@ double NumberValue(std::string_view number) {
   static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
   const std::string copy(number);
   return strtod_l(copy.c_str(), nullptr, c);
-}
-
-// The number `text` begins with; 0 when it doesn't begin like one.
-double LeadingNumber(std::string_view text, int& significant, size_t& length) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ')
-    ++i;
-  const size_t n = ScanNumber(text, i, significant);
-  length = i + n;
-  return n == 0 ? 0.0 : NumberValue(text.substr(i, n));
 }
 
 // The value that a value text of `value` reads back as: 15 significant digits.
@@ -96,10 +118,19 @@ double Cut(double value) {
   return cut;
 }
 
-// A number with at most 15 significant digits in the normal range reads back
-// unchanged, so it needs no cut.
-double CutRead(double value, int significant) {
-  return significant <= 15 && (value == 0.0 || std::fabs(value) >= 2.3e-308) ? value : Cut(value);
+// The number `text` begins with (blanks first skipped), as its value text
+// reads back; 0 when it doesn't begin like a number. `whole` tells whether
+// the number is all of the text.
+double LeadingNumber(std::string_view text, bool& whole) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  const TScan scan = ScanNumber(text, i);
+  whole = scan.length > 0 && i + scan.length == text.size();
+  if (scan.length == 0) return 0.0;
+  // An exact value of at most 15 digits in the normal range reads back unchanged.
+  if (scan.exact && (scan.value == 0.0 || std::fabs(scan.value) >= 2.3e-308)) return scan.value;
+  return Cut(NumberValue(text.substr(i, scan.length)));
 }
 
 bool Balanced(std::string_view text) {
@@ -113,11 +144,80 @@ bool Balanced(std::string_view text) {
   return depth == 0;
 }
 
-std::string Parenthesised(double value) { return '(' + FormulaValueText(value) + ')'; }
+// The operand and argument scanners as views into the scanned text; an empty
+// optional where the public functions give "#".
+using TRange = std::optional<std::string_view>;
+
+TRange Argument(std::string_view prefix, std::string_view text) {
+  const size_t at = text.find(prefix);
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t start = at + prefix.size();
+  int depth = 1;
+  for (size_t i = start; i < text.size(); ++i) {
+    if (text[i] == '(')
+      ++depth;
+    else if (text[i] == ')' && --depth == 0)
+      return text.substr(start, i - start);
+  }
+  return std::nullopt;
+}
+
+TRange LeftOf(char op, std::string_view text) {
+  const size_t k = text.find(op);
+  if (k == std::string_view::npos) return std::nullopt;
+  int depth = 0;
+  for (size_t i = k; i-- > 0;) {
+    const char c = text[i];
+    if (c == ')') {
+      ++depth;
+    } else if (c == '(') {
+      if (--depth < 0) return text.substr(i + 1, k - i - 1);
+    } else if (depth == 0 && (c == '*' || c == '/')) {
+      return text.substr(i + 1, k - i - 1);
+    } else if (depth == 0 && (c == '+' || c == '-')) {
+      if (i == 0) return op == '+' || op == '-' ? text.substr(0, k) : text.substr(1, k - 1);
+      if (text[i - 1] != 'E') return text.substr(i + 1, k - i - 1);
+    }
+  }
+  if (depth != 0) return std::nullopt;
+  return text.substr(0, k);
+}
+
+TRange RightOf(char op, std::string_view text) {
+  const size_t k = text.find(op);
+  if (k == std::string_view::npos) return std::nullopt;
+  const size_t start = k + 1;
+  int depth = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return text.substr(start, i - start);
+    } else if (depth == 0 && (c == '*' || c == '/')) {
+      return text.substr(start, i - start);
+    } else if (depth == 0 && (c == '+' || c == '-') && i != start && text[i - 1] != 'E') {
+      return text.substr(start, i - start);
+    }
+  }
+  if (depth != 0) return std::nullopt;
+  return text.substr(start);
+}
+
+std::string Text(const TRange& range) { return range ? std::string(*range) : std::string(FormulaError); }
+
+// Where `left` `op` `right` first stands in `f`; npos when nowhere.
+size_t FindOperation(std::string_view f, std::string_view left, char op, std::string_view right) {
+  const size_t length = left.size() + 1 + right.size();
+  for (size_t at = f.find(left); at != std::string_view::npos && at + length <= f.size();
+       at = f.find(left, at + 1))
+    if (f[at + left.size()] == op && f.substr(at + left.size() + 1, right.size()) == right) return at;
+  return std::string_view::npos;
+}
 
 // Writes the exponent signs of `text` as "EP" and "EM", so that sums and
 // differences don't take them for operators; `leadingSign` also writes a
-// first "-" as "M".
+// first "-" as "M". The masked text keeps every position of `text`.
 void MaskSigns(const std::string& text, std::string& masked, bool leadingSign) {
   masked = text;
   for (size_t i = 0; i + 1 < masked.size(); ++i)
@@ -126,18 +226,12 @@ void MaskSigns(const std::string& text, std::string& masked, bool leadingSign) {
   if (leadingSign && !masked.empty() && masked[0] == '-') masked[0] = 'M';
 }
 
-void UnmaskSigns(std::string& operand) {
-  for (size_t i = 0; i + 1 < operand.size(); ++i)
-    if (operand[i] == 'E' && (operand[i + 1] == 'P' || operand[i + 1] == 'M'))
-      operand[i + 1] = operand[i + 1] == 'P' ? '+' : '-';
-}
-
-bool Evaluate(std::string f, double& result, TEvalContext& context);
+bool Evaluate(std::string_view text, double& result, TEvalContext& context);
 
 // The value of an operand or argument text, one level deeper.
-bool Operand(std::string_view text, double& value, TEvalContext& context) {
-  if (text == FormulaError || ++context.depth > MaxDepth) return false;
-  const bool ok = Evaluate(std::string(text), value, context);
+bool Operand(const TRange& text, double& value, TEvalContext& context) {
+  if (!text || ++context.depth > MaxDepth) return false;
+  const bool ok = Evaluate(*text, value, context);
   --context.depth;
   return ok;
 }
@@ -158,6 +252,8 @@ double WholePower(double a, double b) {
 
 enum class TOp { Power, Product, Quotient };
 
+// The result of one operation as the text that replaces it: parenthesised, so
+// that a sign in front of it stays a sign.
 bool Combine(TOp op, double a, double b, std::string& replacement) {
   double r = 0.0;
   switch (op) {
@@ -182,59 +278,64 @@ bool Combine(TOp op, double a, double b, std::string& replacement) {
     break;
   }
   if (!std::isfinite(r)) return false;
-  replacement = Parenthesised(r);
+  replacement = '(';
+  AppendFormulaValueText(replacement, r);
+  replacement += ')';
   return true;
 }
 
 // Steps 2 to 4: every `op` in turn, leftmost first.
-bool Binary(std::string& f, char symbol, TOp op, TEvalContext& context) {
-  std::string replacement;
+bool Binary(std::string& f, char symbol, TOp op, std::string& replacement, TEvalContext& context) {
   while (f.find(symbol) != std::string::npos) {
     if (!context.Spend(f)) return false;
-    const std::string left = LinkerOperand(symbol, f), right = RechterOperand(symbol, f);
+    const TRange left = LeftOf(symbol, f), right = RightOf(symbol, f);
     double a = 0.0, b = 0.0;
     if (!Operand(left, a, context) || !Operand(right, b, context) || !Combine(op, a, b, replacement))
       return false;
-    const size_t at = f.find(left + symbol + right);
+    const size_t at = FindOperation(f, *left, symbol, *right);
     if (at == std::string::npos) return false;
-    f.replace(at, left.size() + 1 + right.size(), replacement);
+    f.replace(at, left->size() + 1 + right->size(), replacement);
     FormelNormalisieren(f);
   }
   return true;
 }
 
-// Steps 6 and 7: sums, then differences, on the text with masked signs.
-bool SumsOrDifferences(std::string& f, char symbol, TEvalContext& context) {
+// Steps 6 and 7: sums, then differences, on the text with masked signs. An
+// operand of the masked text stands at the same place in the formula, which
+// is where its signs are unmasked.
+bool SumsOrDifferences(std::string& f, char symbol, std::string& masked, std::string& replacement,
+                       TEvalContext& context) {
   const bool difference = symbol == '-';
-  std::string masked;
   MaskSigns(f, masked, difference);
   for (size_t k = masked.find(symbol); k != std::string::npos && k >= 1; k = masked.find(symbol)) {
     if (!context.Spend(f)) return false;
-    std::string left = LinkerOperand(symbol, masked), right = RechterOperand(symbol, masked);
-    if (left == FormulaError || right == FormulaError) return false;
-    UnmaskSigns(left);
-    UnmaskSigns(right);
-    if (difference && !left.empty() && left[0] == 'M') left[0] = '-';
+    const TRange maskedLeft = LeftOf(symbol, masked), maskedRight = RightOf(symbol, masked);
+    if (!maskedLeft || !maskedRight) return false;
+    const std::string_view whole(f);
+    const TRange left = whole.substr(size_t(maskedLeft->data() - masked.data()), maskedLeft->size());
+    const TRange right = whole.substr(size_t(maskedRight->data() - masked.data()), maskedRight->size());
     double a = 0.0, b = 0.0;
     if (!Operand(left, a, context) || !Operand(right, b, context)) return false;
     const double r = difference ? a - b : a + b;
     if (!std::isfinite(r)) return false;
-    const size_t at = f.find(left + symbol + right);
+    const size_t at = FindOperation(f, *left, symbol, *right);
     if (at == std::string::npos) return false;
-    f.replace(at, left.size() + 1 + right.size(), FormulaValueText(r));
+    replacement.clear();
+    AppendFormulaValueText(replacement, r);
+    f.replace(at, left->size() + 1 + right->size(), replacement);
     FormelNormalisieren(f);
     MaskSigns(f, masked, difference);
   }
   return true;
 }
 
-bool Functions(std::string& f, TEvalContext& context) {
+bool Functions(std::string& f, std::string& replacement, TEvalContext& context) {
   static constexpr std::array<std::string_view, 6> names = {"SIN(", "COS(", "ABS(", "LOG(", "LN(", "INT("};
   for (size_t kind = 0; kind < names.size(); ++kind) {
     const std::string_view name = names[kind];
     for (size_t at = f.find(name); at != std::string::npos; at = f.find(name)) {
       if (!context.Spend(f)) return false;
-      const std::string argument = FunktionsArgument(name, f);
+      const TRange argument = Argument(name, f);
       double x = 0.0;
       if (!Operand(argument, x, context)) return false;
       if ((kind == 3 || kind == 4) && !(x > 0.0)) return false;
@@ -245,41 +346,55 @@ bool Functions(std::string& f, TEvalContext& context) {
                        : kind == 4 ? std::log(x)
                                    : std::trunc(x);
       if (!std::isfinite(y)) return false;
-      f.replace(at, name.size() + argument.size() + 1, Parenthesised(y));
+      replacement = '(';
+      AppendFormulaValueText(replacement, y);
+      replacement += ')';
+      f.replace(at, name.size() + argument->size() + 1, replacement);
       FormelNormalisieren(f);
     }
   }
   return true;
 }
 
-bool Groups(std::string& f, TEvalContext& context) {
+bool Groups(std::string& f, std::string& replacement, TEvalContext& context) {
   for (size_t at = f.find('('); at != std::string::npos; at = f.find('(')) {
     if (!context.Spend(f)) return false;
-    const std::string inner = FunktionsArgument("(", f);
+    const TRange inner = Argument("(", f);
     double r = 0.0;
     if (!Operand(inner, r, context)) return false;
-    f.replace(at, inner.size() + 2, FormulaValueText(r));
+    replacement.clear();
+    AppendFormulaValueText(replacement, r);
+    f.replace(at, inner->size() + 2, replacement);
     FormelNormalisieren(f);
   }
   return true;
 }
 
+bool HasLetter(std::string_view f) {
+  for (char c : f)
+    if (c >= 'A' && c <= 'Z' && c != 'E') return true;
+  return false;
+}
+
 // The evaluation of one text; `result` is its value as its value text reads back.
-bool Evaluate(std::string f, double& result, TEvalContext& context) {
-  if (!context.Spend(f)) return false;
-  int significant = 0;
-  size_t length = 0;
-  const double plain = LeadingNumber(f, significant, length);
-  if (length == f.size() && length > 0) { // a number alone: nothing to rewrite
-    result = CutRead(plain, significant);
+bool Evaluate(std::string_view text, double& result, TEvalContext& context) {
+  if (!context.Spend(text)) return false;
+  bool whole = false;
+  const double plain = LeadingNumber(text, whole);
+  if (whole) { // a number alone: nothing to rewrite
+    result = plain;
     return std::isfinite(result);
   }
-  if (!Balanced(f)) return false;
-  if (!Functions(f, context) || !Binary(f, '^', TOp::Power, context) ||
-      !Binary(f, '*', TOp::Product, context) || !Binary(f, '/', TOp::Quotient, context) ||
-      !Groups(f, context) || !SumsOrDifferences(f, '+', context) || !SumsOrDifferences(f, '-', context))
+  if (!Balanced(text)) return false;
+  std::string f(text), replacement, masked;
+  if ((HasLetter(f) && !Functions(f, replacement, context)) ||
+      !Binary(f, '^', TOp::Power, replacement, context) ||
+      !Binary(f, '*', TOp::Product, replacement, context) ||
+      !Binary(f, '/', TOp::Quotient, replacement, context) || !Groups(f, replacement, context) ||
+      !SumsOrDifferences(f, '+', masked, replacement, context) ||
+      !SumsOrDifferences(f, '-', masked, replacement, context))
     return false;
-  result = CutRead(LeadingNumber(f, significant, length), significant);
+  result = LeadingNumber(f, whole);
   return std::isfinite(result);
 }
 
@@ -315,30 +430,30 @@ void AppendFormulaValueText(std::string& out, double value) {
   out.append(digits, 4);
 }
 
-std::string FormelBerechnen(std::string_view formula) {
-  std::string f(formula);
+bool EvaluateFormula(std::string_view formula, double& value) {
   TEvalContext context;
-  if (!context.Spend(f) || f.find(FormulaError) != std::string::npos) return std::string(FormulaError);
+  if (!context.Spend(formula) || formula.find(FormulaError) != std::string_view::npos) return false;
+  std::string f(formula);
   FormelNormalisieren(f);
+  return Evaluate(f, value, context);
+}
+
+std::string FormelBerechnen(std::string_view formula) {
   double value = 0.0;
-  return Evaluate(std::move(f), value, context) ? FormulaValueText(value) : std::string(FormulaError);
+  return EvaluateFormula(formula, value) ? FormulaValueText(value) : std::string(FormulaError);
 }
 
 std::string FunktionsArgument(std::string_view prefix, std::string_view text) {
-  const size_t at = text.find(prefix);
-  if (at == std::string_view::npos) return std::string(FormulaError);
-  const size_t start = at + prefix.size();
-  int depth = 1;
-  for (size_t i = start; i < text.size(); ++i) {
-    if (text[i] == '(')
-      ++depth;
-    else if (text[i] == ')' && --depth == 0)
-      return std::string(text.substr(start, i - start));
-  }
-  return std::string(FormulaError);
+  return Text(Argument(prefix, text));
 }
 
 void FormelNormalisieren(std::string& text) {
+  // Most texts need nothing: no blank and no two signs in a row.
+  bool needed = false;
+  for (size_t i = 0; i < text.size() && !needed; ++i)
+    needed = text[i] == ' ' || ((text[i] == '+' || text[i] == '-') && i + 1 < text.size() &&
+                                (text[i + 1] == '+' || text[i + 1] == '-'));
+  if (!needed) return;
   std::erase(text, ' ');
   // Each pair to exhaustion before the next; a fold can make a new pair with
   // the character before it, so the search goes on one place back.
@@ -356,45 +471,8 @@ void FormelNormalisieren(std::string& text) {
   }
 }
 
-std::string LinkerOperand(char op, std::string_view text) {
-  const size_t k = text.find(op);
-  if (k == std::string_view::npos) return std::string(FormulaError);
-  int depth = 0;
-  for (size_t i = k; i-- > 0;) {
-    const char c = text[i];
-    if (c == ')') {
-      ++depth;
-    } else if (c == '(') {
-      if (--depth < 0) return std::string(text.substr(i + 1, k - i - 1));
-    } else if (depth == 0 && (c == '*' || c == '/')) {
-      return std::string(text.substr(i + 1, k - i - 1));
-    } else if (depth == 0 && (c == '+' || c == '-')) {
-      if (i == 0) return std::string(op == '+' || op == '-' ? text.substr(0, k) : text.substr(1, k - 1));
-      if (text[i - 1] != 'E') return std::string(text.substr(i + 1, k - i - 1));
-    }
-  }
-  return depth == 0 ? std::string(text.substr(0, k)) : std::string(FormulaError);
-}
-
-std::string RechterOperand(char op, std::string_view text) {
-  const size_t k = text.find(op);
-  if (k == std::string_view::npos) return std::string(FormulaError);
-  const size_t start = k + 1;
-  int depth = 0;
-  for (size_t i = start; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (--depth < 0) return std::string(text.substr(start, i - start));
-    } else if (depth == 0 && (c == '*' || c == '/')) {
-      return std::string(text.substr(start, i - start));
-    } else if (depth == 0 && (c == '+' || c == '-') && i != start && text[i - 1] != 'E') {
-      return std::string(text.substr(start, i - start));
-    }
-  }
-  return depth == 0 ? std::string(text.substr(start)) : std::string(FormulaError);
-}
+std::string LinkerOperand(char op, std::string_view text) { return Text(LeftOf(op, text)); }
+std::string RechterOperand(char op, std::string_view text) { return Text(RightOf(op, text)); }
 
 void ErsetzeErstes(std::string& text, std::string_view from, std::string_view to) {
   const size_t at = text.find(from);
@@ -402,9 +480,8 @@ void ErsetzeErstes(std::string& text, std::string_view from, std::string_view to
 }
 
 double ReadFormulaNumber(std::string_view text) {
-  int significant = 0;
-  size_t length = 0;
-  return LeadingNumber(text, significant, length);
+  bool whole = false;
+  return LeadingNumber(text, whole);
 }
 
 // The dialog's check: a small descent over the grammar the evaluator accepts.
@@ -486,8 +563,7 @@ private:
 
   bool Number() {
     const std::string rest = text_.mid(pos_).toStdString();
-    int significant = 0;
-    const size_t n = ScanNumber(rest, 0, significant);
+    const size_t n = ScanNumber(rest, 0).length;
     if (n == 0)
       return Fail(Tr("An Stelle %1 steht keine Zahl.", "There is no number at position %1.").arg(pos_ + 1));
     pos_ += int(n);

@@ -19,6 +19,8 @@ std::string FormulaValueText(double value);
 void AppendFormulaValueText(std::string& out, double value);
 // The value of a formula text (upper case, "." as decimal point), or "#".
 std::string FormelBerechnen(std::string_view formula);
+// The value that FormelBerechnen's text reads as; false where it gives "#".
+bool EvaluateFormula(std::string_view formula, double& value);
 // The text between the first `prefix` (which ends with "(") and the ")" that
 // closes it; "#" when the parentheses never balance.
 std::string FunktionsArgument(std::string_view prefix, std::string_view text);
@@ -30,8 +32,9 @@ std::string LinkerOperand(char op, std::string_view text);
 std::string RechterOperand(char op, std::string_view text);
 // Replaces the first occurrence of `from`; no change when there is none.
 void ErsetzeErstes(std::string& text, std::string_view from, std::string_view to);
-// Reads the number a text begins with (blanks first are skipped); 0 when it
-// doesn't begin like a number.
+// Reads the number a text begins with (blanks first are skipped) to 15
+// significant digits, as the evaluator reads operands; 0 when it doesn't begin
+// like a number.
 double ReadFormulaNumber(std::string_view text);
 
 // What is wrong with a formula for a component with `inputs` inputs, in the
