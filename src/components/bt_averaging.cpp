@@ -40,10 +40,6 @@ constexpr double MaxTicks = 65535;
 // Pairs a record may hold; more would only be a damaged or hostile file.
 constexpr int MaxPairs = 100000;
 
-void PaintSymbolText(TIOBauteil& c, TCanvas& canvas, const char* german, const char* english) {
-  c.PaintCaption(canvas, Tr(german, english), c.Selected ? clRed : c.NameColour);
-}
-
 void LabelOnePin(std::vector<TPinRec>& pins, const char* name) { pins[0].Name = QLatin1String(name); }
 
 // Seconds per sample, by the index the dialog shows.
@@ -58,7 +54,7 @@ void TBTMittelwert::SetInputNames() { LabelOnePin(Inputs, "E"); }
 void TBTMittelwert::SetOutputNames() { LabelOnePin(Outputs, "A"); }
 void TBTMittelwert::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
-  PaintSymbolText(*this, canvas, "MW", "MV");
+  PaintBodyText(*this, canvas, Tr("MW", "MV"), 32);
 }
 
 void TBTMittelwert::SetInterval(double seconds) {
@@ -177,7 +173,7 @@ void TBTKorrekturtabelle::SetInputNames() { LabelOnePin(Inputs, "E"); }
 void TBTKorrekturtabelle::SetOutputNames() { LabelOnePin(Outputs, "A"); }
 void TBTKorrekturtabelle::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
-  PaintSymbolText(*this, canvas, "KT", "CT");
+  PaintBodyText(*this, canvas, Tr("KT", "CT"), 32);
 }
 
 void TBTKorrekturtabelle::Calculate() { SetOutputValue(0, Table.Lookup(GetInputValue(0))); }

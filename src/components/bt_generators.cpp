@@ -34,10 +34,6 @@ constexpr TTypeInfo RandomInfo{.ClassName = "TBTRandom",
 constexpr double MinFrequency = 0.001;
 constexpr int RandomEvery = 5; // steps per new value
 
-void SymbolText(TIOBauteil& c, TCanvas& canvas, const char* text) {
-  c.PaintCaption(canvas, QLatin1String(text), c.Selected ? clRed : c.NameColour);
-}
-
 } // namespace
 
 TBTFktGenerator::TBTFktGenerator() { ApplyTypeInfo(*this, GeneratorInfo); }
@@ -56,7 +52,7 @@ void TBTFktGenerator::SetOutputNames() {
 
 void TBTFktGenerator::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
-  SymbolText(*this, canvas, "SG");
+  PaintBodyText(*this, canvas, QStringLiteral("SG"), 32);
 }
 
 void TBTFktGenerator::LoadFromStream(TReader& reader, int fileVersion) {
@@ -105,7 +101,7 @@ void TBTRandom::SetOutputNames() {
 
 void TBTRandom::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
-  SymbolText(*this, canvas, "?");
+  PaintBodyText(*this, canvas, QStringLiteral("?"), 32);
 }
 
 int TBTRandom::BitsFor(int32_t to) {

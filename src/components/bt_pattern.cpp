@@ -31,3 +31,15 @@ void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, i
           .arg(outputs),
       recordAt);
 }
+
+void PaintBodyText(TIOBauteil& component, TCanvas& canvas, const QString& text, int height) {
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = height;
+  canvas.Font.Style = 0;
+  canvas.Font.Escapement = 0;
+  canvas.Font.Color = component.Selected ? clRed : component.NameColour;
+  canvas.Brush.Style = bsClear;
+  const TRect& body = component.Body;
+  canvas.TextOut(body.Left + (body.Width() - canvas.TextWidth(text)) / 2,
+                 body.Top + (body.Height() - canvas.TextHeight(text)) / 2, text);
+}

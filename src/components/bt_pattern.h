@@ -48,3 +48,7 @@ inline void WriteOutputsOnChange(TIOBauteil& component, int32_t& lastWritten, in
     component.SetOutputBool(k, (uint32_t(pattern) >> (n - 1 - k)) & 1u);
   lastWritten = pattern;
 }
+
+// Writes a short symbol text ("SG", "?") centred in the body in the font
+// "ARIAL" of `height`, red while selected, else in the name colour.
+void PaintBodyText(TIOBauteil& component, TCanvas& canvas, const QString& text, int height);

@@ -4,6 +4,8 @@
 
 #include "component_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +126,20 @@ TEST(Formula, HostileTextsGiveAValueOrError) {
   EXPECT_EQ(Value("(-1)^1E300"), 1.0);
   EXPECT_EQ(FormelBerechnen("(-2)^1E300"), FormulaError); // overflows
   EXPECT_EQ(Value("(-0.5)^1E300"), 0.0);
+}
+
+// The fuzzer's kept inputs, and any that once failed, replayed.
+TEST(Formula, FuzzInputsGiveAValueOrError) {
+  const QFileInfoList files = QDir(QStringLiteral(FORMULA_FUZZ_CORPUS)).entryInfoList(QDir::Files);
+  ASSERT_FALSE(files.isEmpty()) << FORMULA_FUZZ_CORPUS;
+  for (const QFileInfo& file : files) {
+    QFile in(file.filePath());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray text = in.readAll();
+    const std::string r = FormelBerechnen(std::string_view(text.constData(), size_t(text.size())));
+    EXPECT_TRUE(r == FormulaError || r.size() == 23) << file.fileName().toStdString();
+    (void)CheckFormula(QString::fromUtf8(text), 16);
+  }
 }
 
 TEST(Formula, CheckSaysWhatIsWrong) {
