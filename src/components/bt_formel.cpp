@@ -93,14 +93,8 @@ void TBTFormel::Reset() {
 void TBTFormel::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
   const bool single = InputCount == 1;
-  canvas.Font.Name = QStringLiteral("ARIAL");
-  canvas.Font.Height = single ? 52 : 80;
-  canvas.Font.Style = 0;
-  canvas.Font.Escapement = 0;
-  canvas.Font.Color = Selected ? clRed : NameColour;
-  canvas.Brush.Style = bsClear;
-  canvas.TextOut(Body.Left + Body.Width() / 2 + (single ? -18 : -20),
-                 Body.Top + Body.Height() / 2 + (single ? -38 : -50), QStringLiteral("F"));
+  PaintBodyText(*this, canvas, QStringLiteral("F"), single ? 52 : 80,
+                single ? QPoint(-18, -38) : QPoint(-20, -50));
 }
 
 void TBTFormel::SaveToStream(TWriter& writer) {

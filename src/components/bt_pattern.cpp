@@ -32,7 +32,8 @@ void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, i
       recordAt);
 }
 
-void PaintBodyText(TIOBauteil& component, TCanvas& canvas, const QString& text, int height) {
+void PaintBodyText(TIOBauteil& component, TCanvas& canvas, const QString& text, int height,
+                   std::optional<QPoint> offset) {
   canvas.Font.Name = QStringLiteral("ARIAL");
   canvas.Font.Height = height;
   canvas.Font.Style = 0;
@@ -40,6 +41,8 @@ void PaintBodyText(TIOBauteil& component, TCanvas& canvas, const QString& text, 
   canvas.Font.Color = component.Selected ? clRed : component.NameColour;
   canvas.Brush.Style = bsClear;
   const TRect& body = component.Body;
-  canvas.TextOut(body.Left + (body.Width() - canvas.TextWidth(text)) / 2,
-                 body.Top + (body.Height() - canvas.TextHeight(text)) / 2, text);
+  const QPoint at = offset ? QPoint(body.Width() / 2 + offset->x(), body.Height() / 2 + offset->y())
+                           : QPoint((body.Width() - canvas.TextWidth(text)) / 2,
+                                    (body.Height() - canvas.TextHeight(text)) / 2);
+  canvas.TextOut(body.Left + at.x(), body.Top + at.y(), text);
 }

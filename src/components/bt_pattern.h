@@ -4,7 +4,9 @@
 
 #include "core/iobauteil.h"
 
+#include <QPoint>
 #include <cstdint>
+#include <optional>
 
 // One component type as the palette, the stream and the board know it.
 struct TTypeInfo {
@@ -49,6 +51,8 @@ inline void WriteOutputsOnChange(TIOBauteil& component, int32_t& lastWritten, in
   lastWritten = pattern;
 }
 
-// Writes a short symbol text ("SG", "?") centred in the body in the font
-// "ARIAL" of `height`, red while selected, else in the name colour.
-void PaintBodyText(TIOBauteil& component, TCanvas& canvas, const QString& text, int height);
+// Writes a short symbol text ("F", "SG", "?") in the font "ARIAL" of `height`,
+// red while selected, else in the name colour: centred in the body, or with
+// its top-left at `offset` from the body centre.
+void PaintBodyText(TIOBauteil& component, TCanvas& canvas, const QString& text, int height,
+                   std::optional<QPoint> offset = std::nullopt);

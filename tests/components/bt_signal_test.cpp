@@ -7,6 +7,7 @@
 #include "components/bt_generators.h"
 #include "components/formula.h"
 #include "controls/ctlspinedit.h"
+#include "core/globals.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
@@ -403,6 +404,21 @@ TEST(SignalTypes, PrefixCaptionAndHelpInEachLanguage) {
       EXPECT_EQ(component.GetInfoText(), QString::fromUtf8(language ? c.english : c.german));
       EXPECT_EQ(component.HelpContext, c.help);
     }
+  }
+}
+
+// The symbol text in the body: black, red while selected.
+TEST(SignalTypes, SymbolTextInTheBody) {
+  GradientBodies = false;
+  for (const char* type :
+       {"TBTFormel", "TBTMittelwert", "TBTKorrekturtabelle", "TBTFktGenerator", "TBTRandom"}) {
+    auto c = MakeComponent(QLatin1String(type));
+    c->MoveBy({200 - c->X, 60 - c->Y});
+    const TRect& body = c->Body;
+    const TRect inner{body.Left + 4, body.Top + 4, body.Right - 4, body.Bottom - 4};
+    EXPECT_GT(CountPixels(Render(*c, 700, 700), inner, qRgb(0, 0, 0)), 10) << type;
+    c->SetSelected(true);
+    EXPECT_GT(CountPixels(Render(*c, 700, 700), inner, qRgb(255, 0, 0)), 10) << type;
   }
 }
 
