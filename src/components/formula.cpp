@@ -385,6 +385,15 @@ bool Evaluate(std::string_view text, double& result, TEvalContext& context) {
     result = plain;
     return std::isfinite(result);
   }
+  // A number in parentheses, as operations write their results: its group
+  // would be rewritten to the number's value text, which reads back the same.
+  if (text.size() >= 3 && text.front() == '(' && text.back() == ')') {
+    const double inner = LeadingNumber(text.substr(1, text.size() - 2), whole);
+    if (whole) {
+      result = inner;
+      return std::isfinite(result);
+    }
+  }
   if (!Balanced(text)) return false;
   std::string f(text), replacement, masked;
   if ((HasLetter(f) && !Functions(f, replacement, context)) ||
