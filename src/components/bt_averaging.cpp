@@ -9,7 +9,6 @@
 #include "platform/stream.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {

@@ -5,7 +5,6 @@
 #include "components/bt_pattern.h"
 #include "components/dialogs_signal.h"
 #include "core/registry.h"
-#include "core/sprachen.h"
 #include "platform/clock.h"
 #include "platform/stream.h"
 
