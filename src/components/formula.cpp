@@ -18,6 +18,7 @@ namespace {
 constexpr int MaxDepth = 100;             // nested operands and groups
 constexpr size_t MaxTextLength = 1 << 16; // a working text while rewriting
 constexpr int64_t MaxWork = 4'000'000;    // characters scanned per formula
+constexpr double MaxFactors = 1024;       // multiplications for a negative base
 
 struct TEvalContext {
   int depth = 0;
@@ -236,17 +237,15 @@ bool Operand(const TRange& text, double& value, TEvalContext& context) {
   return ok;
 }
 
-// A whole negative base only: repeated multiplication, stopped once the
-// product can't change any more (|a| = 1 alternates; others reach 0 or inf).
+// A whole negative base only: repeated multiplication. Beyond MaxFactors
+// factors it would only add rounding and time (a base near -1 never reaches
+// 0 or infinity), so the power function takes over.
 double WholePower(double a, double b) {
   const double count = std::fabs(b);
+  if (count > MaxFactors) return std::pow(a, b);
   double p = 1.0;
-  if (std::fabs(a) == 1.0) {
-    p = std::fmod(count, 2.0) == 0.0 ? 1.0 : a;
-  } else {
-    for (double k = 0; k < count && p != 0.0 && std::isfinite(p); ++k)
-      p *= a;
-  }
+  for (double k = 0; k < count; ++k)
+    p *= a;
   return b < 0 ? 1.0 / p : p;
 }
 

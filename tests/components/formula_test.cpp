@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,20 +112,41 @@ TEST(Formula, HostileTextsGiveAValueOrError) {
     sines += "SIN(";
   sines += "1" + std::string(60, ')');
   EXPECT_NE(FormelBerechnen(sines), FormulaError);
-  for (const char* text : {"(-2)^1E300", "(-1)^1E300", "(-0.5)^-1E300",
-                           "9^9^9^9",    "EP+1",       "#",
-                           "1+#",        "INF",        "NAN",
-                           "0X10",       "((",         "))",
-                           "^",          "*",          "+",
-                           "-",          "",           "E",
-                           "1E",         ".",          "-.E-",
-                           "SIN(",       "SIN)",       "2^^2",
-                           "1//2",       "1**2",       "1e5"}) {
+  for (const char* text : {"(-2)^1E300",
+                           "(-1)^1E300",
+                           "(-0.5)^-1E300",
+                           "(-0.999999999999999)^1E15",
+                           "9^9^9^9",
+                           "EP+1",
+                           "#",
+                           "1+#",
+                           "INF",
+                           "NAN",
+                           "0X10",
+                           "((",
+                           "))",
+                           "^",
+                           "*",
+                           "+",
+                           "-",
+                           "",
+                           "E",
+                           "1E",
+                           ".",
+                           "-.E-",
+                           "SIN(",
+                           "SIN)",
+                           "2^^2",
+                           "1//2",
+                           "1**2",
+                           "1e5"}) {
     const std::string r = FormelBerechnen(text);
     EXPECT_TRUE(r == FormulaError || r.size() == 23) << text << " gave " << r;
   }
   EXPECT_EQ(Value("(-1)^1E300"), 1.0);
-  EXPECT_EQ(FormelBerechnen("(-2)^1E300"), FormulaError); // overflows
+  EXPECT_EQ(Value("(-1)^-3"), -1.0);
+  EXPECT_NEAR(Value("(-1.001)^1025"), -std::pow(1.001, 1025), 1e-9); // past the repeated products
+  EXPECT_EQ(FormelBerechnen("(-2)^1E300"), FormulaError);            // overflows
   EXPECT_EQ(Value("(-0.5)^1E300"), 0.0);
 }
 
