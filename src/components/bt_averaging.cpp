@@ -2,6 +2,7 @@
 // their records and dialogs.
 #include "components/bt_averaging.h"
 
+#include "components/bt_labelled.h"
 #include "components/bt_pattern.h"
 #include "components/dialogs_signal.h"
 #include "core/registry.h"
@@ -39,8 +40,6 @@ constexpr double MaxTicks = 65535;
 // Pairs a record may hold; more would only be a damaged or hostile file.
 constexpr int MaxPairs = 100000;
 
-void LabelOnePin(std::vector<TPinRec>& pins, const char* name) { pins[0].Name = QLatin1String(name); }
-
 // Seconds per sample, by the index the dialog shows.
 constexpr double MeanIntervals[MeanIntervalCount] = {0.1, 0.2, 0.5, 1,   2,   5,    10,
                                                      30,  60,  120, 300, 600, 1200, 1800};
@@ -49,8 +48,8 @@ constexpr double MeanIntervals[MeanIntervalCount] = {0.1, 0.2, 0.5, 1,   2,   5,
 
 TBTMittelwert::TBTMittelwert() { ApplyTypeInfo(*this, MittelwertInfo); }
 const char* TBTMittelwert::ClassName() const { return MittelwertInfo.ClassName; }
-void TBTMittelwert::SetInputNames() { LabelOnePin(Inputs, "E"); }
-void TBTMittelwert::SetOutputNames() { LabelOnePin(Outputs, "A"); }
+void TBTMittelwert::SetInputNames() { LabelPins(Inputs, "E", false); }
+void TBTMittelwert::SetOutputNames() { LabelPins(Outputs, "A", false); }
 void TBTMittelwert::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
   PaintBodyText(*this, canvas, Tr("MW", "MV"), 32);
@@ -168,8 +167,8 @@ Extended TKorrekturwerte::Lookup(Extended x) const {
 
 TBTKorrekturtabelle::TBTKorrekturtabelle() { ApplyTypeInfo(*this, KorrekturInfo); }
 const char* TBTKorrekturtabelle::ClassName() const { return KorrekturInfo.ClassName; }
-void TBTKorrekturtabelle::SetInputNames() { LabelOnePin(Inputs, "E"); }
-void TBTKorrekturtabelle::SetOutputNames() { LabelOnePin(Outputs, "A"); }
+void TBTKorrekturtabelle::SetInputNames() { LabelPins(Inputs, "E", false); }
+void TBTKorrekturtabelle::SetOutputNames() { LabelPins(Outputs, "A", false); }
 void TBTKorrekturtabelle::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
   PaintBodyText(*this, canvas, Tr("KT", "CT"), 32);

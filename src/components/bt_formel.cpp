@@ -2,6 +2,7 @@
 // substituted text changed, symbol, record and dialog of the formula component.
 #include "components/bt_formel.h"
 
+#include "components/bt_labelled.h"
 #include "components/bt_pattern.h"
 #include "components/dialogs_signal.h"
 #include "components/formula.h"
@@ -28,12 +29,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 TBTFormel::TBTFormel() { ApplyTypeInfo(*this, FormelInfo); }
 const char* TBTFormel::ClassName() const { return FormelInfo.ClassName; }
 
-void TBTFormel::SetInputNames() {
-  for (int i = 0; i < InputCount; ++i)
-    Inputs[i].Name = QStringLiteral("E%1").arg(i);
-}
-
-void TBTFormel::SetOutputNames() { Outputs[0].Name = QStringLiteral("A"); }
+void TBTFormel::SetInputNames() { LabelPins(Inputs, "E*", false); }
+void TBTFormel::SetOutputNames() { LabelPins(Outputs, "A", false); }
 
 void TBTFormel::SetFormula(const QString& text) {
   formelText_ = text.toUpper().replace(QLatin1Char(','), QLatin1Char('.'));

@@ -2,6 +2,7 @@
 // random generator's dialog.
 #include "components/bt_generators.h"
 
+#include "components/bt_labelled.h"
 #include "components/bt_pattern.h"
 #include "components/dialogs_signal.h"
 #include "core/registry.h"
@@ -38,16 +39,10 @@ constexpr int RandomEvery = 5; // steps per new value
 TBTFktGenerator::TBTFktGenerator() { ApplyTypeInfo(*this, GeneratorInfo); }
 const char* TBTFktGenerator::ClassName() const { return GeneratorInfo.ClassName; }
 
-void TBTFktGenerator::SetInputNames() {
-  Inputs[0].Name = QStringLiteral("f");
-  Inputs[1].Name = QStringLiteral("A");
-}
-
-void TBTFktGenerator::SetOutputNames() {
-  const char* const names[] = {"DWN", "RUP", "TRI", "REC", "SIN"};
-  for (int k = 0; k < OutputCount; ++k)
-    Outputs[k].Name = QLatin1String(names[k]);
-}
+// Labels go on the pins there are: a record read with other counts is
+// labelled before it is refused.
+void TBTFktGenerator::SetInputNames() { LabelPins(Inputs, "f A", false); }
+void TBTFktGenerator::SetOutputNames() { LabelPins(Outputs, "DWN RUP TRI REC SIN", false); }
 
 void TBTFktGenerator::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
@@ -89,14 +84,7 @@ void TBTFktGenerator::Calculate() {
 TBTRandom::TBTRandom() { ApplyTypeInfo(*this, RandomInfo); }
 const char* TBTRandom::ClassName() const { return RandomInfo.ClassName; }
 
-void TBTRandom::SetOutputNames() {
-  if (!digital_) {
-    Outputs[0].Name = QStringLiteral("A");
-    return;
-  }
-  for (int k = 0; k < OutputCount; ++k)
-    Outputs[k].Name = QStringLiteral("B%1").arg(OutputCount - 1 - k);
-}
+void TBTRandom::SetOutputNames() { LabelPins(Outputs, digital_ ? "B*" : "A", true); }
 
 void TBTRandom::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);

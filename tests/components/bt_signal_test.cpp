@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -501,6 +503,28 @@ TEST(SignalTypes, BadRecordsAreRefused) {
   for (const QByteArray& bytes : bad) {
     TPlatine board;
     EXPECT_THROW(LoadBoard(board, bytes), EStreamError) << bytes.toHex().toStdString();
+  }
+}
+
+// The board reader's kept inputs, and any that once failed, replayed as the
+// fuzz target reads them: each loads or is refused, and what loads writes back.
+TEST(SignalTypes, BoardFuzzInputsLoadOrAreRefused) {
+  RegisterComponentClasses();
+  const QFileInfoList files = QDir(QStringLiteral(BOARD_FUZZ_CORPUS)).entryInfoList(QDir::Files);
+  ASSERT_FALSE(files.isEmpty()) << BOARD_FUZZ_CORPUS;
+  for (const QFileInfo& file : files) {
+    QFile in(file.filePath());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    if (bytes.isEmpty()) continue;
+    TPlatine board;
+    try {
+      LoadBoard(board, bytes.mid(1), bytes[0] % 4);
+    } catch (const EStreamError&) {
+      continue;
+    }
+    TPlatine copy;
+    EXPECT_NO_THROW(LoadBoard(copy, SaveBoard(board))) << file.fileName().toStdString();
   }
 }
 
