@@ -53,14 +53,7 @@ void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, i
 }
 
 void PaintGlyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy, const char* text) {
-  canvas.Font.Name = QStringLiteral("ARIAL");
-  canvas.Font.Height = height;
-  canvas.Font.Style = 0;
-  canvas.Font.Escapement = 0;
-  canvas.Font.Color = c.Selected ? clRed : c.NameColour;
-  canvas.Brush.Style = bsClear;
-  canvas.TextOut(c.Body.Left + c.Body.Width() / 2 + dx, c.Body.Top + c.Body.Height() / 2 + dy,
-                 QLatin1String(text));
+  PaintBodyText(c, canvas, QLatin1String(text), height, QPoint(dx, dy));
 }
 
 void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter) {
@@ -71,4 +64,19 @@ void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* le
 void ClearLabels(std::vector<TPinRec>& pins) {
   for (TPinRec& pin : pins)
     pin.Name.clear();
+}
+
+void PaintBodyText(const TIOBauteil& component, TCanvas& canvas, const QString& text, int height,
+                   std::optional<QPoint> offset) {
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = height;
+  canvas.Font.Style = 0;
+  canvas.Font.Escapement = 0;
+  canvas.Font.Color = component.Selected ? clRed : component.NameColour;
+  canvas.Brush.Style = bsClear;
+  const TRect& body = component.Body;
+  const QPoint at = offset ? QPoint(body.Width() / 2 + offset->x(), body.Height() / 2 + offset->y())
+                           : QPoint((body.Width() - canvas.TextWidth(text)) / 2,
+                                    (body.Height() - canvas.TextHeight(text)) / 2);
+  canvas.TextOut(body.Left + at.x(), body.Top + at.y(), text);
 }

@@ -4,7 +4,9 @@
 
 #include "core/grundbt.h"
 
+#include <QPoint>
 #include <cstdint>
+#include <optional>
 
 // One component type as the palette, the stream and the board know it.
 struct TTypeInfo {
@@ -88,3 +90,9 @@ inline uint32_t InputWord(const TIOBauteil& component, int first, int count) {
     word |= uint32_t(component.GetInputBool(first + i)) << i;
   return word;
 }
+
+// Writes a short symbol text ("F", "SG", "?") in the font "ARIAL" of `height`,
+// red while selected, else in the name colour: centred in the body, or with
+// its top-left at `offset` from the body centre.
+void PaintBodyText(const TIOBauteil& component, TCanvas& canvas, const QString& text, int height,
+                   std::optional<QPoint> offset = std::nullopt);

@@ -2,14 +2,17 @@
 #include "components/registration.h"
 
 #include "components/bt_arith.h"
+#include "components/bt_averaging.h"
 #include "components/bt_counters.h"
 #include "components/bt_decoders.h"
 #include "components/bt_dll.h"
 #include "components/bt_exe.h"
 #include "components/bt_files.h"
 #include "components/bt_flipflops.h"
+#include "components/bt_formel.h"
 #include "components/bt_freqcount.h"
 #include "components/bt_gates.h"
+#include "components/bt_generators.h"
 #include "components/bt_memory.h"
 #include "components/bt_message.h"
 #include "components/bt_mux.h"
@@ -37,4 +40,7 @@ void RegisterComponentClasses() {
   RegisterSysTimeClasses();
   RegisterFreqCountClasses();
   RegisterDLLClasses();
+  RegisterFormelClasses();
+  RegisterAveragingClasses();
+  RegisterGeneratorClasses();
 }
