@@ -418,9 +418,9 @@ TEST(SignalTypes, SymbolTextInTheBody) {
     c->MoveBy({200 - c->X, 60 - c->Y});
     const TRect& body = c->Body;
     const TRect inner{body.Left + 4, body.Top + 4, body.Right - 4, body.Bottom - 4};
-    EXPECT_GT(CountPixels(Render(*c, 700, 700), inner, qRgb(0, 0, 0)), 10) << type;
+    EXPECT_GT(CountPixels(Render(*c, {700, 700}), inner, qRgb(0, 0, 0)), 10) << type;
     c->SetSelected(true);
-    EXPECT_GT(CountPixels(Render(*c, 700, 700), inner, qRgb(255, 0, 0)), 10) << type;
+    EXPECT_GT(CountPixels(Render(*c, {700, 700}), inner, qRgb(255, 0, 0)), 10) << type;
   }
 }
 
@@ -459,7 +459,7 @@ TEST(SignalTypes, BadRecordsAreRefused) {
   RegisterComponentClasses();
   // The type's fields go between the base record and the front-panel flag that ends it.
   auto record = [](const char* type, int inputs, int outputs, const std::function<void(TWriter&)>& fields) {
-    const QByteArray base = PinCountRecord(type, inputs, outputs);
+    const QByteArray base = BaseRecord(type, inputs, outputs);
     TMemoryStream stream;
     TWriter w(stream);
     fields(w);
