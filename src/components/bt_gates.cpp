@@ -30,18 +30,6 @@ bool OddHigh(const TIOBauteil& c) {
   return odd;
 }
 
-// Writes a glyph text with its top-left at (dx, dy) from the body centre.
-void Glyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy, const char* text) {
-  canvas.Font.Name = QStringLiteral("ARIAL");
-  canvas.Font.Height = height;
-  canvas.Font.Style = 0;
-  canvas.Font.Escapement = 0;
-  canvas.Font.Color = c.Selected ? clRed : c.NameColour;
-  canvas.Brush.Style = bsClear;
-  canvas.TextOut(c.Body.Left + c.Body.Width() / 2 + dx, c.Body.Top + c.Body.Height() / 2 + dy,
-                 QLatin1String(text));
-}
-
 void AndGlyph(const TIOBauteil& c, TCanvas& canvas) { Glyph(c, canvas, 60, -20, -30, "&"); }
 
 // "1" with ">" over "=", which read together as the greater-or-equal sign.

@@ -31,3 +31,27 @@ void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, i
           .arg(outputs),
       recordAt);
 }
+
+void Glyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy, const char* text) {
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = height;
+  canvas.Font.Style = 0;
+  canvas.Font.Escapement = 0;
+  canvas.Font.Color = c.Selected ? clRed : c.NameColour;
+  canvas.Brush.Style = bsClear;
+  canvas.TextOut(c.Body.Left + c.Body.Width() / 2 + dx, c.Body.Top + c.Body.Height() / 2 + dy,
+                 QString::fromUtf8(text));
+}
+
+void Sketch(const TIOBauteil& c, TCanvas& canvas, int width, std::initializer_list<TPoint> offsets) {
+  canvas.Pen = {c.Selected ? clRed : c.NameColour, width, psSolid, pmCopy};
+  const int cx = c.Body.Left + c.Body.Width() / 2, cy = c.Body.Top + c.Body.Height() / 2;
+  bool first = true;
+  for (TPoint p : offsets) {
+    if (first)
+      canvas.MoveTo(cx + p.x, cy + p.y);
+    else
+      canvas.LineTo(cx + p.x, cy + p.y);
+    first = false;
+  }
+}

@@ -5,6 +5,7 @@
 #include "core/iobauteil.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // One component type as the palette, the stream and the board know it.
 struct TTypeInfo {
@@ -27,6 +28,14 @@ void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info);
 // Refuses a record with pin counts the type can't have, before a step would
 // index a pin that isn't there. `recordAt` is where the record began.
 void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs, int64_t recordAt);
+
+// Writes a glyph text in font "ARIAL", its top-left at (dx, dy) from the body
+// centre; red when selected, else in the name colour.
+void Glyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy, const char* text);
+
+// Draws a line through points given as offsets from the body centre, with a
+// pen of `width`; red when selected, else in the name colour.
+void Sketch(const TIOBauteil& c, TCanvas& canvas, int width, std::initializer_list<TPoint> offsets);
 
 enum class TEdge : uint8_t { None, Rising, Falling };
 

@@ -1,11 +1,15 @@
 // One call per component family; each family registers its own types.
 #include "components/registration.h"
 
+#include "components/bt_analog.h"
+#include "components/bt_arith.h"
+#include "components/bt_clocks.h"
 #include "components/bt_counters.h"
 #include "components/bt_flipflops.h"
 #include "components/bt_gates.h"
 #include "components/bt_mux.h"
 #include "components/bt_registers.h"
+#include "components/bt_timers.h"
 #include "core/registry.h"
 
 void RegisterComponentClasses() {
@@ -15,4 +19,8 @@ void RegisterComponentClasses() {
   RegisterMuxClasses();
   RegisterCounterClasses();
   RegisterRegisterClasses();
+  RegisterClockClasses();
+  RegisterTimerClasses();
+  RegisterArithmeticClasses();
+  RegisterAnalogClasses();
 }

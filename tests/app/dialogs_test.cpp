@@ -1,6 +1,6 @@
 // The hint box, the scroll box and the small dialogs, filled and read back with the
 // modal run answered by a hook; text labels, macros and macro pins edited through them.
-#include "app/dialogs_festwert.h"
+#include "components/dialogs_festwert.h"
 #include "app/dialogs_hintbox.h"
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
