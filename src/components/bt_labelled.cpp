@@ -7,6 +7,9 @@
 void LabelPins(std::vector<TPinRec>& pins, const char* labels, bool numberedFromTop) {
   const QStringList names = QString::fromLatin1(labels).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   const int count = int(pins.size());
+  if (names.isEmpty())
+    for (TPinRec& pin : pins)
+      pin.Name.clear();
   int k = 0;
   for (const QString& name : names) {
     if (name.endsWith(QLatin1Char('*'))) {

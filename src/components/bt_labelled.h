@@ -8,7 +8,8 @@
 
 // Labels are blank-separated in pin order. A last label "X*" names every pin
 // left: inputs X0, X1, ... upward, outputs from the top down (..., X1, X0), so
-// a word's most significant bit sits on the first of them.
+// a word's most significant bit sits on the first of them. No labels at all
+// leave every pin unlabelled.
 struct TSymbolInfo {
   const char* InputLabels = "";
   const char* OutputLabels = "";
