@@ -8,12 +8,6 @@
 #include "controls/ctlspinedit.h"
 #include "platform/dialogs.h"
 
-#include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <map>
-
 namespace {
 
 template <class T> std::unique_ptr<T> Make(const char* type) {
@@ -22,6 +16,20 @@ template <class T> std::unique_ptr<T> Make(const char* type) {
 }
 
 bool High(const TIOBauteil& c, int k = 0) { return c.OutputCells[k] == LogicHigh; }
+
+// Output 0 after each step of a one-input component fed `levels`, one per
+// step, with a tick after every step when `ticks` is set.
+std::string Trace(TIOBauteil& c, const char* levels, bool ticks) {
+  DrivenInputs inputs;
+  std::string out;
+  for (const char* l = levels; *l; ++l) {
+    inputs.Apply(c, std::string(1, *l));
+    c.Calculate();
+    out += High(c) ? '1' : '0';
+    if (ticks) c.Tick();
+  }
+  return out;
+}
 
 // Steps at `stepsPerSecond` for `seconds` of fake time; counts the changes of output 0.
 int Toggles(TIOBauteil& c, FakeClock& clock, int stepsPerSecond, double seconds = 1.0) {
@@ -187,14 +195,7 @@ TEST(Timers, SwitchDelayPassesOnlyLevelsThatLastTheirDelay) {
     inputs.Apply(*c, "0");
     c->Calculate();
     c->Reset();
-    std::string out;
-    for (const char* l = k.input; *l; ++l) {
-      inputs.Apply(*c, std::string(1, *l));
-      c->Calculate();
-      out += High(*c) ? '1' : '0';
-      c->Tick();
-    }
-    EXPECT_EQ(out, k.output) << k.input;
+    EXPECT_EQ(Trace(*c, k.input, true), k.output) << k.input;
   }
 }
 
@@ -232,17 +233,10 @@ TEST(Timers, StepDelayShowsTheInputOfNStepsAgo) {
                         {10, "11111111111", "00000000001"},
                         {0, "101", "010"},
                         {99, "11111111111", "00000000001"}};
-  DrivenInputs inputs;
   for (const Case& k : cases) {
     c->Delay = k.delay;
     c->Reset();
-    std::string out;
-    for (const char* l = k.input; *l; ++l) {
-      inputs.Apply(*c, std::string(1, *l));
-      c->Calculate();
-      out += High(*c) ? '1' : '0';
-    }
-    EXPECT_EQ(out, k.output) << k.delay;
+    EXPECT_EQ(Trace(*c, k.input, false), k.output) << k.delay;
   }
 }
 
@@ -338,13 +332,7 @@ TEST_F(ClockDialogs, TextsLimitsAndResults) {
       std::map<QString, QString> texts;
       std::vector<int> shown;
       SetShowModalHandler([&](QDialog& d) {
-        texts[QStringLiteral("form")] = d.windowTitle();
-        for (auto* g : d.findChildren<QGroupBox*>())
-          texts[g->objectName()] = g->title();
-        for (auto* b : d.findChildren<QPushButton*>())
-          texts[b->objectName()] = b->text();
-        for (auto* l : d.findChildren<QLabel*>())
-          texts[l->objectName()] = l->text();
+        texts = DialogTexts(d);
         const auto spins = d.findChildren<TCtlSpinEdit*>();
         for (qsizetype i = 0; i < spins.size(); ++i) {
           shown.push_back(spins[i]->Value());

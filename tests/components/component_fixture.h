@@ -9,8 +9,14 @@
 #include "platform/stream.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +80,28 @@ inline QByteArray PinCountRecord(const char* type, int inputs, int outputs) {
     w.WriteBoolean(false);
   w.WriteBoolean(false); // no front-panel element
   return stream.Data();
+}
+
+// A dialog's texts by object name: group box titles, button and label texts,
+// and the window title under "form".
+inline std::map<QString, QString> DialogTexts(QDialog& d) {
+  std::map<QString, QString> texts;
+  texts[QStringLiteral("form")] = d.windowTitle();
+  for (auto* g : d.findChildren<QGroupBox*>())
+    texts[g->objectName()] = g->title();
+  for (auto* b : d.findChildren<QPushButton*>())
+    texts[b->objectName()] = b->text();
+  for (auto* l : d.findChildren<QLabel*>())
+    texts[l->objectName()] = l->text();
+  return texts;
+}
+
+// The info text of `component` alone on a new board, so numbered 1.
+inline QString NewComponentInfo(std::unique_ptr<TIOBauteil> component) {
+  TPlatine board;
+  TIOBauteil& c = *component;
+  board.AddObject(std::move(component));
+  return c.GetInfoText();
 }
 
 // Draws one object 1:1 on a white image.
