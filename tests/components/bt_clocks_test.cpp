@@ -45,7 +45,6 @@ int Toggles(TIOBauteil& c, FakeClock& clock, int stepsPerSecond, double seconds 
 }
 
 TEST(Clocks, PowerOnResetIsLowForSteps20To39AfterEveryStart) {
-  FakeClock clock;
   auto c = Make<TIOBauteil>("TBTPowerOnReset");
   for (int run = 0; run < 2; ++run) {
     c->Reset();
