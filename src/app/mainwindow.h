@@ -20,6 +20,7 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class THintBox;
+class TProgressForm;
 class TCtlHiTimer;
 class TIniFile;
 class TIOBauteil;
@@ -173,6 +174,9 @@ private:
   QString projectFile_;
   QString macroFolder_;
   bool compiling_ = false; // "comp.mod" is read or written
+  // The macro whose inner board is being read: its pins, inversions included, are
+  // read already, so its macro pins must not resize it one by one.
+  TMakro* readingMacro_ = nullptr;
   // Settings kept for the palette and the front panel, written back as read.
   bool textOnly_ = false;
   bool showHint_ = true;
@@ -183,6 +187,7 @@ private:
   TCtlHiTimer* CtlHiTimer1 = nullptr;
   bool inRun_ = false;      // from the start of a run until its teardown is done
   bool startArmed_ = false; // SB_Start clicked; the next mouse move over it starts
+  bool startQueued_ = false; // a start waits in the event queue; a stop cancels it
   bool closeAfterRun_ = false;
   int tickCounter_ = 0;
   int64_t nextTick_ = 0;  // clock count of the next 50 ms tick
@@ -196,6 +201,7 @@ private:
   QStackedWidget* boards_ = nullptr;
   QLabel* Status = nullptr;
   THintBox* hintBox_ = nullptr;
+  TProgressForm* progress_ = nullptr;
   QMenu* Datei1 = nullptr;
   QMenu* Bearbeiten1 = nullptr;
   QMenu* Option = nullptr;
@@ -242,5 +248,8 @@ public:
 
 private:
   void CreateLibraryPanel();
+  // Lets a circuit body or a macro file follow the mouse on the current board.
+  void Place(TStream& pick, bool fromPalette);
+  void PlaceMacroFile(const QString& macroFile, bool fromPalette);
   TLibraryPanel* P_Bibo = nullptr;
 };

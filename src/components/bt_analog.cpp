@@ -178,14 +178,14 @@ TBTIntegrierer::TBTIntegrierer() : TBTTimebased(IntegriererInfo, TimebasedSymbol
 
 void TBTIntegrierer::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 50, -40, -28, "d(+)");
+  PaintGlyph(*this, canvas, 50, -40, -28, "d(+)");
 }
 
 TBTDifferenzierer::TBTDifferenzierer() : TBTTimebased(DifferenziererInfo, TimebasedSymbol, false) {}
 
 void TBTDifferenzierer::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 50, -40, -28, "d(-)");
+  PaintGlyph(*this, canvas, 50, -40, -28, "d(-)");
 }
 
 void TBTValued::EditProperties() {
@@ -212,9 +212,9 @@ TBTFest::TBTFest() : TBTValued(FestInfo, FestSymbol, nullptr, nullptr) {}
 void TBTFest::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
   if (Language == 1)
-    Glyph(*this, canvas, 40, -22, -22, "FV");
+    PaintGlyph(*this, canvas, 40, -22, -22, "FV");
   else
-    Glyph(*this, canvas, 40, -14, -22, "W");
+    PaintGlyph(*this, canvas, 40, -14, -22, "W");
 }
 
 void TBTFest::Reset() { SetOutputValue(0, Value); }
@@ -224,8 +224,8 @@ TBTTrigger::TBTTrigger() : TBTValued(TriggerInfo, TriggerSymbol, "Triggergrenze"
 // A small frame with a step in it.
 void TBTTrigger::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Sketch(*this, canvas, 2, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}, {-20, -20}});
-  Sketch(*this, canvas, 2, {{-14, 12}, {0, 12}, {0, -12}, {14, -12}});
+  PaintSketch(*this, canvas, 2, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}, {-20, -20}});
+  PaintSketch(*this, canvas, 2, {{-14, 12}, {0, 12}, {0, -12}, {14, -12}});
 }
 
 void TBTTrigger::Calculate() { SetOutputBool(0, GetInputValue(0) > Value); }
@@ -246,7 +246,7 @@ TBTSample::TBTSample() : TBTLabelled(SampleInfo, SampleSymbol) {}
 
 void TBTSample::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 30, -26, -16, "S&H");
+  PaintGlyph(*this, canvas, 30, -26, -16, "S&H");
 }
 
 void TBTSample::Calculate() {
@@ -264,9 +264,9 @@ TBTRelais::TBTRelais() : TBTLabelled(RelaisInfo, RelaisSymbol) {}
 // Two contacts on the input side, the lever resting on the upper one.
 void TBTRelais::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Sketch(*this, canvas, 2, {{-30, -20}, {-12, -20}});
-  Sketch(*this, canvas, 2, {{-30, 20}, {-12, 20}});
-  Sketch(*this, canvas, 2, {{30, 0}, {16, 0}, {-12, -20}});
+  PaintSketch(*this, canvas, 2, {{-30, -20}, {-12, -20}});
+  PaintSketch(*this, canvas, 2, {{-30, 20}, {-12, 20}});
+  PaintSketch(*this, canvas, 2, {{30, 0}, {16, 0}, {-12, -20}});
 }
 
 void TBTRelais::Calculate() { SetOutputValue(0, GetInputValue(GetInputBool(2) ? 1 : 0)); }
@@ -276,9 +276,9 @@ TBTRelais_2::TBTRelais_2() : TBTLabelled(Relais2Info, Relais2Symbol) {}
 // Two contacts on the output side, the lever resting on the lower one.
 void TBTRelais_2::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Sketch(*this, canvas, 2, {{30, -20}, {12, -20}});
-  Sketch(*this, canvas, 2, {{30, 20}, {12, 20}});
-  Sketch(*this, canvas, 2, {{-30, 0}, {-16, 0}, {12, 20}});
+  PaintSketch(*this, canvas, 2, {{30, -20}, {12, -20}});
+  PaintSketch(*this, canvas, 2, {{30, 20}, {12, 20}});
+  PaintSketch(*this, canvas, 2, {{-30, 0}, {-16, 0}, {12, 20}});
 }
 
 void TBTRelais_2::Calculate() {
@@ -292,7 +292,7 @@ TBTVerstaerker::TBTVerstaerker() : TBTLabelled(VerstaerkerInfo, VerstaerkerSymbo
 
 void TBTVerstaerker::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Sketch(*this, canvas, 2, {{-24, -30}, {26, 0}, {-24, 30}, {-24, -30}});
+  PaintSketch(*this, canvas, 2, {{-24, -30}, {26, 0}, {-24, 30}, {-24, -30}});
 }
 
 void TBTVerstaerker::Calculate() {

@@ -1,203 +1,138 @@
-// Arithmetic on analog values, written in every step, and the conversions
-// between an analog value and a binary code.
+// The adders and comparators: their rules, pin labels and record checks.
 #include "components/bt_arith.h"
 
-#include "components/dialogs_analog.h"
-#include "components/dialogs_shared.h"
+#include "components/bt_pattern.h"
 #include "core/registry.h"
 #include "core/sprachen.h"
 #include "platform/stream.h"
 
-#include <algorithm>
-
 namespace {
 
-constexpr int MinInputs = 2;
-constexpr int MaxInputs = 16;
+void AllLow(TIOBauteil& c) {
+  for (int k = 0; k < c.OutputCount; ++k)
+    c.SetOutputBool(k, false);
+}
 
-constexpr TTypeInfo AddInfo{.ClassName = "TBTAdd",
-                            .Prefix = "ADD",
-                            .Caption = "Addierer",
-                            .CaptionEn = "Addition",
-                            .Inputs = 2,
-                            .Outputs = 1,
-                            .HelpContext = 18465,
-                            .HasDialog = true};
-constexpr TTypeInfo SubInfo{.ClassName = "TBTSub",
-                            .Prefix = "SUB",
-                            .Caption = "Subtrahierer",
-                            .CaptionEn = "Subtraction",
-                            .Inputs = 2,
-                            .Outputs = 1,
-                            .HelpContext = 18470,
-                            .HasDialog = true};
-constexpr TTypeInfo MulInfo{.ClassName = "TBTMul",
-                            .Prefix = "MUL",
-                            .Caption = "Multiplizierer",
-                            .CaptionEn = "Multiplication",
-                            .Inputs = 2,
-                            .Outputs = 1,
-                            .HelpContext = 18475,
-                            .HasDialog = true};
-constexpr TTypeInfo DivInfo{.ClassName = "TBTDiv",
-                            .Prefix = "DIV",
-                            .Caption = "Dividierer",
-                            .CaptionEn = "Division",
-                            .Inputs = 2,
-                            .Outputs = 1,
-                            .HelpContext = 18480,
-                            .HasDialog = true};
-constexpr TTypeInfo ADCInfo{.ClassName = "TBTADC",
-                            .Prefix = "ADC",
-                            .Caption = "A/D-Wandler",
-                            .CaptionEn = "A/D-converter",
-                            .Inputs = 1,
-                            .Outputs = 8,
-                            .HelpContext = 18395,
-                            .HasDialog = true};
-constexpr TTypeInfo DACInfo{.ClassName = "TBTDAC",
-                            .Prefix = "DAC",
-                            .Caption = "D/A-Wandler",
-                            .CaptionEn = "D/A-converter",
-                            .Inputs = 8,
-                            .Outputs = 1,
-                            .HelpContext = 18400,
-                            .HasDialog = true};
+constexpr TTypeInfo Add2Info{.ClassName = "TBTADD2",
+                             .Prefix = "2ADD",
+                             .Caption = "2-bit-Volladdierer",
+                             .CaptionEn = "Full adder (2 bit)",
+                             .Inputs = 5,
+                             .Outputs = 3,
+                             .HelpContext = 18375};
 
-constexpr TSymbolInfo ArithmeticSymbol{.InputLabels = "E*", .OutputLabels = "A"};
-constexpr TSymbolInfo ADCSymbol{.InputLabels = "E", .OutputLabels = "D*", .Text = "A/D"};
-constexpr TSymbolInfo DACSymbol{.InputLabels = "D*", .OutputLabels = "A", .Text = "D/A"};
+constexpr TTypeInfo Add4Info{.ClassName = "TBTADD4",
+                             .Prefix = "4ADD",
+                             .Caption = "4-bit-Volladdierer",
+                             .CaptionEn = "Full adder (4 bit)",
+                             .Inputs = 9,
+                             .Outputs = 5,
+                             .HelpContext = 18375};
+
+constexpr TTypeInfo Add8Info{.ClassName = "TBTADD8",
+                             .Prefix = "8ADD",
+                             .Caption = "8-bit-Volladdierer",
+                             .CaptionEn = "Full adder (8 bit)",
+                             .Inputs = 17,
+                             .Outputs = 9,
+                             .HelpContext = 18375};
+
+constexpr TTypeInfo Vgl4Info{.ClassName = "TBTVGL4",
+                             .Prefix = "VGL",
+                             .PrefixEn = "CMP",
+                             .Caption = "4-bit Vergleicher",
+                             .CaptionEn = "Comparator (4 bit)",
+                             .Inputs = 11,
+                             .Outputs = 3,
+                             .HelpContext = 18380};
+
+constexpr TTypeInfo Vgl8Info{.ClassName = "TBTVGL8",
+                             .Prefix = "VGL",
+                             .PrefixEn = "CMP",
+                             .Caption = "8-bit Vergleicher",
+                             .CaptionEn = "Comparator (8 bit)",
+                             .Inputs = 19,
+                             .Outputs = 3,
+                             .HelpContext = 18380};
+
+// Pins of the comparators' cascade inputs and outputs.
+enum : int { InLess, InGreater, InEqual };
+enum : int { OutEqual, OutGreater, OutLess };
 
 } // namespace
 
-TBTArithmetic::TBTArithmetic(const TTypeInfo& info, const char* sign)
-    : TBTLabelled(info, ArithmeticSymbol), sign_(sign) {}
-
-void TBTArithmetic::Paint(TCanvas& canvas) {
-  TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 60, -8, -34, sign_);
+TBTAdder::TBTAdder(const TTypeInfo& info, const char* symbol, const char* symbolEn)
+    : TBTTyped(info, symbol, symbolEn) {
+  ApplyTypeInfo(*this, info);
 }
 
-void TBTArithmetic::Reset() { SetOutputValue(0, 0.0L); }
-
-void TBTArithmetic::EditProperties() {
-  int count = InputCount;
-  if (EditInputCount(count)) SetInputCount(count);
+void TBTAdder::Calculate() {
+  const int n = OutputCount - 1;
+  const uint32_t sum = InputWord(*this, 0, n) + InputWord(*this, n, n) + GetInputBool(2 * n);
+  for (int k = 0; k <= n; ++k)
+    SetOutputBool(k, (sum >> (n - k)) & 1u);
 }
 
-void TBTArithmetic::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, MinInputs, MaxInputs, 1, at);
+void TBTAdder::Reset() { AllLow(*this); }
+
+void TBTAdder::SetInputNames() {
+  const int n = (InputCount - 1) / 2;
+  NumberPins(Inputs, 0, n, "A");
+  NumberPins(Inputs, n, n, "B");
+  if (InputCount > 2 * n) Inputs[2 * n].Name = QStringLiteral("C0");
 }
 
-TBTAdd::TBTAdd() : TBTArithmetic(AddInfo, "+") {}
-
-void TBTAdd::Calculate() {
-  Extended a = 0.0L;
-  for (int i = 0; i < InputCount; ++i)
-    a += GetInputValue(i);
-  SetOutputValue(0, a);
+void TBTAdder::SetOutputNames() {
+  const int n = OutputCount - 1;
+  for (int k = 0; k < OutputCount; ++k)
+    Outputs[k].Name = k == 0 ? QStringLiteral("C%1").arg(n) : QStringLiteral("S%1").arg(n - k);
 }
 
-TBTSub::TBTSub() : TBTArithmetic(SubInfo, "-") {}
-
-void TBTSub::Calculate() {
-  Extended a = GetInputValue(0);
-  for (int i = 1; i < InputCount; ++i)
-    a -= GetInputValue(i);
-  SetOutputValue(0, a);
+TBTComparator::TBTComparator(const TTypeInfo& info, const char* symbol, const char* symbolEn)
+    : TBTTyped(info, symbol, symbolEn) {
+  ApplyTypeInfo(*this, info);
 }
 
-TBTMul::TBTMul() : TBTArithmetic(MulInfo, "*") {}
-
-void TBTMul::Calculate() {
-  Extended a = 1.0L;
-  for (int i = 0; i < InputCount; ++i)
-    a *= GetInputValue(i);
-  SetOutputValue(0, a);
+void TBTComparator::Calculate() {
+  const int n = (InputCount - 3) / 2;
+  const uint32_t a = InputWord(*this, 0, n), b = InputWord(*this, n, n);
+  const bool less = GetInputBool(2 * n + InLess), greater = GetInputBool(2 * n + InGreater),
+             equal = GetInputBool(2 * n + InEqual);
+  // Equal words: "A=B" in wins, then "A>B" over "A<B"; with none set they count as equal.
+  const bool same = a == b;
+  SetOutputBool(OutEqual, same && (equal || (!less && !greater)));
+  SetOutputBool(OutGreater, same ? greater && !equal : a > b);
+  SetOutputBool(OutLess, same ? less && !equal && !greater : a < b);
 }
 
-TBTDiv::TBTDiv() : TBTArithmetic(DivInfo, "/") {}
+void TBTComparator::Reset() { AllLow(*this); }
 
-void TBTDiv::Calculate() {
-  Extended a = GetInputValue(0);
-  for (int i = 1; i < InputCount; ++i) {
-    const Extended divisor = GetInputValue(i);
-    if (divisor == 0.0L) {
-      SetOutputValue(0, 1e12L);
-      return;
-    }
-    a /= divisor;
-  }
-  SetOutputValue(0, a);
+void TBTComparator::SetInputNames() {
+  const int n = (InputCount - 3) / 2;
+  if (n <= 0) return;
+  NumberPins(Inputs, 0, n, "A");
+  NumberPins(Inputs, n, n, "B");
+  Inputs[2 * n + InLess].Name = QStringLiteral("A<B");
+  Inputs[2 * n + InGreater].Name = QStringLiteral("A>B");
+  Inputs[2 * n + InEqual].Name = QStringLiteral("A=B");
 }
 
-void TBTConverter::Reset() {
-  valid_ = Max > Min;
-  step_ = valid_ ? (Max - Min) / ((1 << Bits()) - 1) : 0.0L;
+void TBTComparator::SetOutputNames() {
+  static const char* const names[3] = {"A=B", "A>B", "A<B"};
+  for (int k = 0; k < OutputCount && k < 3; ++k)
+    Outputs[k].Name = QLatin1String(names[k]);
 }
 
-void TBTConverter::SetBits(int bits) {
-  if (adc_)
-    SetOutputCount(bits);
-  else
-    SetInputCount(bits);
-}
+TBTADD2::TBTADD2() : TBTAdder(Add2Info, "Addierer (2)", "Full Adder") {}
+TBTADD4::TBTADD4() : TBTAdder(Add4Info, "Addierer (4)", "Full adder (4)") {}
+TBTADD8::TBTADD8() : TBTAdder(Add8Info, "Addierer (8)", "Full Adder (8)") {}
+TBTVGL4::TBTVGL4() : TBTComparator(Vgl4Info, "Vergleicher (4)", "Comparator (4)") {}
+TBTVGL8::TBTVGL8() : TBTComparator(Vgl8Info, "Vergleicher (8)", "Comparator (8)") {}
 
-void TBTConverter::EditProperties() {
-  int bits = Bits();
-  if (!EditConverter(bits, Min, Max)) return;
-  if (bits != Bits()) SetBits(bits);
-}
-
-QString TBTConverter::GetInfoText() const {
-  return TBTLabelled::GetInfoText() + QLatin1Char('\r') + FloatToStrPoint(Min) + QStringLiteral(" ... ") +
-         FloatToStrPoint(Max) +
-         QStringLiteral("\r0000h ... %1h")
-             .arg(QString::number((1 << Bits()) - 1, 16).toUpper(), 4, QLatin1Char('0'));
-}
-
-void TBTConverter::SaveToStream(TWriter& writer) {
-  TBTLabelled::SaveToStream(writer);
-  writer.WriteRawExtended(Min);
-  writer.WriteRawExtended(Max);
-}
-
-void TBTConverter::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  if (adc_)
-    CheckPinCounts(*this, 1, 1, std::clamp(OutputCount, MinInputs, MaxInputs), at);
-  else
-    CheckPinCounts(*this, MinInputs, MaxInputs, 1, at);
-  Min = reader.ReadRawExtended();
-  Max = reader.ReadRawExtended();
-}
-
-TBTADC::TBTADC() : TBTConverter(ADCInfo, ADCSymbol, true) {}
-
-// Limited to the range first, so the code fits the bits; an input that is no
-// number reads as Min.
-void TBTADC::Calculate() {
-  Extended x = GetInputValue(0);
-  if (!(x > Min)) x = Min;
-  if (x > Max) x = Max;
-  const uint16_t code = valid_ ? uint16_t(Round((x - Min) / step_)) : 0;
-  const int n = OutputCount;
-  for (int i = 0; i < n; ++i)
-    SetOutputBool(n - 1 - i, (code >> i) & 1u);
-}
-
-TBTDAC::TBTDAC() : TBTConverter(DACInfo, DACSymbol, false) {}
-
-void TBTDAC::Calculate() { SetOutputValue(0, valid_ ? InputWord(0, InputCount) * step_ + Min : 0.0L); }
-
-void RegisterArithmeticClasses() {
-  RegisterClass<TBTAdd>();
-  RegisterClass<TBTSub>();
-  RegisterClass<TBTMul>();
-  RegisterClass<TBTDiv>();
-  RegisterClass<TBTADC>();
-  RegisterClass<TBTDAC>();
+void RegisterArithClasses() {
+  RegisterClass<TBTADD2>();
+  RegisterClass<TBTADD4>();
+  RegisterClass<TBTADD8>();
+  RegisterClass<TBTVGL4>();
+  RegisterClass<TBTVGL8>();
 }

@@ -56,8 +56,8 @@ int64_t Now() { return Clock().Counter(); }
 
 void TBTPulseGenerator::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Sketch(*this, canvas, 4,
-         {{-36, 12}, {-24, 12}, {-24, -12}, {0, -12}, {0, 12}, {24, 12}, {24, -12}, {36, -12}});
+  PaintSketch(*this, canvas, 4,
+              {{-36, 12}, {-24, 12}, {-24, -12}, {0, -12}, {0, 12}, {24, 12}, {24, -12}, {36, -12}});
 }
 
 TBTTaktgeber::TBTTaktgeber() : TBTPulseGenerator(TaktgeberInfo, FixedSymbol) {}

@@ -30,13 +30,13 @@ bool OddHigh(const TIOBauteil& c) {
   return odd;
 }
 
-void AndGlyph(const TIOBauteil& c, TCanvas& canvas) { Glyph(c, canvas, 60, -20, -30, "&"); }
+void AndGlyph(const TIOBauteil& c, TCanvas& canvas) { PaintGlyph(c, canvas, 60, -20, -30, "&"); }
 
 // "1" with ">" over "=", which read together as the greater-or-equal sign.
 void OrGlyph(const TIOBauteil& c, TCanvas& canvas) {
-  Glyph(c, canvas, 60, -5, -30, "1");
-  Glyph(c, canvas, 40, -28, -28, ">");
-  Glyph(c, canvas, 40, -28, -10, "=");
+  PaintGlyph(c, canvas, 60, -5, -30, "1");
+  PaintGlyph(c, canvas, 40, -28, -28, ">");
+  PaintGlyph(c, canvas, 40, -28, -10, "=");
 }
 
 // The stroke at the output side that marks a negated output.
@@ -50,11 +50,6 @@ void NegationStroke(const TIOBauteil& c, TCanvas& canvas) {
     canvas.MoveTo(c.Body.Right + 16, cy);
     canvas.LineTo(c.Body.Right, cy - 16);
   }
-}
-
-void ClearLabels(std::vector<TPinRec>& pins) {
-  for (TPinRec& pin : pins)
-    pin.Name.clear();
 }
 
 } // namespace
@@ -74,7 +69,7 @@ void TBTInverter::SetOutputNames() { ClearLabels(Outputs); }
 
 void TBTInverter::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
-  Glyph(*this, canvas, 48, -10, -34, "1");
+  PaintGlyph(*this, canvas, 48, -10, -34, "1");
   NegationStroke(*this, canvas);
 }
 
@@ -179,8 +174,8 @@ const char* TBTExor::ClassName() const { return ExorInfo.ClassName; }
 void TBTExor::Calculate() { SetOutputBool(0, OddHigh(*this)); }
 void TBTExor::Paint(TCanvas& canvas) {
   TGrundBT::Paint(canvas);
-  Glyph(*this, canvas, 60, -5, -30, "1");
-  Glyph(*this, canvas, 40, -28, -20, "=");
+  PaintGlyph(*this, canvas, 60, -5, -30, "1");
+  PaintGlyph(*this, canvas, 40, -28, -20, "=");
 }
 
 void RegisterGateClasses() {

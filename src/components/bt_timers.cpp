@@ -53,7 +53,7 @@ TBTMonoFlop::TBTMonoFlop() : TBTLabelled(MonoFlopInfo, MonoFlopSymbol) {}
 
 void TBTMonoFlop::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 26, -36, -14, "MoFlop");
+  PaintGlyph(*this, canvas, 26, -36, -14, "MoFlop");
 }
 
 void TBTMonoFlop::Calculate() {
@@ -100,7 +100,7 @@ TBTOnOffDelay::TBTOnOffDelay() : TBTLabelled(OnOffDelayInfo, OnOffDelaySymbol) {
 
 void TBTOnOffDelay::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 30, -27, -16, "DLY");
+  PaintGlyph(*this, canvas, 30, -27, -16, "DLY");
 }
 
 void TBTOnOffDelay::Calculate() {
@@ -146,7 +146,7 @@ TBTVerzoegerung::TBTVerzoegerung() : TBTLabelled(VerzoegerungInfo, VerzoegerungS
 
 void TBTVerzoegerung::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 60, -18, -40, "...");
+  PaintGlyph(*this, canvas, 60, -18, -40, "...");
 }
 
 void TBTVerzoegerung::Calculate() {
@@ -182,7 +182,7 @@ TBTPowerOnReset::TBTPowerOnReset() : TBTLabelled(PowerOnResetInfo, PowerOnResetS
 
 void TBTPowerOnReset::Paint(TCanvas& canvas) {
   TBTLabelled::Paint(canvas);
-  Glyph(*this, canvas, 40, -12, -22, "R");
+  PaintGlyph(*this, canvas, 40, -12, -22, "R");
 }
 
 void TBTPowerOnReset::Calculate() {

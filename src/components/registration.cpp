@@ -3,12 +3,23 @@
 
 #include "components/bt_analog.h"
 #include "components/bt_arith.h"
+#include "components/bt_calc.h"
 #include "components/bt_clocks.h"
 #include "components/bt_counters.h"
+#include "components/bt_decoders.h"
+#include "components/bt_dll.h"
+#include "components/bt_exe.h"
+#include "components/bt_files.h"
 #include "components/bt_flipflops.h"
+#include "components/bt_freqcount.h"
 #include "components/bt_gates.h"
+#include "components/bt_memory.h"
+#include "components/bt_message.h"
 #include "components/bt_mux.h"
 #include "components/bt_registers.h"
+#include "components/bt_sound.h"
+#include "components/bt_sources.h"
+#include "components/bt_systime.h"
 #include "components/bt_timers.h"
 #include "core/registry.h"
 
@@ -21,6 +32,17 @@ void RegisterComponentClasses() {
   RegisterRegisterClasses();
   RegisterClockClasses();
   RegisterTimerClasses();
-  RegisterArithmeticClasses();
+  RegisterCalcClasses();
   RegisterAnalogClasses();
+  RegisterDecoderClasses();
+  RegisterArithClasses();
+  RegisterMemoryClasses();
+  RegisterSourceClasses();
+  RegisterFileClasses();
+  RegisterExeClasses();
+  RegisterSoundClasses();
+  RegisterMessageClasses();
+  RegisterSysTimeClasses();
+  RegisterFreqCountClasses();
+  RegisterDLLClasses();
 }

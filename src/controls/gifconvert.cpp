@@ -16,8 +16,7 @@ void TGIFSubImage::TakeIndexed(const QImage& indexed) {
 void TGIFSubImage::Assign(const QImage& source) {
   image_->Progress(TProgressStage::psStarting, 0, false, QStringLiteral("Converting..."));
   Clear();
-  if (source.width() > GIFMaxSide || source.height() > GIFMaxSide)
-    throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("a frame", source.width(), source.height());
   std::vector<uint8_t> mask;
   if (source.hasAlphaChannel()) {
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);

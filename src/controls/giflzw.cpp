@@ -165,13 +165,14 @@ int64_t DecodeGIFPixels(TStream& stream, TGIFPixels& out, int64_t total, const T
   return sink.Placed();
 }
 
-void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int width, int height, bool interlaced,
-                    uint8_t fill) {
-  const int64_t total = int64_t(width) * height;
-  placed = std::min(placed, total);
+void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int width, int height, int rows,
+                    bool interlaced, uint8_t fill) {
+  const int64_t size = int64_t(width) * rows;
+  placed = std::min(placed, int64_t(width) * height);
   if (!interlaced) {
+    placed = std::min(placed, size);
     std::memcpy(pixels, decoded, size_t(placed));
-    if (fill != 0) std::memset(pixels + placed, fill, size_t(total - placed));
+    if (fill != 0) std::memset(pixels + placed, fill, size_t(size - placed));
     return;
   }
   static constexpr int kStart[4] = {0, 4, 2, 1};
@@ -179,6 +180,7 @@ void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int
   int64_t start = 0; // of the row in stream order
   for (int pass = 0; pass < 4; ++pass)
     for (int y = kStart[pass]; y < height; y += kStep[pass], start += width) {
+      if (y >= rows) continue;
       uint8_t* row = pixels + int64_t(y) * width;
       const int64_t have = std::clamp<int64_t>(placed - start, 0, width);
       std::memcpy(row, decoded + start, size_t(have));

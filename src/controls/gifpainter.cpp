@@ -52,12 +52,12 @@ TGIFPainter::TGIFPainter(TGIFImage* picture, QImage* target, const QRect& rect, 
     if (const auto* control = frame->ControlExtension()) disposals |= uint8_t(1 << control->Disposal());
   if (flags_ & dfClearAtFirstFrame) disposals |= 1 << 2;
 
-  const QImage under = target_->copy(rect_);
+  const QImage under = target_->copy(rect_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if ((disposals & (1 << 2)) && (flags_ & dfTransparent)) underlay_ = under;
   if (disposals & (1 << 2 | 1 << 3)) {
-    composite_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
-    composite_.fill(backdrop_);
-    QPainter(&composite_).drawImage(0, 0, under);
+    // A copy of what lies underneath, transparent parts and all: where the first
+    // frames leave pixels transparent, the widget or pixmap below shows through.
+    composite_ = under;
     previous_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
     previous_.fill(backdrop_);
   }
@@ -156,8 +156,12 @@ void TGIFPainter::Execute() {
 
 void TGIFPainter::BeginFrame() {
   TGIFImageList& frames = picture_->Images();
-  if (ActiveFrame < 0 || ActiveFrame >= frames.Count() || terminated_ || restart_ || frames[ActiveFrame]->Empty()) {
+  if (ActiveFrame < 0 || ActiveFrame >= frames.Count() || terminated_ || restart_) {
     step_ = Step::PassEnd;
+    return;
+  }
+  if (frames[ActiveFrame]->Empty()) { // shows nothing: the next frame follows at once
+    ++ActiveFrame;
     return;
   }
   step_ = Step::FramePaint;
@@ -222,6 +226,7 @@ void TGIFPainter::PaintFrameStep() {
     }
   }
   PaintFrame(frame);
+  frame->ReleaseBitmap(); // only the frame on show holds a rendering
   previousDisposal_ = disposal_;
   if (terminated_) return;
   delay_ = DefaultDelay;

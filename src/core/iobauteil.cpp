@@ -51,10 +51,12 @@ void TIOBauteil::WriteOutput(int i, Extended v, bool logic) {
         break;
       }
   } else {
-    for (const TPinRec* q : pin.NetOutputs) net += q->Driven;
+    for (const TPinRec* q : pin.NetOutputs)
+      net += q->Driven;
   }
   *pin.Cell = net;
-  for (TPinRec* q : pin.NetOutputs) *q->Cell = net;
+  for (TPinRec* q : pin.NetOutputs)
+    *q->Cell = net;
 }
 
 void TIOBauteil::SetOutputBool(int i, bool b) {
@@ -107,7 +109,8 @@ void TIOBauteil::SetInputCount(int n) {
   if (n == InputCount) return;
   InputCount = n;
   Inputs.assign(n, TPinRec{});
-  for (int i = 0; i < n; ++i) Inputs[i].Name = QStringLiteral("E%1").arg(i);
+  for (int i = 0; i < n; ++i)
+    Inputs[i].Name = QStringLiteral("E%1").arg(i);
   InputCells.assign(n, nullptr);
   InputInverted.assign(n, 0);
   SetInputNames();
@@ -140,7 +143,9 @@ TRect TIOBauteil::GetBounds() const {
   return r;
 }
 
-bool TIOBauteil::HitTest(QPoint device, TCanvas& canvas) { return DeviceRect(canvas, GetBounds()).contains(device); }
+bool TIOBauteil::HitTest(QPoint device, TCanvas& canvas) {
+  return DeviceRect(canvas, GetBounds()).contains(device);
+}
 
 void TIOBauteil::MoveBy(TPoint delta) {
   X += delta.x;
@@ -157,8 +162,10 @@ void TIOBauteil::SetSelected(bool selected) {
       if (CoreHooks().StubSelected) CoreHooks().StubSelected(*pin.Stub);
     }
   };
-  for (TPinRec& pin : Inputs) selectStub(pin);
-  for (TPinRec& pin : Outputs) selectStub(pin);
+  for (TPinRec& pin : Inputs)
+    selectStub(pin);
+  for (TPinRec& pin : Outputs)
+    selectStub(pin);
 }
 
 void TIOBauteil::SaveToStream(TWriter& writer) {
@@ -168,19 +175,22 @@ void TIOBauteil::SaveToStream(TWriter& writer) {
   writer.WriteInteger(InputCount);
   writer.WriteInteger(OutputCount);
   writer.WriteBoolean(Mirrored);
-  for (uint8_t f : InputInverted) writer.WriteBoolean(f != 0);
-  for (uint8_t f : OutputInverted) writer.WriteBoolean(f != 0);
+  for (uint8_t f : InputInverted)
+    writer.WriteBoolean(f != 0);
+  for (uint8_t f : OutputInverted)
+    writer.WriteBoolean(f != 0);
 }
 
 void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
   TBauteil::LoadFromStream(reader, fileVersion);
-  X = reader.ReadInteger();
-  Y = reader.ReadInteger();
+  X = ReadCoordinate(reader);
+  Y = ReadCoordinate(reader);
   auto readCount = [&](const char* what) {
     const int64_t at = reader.Stream().Position();
     const int32_t n = reader.ReadInteger();
     if (n < 0 || n > MaxPinCount)
-      throw EStreamError(QStringLiteral("%1: %2 count %3 out of range").arg(ClassName()).arg(what).arg(n), at);
+      throw EStreamError(QStringLiteral("%1: %2 count %3 out of range").arg(ClassName()).arg(what).arg(n),
+                         at);
     return n;
   };
   const int inputs = readCount("input");
@@ -189,8 +199,10 @@ void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
   SetOutputCount(outputs);
   SetMirrored(reader.ReadBoolean());
   if (fileVersion >= 3) {
-    for (uint8_t& f : InputInverted) f = reader.ReadBoolean();
-    for (uint8_t& f : OutputInverted) f = reader.ReadBoolean();
+    for (uint8_t& f : InputInverted)
+      f = reader.ReadBoolean();
+    for (uint8_t& f : OutputInverted)
+      f = reader.ReadBoolean();
   } else {
     std::fill(InputInverted.begin(), InputInverted.end(), 0);
     std::fill(OutputInverted.begin(), OutputInverted.end(), 0);
@@ -200,7 +212,8 @@ void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
 
 QString TIOBauteil::GetInfoText() const {
   QString text;
-  if (!DesignatorPrefix.isEmpty()) text = DesignatorPrefix + QLatin1Char(' ') + QString::number(ComponentNumber) + QLatin1Char('\r');
+  if (!DesignatorPrefix.isEmpty())
+    text = DesignatorPrefix + QLatin1Char(' ') + QString::number(ComponentNumber) + QLatin1Char('\r');
   return text + PaletteCaption;
 }
 
@@ -217,7 +230,8 @@ void TIOBauteil::PaintCaption(TCanvas& canvas, const QString& text, TColor colou
   canvas.Font.Name = QStringLiteral("ARIAL");
   canvas.Font.Height = 32;
   const int room = Body.Height() - 75;
-  while (canvas.TextWidth(text) > room && canvas.Font.Height >= 6) --canvas.Font.Height;
+  while (canvas.TextWidth(text) > room && canvas.Font.Height >= 6)
+    --canvas.Font.Height;
   --canvas.Font.Height;
   canvas.Font.Color = Selected ? clRed : colour;
   const int w = canvas.TextWidth(text);

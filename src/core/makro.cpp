@@ -120,6 +120,7 @@ void TMakro::Paint(TCanvas& canvas) {
   const int tw = canvas.TextWidth(text);
   const int y = std::min((T + B) / 2 + tw / 2 + d - 5, B - 5);
   TextOutRotated(canvas, cx - th / 2, text, 90, y);
+  if (ShowStates) PaintPinStates(canvas);
 }
 
 bool TMakro::PinHigh(const Extended* cell, bool isInput) const {

@@ -19,11 +19,15 @@ TText::TText() {
   HelpContext = 9000;
 }
 
-void TText::Paint(TCanvas& canvas) {
+void TText::Measure(TCanvas& canvas) {
   canvas.Font = Font;
-  canvas.Brush.Style = bsClear;
   LabelWidth = int16_t(canvas.TextWidth(Text) + 30);
   LabelHeight = int16_t(canvas.TextHeight(Text));
+}
+
+void TText::Paint(TCanvas& canvas) {
+  Measure(canvas);
+  canvas.Brush.Style = bsClear;
   if (Selected) {
     canvas.Pen = {clRed, 2, psSolid, pmCopy};
     canvas.Rectangle(X + 2, Y + 2, X + LabelWidth - 2, Y + LabelHeight - 2);

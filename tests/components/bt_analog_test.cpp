@@ -5,7 +5,7 @@
 #include "logic_fixture.h"
 
 #include "components/bt_analog.h"
-#include "components/bt_arith.h"
+#include "components/bt_calc.h"
 #include "components/bt_clocks.h"
 #include "components/bt_timers.h"
 #include "controls/ctlspinedit.h"
@@ -463,15 +463,8 @@ TEST(TimeAndAnalogRecords, PinCountsTheTypeCannotHaveAreRefused) {
       {"TBTLimiter", 4, 1, "TBTLimiter: the record has 4 input(s) and 1 output(s)"},
       {"TBTTaktgeber", 1, 1, "TBTTaktgeber: the record has 1 input(s)"},
   };
-  for (const Case& k : cases) {
-    TPlatine board;
-    try {
-      LoadBoard(board, PinCountRecord(k.type, k.inputs, k.outputs));
-      ADD_FAILURE() << k.type << ": no error";
-    } catch (const EStreamError& e) {
-      EXPECT_TRUE(e.Message().contains(QLatin1String(k.message))) << e.what();
-    }
-  }
+  for (const Case& k : cases)
+    ExpectRecordRefused(k.type, k.inputs, k.outputs, k.message);
 }
 
 TEST(TimeAndAnalogTypes, PrefixAndCaptionInTheLanguageOfCreation) {
@@ -508,7 +501,7 @@ TEST(TimeAndAnalogTypes, SymbolsDrawInsideTheBody) {
   for (const char* type : TimeAndAnalogTypes) {
     auto c = MakeComponent(QLatin1String(type));
     c->MoveBy({200 - c->X, 60 - c->Y});
-    const QImage image = Render(*c, 700, 1000);
+    const QImage image = Render(*c, {700, 1000});
     const TRect& body = c->Body;
     const TRect inner{body.Left + 12, body.Top + 12, body.Right - 12, body.Bottom - 12};
     EXPECT_GT(CountPixels(image, inner, black), 10) << type;

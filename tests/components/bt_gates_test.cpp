@@ -3,14 +3,16 @@
 
 #include "components/bt_gates.h"
 #include "components/dialogs_shared.h"
-#include "platform/dialogs.h"
 #include "components/registration.h"
 #include "controls/ctlspinedit.h"
 #include "core/globals.h"
 #include "core/registry.h"
 #include "core/segment.h"
+#include "platform/dialogs.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,9 +22,7 @@ namespace {
 class Gates : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { RegisterComponentClasses(); }
-  void TearDown() override {
-    SetShowModalHandler(nullptr);
-  }
+  void TearDown() override { SetShowModalHandler(nullptr); }
 
   static std::unique_ptr<TIOBauteil> Make(const char* className) {
     std::unique_ptr<TBauteil> object = CreateRegistered(QLatin1String(className));
@@ -239,18 +239,10 @@ TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
       {"TBTExor", 17, 1, "the record has 17 input(s)"},
       {"TBTOr", 2, 0, "the record has 2 input(s) and 0 output(s)"},
   };
-  for (const Case& c : cases) {
-    TPlatine board;
-    try {
-      LoadBoard(board, PinCountRecord(c.type, c.inputs, c.outputs));
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const EStreamError& e) {
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();
-    }
-    EXPECT_EQ(board.Count(), 0) << c.type;
-  }
+  for (const Case& c : cases)
+    ExpectRecordRefused(c.type, c.inputs, c.outputs, c.message);
   TPlatine board;
-  LoadBoard(board, PinCountRecord("TBTNor", 16, 1));
+  LoadBoard(board, BaseRecord("TBTNor", 16, 1));
   EXPECT_EQ(static_cast<TIOBauteil*>(board.Object(board.Count() - 1))->InputCount, 16);
 }
 

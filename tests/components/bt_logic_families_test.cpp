@@ -103,7 +103,7 @@ TEST(LogicFamilies, SymbolTextAndClockWedge) {
   for (const Case& c : cases) {
     auto component = MakeComponent(QLatin1String(c.type));
     component->MoveBy({200 - component->X, 60 - component->Y});
-    const QImage image = Render(*component, 700, 1000);
+    const QImage image = Render(*component, {700, 1000});
     const TRect& body = component->Body;
     const int cx = (body.Left + body.Right) / 2, cy = (body.Top + body.Bottom) / 2;
     const TRect middle{cx - 20, cy - 40, cx + 20, cy + 40};
@@ -178,7 +178,7 @@ TEST(LogicFamilies, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
   for (const Case& c : cases) {
     TPlatine board;
     try {
-      LoadBoard(board, PinCountRecord(c.type, c.inputs, c.outputs));
+      LoadBoard(board, BaseRecord(c.type, c.inputs, c.outputs));
       EXPECT_EQ(*c.message, 0) << c.message << ": no error";
       EXPECT_EQ(components(board), 1) << c.type;
     } catch (const EStreamError& e) {

@@ -1,12 +1,13 @@
 // Helpers for component tests: the widget application, a language switch that
-// restores itself, inputs driven straight through the input cells, the board
-// stream, hand-made records and renders.
+// restores itself, inputs driven straight through the input cells, and the
+// board stream.
 #pragma once
 
 #include "core/iobauteil.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,17 +16,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "components_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 class LanguageScope {
 public:
@@ -67,9 +62,9 @@ inline void LoadBoard(TPlatine& board, const QByteArray& bytes, int fileVersion 
   board.LoadFromStream(reader, fileVersion);
 }
 
-// A component record with the given pin counts and nothing else set, for
-// checking what a reader makes of counts a type cannot have.
-inline QByteArray PinCountRecord(const char* type, int inputs, int outputs) {
+// A board stream of one component with only its base record: the given pin
+// counts, nothing inverted, no front-panel element.
+inline QByteArray BaseRecord(const char* type, int inputs, int outputs) {
   TMemoryStream stream;
   TWriter w(stream);
   w.WriteInteger(1);
@@ -80,6 +75,19 @@ inline QByteArray PinCountRecord(const char* type, int inputs, int outputs) {
     w.WriteBoolean(false);
   w.WriteBoolean(false); // no front-panel element
   return stream.Data();
+}
+
+// Reading BaseRecord with these counts fails with a message that holds `message`
+// and leaves the board empty.
+inline void ExpectRecordRefused(const char* type, int inputs, int outputs, const char* message) {
+  TPlatine board;
+  try {
+    LoadBoard(board, BaseRecord(type, inputs, outputs));
+    ADD_FAILURE() << message << ": no error";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String(message))) << e.what();
+  }
+  EXPECT_EQ(board.Count(), 0) << type;
 }
 
 // A dialog's texts by object name: group box titles, button and label texts,
@@ -104,10 +112,10 @@ inline QString NewComponentInfo(std::unique_ptr<TIOBauteil> component) {
   return c.GetInfoText();
 }
 
-// Draws one object 1:1 on a white image.
-inline QImage Render(TBauteil& object, int width = 600, int height = 400) {
+// Draws one component 1:1 on a white image.
+inline QImage Render(TBauteil& object, QSize size = {600, 400}) {
   EnsureApplication();
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   TCanvas canvas(painter);

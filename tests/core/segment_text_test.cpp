@@ -114,4 +114,21 @@ TEST(Symbol, MacroDesignationIsStoredUpperCase) {
   EXPECT_EQ(macro.Designation, QStringLiteral("ADDER"));
 }
 
+TEST(Symbol, MacroDrawsItsPinStatesWhileRunning) {
+  // An undriven input reads HIGH (lime), an output without a cell LOW (silver).
+  TMakro macro;
+  macro.MoveBy({200 - macro.X, 100 - macro.Y});
+  macro.MacroInputCells.assign(1, nullptr);
+  macro.MacroOutputCells.assign(1, nullptr);
+  const QPoint inputMark(macro.Body.Left + 2, macro.Inputs[0].Y);
+  const QPoint outputMark(macro.Body.Right + 2, macro.Outputs[0].Y);
+  SimRunning = true;
+  EXPECT_NE(Render(macro).pixel(inputMark), qRgb(0, 255, 0)) << "no marks without the display";
+  macro.ShowStates = true;
+  const QImage image = Render(macro);
+  SimRunning = false;
+  EXPECT_EQ(image.pixel(inputMark), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(outputMark), qRgb(192, 192, 192));
+}
+
 } // namespace
