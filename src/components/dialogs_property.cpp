@@ -23,18 +23,22 @@ TPropertyDialog::TPropertyDialog(const char* name, const QString& caption, int h
 void TPropertyDialog::reject() { done(mrCancel); }
 void TPropertyDialog::SetHelpTopic(int topic) { setProperty("HelpContext", topic); }
 
+void TPropertyDialog::Add(QWidget* widget) { layout()->addWidget(widget); }
+
 QGroupBox* TPropertyDialog::AddGroup(const char* name, const QString& title) {
   auto* group = new QGroupBox(title, this);
   group->setObjectName(QLatin1String(name));
-  static_cast<QVBoxLayout*>(layout())->addWidget(group);
+  Add(group);
   return group;
 }
 
-void TPropertyDialog::AddButtons() {
+void TPropertyDialog::AddButtons(const char* okName, const char* cancelName, QLayout* extra) {
   const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-  buttons.Ok->setObjectName(QStringLiteral("Button1"));
-  buttons.Cancel->setObjectName(QStringLiteral("Button2"));
-  static_cast<QVBoxLayout*>(layout())->addLayout(buttons.Row);
+  buttons.Ok->setObjectName(QLatin1String(okName));
+  buttons.Cancel->setObjectName(QLatin1String(cancelName));
+  auto* box = static_cast<QVBoxLayout*>(layout());
+  if (extra) box->addLayout(extra);
+  box->addLayout(buttons.Row);
 }
 
 TCtlSpinEdit* TPropertyDialog::AddSpinEdit(QGroupBox* group, const char* name, int min, int max,

@@ -6,6 +6,7 @@
 
 class QGroupBox;
 class QKeyEvent;
+class QLayout;
 class TCtlSpinEdit;
 
 // Closed by OK (result 1) or Cancel (result 2; also Escape and the close box).
@@ -18,9 +19,13 @@ public:
   void SetHelpTopic(int topic);
 
 protected:
-  // Adds the group box that holds the fields, then (once) the two buttons.
+  // Adds a widget below the ones before it.
+  void Add(QWidget* widget);
+  // Adds the group box that holds the fields, then (once) the two buttons with
+  // their object names, below `extra` when a row of further buttons is given.
   QGroupBox* AddGroup(const char* name, const QString& title);
-  void AddButtons();
+  void AddButtons(const char* okName = "Button1", const char* cancelName = "Button2",
+                  QLayout* extra = nullptr);
   // A spin edit for min..max in `group`, with a unit label after it when `unit` is set.
   TCtlSpinEdit* AddSpinEdit(QGroupBox* group, const char* name, int min, int max, const QString& unit = {});
   void keyPressEvent(QKeyEvent* event) override;
