@@ -39,7 +39,7 @@ fuzz: deps
 
 # Formats every C++ source with the project's .clang-format.
 format: deps
-	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i --style=file
+	@find src tests bench fuzz include -name '*.cpp' -o -name '*.h' | xargs clang-format -i --style=file
 
 clean:
 	rm -rf $(BUILD) $(BENCH_DIR) $(FUZZ_DIR)

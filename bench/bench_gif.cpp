@@ -14,7 +14,8 @@ namespace {
 const QByteArray& Sample() {
   static const QByteArray data = [] {
     TGIFImage image;
-    for (int i = 0; i < 256; ++i) image.Header().ColorMap().Add(RGB(i, 255 - i, (i * 7) & 255));
+    for (int i = 0; i < 256; ++i)
+      image.Header().ColorMap().Add(RGB(i, 255 - i, (i * 7) & 255));
     auto frame = std::make_unique<TGIFSubImage>(&image);
     frame->SetBounds(0, 0, 1000, 1000);
     uint32_t state = 12345;
@@ -22,7 +23,8 @@ const QByteArray& Sample() {
     for (int y = 0; y < 1000; ++y)
       for (int x = 0; x < 1000; ++x) {
         state = state * 1103515245u + 12345u;
-        pixels[y * 1000 + x] = uint8_t((x / 7 + y / 11 + ((state >> 16) % 9 == 0 ? (state >> 8) % 5 : 0)) & 255);
+        pixels[y * 1000 + x] =
+            uint8_t((x / 7 + y / 11 + ((state >> 16) % 9 == 0 ? (state >> 8) % 5 : 0)) & 255);
       }
     image.Add(std::move(frame));
     TMemoryStream stream;

@@ -185,8 +185,8 @@ private:
 
   // Run state.
   TCtlHiTimer* CtlHiTimer1 = nullptr;
-  bool inRun_ = false;      // from the start of a run until its teardown is done
-  bool startArmed_ = false; // SB_Start clicked; the next mouse move over it starts
+  bool inRun_ = false;       // from the start of a run until its teardown is done
+  bool startArmed_ = false;  // SB_Start clicked; the next mouse move over it starts
   bool startQueued_ = false; // a start waits in the event queue; a stop cancels it
   bool closeAfterRun_ = false;
   int tickCounter_ = 0;
@@ -240,7 +240,9 @@ private:
 
   // ---- Library panel (mainwindow_library.cpp) ----
 public:
-  class TLibraryPanel& LibraryPanel() const { return *P_Bibo; }
+  class TLibraryPanel& LibraryPanel() const {
+    return *P_Bibo;
+  }
   // A prototype picked in the palette (its one-object circuit stream) or a macro
   // file of the macro page follows the mouse on the current board until dropped.
   void InsertFromLibrary(TStream& pick);

@@ -55,8 +55,8 @@ const std::vector<std::pair<uint8_t, Kind>>& ExtensionList() {
 
 // Identifier-plus-code registry, searched from the last entry on all 11 bytes.
 const std::vector<std::pair<QByteArray, Kind>>& AppExtensionList() {
-  static const std::vector<std::pair<QByteArray, Kind>> list = {{QByteArrayLiteral("NETSCAPE2.0"), Kind::Loop},
-                                                                {QByteArrayLiteral("ANIMEXTS1.0"), Kind::Loop}};
+  static const std::vector<std::pair<QByteArray, Kind>> list = {
+      {QByteArrayLiteral("NETSCAPE2.0"), Kind::Loop}, {QByteArrayLiteral("ANIMEXTS1.0"), Kind::Loop}};
   return list;
 }
 
@@ -172,9 +172,13 @@ void TGIFGraphicControlExtension::SetTransparent(bool value) {
   frame_->ControlExtensionChanged(this, value);
 }
 
-void TGIFGraphicControlExtension::SetUserInput(bool value) { flags_ = uint8_t(value ? flags_ | 0x02 : flags_ & ~0x02); }
+void TGIFGraphicControlExtension::SetUserInput(bool value) {
+  flags_ = uint8_t(value ? flags_ | 0x02 : flags_ & ~0x02);
+}
 
-void TGIFGraphicControlExtension::SetDisposal(int value) { flags_ = uint8_t((flags_ & ~0x1C) | (value & 7) << 2); }
+void TGIFGraphicControlExtension::SetDisposal(int value) {
+  flags_ = uint8_t((flags_ & ~0x1C) | (value & 7) << 2);
+}
 
 void TGIFGraphicControlExtension::SetTransparentIndex(int value) {
   const int count = frame_->ActiveColorMap().Count();
@@ -348,7 +352,11 @@ void TGIFAppExtNSLoop::SaveAppData(TStream& stream) {
   const uint8_t loop[4] = {3, 1, uint8_t(Loops), uint8_t(Loops >> 8)};
   stream.Write(loop, 4);
   if (BufferSize != 0) {
-    const uint8_t buffer[6] = {5, 2, uint8_t(BufferSize), uint8_t(BufferSize >> 8), uint8_t(BufferSize >> 16),
+    const uint8_t buffer[6] = {5,
+                               2,
+                               uint8_t(BufferSize),
+                               uint8_t(BufferSize >> 8),
+                               uint8_t(BufferSize >> 16),
                                uint8_t(BufferSize >> 24)};
     stream.Write(buffer, 6);
   }

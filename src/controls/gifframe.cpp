@@ -453,6 +453,7 @@ void TGIFSubImage::Assign(const TGIFSubImage& source) {
   localMap_.Assign(source.localMap_);
   source.Materialize();
   pixels_ = source.pixels_;
-  for (const auto& extension : source.extensions_) extensions_.Add(extension->Clone(this));
+  for (const auto& extension : source.extensions_)
+    extensions_.Add(extension->Clone(this));
   PixelsChanged();
 }

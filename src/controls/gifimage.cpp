@@ -130,7 +130,8 @@ void TGIFHeader::Clear() {
 
 void TGIFHeader::Prepare() {
   int bits = std::max(globalMap_.BitsPerPixel() - 1, 0);
-  for (const auto& frame : image_->Images()) bits = std::max(bits, frame->ColorMap().BitsPerPixel() - 1);
+  for (const auto& frame : image_->Images())
+    bits = std::max(bits, frame->ColorMap().BitsPerPixel() - 1);
   ScreenFlags = uint8_t(bits << 4);
   if (globalMap_.Count() > 0) {
     ScreenFlags |= uint8_t(0x80 | (globalMap_.BitsPerPixel() - 1));
@@ -225,13 +226,15 @@ void TGIFImage::LoadFromStream(TStream& stream) {
 
 TGIFVersion TGIFImage::RequiredVersion() const {
   TGIFVersion version = gvUnknown;
-  for (const auto& frame : frames_) version = std::max(version, frame->RequiredVersion());
+  for (const auto& frame : frames_)
+    version = std::max(version, frame->RequiredVersion());
   return version;
 }
 
 void TGIFImage::PaletteChanged() {
   palette_.reset();
-  for (const auto& frame : frames_) frame->DropBitmap();
+  for (const auto& frame : frames_)
+    frame->DropBitmap();
 }
 
 QList<QRgb> TGIFImage::GetPalette() {
@@ -416,7 +419,8 @@ void TGIFImage::Assign(const TGIFImage& source) {
     auto frame = std::make_unique<TGIFSubImage>(this);
     frame->Assign(*source.frames_[i]);
     frames_.Add(std::move(frame));
-    Progress(TProgressStage::psRunning, (i + 1) * 100 / source.frames_.Count(), false, QStringLiteral("Copying..."));
+    Progress(TProgressStage::psRunning, (i + 1) * 100 / source.frames_.Count(), false,
+             QStringLiteral("Copying..."));
   }
   Progress(TProgressStage::psEnding, 100, false, QStringLiteral("Copying..."));
   OnProgress = progress;

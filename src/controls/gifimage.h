@@ -152,10 +152,12 @@ public:
   }
   void Delete(int index) { Extract(index).reset(); }
   void Clear() {
-    while (!items_.empty()) Delete(Count() - 1);
+    while (!items_.empty())
+      Delete(Count() - 1);
   }
   void SaveToStream(TStream& stream) const {
-    for (const auto& item : items_) item->SaveToStream(stream);
+    for (const auto& item : items_)
+      item->SaveToStream(stream);
   }
   void Warning(int severity, const QString& message);
   auto begin() const { return items_.begin(); }

@@ -196,7 +196,8 @@ int64_t TGIFWriter::Size() const { throw EStreamError(QStringLiteral("Invalid st
 
 void TGIFWriter::Write(const void* buffer, int64_t count) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  for (int64_t i = 0; i < count; ++i) WriteByte(bytes[i]);
+  for (int64_t i = 0; i < count; ++i)
+    WriteByte(bytes[i]);
 }
 
 void TGIFWriter::Flush() {
@@ -213,11 +214,11 @@ namespace {
 // when the count of table entries (as the decoder will hold them) reaches its limit.
 class TGIFEncoder {
 public:
-  TGIFEncoder(TStream& stream, const uint8_t* pixels, int width, int height, bool interlaced, int bitsPerPixel,
-              int colorCount)
-      : writer_(stream), target_(stream), pixels_(pixels), width_(width), height_(height), interlaced_(interlaced),
-        colorCount_(colorCount), initialSize_(std::max(2, bitsPerPixel)), clear_(1 << initialSize_),
-        end_(clear_ + 1), firstFree_(clear_ + 2) {
+  TGIFEncoder(TStream& stream, const uint8_t* pixels, int width, int height, bool interlaced,
+              int bitsPerPixel, int colorCount)
+      : writer_(stream), target_(stream), pixels_(pixels), width_(width), height_(height),
+        interlaced_(interlaced), colorCount_(colorCount), initialSize_(std::max(2, bitsPerPixel)),
+        clear_(1 << initialSize_), end_(clear_ + 1), firstFree_(clear_ + 2) {
     const uint8_t size = uint8_t(initialSize_);
     stream.Write(&size, 1);
     ResetCodes();
@@ -249,7 +250,8 @@ protected:
         static constexpr int kStart[4] = {0, 4, 2, 1};
         static constexpr int kStep[4] = {8, 8, 4, 2};
         y_ += kStep[pass_];
-        while (y_ >= height_ && pass_ < 3) y_ = kStart[++pass_];
+        while (y_ >= height_ && pass_ < 3)
+          y_ = kStart[++pass_];
       }
     }
     return pixel;
@@ -370,7 +372,8 @@ private:
     int pixel = NextPixel();
     while (pixel >= 0) {
       int run = 1, following;
-      while ((following = NextPixel()) == pixel) ++run;
+      while ((following = NextPixel()) == pixel)
+        ++run;
       WriteRun(pixel, run);
       pixel = following;
     }

@@ -28,11 +28,12 @@ int64_t NowMs() {
 
 void SetGIFPainterSleep(std::function<void(int ms)> sleep) { SleepHook() = std::move(sleep); }
 
-TGIFPainter::TGIFPainter(TGIFImage* picture, QImage* target, const QRect& rect, uint16_t flags, QPaintDevice* device,
-                         const QRect& deviceRect)
-    : picture_(picture), target_(target), rect_(rect), flags_(flags), device_(device), deviceRect_(deviceRect),
-      speedPercent_(picture->SpeedPercent), onStartPaint_(picture->OnStartPaint), onPaint_(picture->OnPaint),
-      onAfterPaint_(picture->OnAfterPaint), onLoop_(picture->OnLoop), onEndPaint_(picture->OnEndPaint) {
+TGIFPainter::TGIFPainter(TGIFImage* picture, QImage* target, const QRect& rect, uint16_t flags,
+                         QPaintDevice* device, const QRect& deviceRect)
+    : picture_(picture), target_(target), rect_(rect), flags_(flags), device_(device),
+      deviceRect_(deviceRect), speedPercent_(picture->SpeedPercent), onStartPaint_(picture->OnStartPaint),
+      onPaint_(picture->OnPaint), onAfterPaint_(picture->OnAfterPaint), onLoop_(picture->OnLoop),
+      onEndPaint_(picture->OnEndPaint) {
   if (picture->Images().Count() <= 1) flags_ &= uint16_t(~(dfThreaded | dfAnimate));
 
   TColor backdrop = picture->BackdropColor;
@@ -347,7 +348,8 @@ void TGIFImage::DrawAnimated(QPainter& painter, const QRect& rect) {
   StopDraw();
   if (rect.isEmpty()) return;
   // What lies under the picture can be read back only from an image.
-  const QImage* under = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  const QImage* under =
+      device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
   QImage* target;
   if (direct) {
     surface_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -381,7 +383,8 @@ void TGIFImage::StopDraw() {
 }
 
 void TGIFImage::StopAllPainters() {
-  for (const auto& painter : painters_) painter->Stop();
+  for (const auto& painter : painters_)
+    painter->Stop();
   painter_ = nullptr;
   PrunePainters();
   bitmap_ = QImage();

@@ -11,8 +11,10 @@ void TGrundBT::Paint(TCanvas& canvas) {
   canvas.Font.Height = 26;
   canvas.Font.Style = fsItalic;
   canvas.Font.Escapement = 0;
-  for (const TPinRec& pin : Inputs) DrawPin(canvas, pin, true);
-  for (const TPinRec& pin : Outputs) DrawPin(canvas, pin, false);
+  for (const TPinRec& pin : Inputs)
+    DrawPin(canvas, pin, true);
+  for (const TPinRec& pin : Outputs)
+    DrawPin(canvas, pin, false);
   canvas.Font.Style = 0;
   if (ShowLevels) DrawAllPinStates(canvas);
 
@@ -31,8 +33,10 @@ void TGrundBT::Paint(TCanvas& canvas) {
     canvas.TextOut(x, Body.Bottom - 30, text);
   }
 
-  for (int i = 0; i < InputCount; ++i) MarkPin(canvas, i, true);
-  for (int j = 0; j < OutputCount; ++j) MarkPin(canvas, j, false);
+  for (int i = 0; i < InputCount; ++i)
+    MarkPin(canvas, i, true);
+  for (int j = 0; j < OutputCount; ++j)
+    MarkPin(canvas, j, false);
   if (ShowStates) DrawPinStates(canvas);
 }
 
@@ -132,11 +136,13 @@ void TGrundBT::DrawAllPinStates(TCanvas& canvas) {
     const bool high = SimRunning && (InputCells[i] ? *InputCells[i] >= LogicThreshold : !IsMacroPin);
     DrawPinLine(canvas, Inputs[i], true, high);
   }
-  for (int j = 0; j < OutputCount; ++j) DrawPinLine(canvas, Outputs[j], false, OutputCells[j] >= LogicThreshold);
+  for (int j = 0; j < OutputCount; ++j)
+    DrawPinLine(canvas, Outputs[j], false, OutputCells[j] >= LogicThreshold);
 }
 
 void TGrundBT::DrawPinStates(TCanvas& canvas) {
-  for (int i = 0; i < InputCount; ++i) DrawPinState(canvas, Inputs[i], true, SimRunning && InputHigh(i));
+  for (int i = 0; i < InputCount; ++i)
+    DrawPinState(canvas, Inputs[i], true, SimRunning && InputHigh(i));
   for (int j = 0; j < OutputCount; ++j)
     DrawPinState(canvas, Outputs[j], false, SimRunning && OutputCells[j] >= LogicThreshold);
 }

@@ -11,13 +11,13 @@ class TSegment;
 class TFrontElementLink;
 
 struct TPinRec {
-  int32_t X = 0, Y = 0;          // pin tip in board units
-  QString Name;                  // at most 10 characters; "/" active low, "|" edge triggered
+  int32_t X = 0, Y = 0; // pin tip in board units
+  QString Name;         // at most 10 characters; "/" active low, "|" edge triggered
   bool Connected = false;
-  TSegment* Stub = nullptr;      // zero-length segment at the tip, owned by the board
+  TSegment* Stub = nullptr;         // zero-length segment at the tip, owned by the board
   std::vector<TPinRec*> NetOutputs; // outputs sharing this output's net, itself included
-  Extended Driven = 0.0L;        // what this output itself drives on a shared net
-  Extended* Cell = nullptr;      // this output's value cell
+  Extended Driven = 0.0L;           // what this output itself drives on a shared net
+  Extended* Cell = nullptr;         // this output's value cell
 };
 
 class TIOBauteil : public TBauteil {
@@ -73,9 +73,9 @@ public:
   std::vector<Extended*> InputCells;
   std::vector<Extended> OutputCells;
   std::vector<uint8_t> InputInverted, OutputInverted;
-  QString ElementClass;          // string[20]
+  QString ElementClass; // string[20]
   TFrontElementLink* Element = nullptr;
-  QString DesignatorPrefix;      // string[10]
+  QString DesignatorPrefix; // string[10]
   QString PaletteCaption;
   int32_t ComponentNumber = 0;
   std::function<void(TIOBauteil&)> OnPinsChanged;

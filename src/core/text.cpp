@@ -38,7 +38,9 @@ void TText::Paint(TCanvas& canvas) {
 
 TRect TText::GetBounds() const { return {X, Y, X + LabelWidth, Y + LabelHeight}; }
 
-bool TText::HitTest(QPoint device, TCanvas& canvas) { return DeviceRect(canvas, GetBounds()).contains(device); }
+bool TText::HitTest(QPoint device, TCanvas& canvas) {
+  return DeviceRect(canvas, GetBounds()).contains(device);
+}
 
 void TText::MoveBy(TPoint delta) {
   X += delta.x;

@@ -2,10 +2,10 @@
 // known are checked.
 #include "app/projectfile.h"
 #include "app/registration.h"
+#include "core/circuit_fixture.h"
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/platine.h"
-#include "core/circuit_fixture.h"
 
 #include <QDir>
 #include <functional>

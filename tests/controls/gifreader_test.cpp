@@ -75,8 +75,8 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
       {"loop sub-block too short",
        Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
        "Invalid GIF data"},
-      {"stray byte after an extension is read as a descriptor", Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}),
-       "Premature end of data"},
+      {"stray byte after an extension is read as a descriptor",
+       Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}), "Premature end of data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,7 +24,8 @@ TEST(Segment, NormalizeVerticalAndContains) {
   TSegment zero;
   zero.P1 = zero.P2 = {5, 5};
   EXPECT_TRUE(zero.IsVertical());
-  for (TPoint p : {TPoint{5, 5}, TPoint{5, 6}, TPoint{4, 5}}) EXPECT_FALSE(zero.ContainsPoint(p));
+  for (TPoint p : {TPoint{5, 5}, TPoint{5, 6}, TPoint{4, 5}})
+    EXPECT_FALSE(zero.ContainsPoint(p));
 }
 
 TEST(Segment, StubSquaresIncludeLeftAndTopEdgesOnly) {
@@ -32,10 +33,13 @@ TEST(Segment, StubSquaresIncludeLeftAndTopEdgesOnly) {
   TTestNot& gate = Place<TTestNot>(board, 0, 0);
   const TSegment& in = *gate.Inputs[0].Stub;
   const TPoint tip = Tip(gate.Inputs[0]);
-  struct Case { TPoint p; bool hit; };
-  for (const Case c : {Case{{tip.x - 10, tip.y}, true}, Case{{tip.x + 10, tip.y}, false},
-                       Case{{tip.x, tip.y - 10}, true}, Case{{tip.x, tip.y + 10}, false},
-                       Case{{tip.x + 9, tip.y + 9}, true}}) {
+  struct Case {
+    TPoint p;
+    bool hit;
+  };
+  for (const Case c :
+       {Case{{tip.x - 10, tip.y}, true}, Case{{tip.x + 10, tip.y}, false}, Case{{tip.x, tip.y - 10}, true},
+        Case{{tip.x, tip.y + 10}, false}, Case{{tip.x + 9, tip.y + 9}, true}}) {
     TPoint at;
     EXPECT_EQ(in.EndpointAt(c.p, &at), c.hit) << c.p.x << "," << c.p.y;
     if (c.hit) {
