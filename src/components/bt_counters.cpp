@@ -121,7 +121,7 @@ void TBTCounter::Calculate() {
   if (!notReset) {
     count = 0;
   } else if (!notLoad) {
-    count = int32_t(InputWord(6, bits_));
+    count = int32_t(InputWord(*this, 6, bits_));
   } else if (falling && ent && enp) {
     // A decade counter loaded above 9 counts down from there.
     if (up)

@@ -144,7 +144,7 @@ void TBTFileWrite::Calculate() {
     if (rst != bool(RstLevel) && !rst) Clear();
     RstLevel = rst;
   } else if (edge == TEdge::Rising && RstLevel && !path_.isEmpty()) {
-    const uint8_t b = uint8_t(InputWord(0, 8));
+    const uint8_t b = uint8_t(InputWord(*this, 0, 8));
     const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     [[maybe_unused]] const ssize_t written = ::write(fd, &b, 1); // a byte that can't be written is dropped

@@ -1,12 +1,10 @@
-// Labels, symbol and record check of the logic types with fixed pins.
+// Labels and clock mark of the logic types with fixed pins.
 #include "components/bt_labelled.h"
-
-#include "core/sprachen.h"
-#include "platform/stream.h"
 
 void LabelPins(std::vector<TPinRec>& pins, const char* labels, bool numberedFromTop) {
   const QStringList names = QString::fromLatin1(labels).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   const int count = int(pins.size());
+  if (names.isEmpty()) ClearLabels(pins);
   int k = 0;
   for (const QString& name : names) {
     if (name.endsWith(QLatin1Char('*'))) {
@@ -22,7 +20,8 @@ void LabelPins(std::vector<TPinRec>& pins, const char* labels, bool numberedFrom
 }
 
 // Labels are set from the constructor on, when SetInputCount makes the pins.
-TBTLabelled::TBTLabelled(const TTypeInfo& info, const TSymbolInfo& symbol) : info_(info), symbol_(symbol) {
+TBTLabelled::TBTLabelled(const TTypeInfo& info, const TSymbolInfo& symbol)
+    : TBTTyped(info, symbol.Text, symbol.TextEn), symbol_(symbol) {
   ApplyTypeInfo(*this, info);
 }
 
@@ -30,14 +29,6 @@ void TBTLabelled::SetInputNames() { LabelPins(Inputs, symbol_.InputLabels, false
 void TBTLabelled::SetOutputNames() { LabelPins(Outputs, symbol_.OutputLabels, true); }
 
 void TBTLabelled::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+  TBTTyped::Paint(canvas);
   if (symbol_.ClockInput >= 0 && symbol_.ClockInput < InputCount) DrawClockMark(canvas, symbol_.ClockInput);
-  if (symbol_.Text)
-    PaintCaption(canvas, Tr(symbol_.Text, symbol_.TextEn ? symbol_.TextEn : symbol_.Text), NameColour);
-}
-
-void TBTLabelled::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, info_.Inputs, info_.Inputs, info_.Outputs, at);
 }

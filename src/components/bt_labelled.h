@@ -4,11 +4,11 @@
 #pragma once
 
 #include "components/bt_pattern.h"
-#include "core/grundbt.h"
 
 // Labels are blank-separated in pin order. A last label "X*" names every pin
 // left: inputs X0, X1, ... upward, outputs from the top down (..., X1, X0), so
-// a word's most significant bit sits on the first of them.
+// a word's most significant bit sits on the first of them. No labels at all
+// leave every pin unlabelled.
 struct TSymbolInfo {
   const char* InputLabels = "";
   const char* OutputLabels = "";
@@ -20,24 +20,14 @@ struct TSymbolInfo {
 // Gives each pin its label from `labels`, as TSymbolInfo describes them.
 void LabelPins(std::vector<TPinRec>& pins, const char* labels, bool numberedFromTop);
 
-class TBTLabelled : public TGrundBT {
+class TBTLabelled : public TBTTyped {
 public:
-  const char* ClassName() const override { return info_.ClassName; }
   void Paint(TCanvas& canvas) override;
   void SetInputNames() override;
   void SetOutputNames() override;
-  // Refuses a record whose pin counts differ from the type's.
-  void LoadFromStream(TReader& reader, int fileVersion) override;
 
 protected:
   TBTLabelled(const TTypeInfo& info, const TSymbolInfo& symbol);
-  // The word on the inputs from `first` on, the first input as bit 0.
-  uint32_t InputWord(int first, int bits) const {
-    uint32_t word = 0;
-    for (int i = 0; i < bits; ++i)
-      word |= uint32_t(GetInputBool(first + i)) << i;
-    return word;
-  }
 
   // Drives every output LOW, as most types start.
   void ClearOutputs() {
@@ -45,6 +35,5 @@ protected:
       SetOutputBool(k, false);
   }
 
-  const TTypeInfo& info_;
   const TSymbolInfo& symbol_;
 };

@@ -104,7 +104,7 @@ constexpr TSymbolInfo AnalogDemuxSymbol{.InputLabels = "EN IN S*", .OutputLabels
 
 void TBTMux::Calculate() {
   bool q = false;
-  if (GetInputBool(0)) q = GetInputBool(1 + selectLines_ + int(InputWord(1, selectLines_)));
+  if (GetInputBool(0)) q = GetInputBool(1 + selectLines_ + int(InputWord(*this, 1, selectLines_)));
   SetOutputBool(1, q);
   SetOutputBool(0, !q);
 }
@@ -115,7 +115,7 @@ void TBTMux::Reset() {
 }
 
 void TBTDemux::Calculate() {
-  const int32_t selection = GetInputBool(0) ? int32_t(InputWord(1, selectLines_)) : -1;
+  const int32_t selection = GetInputBool(0) ? int32_t(InputWord(*this, 1, selectLines_)) : -1;
   if (selection == selection_) return;
   const int top = OutputCount - 1;
   for (int k = 0; k <= top; ++k)
@@ -159,11 +159,9 @@ void TBTAnalogSelector::EditProperties() {
   if (EditChannelCount(w, HelpContext)) SetWidthIndex(w);
 }
 
-void TBTAnalogSelector::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
+void TBTAnalogSelector::CheckRecord(int64_t recordAt) const {
   const int w = GetWidthIndex();
-  CheckPinCounts(*this, InputsAt(w), InputsAt(w), OutputsAt(w), at);
+  CheckPinCounts(*this, InputsAt(w), InputsAt(w), OutputsAt(w), recordAt);
 }
 
 TBTAnalogMux::TBTAnalogMux() : TBTAnalogSelector(AnalogMuxInfo, AnalogMuxSymbol, false) { SetInputNames(); }
@@ -180,7 +178,7 @@ void TBTAnalogMux::SetInputNames() {
 void TBTAnalogMux::Calculate() {
   const int w = GetWidthIndex();
   Extended a = 0.0L;
-  if (GetInputBool(0)) a = GetInputValue(w + 2 + int(InputWord(1, w + 1)));
+  if (GetInputBool(0)) a = GetInputValue(w + 2 + int(InputWord(*this, 1, w + 1)));
   SetOutputValue(0, a);
 }
 
@@ -192,7 +190,7 @@ void TBTAnalogDemux::Calculate() {
   const int w = GetWidthIndex();
   const bool enabled = GetInputBool(0);
   const Extended in = GetInputValue(1);
-  const int32_t selection = enabled ? int32_t(InputWord(2, w + 1)) : -1;
+  const int32_t selection = enabled ? int32_t(InputWord(*this, 2, w + 1)) : -1;
   const int top = OutputCount - 1;
   if (selection == selection_) {
     if (selection < 0 || in == passed_) return;

@@ -74,7 +74,6 @@ public:
 class TBTAnalogSelector : public TBTLabelled {
 public:
   void EditProperties() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
   int GetWidthIndex() const;
   // Rebuilds the pins for width index w.
   void SetWidthIndex(int w);
@@ -84,6 +83,7 @@ protected:
       : TBTLabelled(info, symbol), demux_(demux) {}
   int InputsAt(int w) const { return demux_ ? w + 3 : (2 << w) + w + 2; }
   int OutputsAt(int w) const { return demux_ ? 2 << w : 1; }
+  void CheckRecord(int64_t recordAt) const override;
 
 private:
   bool demux_;

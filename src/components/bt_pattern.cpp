@@ -56,6 +56,19 @@ void PaintGlyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy
   PaintBodyText(c, canvas, QLatin1String(text), height, QPoint(dx, dy));
 }
 
+void PaintSketch(const TIOBauteil& c, TCanvas& canvas, int width, std::initializer_list<TPoint> offsets) {
+  canvas.Pen = {c.Selected ? clRed : c.NameColour, width, psSolid, pmCopy};
+  const int cx = c.Body.Left + c.Body.Width() / 2, cy = c.Body.Top + c.Body.Height() / 2;
+  bool first = true;
+  for (TPoint p : offsets) {
+    if (first)
+      canvas.MoveTo(cx + p.x, cy + p.y);
+    else
+      canvas.LineTo(cx + p.x, cy + p.y);
+    first = false;
+  }
+}
+
 void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter) {
   for (int i = 0; i < count; ++i)
     pins[first + i].Name = QLatin1String(letter) + QString::number(i);

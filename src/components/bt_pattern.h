@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 // One component type as the palette, the stream and the board know it.
@@ -61,6 +62,10 @@ void ClearLabels(std::vector<TPinRec>& pins);
 // Writes a glyph text in "ARIAL" with its top-left at (dx, dy) from the body
 // centre: red when the component is selected, else in its NameColour.
 void PaintGlyph(const TIOBauteil& component, TCanvas& canvas, int height, int dx, int dy, const char* text);
+// Draws a line through points given as offsets from the body centre, with a
+// pen of `width`: red when the component is selected, else in its NameColour.
+void PaintSketch(const TIOBauteil& component, TCanvas& canvas, int width,
+                 std::initializer_list<TPoint> offsets);
 
 enum class TEdge : uint8_t { None, Rising, Falling };
 

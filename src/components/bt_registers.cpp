@@ -146,7 +146,7 @@ void TBTRegister::Calculate() {
   if (!notReset)
     word = 0;
   else if (edge == TEdge::Rising)
-    Captured = int32_t(InputWord(2, bits_));
+    Captured = int32_t(InputWord(*this, 2, bits_));
   else if (edge == TEdge::Falling)
     word = Captured;
   WriteOutputsOnChange(*this, Shown, word);
@@ -162,7 +162,7 @@ void TBTLatch::Calculate() {
   if (!GetInputBool(0))
     word = 0;
   else if (GetInputBool(1))
-    word = int32_t(InputWord(2, bits_));
+    word = int32_t(InputWord(*this, 2, bits_));
   WriteOutputsOnChange(*this, Shown, word);
 }
 
@@ -183,7 +183,7 @@ void TBTShiftRegister::Calculate() {
   } else if (!falling) {
     SampledDL = dl;
     SampledDR = dr;
-    if (loadable_) Parallel = int32_t(InputWord(6, bits_));
+    if (loadable_) Parallel = int32_t(InputWord(*this, 6, bits_));
   } else if (left) {
     word = ((Word << 1) & ((1 << bits_) - 1)) | SampledDL;
   } else {

@@ -2,17 +2,17 @@
 // anything from an earlier use.
 #include "components/dialogs_outside.h"
 
+#include "components/dialogs_property.h"
+
 #include "controls/ctlbrowse.h"
 #include "controls/ctlspinedit.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
-#include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,75 +21,42 @@
 
 namespace {
 
-// Closed by OK (result 1) or Cancel (result 2; also Escape and the close box);
-// a help topic opens on F1, the Linux place of the title-bar help button.
-class TOutsideDialog : public QDialog {
-public:
-  TOutsideDialog(const char* name, const QString& caption, int helpTopic) : helpTopic_(helpTopic) {
-    setObjectName(QLatin1String(name));
-    setWindowTitle(caption);
-    layout_ = new QVBoxLayout(this);
-  }
-  void reject() override { done(mrCancel); }
-
-protected:
-  void Add(QWidget* widget) { layout_->addWidget(widget); }
-  void AddButtons(QHBoxLayout* extra = nullptr) {
-    const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-    buttons.Ok->setObjectName(QStringLiteral("OKBtn"));
-    buttons.Cancel->setObjectName(QStringLiteral("CancelBtn"));
-    if (extra) layout_->addLayout(extra);
-    layout_->addLayout(buttons.Row);
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (helpTopic_ != 0 && event->matches(QKeySequence::HelpContents)) {
-      ShowHelp(helpTopic_);
-      return;
-    }
-    QDialog::keyPressEvent(event);
-  }
-
-private:
-  int helpTopic_;
-  QVBoxLayout* layout_;
-};
-
 QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   return label;
 }
 
-class TOpenfileDlg final : public TOutsideDialog {
+class TOpenfileDlg final : public TPropertyDialog {
 public:
-  TOpenfileDlg() : TOutsideDialog("OpenfileDlg", Tr("Datei öffnen", "Open file"), 0) {
+  TOpenfileDlg() : TPropertyDialog("OpenfileDlg", Tr("Datei öffnen", "Open file"), 0) {
     Add(NamedLabel("Label1", Tr("Datei:", "File:"), this));
     FileEdit = new TCtlFileOpenEdit(this);
     FileEdit->setObjectName(QStringLiteral("FileEdit"));
     FileEdit->SetFilter(Tr("Alle Dateien|*.*", "All files|*.*"));
     Add(FileEdit);
-    AddButtons();
+    AddButtons("OKBtn", "CancelBtn");
   }
   TCtlFileOpenEdit* FileEdit;
 };
 
 // The file lies in the project folder; the component keeps the name only.
-class TDateiDlg final : public TOutsideDialog {
+class TDateiDlg final : public TPropertyDialog {
 public:
-  TDateiDlg() : TOutsideDialog("DateiDlg", Tr("Ausgabedatei", "Output file"), 0) {
+  TDateiDlg() : TPropertyDialog("DateiDlg", Tr("Ausgabedatei", "Output file"), 0) {
     Add(NamedLabel("Label1", Tr("Dateiname (im Projektordner):", "Filename (project folder):"), this));
     FileEdit = new TCtlFileSaveEdit(this);
     FileEdit->setObjectName(QStringLiteral("FileEdit"));
     FileEdit->SetFilter(Tr("Alle Dateien|*.*", "All files|*.*"));
     Add(FileEdit);
-    AddButtons();
+    AddButtons("OKBtn", "CancelBtn");
   }
   TCtlFileSaveEdit* FileEdit;
 };
 
-class TEXEDlg final : public TOutsideDialog {
+class TEXEDlg final : public TPropertyDialog {
 public:
-  TEXEDlg() : TOutsideDialog("EXEDlg", Tr("Ausführen", "Execute file"), 18555) {
+  TEXEDlg() : TPropertyDialog("EXEDlg", Tr("Ausführen", "Execute file"), 18555) {
     Add(NamedLabel("Label1", Tr("Befehlszeile:", "Enter the file to be opened or executed..."), this));
     Befehl = new QLineEdit(this);
     Befehl->setObjectName(QStringLiteral("Befehl"));
@@ -100,7 +67,7 @@ public:
     row->addWidget(browse);
     row->addStretch();
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
-    AddButtons(row);
+    AddButtons("OKBtn", "CancelBtn", row);
   }
   void Browse() {
     TFileDialogRequest request;
@@ -112,40 +79,30 @@ public:
   QLineEdit* Befehl;
 };
 
-class TSendMessageDlg final : public TOutsideDialog {
+class TSendMessageDlg final : public TPropertyDialog {
 public:
-  TSendMessageDlg() : TOutsideDialog("SendMessageDlg", QStringLiteral("Melvantra 2.0 - message"), 18565) {
-    auto* group = new QGroupBox(Tr("Funktion (wParam)", "Function (wParam)"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    SE_Funktion = new TCtlSpinEdit(group);
-    SE_Funktion->setObjectName(QStringLiteral("SE_Funktion"));
-    SE_Funktion->SetMinValue(0);
-    SE_Funktion->SetMaxValue(65535);
-    (new QVBoxLayout(group))->addWidget(SE_Funktion);
-    Add(group);
-    AddButtons();
+  TSendMessageDlg() : TPropertyDialog("SendMessageDlg", QStringLiteral("Melvantra 2.0 - message"), 18565) {
+    SE_Funktion = AddSpinEdit(AddGroup("GroupBox1", Tr("Funktion (wParam)", "Function (wParam)")),
+                              "SE_Funktion", 0, 65535);
+    AddButtons("OKBtn", "CancelBtn");
   }
   TCtlSpinEdit* SE_Funktion;
 };
 
-class TDLLDlg final : public TOutsideDialog {
+class TDLLDlg final : public TPropertyDialog {
 public:
   TDLLDlg(const std::function<TUserLibraryInfo(const QString&)>& inspect,
           const std::function<void(const QString&)>& configure)
-      : TOutsideDialog("DLLDlg", Tr("DLL-Import", "DLL import"), 18515), inspect_(inspect) {
-    auto* fileGroup = new QGroupBox(Tr("DLL-Datei", "DLL file"), this);
-    fileGroup->setObjectName(QStringLiteral("GroupBox1"));
+      : TPropertyDialog("DLLDlg", Tr("DLL-Import", "DLL import"), 18515), inspect_(inspect) {
+    QGroupBox* fileGroup = AddGroup("GroupBox1", Tr("DLL-Datei", "DLL file"));
     PathLabel = NamedLabel("PathLabel", {}, fileGroup);
     PathLabel->setWordWrap(true);
     (new QVBoxLayout(fileGroup))->addWidget(PathLabel);
-    Add(fileGroup);
-    auto* listGroup = new QGroupBox(Tr("Importierte Funktionen", "Imported functions"), this);
-    listGroup->setObjectName(QStringLiteral("GroupBox2"));
+    QGroupBox* listGroup = AddGroup("GroupBox2", Tr("Importierte Funktionen", "Imported functions"));
     Memo = new QPlainTextEdit(listGroup);
     Memo->setObjectName(QStringLiteral("Memo1"));
     Memo->setReadOnly(true);
     (new QVBoxLayout(listGroup))->addWidget(Memo);
-    Add(listGroup);
 
     auto* row = new QHBoxLayout;
     auto* import = new QPushButton(Tr("&DLL importieren...", "&Import DLL..."), this);
@@ -158,7 +115,7 @@ public:
     row->addStretch();
     connect(import, &QPushButton::clicked, this, [this] { Browse(); });
     connect(DlgBtn, &QPushButton::clicked, this, [this, configure] { configure(Path); });
-    AddButtons(row);
+    AddButtons("OKBtn", "CancelBtn", row);
   }
 
   void ImportDLL() {

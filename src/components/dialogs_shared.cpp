@@ -2,6 +2,7 @@
 // uses one fills it before showing it, so nothing of an earlier use shows through.
 #include "components/dialogs_shared.h"
 
+#include "components/dialogs_property.h"
 #include "controls/ctlspinedit.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
@@ -11,53 +12,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// A fixed-size dialog closed by OK (result 1) or Cancel (result 2; also Escape
-// and the close box). One with a help topic opens it on F1, the Linux place of
-// the title-bar help button.
-class TPropertyDialog : public QDialog {
-public:
-  TPropertyDialog(const char* name, const QString& caption, int helpTopic) {
-    setObjectName(QLatin1String(name));
-    SetHelpTopic(helpTopic);
-    setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-  }
-  void reject() override { done(mrCancel); }
-  // Kept as the property "HelpContext", where the caller's choice can be seen.
-  void SetHelpTopic(int topic) { setProperty("HelpContext", topic); }
-
-protected:
-  // Adds the group box that holds the fields, then (once) the two buttons.
-  QGroupBox* AddGroup(const char* name, const QString& title) {
-    auto* group = new QGroupBox(title, this);
-    group->setObjectName(QLatin1String(name));
-    static_cast<QVBoxLayout*>(layout())->addWidget(group);
-    return group;
-  }
-  void AddButtons() {
-    const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-    buttons.Ok->setObjectName(QStringLiteral("Button1"));
-    buttons.Cancel->setObjectName(QStringLiteral("Button2"));
-    static_cast<QVBoxLayout*>(layout())->addLayout(buttons.Row);
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    const int topic = property("HelpContext").toInt();
-    if (topic != 0 && event->matches(QKeySequence::HelpContents)) {
-      ShowHelp(topic);
-      return;
-    }
-    QDialog::keyPressEvent(event);
-  }
-};
 
 QComboBox* WidthCombo(QWidget* parent) {
   auto* combo = new QComboBox(parent);

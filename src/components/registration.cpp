@@ -1,8 +1,11 @@
 // One call per component family; each family registers its own types.
 #include "components/registration.h"
 
+#include "components/bt_analog.h"
 #include "components/bt_arith.h"
 #include "components/bt_averaging.h"
+#include "components/bt_calc.h"
+#include "components/bt_clocks.h"
 #include "components/bt_counters.h"
 #include "components/bt_decoders.h"
 #include "components/bt_dll.h"
@@ -20,6 +23,7 @@
 #include "components/bt_sound.h"
 #include "components/bt_sources.h"
 #include "components/bt_systime.h"
+#include "components/bt_timers.h"
 #include "core/registry.h"
 
 void RegisterComponentClasses() {
@@ -29,6 +33,10 @@ void RegisterComponentClasses() {
   RegisterMuxClasses();
   RegisterCounterClasses();
   RegisterRegisterClasses();
+  RegisterClockClasses();
+  RegisterTimerClasses();
+  RegisterCalcClasses();
+  RegisterAnalogClasses();
   RegisterDecoderClasses();
   RegisterArithClasses();
   RegisterMemoryClasses();

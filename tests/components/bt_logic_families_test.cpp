@@ -39,13 +39,9 @@ TEST(LogicFamilies, NewComponentShowsPrefixNumberOneAndCaptionInItsLanguage) {
   };
   for (uint8_t language : {0, 1}) {
     LanguageScope scope(language);
-    for (const Case& c : cases) {
-      TPlatine board;
-      auto made = MakeComponent(QLatin1String(c.type));
-      TIOBauteil& component = *made;
-      board.AddObject(std::move(made));
-      EXPECT_EQ(component.GetInfoText(), QString::fromUtf8(language ? c.english : c.german));
-    }
+    for (const Case& c : cases)
+      EXPECT_EQ(NewComponentInfo(MakeComponent(QLatin1String(c.type))),
+                QString::fromUtf8(language ? c.english : c.german));
   }
 }
 

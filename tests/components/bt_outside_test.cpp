@@ -1,5 +1,6 @@
 // The components that reach outside: byte files, the program starter, the
 // sound player, the message sender, time, date and the frequency counter.
+#include "fake_clock.h"
 #include "local_receiver.h"
 #include "logic_fixture.h"
 
@@ -11,7 +12,6 @@
 #include "controls/ctlbrowse.h"
 #include "controls/ctlspinedit.h"
 #include "core/globals.h"
-#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/wallclock.h"
@@ -205,12 +205,6 @@ class FixedWallClock final : public TWallClock {
 public:
   TLocalTime Now() override { return {2026, 12, 13, 1, 0, 45, 7, 250}; }
 };
-class StepClock final : public TClock {
-public:
-  int64_t now = 0;
-  int64_t Counter() override { return now; }
-  int64_t Frequency() override { return 1'000'000; } // microseconds
-};
 } // namespace
 
 TEST(SysTimeDate, DriveTheLocalTimeAndDate) {
@@ -232,21 +226,20 @@ TEST(FreqCount, CountsEdgesAbove100HzAndMeasuresThePeriodBelow) {
     Extended expected, tolerance;
   };
   for (const Case& c : {Case{1000, 1000, 0}, Case{10, 10, 0.01L}}) {
-    StepClock clock;
-    SetClock(&clock);
+    FakeClock clock(1'000'000); // microseconds
+    clock.now = 0;
     auto counter = MakeComponent(QStringLiteral("TBTFreqCount"));
     counter->Reset();
     Extended level = 0;
     counter->InputCells[0] = &level;
     const int64_t halfPeriod = 500'000 / c.hz;
-    for (clock.now = 0; clock.now < 1'000'000; clock.now += 50) {
+    for (; clock.now < 1'000'000; clock.now += 50) {
       level = (clock.now / halfPeriod) % 2 ? LogicHigh : LogicLow;
       counter->Calculate();
       EXPECT_EQ(counter->OutputCells[0], 0.0L) << "f stays until a full second has passed";
     }
     level = LogicLow;
     counter->Calculate();
-    SetClock(nullptr);
     EXPECT_NEAR(double(counter->OutputCells[0]), double(c.expected), double(c.tolerance)) << c.hz << " Hz";
   }
 }

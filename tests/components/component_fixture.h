@@ -10,9 +10,15 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +88,28 @@ inline void ExpectRecordRefused(const char* type, int inputs, int outputs, const
     EXPECT_TRUE(e.Message().contains(QLatin1String(message))) << e.what();
   }
   EXPECT_EQ(board.Count(), 0) << type;
+}
+
+// A dialog's texts by object name: group box titles, button and label texts,
+// and the window title under "form".
+inline std::map<QString, QString> DialogTexts(QDialog& d) {
+  std::map<QString, QString> texts;
+  texts[QStringLiteral("form")] = d.windowTitle();
+  for (auto* g : d.findChildren<QGroupBox*>())
+    texts[g->objectName()] = g->title();
+  for (auto* b : d.findChildren<QPushButton*>())
+    texts[b->objectName()] = b->text();
+  for (auto* l : d.findChildren<QLabel*>())
+    texts[l->objectName()] = l->text();
+  return texts;
+}
+
+// The info text of `component` alone on a new board, so numbered 1.
+inline QString NewComponentInfo(std::unique_ptr<TIOBauteil> component) {
+  TPlatine board;
+  TIOBauteil& c = *component;
+  board.AddObject(std::move(component));
+  return c.GetInfoText();
 }
 
 // Draws one component 1:1 on a white image.

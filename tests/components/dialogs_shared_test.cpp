@@ -30,13 +30,7 @@ protected:
   template <class Edit> std::map<QString, QString> Texts(Edit edit, int result = mrCancel) {
     std::map<QString, QString> texts;
     SetShowModalHandler([&](QDialog& d) {
-      texts[QStringLiteral("form")] = d.windowTitle();
-      for (auto* g : d.findChildren<QGroupBox*>())
-        texts[g->objectName()] = g->title();
-      for (auto* b : d.findChildren<QPushButton*>())
-        texts[b->objectName()] = b->text();
-      for (auto* l : d.findChildren<QLabel*>())
-        texts[l->objectName()] = l->text();
+      texts = DialogTexts(d);
       return result;
     });
     edit();

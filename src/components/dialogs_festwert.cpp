@@ -1,5 +1,5 @@
 // The fixed-value dialog.
-#include "app/dialogs_festwert.h"
+#include "components/dialogs_festwert.h"
 
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
