@@ -36,33 +36,37 @@ Extended TIOBauteil::GetInputLevel(int i) const {
 
 // A shared net carries the wired OR of logic outputs, the sum of analog ones;
 // every output cell of the net receives the combined value.
-void TIOBauteil::WriteOutput(int i, Extended v, bool logic) {
-  TPinRec& pin = Outputs[i];
-  if (pin.NetOutputs.size() < 2) {
-    *pin.Cell = v;
-    return;
-  }
+void TIOBauteil::WriteSharedLevel(TPinRec& pin, bool high) {
+  StoreLevel(pin.Driven, high);
+  bool any = false;
+  for (const TPinRec* q : pin.NetOutputs)
+    if (q->Driven > LogicThreshold) {
+      any = true;
+      break;
+    }
+  StoreLevel(*pin.Cell, any);
+  for (TPinRec* q : pin.NetOutputs)
+    StoreLevel(*q->Cell, any);
+}
+
+void TIOBauteil::WriteSharedValue(TPinRec& pin, Extended v) {
   pin.Driven = v;
   Extended net = 0.0L;
-  if (logic) {
-    for (const TPinRec* q : pin.NetOutputs)
-      if (q->Driven > LogicThreshold) {
-        net = LogicHigh;
-        break;
-      }
-  } else {
-    for (const TPinRec* q : pin.NetOutputs) net += q->Driven;
-  }
+  for (const TPinRec* q : pin.NetOutputs)
+    net += q->Driven;
   *pin.Cell = net;
-  for (TPinRec* q : pin.NetOutputs) *q->Cell = net;
+  for (TPinRec* q : pin.NetOutputs)
+    *q->Cell = net;
 }
 
-void TIOBauteil::SetOutputBool(int i, bool b) {
-  if (OutputInverted[i]) b = !b;
-  WriteOutput(i, b ? LogicHigh : LogicLow, true);
+void TIOBauteil::SetOutputValue(int i, Extended v) {
+  TPinRec& pin = Outputs[i];
+  if (OutputInverted[i]) v = -v;
+  if (pin.NetOutputs.size() < 2)
+    *pin.Cell = v;
+  else
+    WriteSharedValue(pin, v);
 }
-
-void TIOBauteil::SetOutputValue(int i, Extended v) { WriteOutput(i, OutputInverted[i] ? -v : v, false); }
 
 void TIOBauteil::ClearNetLinks() {
   std::fill(InputCells.begin(), InputCells.end(), nullptr);
@@ -107,7 +111,8 @@ void TIOBauteil::SetInputCount(int n) {
   if (n == InputCount) return;
   InputCount = n;
   Inputs.assign(n, TPinRec{});
-  for (int i = 0; i < n; ++i) Inputs[i].Name = QStringLiteral("E%1").arg(i);
+  for (int i = 0; i < n; ++i)
+    Inputs[i].Name = QStringLiteral("E%1").arg(i);
   InputCells.assign(n, nullptr);
   InputInverted.assign(n, 0);
   SetInputNames();
@@ -140,7 +145,9 @@ TRect TIOBauteil::GetBounds() const {
   return r;
 }
 
-bool TIOBauteil::HitTest(QPoint device, TCanvas& canvas) { return DeviceRect(canvas, GetBounds()).contains(device); }
+bool TIOBauteil::HitTest(QPoint device, TCanvas& canvas) {
+  return DeviceRect(canvas, GetBounds()).contains(device);
+}
 
 void TIOBauteil::MoveBy(TPoint delta) {
   X += delta.x;
@@ -157,8 +164,10 @@ void TIOBauteil::SetSelected(bool selected) {
       if (CoreHooks().StubSelected) CoreHooks().StubSelected(*pin.Stub);
     }
   };
-  for (TPinRec& pin : Inputs) selectStub(pin);
-  for (TPinRec& pin : Outputs) selectStub(pin);
+  for (TPinRec& pin : Inputs)
+    selectStub(pin);
+  for (TPinRec& pin : Outputs)
+    selectStub(pin);
 }
 
 void TIOBauteil::SaveToStream(TWriter& writer) {
@@ -168,8 +177,10 @@ void TIOBauteil::SaveToStream(TWriter& writer) {
   writer.WriteInteger(InputCount);
   writer.WriteInteger(OutputCount);
   writer.WriteBoolean(Mirrored);
-  for (uint8_t f : InputInverted) writer.WriteBoolean(f != 0);
-  for (uint8_t f : OutputInverted) writer.WriteBoolean(f != 0);
+  for (uint8_t f : InputInverted)
+    writer.WriteBoolean(f != 0);
+  for (uint8_t f : OutputInverted)
+    writer.WriteBoolean(f != 0);
 }
 
 void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
@@ -180,7 +191,8 @@ void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
     const int64_t at = reader.Stream().Position();
     const int32_t n = reader.ReadInteger();
     if (n < 0 || n > MaxPinCount)
-      throw EStreamError(QStringLiteral("%1: %2 count %3 out of range").arg(ClassName()).arg(what).arg(n), at);
+      throw EStreamError(QStringLiteral("%1: %2 count %3 out of range").arg(ClassName()).arg(what).arg(n),
+                         at);
     return n;
   };
   const int inputs = readCount("input");
@@ -189,8 +201,10 @@ void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
   SetOutputCount(outputs);
   SetMirrored(reader.ReadBoolean());
   if (fileVersion >= 3) {
-    for (uint8_t& f : InputInverted) f = reader.ReadBoolean();
-    for (uint8_t& f : OutputInverted) f = reader.ReadBoolean();
+    for (uint8_t& f : InputInverted)
+      f = reader.ReadBoolean();
+    for (uint8_t& f : OutputInverted)
+      f = reader.ReadBoolean();
   } else {
     std::fill(InputInverted.begin(), InputInverted.end(), 0);
     std::fill(OutputInverted.begin(), OutputInverted.end(), 0);
@@ -200,7 +214,8 @@ void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
 
 QString TIOBauteil::GetInfoText() const {
   QString text;
-  if (!DesignatorPrefix.isEmpty()) text = DesignatorPrefix + QLatin1Char(' ') + QString::number(ComponentNumber) + QLatin1Char('\r');
+  if (!DesignatorPrefix.isEmpty())
+    text = DesignatorPrefix + QLatin1Char(' ') + QString::number(ComponentNumber) + QLatin1Char('\r');
   return text + PaletteCaption;
 }
 
@@ -217,7 +232,8 @@ void TIOBauteil::PaintCaption(TCanvas& canvas, const QString& text, TColor colou
   canvas.Font.Name = QStringLiteral("ARIAL");
   canvas.Font.Height = 32;
   const int room = Body.Height() - 75;
-  while (canvas.TextWidth(text) > room && canvas.Font.Height >= 6) --canvas.Font.Height;
+  while (canvas.TextWidth(text) > room && canvas.Font.Height >= 6)
+    --canvas.Font.Height;
   --canvas.Font.Height;
   canvas.Font.Color = Selected ? clRed : colour;
   const int w = canvas.TextWidth(text);

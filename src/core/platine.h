@@ -34,9 +34,11 @@ public:
 
 class TPlatine {
 public:
-  using TNeuesBauteilEvent = std::function<void(TPlatine& sender, TIOBauteil& component, int fileVersion, TReader& reader)>;
+  using TNeuesBauteilEvent =
+      std::function<void(TPlatine& sender, TIOBauteil& component, int fileVersion, TReader& reader)>;
   using TWriteFPDatenEvent = std::function<void(TPlatine& sender, TIOBauteil& component, TWriter& writer)>;
-  using TNeuesMakroEvent = std::function<void(TPlatine& sender, TMakro& macro, TReader& reader, int fileVersion)>;
+  using TNeuesMakroEvent =
+      std::function<void(TPlatine& sender, TMakro& macro, TReader& reader, int fileVersion)>;
   using TEntferneBauteilEvent = std::function<void(TPlatine& sender, TIOBauteil& component)>;
   using TNotifyEvent = std::function<void(TPlatine& sender)>;
 
@@ -127,7 +129,11 @@ private:
   void InstallHandlers(TBauteil& object);
   void InstallMacroHooks(TMakro& macro);
   void Repaint(TBauteil& object);
+  bool RefreshDue();
   bool preparing_ = false;
+  // The root's refresh cadence (RefreshDue).
+  bool refreshDue_ = false;
+  int32_t phaseRate_ = 0, phaseCounter_ = 0, refreshEvery_ = 1, phase_ = 0;
 
   // ---- Wire tidying (tidy.cpp), undo and redo (undo.cpp), drawing aids (xordraw.h) ----
 public:
@@ -174,7 +180,7 @@ public:
 
   // Queries. Pin stubs never count: they belong to their components.
   bool HasSelection() const;
-  int CountSelected() const; // selected components
+  int CountSelected() const;                // selected components
   TIOBauteil* GetSelectedComponent() const; // the one selected component, else null
   bool OneComponentSelected() const;        // exactly one, and it computes
   bool SelectionIsMacro() const;

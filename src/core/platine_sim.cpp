@@ -94,7 +94,8 @@ private:
           outer = &owner->Inputs[k - 1];
         else if (k > owner->InputCount && k - owner->InputCount - 1 < owner->OutputCount)
           outer = &owner->Outputs[k - owner->InputCount - 1];
-        if (outer && outer->Stub && outer->Stub->Net == 0) work.push_back({item.board->ParentBoard, outer->Stub});
+        if (outer && outer->Stub && outer->Stub->Net == 0)
+          work.push_back({item.board->ParentBoard, outer->Stub});
       }
     }
   }
@@ -128,10 +129,13 @@ private:
     Progress(Tr("Schaltung vorbereiten... ", "Preparing... ") + board.BoardCaption());
     for (TIOBauteil* c : board.CalcList) {
       if (auto* macro = dynamic_cast<TMakro*>(c)) {
-        for (int i = 0; i < macro->InputCount; ++i) macro->MacroInputCells[i] = CellOf(macro->Inputs[i]);
-        for (int j = 0; j < macro->OutputCount; ++j) macro->MacroOutputCells[j] = CellOf(macro->Outputs[j]);
+        for (int i = 0; i < macro->InputCount; ++i)
+          macro->MacroInputCells[i] = CellOf(macro->Inputs[i]);
+        for (int j = 0; j < macro->OutputCount; ++j)
+          macro->MacroOutputCells[j] = CellOf(macro->Outputs[j]);
       } else if (!c->IsMacroPin) {
-        for (int i = 0; i < c->InputCount; ++i) c->InputCells[i] = CellOf(c->Inputs[i]);
+        for (int i = 0; i < c->InputCount; ++i)
+          c->InputCells[i] = CellOf(c->Inputs[i]);
       }
     }
     const int count = int(board.SegmentList.size());
@@ -146,7 +150,8 @@ private:
   }
 
   void LinkOutputs() {
-    for (TPinRec* pin : outputs_) pin->NetOutputs = nets_[pin->Stub->Net];
+    for (TPinRec* pin : outputs_)
+      pin->NetOutputs = nets_[pin->Stub->Net];
   }
 
   std::unordered_map<TPlatine*, std::unordered_map<uint64_t, std::vector<TSegment*>>> ends_;
@@ -163,7 +168,8 @@ void TPlatine::BuildSimLists() {
   for (auto& object : Objects) {
     TBauteil* o = object.get();
     if (o->HasDevice)
-      if (auto* owner = dynamic_cast<TDeviceOwner*>(o)) owner->SetStepCallback([root = RootBoard] { root->SimulationStep(); });
+      if (auto* owner = dynamic_cast<TDeviceOwner*>(o))
+        owner->SetStepCallback([root = RootBoard] { root->SimulationStep(); });
     if (o->IsComponent) CalcList.push_back(static_cast<TIOBauteil*>(o));
     if (o->WantsTick) TickList.push_back(o);
     if (o->IsMacro && static_cast<TMakro*>(o)->InnerBoard) {
@@ -223,18 +229,41 @@ void TPlatine::StartSimulation() {
 
 void TPlatine::SimulationStep() {
   TPlatine* root = RootBoard;
-  if (root == this) ++StepCounter;
-  for (TIOBauteil* c : CalcList) c->Calculate();
-  for (TMakro* m : MacroList) m->InnerBoard->SimulationStep();
-  if (root->StepRate > 60 && root->StepCounter % (root->StepRate / 57) == 0 && IsShown()) {
+  if (root == this) {
+    ++StepCounter;
+    refreshDue_ = RefreshDue();
+  }
+  for (TIOBauteil* c : CalcList)
+    c->Calculate();
+  for (TMakro* m : MacroList)
+    m->InnerBoard->SimulationStep();
+  if (root->refreshDue_ && IsShown()) {
     if (root->ShowLevels) RefreshNets();
     if (root->ShowStates) RefreshComponents();
   }
 }
 
+// StepCounter is a multiple of (StepRate div 57), with a known rate above 60.
+// The remainder is counted along instead of divided out on every step; it is
+// worked out afresh whenever the counter or the rate was set from outside.
+bool TPlatine::RefreshDue() {
+  if (StepRate <= 60) return false;
+  if (StepRate != phaseRate_ || StepCounter != phaseCounter_ + 1) {
+    phaseRate_ = StepRate;
+    refreshEvery_ = StepRate / 57;
+    phase_ = StepCounter % refreshEvery_;
+  } else if (++phase_ == refreshEvery_) {
+    phase_ = 0;
+  }
+  phaseCounter_ = StepCounter;
+  return phase_ == 0;
+}
+
 void TPlatine::TimerTick() {
-  for (TBauteil* o : TickList) o->Tick();
-  for (TMakro* m : MacroList) m->InnerBoard->TimerTick();
+  for (TBauteil* o : TickList)
+    o->Tick();
+  for (TMakro* m : MacroList)
+    m->InnerBoard->TimerTick();
   if (!IsShown()) return;
   if (RootBoard->ShowLevels) RefreshNets();
   if (RootBoard->ShowStates) RefreshComponents();
@@ -268,14 +297,16 @@ void TPlatine::RefreshComponents() {
 void TPlatine::StopSimulation() {
   for (auto& object : Objects)
     if (object->IsComponent) static_cast<TIOBauteil*>(object.get())->SimStop();
-  for (TMakro* m : MacroList) m->InnerBoard->StopSimulation();
+  for (TMakro* m : MacroList)
+    m->InnerBoard->StopSimulation();
   if (RootBoard == this) ClearNetLinks();
 }
 
 void TPlatine::ResetComponents() {
   for (auto& object : Objects)
     if (object->IsComponent) static_cast<TIOBauteil*>(object.get())->Reset();
-  for (TMakro* m : MacroList) m->InnerBoard->ResetComponents();
+  for (TMakro* m : MacroList)
+    m->InnerBoard->ResetComponents();
 }
 
 void TPlatine::SetShowLevels(bool on) {
