@@ -19,11 +19,13 @@ int SettleSteps(TPlatine& board, const std::vector<TTestNot*>& chain) {
   for (int n = 0; n < 10; ++n) {
     board.SimulationStep();
     std::vector<Extended> state;
-    for (const TTestNot* gate : chain) state.push_back(gate->OutputCells[0]);
+    for (const TTestNot* gate : chain)
+      state.push_back(gate->OutputCells[0]);
     states.push_back(state);
   }
   int settled = int(states.size());
-  while (settled > 1 && states[settled - 2] == states.back()) --settled;
+  while (settled > 1 && states[settled - 2] == states.back())
+    --settled;
   return settled;
 }
 
@@ -34,7 +36,8 @@ TEST(Nets, ListOrderDecidesHowManyStepsAChainNeeds) {
     std::vector<TTestNot*> chain;
     TTestSource* source = nullptr;
     if (!reverse) source = &Place<TTestSource>(board, 0, 0);
-    for (int k = 0; k < 3; ++k) chain.push_back(&Place<TTestNot>(board, 400 + 400 * k, 0));
+    for (int k = 0; k < 3; ++k)
+      chain.push_back(&Place<TTestNot>(board, 400 + 400 * k, 0));
     if (reverse) {
       std::reverse(board.Objects.begin(), board.Objects.end());
       source = &Place<TTestSource>(board, 0, 0);
@@ -138,7 +141,10 @@ TEST(Nets, RunStartAndStopDropStaleLinks) {
 }
 
 TEST(Refresh, CadenceFollowsTheMeasuredRate) {
-  struct Case { int rate; int expectedUpdates; };
+  struct Case {
+    int rate;
+    int expectedUpdates;
+  };
   for (const Case c : {Case{5700, 10}, Case{60, 0}, Case{0, 0}}) {
     TPlatine board;
     CountingView view;
@@ -147,11 +153,41 @@ TEST(Refresh, CadenceFollowsTheMeasuredRate) {
     board.ShowLevels = true;
     board.StartSimulation();
     board.StepRate = c.rate;
-    for (int k = 0; k < 1000; ++k) board.SimulationStep();
+    for (int k = 0; k < 1000; ++k)
+      board.SimulationStep();
     EXPECT_EQ(view.updates, c.expectedUpdates) << c.rate;
     board.TimerTick();
     EXPECT_EQ(view.updates, c.expectedUpdates + 1) << "the tick always refreshes";
   }
+}
+
+// The main window resets the counter every second and sets the rate once; the
+// refresh follows "counter is a multiple of rate div 57" through both, on the
+// root and on a visible inner board alike.
+TEST(Refresh, CadenceHoldsWhenCounterAndRateAreSetFromOutside) {
+  TPlatine board;
+  CountingView view, innerView;
+  board.View = &view;
+  Place<TTestSource>(board, 0, 0);
+  TMakro& macro = PlaceMacro(board, 600, 0, 2);
+  macro.InnerBoard->View = &innerView;
+  board.ShowLevels = true;
+  board.StartSimulation();
+  int expected = 0;
+  const struct {
+    int steps, resetTo, rate;
+  } phases[] = {{500, -1, 0}, {700, 0, 5700}, {333, 0, 5700}, {250, 17, 5700}, {400, -1, 1140}, {90, 0, 61}};
+  for (const auto& phase : phases) {
+    if (phase.resetTo >= 0) board.StepCounter = phase.resetTo;
+    board.StepRate = phase.rate;
+    for (int k = 0; k < phase.steps; ++k) {
+      board.SimulationStep();
+      expected += board.StepRate > 60 && board.StepCounter % (board.StepRate / 57) == 0;
+    }
+  }
+  EXPECT_GT(expected, 20);
+  EXPECT_EQ(view.updates, expected);
+  EXPECT_EQ(innerView.updates, expected);
 }
 
 TEST(Tick, ReachesComponentsOnEveryLevel) {
