@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class TCanvas;
+class TPaintArea;
 
 // Board size and grid in board units.
 constexpr int BoardWidth = TPlatine::BoardWidth;
@@ -88,6 +90,8 @@ public:
   // Paints background, grid (unless running) and objects onto any canvas that
   // already carries this view's mapping.
   void PaintBoard(TCanvas& canvas) const;
+  // Areas asked for by RepaintObject and not yet handed to Qt.
+  void FlushDirtyAreas();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -117,7 +121,8 @@ private:
   // Runs f with a canvas carrying this view's mapping, for hit tests.
   template <class F> auto WithHitCanvas(F f) const;
   void DrawGrid(TCanvas& canvas) const;
-  void PaintObjects(TCanvas& canvas) const;
+  void PaintBoard(TCanvas& canvas, const TPaintArea& area) const;
+  void PaintObjects(TCanvas& canvas, const TPaintArea& area) const;
   QSize BoardPixels() const;
 
   TPlatine& board_;
@@ -131,4 +136,5 @@ private:
   int autoScrollDir_ = 0; // 1 up, 2 down, 3 left, 4 right
   bool autoScrolling_ = false;
   QTimer editTimer_;
+  std::vector<QRect> dirty_; // device areas to repaint
 };

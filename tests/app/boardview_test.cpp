@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -294,6 +295,49 @@ TEST_F(BoardViewTest, ScrollingByTheUserEndsBandAndHoverHint) {
   view.SetScroll(300, 300);
   EXPECT_TRUE(hints.isEmpty());
   CoreHooks().ShowHint = nullptr;
+}
+
+// Counts how often the view paints it.
+class TPaintCounter final : public TGrundBT {
+public:
+  TPaintCounter() {
+    SetInputCount(1);
+    SetOutputCount(1);
+  }
+  const char* ClassName() const override { return "TPaintCounter"; }
+  void Paint(TCanvas& canvas) override {
+    ++Paints;
+    TGrundBT::Paint(canvas);
+  }
+  int Paints = 0;
+};
+
+// While running, the level refresh asks for many scattered areas at once: only
+// the objects inside them are painted again, not those in their bounding box.
+TEST_F(BoardViewTest, ARunRepaintsOnlyTheObjectsOfTheChangedAreas) {
+  view.resize(700, 500);
+  view.SetZoom(1);
+  view.SetScroll(0, 0);
+  std::vector<TPaintCounter*> grid;
+  for (int k = 0; k < 30; ++k)
+    grid.push_back(&Place<TPaintCounter>(board, 300 + (k % 6) * 1400, 300 + (k / 6) * 1400));
+  view.show();
+  const bool wasRunning = SimRunning;
+  SimRunning = true;
+  for (const int every : {29, 3}) { // two areas, then ten
+    QCoreApplication::processEvents();
+    for (TPaintCounter* c : grid)
+      c->Paints = 0;
+    for (size_t k = 0; k < grid.size(); k += every)
+      view.RepaintObject(*grid[k]);
+    for (int round = 0; round < 50 && grid[0]->Paints == 0; ++round) {
+      QCoreApplication::processEvents();
+      QTest::qWait(5);
+    }
+    for (size_t k = 0; k < grid.size(); ++k)
+      EXPECT_EQ(grid[k]->Paints, k % every == 0 ? 1 : 0) << "every " << every << ", object " << k;
+  }
+  SimRunning = wasRunning;
 }
 
 TEST_F(BoardViewTest, ViewIsTheBoardsWhileItLives) {
