@@ -29,7 +29,9 @@ struct TRect {
   int32_t Width() const { return Right - Left; }
   int32_t Height() const { return Bottom - Top; }
   bool Contains(TPoint p) const { return p.x >= Left && p.x < Right && p.y >= Top && p.y < Bottom; }
-  bool Intersects(const TRect& r) const { return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom; }
+  bool Intersects(const TRect& r) const {
+    return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom;
+  }
   TRect Inflated(int32_t d) const { return {Left - d, Top - d, Right + d, Bottom + d}; }
   TRect United(const TRect& r) const;
   friend bool operator==(const TRect&, const TRect&) = default;
@@ -37,7 +39,16 @@ struct TRect {
 
 enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode : uint8_t { pmCopy, pmNot, pmXor, pmNotXor };
-enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle : uint8_t {
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
+};
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 struct TPen {
@@ -54,10 +65,10 @@ struct TBrush {
 
 struct TFont {
   QString Name = QStringLiteral("Arial");
-  int Height = 13;       // character cell height in logical units
-  uint8_t Style = 0;     // TFontStyle bits
+  int Height = 13;   // character cell height in logical units
+  uint8_t Style = 0; // TFontStyle bits
   TColor Color = clBlack;
-  int Escapement = 0;    // text angle in tenths of a degree, counter-clockwise
+  int Escapement = 0; // text angle in tenths of a degree, counter-clockwise
   friend bool operator==(const TFont&, const TFont&) = default;
 };
 
@@ -78,6 +89,9 @@ public:
   // logical (0,0) lies at device `origin`.
   void SetMapping(int windowExt, int viewportExt, QPoint origin = {});
   void ResetMapping();
+  int WindowExt() const { return windowExt_; }
+  int ViewportExt() const { return viewportExt_; }
+  QPoint Origin() const { return origin_; }
   QPoint LPtoDP(TPoint p) const;
   TPoint DPtoLP(QPoint p) const;
   // The clip rectangle in logical units (the whole device when nothing clips).
@@ -90,7 +104,7 @@ public:
   TPoint PenPos() const { return pos_; }
   void Rectangle(int left, int top, int right, int bottom);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
-  void FillRect(const TRect& r); // brush only, no outline
+  void FillRect(const TRect& r);  // brush only, no outline
   void FrameRect(const TRect& r); // one-unit frame in the brush colour
   void Ellipse(int left, int top, int right, int bottom);
   void Polygon(const std::vector<TPoint>& points);

@@ -2,6 +2,7 @@
 // it paints for an idle and for a running board, and the mouse where it zooms.
 #include "app/boardview.h"
 
+#include "components/bt_gates.h"
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -338,6 +339,52 @@ TEST_F(BoardViewTest, ARunRepaintsOnlyTheObjectsOfTheChangedAreas) {
       EXPECT_EQ(grid[k]->Paints, k % every == 0 ? 1 : 0) << "every " << every << ", object " << k;
   }
   SimRunning = wasRunning;
+}
+
+// Pixels that differ by more than a rounding step of text smoothing.
+int Differences(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      n += std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+           std::abs(qBlue(p) - qBlue(q)) > 2;
+    }
+  return n;
+}
+
+// While running, bodies, designators, bubbles and glyphs come from a cache made
+// at the current zoom: the board looks as drawn directly, at any scroll and zoom.
+TEST_F(BoardViewTest, ArtworkFromTheCacheLooksAsDrawnDirectly) {
+  auto& nand = Place<TBTNand>(board, 300, 300);
+  nand.InputInverted[1] = 1;
+  nand.OutputInverted[0] = 1;
+  Place<TBTExor>(board, 900, 300).SetInputCount(5);
+  Place<TBTInverter>(board, 300, 900).SetMirrored(true);
+  Place<TBTOr>(board, 900, 900);
+  board.StartSimulation();
+  board.SetShowLevels(true);
+  board.SetDisplayFlag(true);
+  const bool wasRunning = SimRunning;
+  SimRunning = true;
+  board.SimulationStep();
+  const struct {
+    double zoom;
+    int x, y;
+  } views[] = {{5, 0, 0}, {5, 37, 11}, {2.3, 0, 0}, {11, 300, 250}};
+  for (const auto& v : views) {
+    view.SetZoom(v.zoom);
+    view.SetScroll(v.x, v.y);
+    ScreenDrawing = 0; // as for the printer: no cache
+    const QImage direct = Paint();
+    ScreenDrawing = 1;
+    const QImage made = Paint();
+    const QImage reused = Paint();
+    EXPECT_EQ(Differences(made, direct), 0) << v.zoom << " " << v.x;
+    EXPECT_EQ(Differences(reused, direct), 0) << v.zoom << " " << v.x;
+  }
+  SimRunning = wasRunning;
+  board.StopSimulation();
 }
 
 TEST_F(BoardViewTest, ViewIsTheBoardsWhileItLives) {
