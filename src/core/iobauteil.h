@@ -82,10 +82,12 @@ public:
   }
   // Writes LogicHigh or LogicLow as bits, without a trip through the x87 unit.
   static void StoreLevel(Extended& cell, bool high) {
-    const uint64_t mantissa = high ? HighMantissa : 0;
-    const uint16_t exponent = high ? HighExponent : 0;
-    std::memcpy(&cell, &mantissa, 8);
-    std::memcpy(reinterpret_cast<char*>(&cell) + 8, &exponent, 2);
+    if (high) {
+      std::memcpy(&cell, &HighMantissa, 8);
+      std::memcpy(reinterpret_cast<char*>(&cell) + 8, &HighExponent, 2);
+    } else {
+      std::memset(&cell, 0, 10);
+    }
   }
 
   void UpdateGeometry();
@@ -96,13 +98,16 @@ public:
   // reads a stale or deleted cell outside a run.
   void ClearNetLinks();
 
-  int32_t X = 300, Y = 300;
+  // What the signal rules read on every step comes first, in few cache lines.
   int32_t InputCount = 0, OutputCount = 0;
-  TRect Body;
-  std::vector<TPinRec> Inputs, Outputs;
   std::vector<Extended*> InputCells;
+  std::vector<uint8_t> InputInverted;
+  std::vector<TPinRec> Outputs;
+  std::vector<uint8_t> OutputInverted;
   std::vector<Extended> OutputCells;
-  std::vector<uint8_t> InputInverted, OutputInverted;
+  std::vector<TPinRec> Inputs;
+  int32_t X = 300, Y = 300;
+  TRect Body;
   QString ElementClass; // string[20]
   TFrontElementLink* Element = nullptr;
   QString DesignatorPrefix; // string[10]

@@ -233,8 +233,13 @@ void TPlatine::SimulationStep() {
     ++StepCounter;
     refreshDue_ = RefreshDue();
   }
-  for (TIOBauteil* c : CalcList)
-    c->Calculate();
+  // Components lie all over the heap: their objects are fetched a few ahead.
+  const size_t count = CalcList.size();
+  TIOBauteil* const* list = CalcList.data();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + 4 < count) __builtin_prefetch(list[k + 4]);
+    list[k]->Calculate();
+  }
   for (TMakro* m : MacroList)
     m->InnerBoard->SimulationStep();
   if (root->refreshDue_ && IsShown()) {
