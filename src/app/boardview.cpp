@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +30,15 @@ QHash<int, QCursor>& CursorTable() {
 }
 
 int Clamp(double v) { return int(std::clamp<double>(v, -1e9, 1e9)); }
+
+// The device pixels a board rectangle may touch, rounded outwards: cheaper than
+// the exact mapping where only overlap matters.
+QRect OutwardRect(const TRect& r, double scale, QPoint origin) {
+  return QRect(
+      QPoint(Clamp(std::floor(r.Left * scale)) + origin.x(), Clamp(std::floor(r.Top * scale)) + origin.y()),
+      QPoint(Clamp(std::ceil(r.Right * scale)) + origin.x(),
+             Clamp(std::ceil(r.Bottom * scale)) + origin.y()));
+}
 
 } // namespace
 
@@ -228,11 +238,10 @@ void TPlatineView::ApplyCursor() {
 }
 
 void TPlatineView::RepaintObject(TBauteil& object) {
-  const TRect r = object.GetBounds();
-  const QPoint a = BoardToDevice({r.Left, r.Top}), b = BoardToDevice({r.Right, r.Bottom});
   // Wide pens and pin labels reach a little beyond the bounds.
-  const int margin = Clamp(PixelsPerUnit254() * 30.0 / 254) + 2;
-  const QRect area = QRect(a, b).normalized().adjusted(-margin, -margin, margin, margin);
+  const TRect r = object.GetBounds().Inflated(30);
+  const double scale = PixelsPerUnit254() / 254.0;
+  const QRect area = OutwardRect(r, scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
   if (!area.intersects(viewport()->rect())) return;
   if (!SimRunning) return viewport()->update(area);
   // A level refresh asks for hundreds of areas at once; added to the update
@@ -294,6 +303,7 @@ public:
         std::fill_n(cells_.begin() + y * columns_ + c.left(), c.width(), true);
     }
   }
+  bool All() const { return region_.isEmpty(); }
   bool Meets(const QRect& device) const {
     if (cells_.empty()) return region_.isEmpty() || region_.intersects(device);
     const QRect c = CellsOf(device);
@@ -320,9 +330,11 @@ private:
 
 void TPlatineView::PaintObjects(TCanvas& canvas, const TPaintArea& area) const {
   const TRect clip = canvas.ClipRect();
+  const double scale = double(canvas.ViewportExt()) / canvas.WindowExt();
   for (const auto& object : board_.Objects) {
     const TRect bounds = object->GetBounds().Inflated(30);
-    if (!bounds.Intersects(clip) || !area.Meets(DeviceRect(canvas, bounds))) continue;
+    if (!bounds.Intersects(clip)) continue;
+    if (!area.All() && !area.Meets(OutwardRect(bounds, scale, canvas.Origin()))) continue;
     object->PlainDraw = board_.PlainDraw;
     object->Paint(canvas);
     object->PlainDraw = false;
