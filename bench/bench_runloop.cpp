@@ -62,7 +62,7 @@ double BareRate(TPlatine& board, TStepCount& count, double seconds) {
   const double start = CpuSeconds();
   double elapsed = 0;
   while (elapsed < seconds) {
-    for (int k = 0; k < 100; ++k)
+    for (int k = 0; k < 1000; ++k)
       board.SimulationStep();
     elapsed = CpuSeconds() - start;
   }
