@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,6 +36,10 @@ fuzz: deps
 	  QT_QPA_PLATFORM=offscreen $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=5 \
 	    $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
+
+# Formats every C++ source with the project's .clang-format.
+format: deps
+	@find src tests bench fuzz include -name '*.cpp' -o -name '*.h' | xargs clang-format -i --style=file
 
 clean:
 	rm -rf $(BUILD) $(BENCH_DIR) $(FUZZ_DIR)

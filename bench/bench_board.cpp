@@ -42,7 +42,8 @@ void BuildRing(TPlatine& board, int gates, int piecesPerWire) {
 void BM_PrepareRun5000Segments(benchmark::State& state) {
   TPlatine board;
   BuildRing(board, 500, 10); // 5,000 wire pieces and 1,000 pin stubs
-  for (auto _ : state) board.StartSimulation();
+  for (auto _ : state)
+    board.StartSimulation();
   state.counters["segments"] = double(board.SegmentList.size());
 }
 BENCHMARK(BM_PrepareRun5000Segments)->Unit(benchmark::kMillisecond);
@@ -51,7 +52,8 @@ void BM_Step1000Gates(benchmark::State& state) {
   TPlatine board;
   BuildRing(board, 1000, 1);
   board.StartSimulation();
-  for (auto _ : state) board.SimulationStep();
+  for (auto _ : state)
+    board.SimulationStep();
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Step1000Gates);

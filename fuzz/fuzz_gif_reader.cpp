@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   int64_t pixels = int64_t(image.GetWidth()) * image.GetHeight();
-  for (const auto& frame : image.Images()) pixels += int64_t(frame->Width()) * frame->Height();
+  for (const auto& frame : image.Images())
+    pixels += int64_t(frame->Width()) * frame->Height();
   if (image.GetEmpty() || pixels > 1 << 18) return 0;
   (void)image.ToImage();
   for (const auto& frame : image.Images()) {

@@ -11,8 +11,10 @@
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +35,13 @@ TPoint PositionOf(const TBauteil& object) {
   if (const auto* component = dynamic_cast<const TIOBauteil*>(&object)) return {component->X, component->Y};
   const TRect b = object.GetBounds();
   return {b.Left, b.Top};
+}
+
+void UseCaptionFont(TCanvas& canvas, TColor colour) {
+  canvas.Font = TFont{};
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = 44;
+  canvas.Font.Color = colour;
 }
 
 } // namespace
@@ -58,8 +67,12 @@ int TBibo::ToPixels(int units) const { return int(Round(Extended(units) * Pixels
 int TBibo::ToUnits(int pixels) const { return int(Round(Extended(pixels) * 254 / PixelsPerUnit254())); }
 
 void TBibo::LoadGroup(const QString& fileName) {
-  TFileStream stream(fileName, TFileStream::Mode::Read);
-  LoadFromStream(stream);
+  try {
+    TFileStream stream(fileName, TFileStream::Mode::Read);
+    LoadFromStream(stream);
+  } catch (...) {
+    RethrowForFile(fileName);
+  }
   fileName_ = fileName;
 }
 
@@ -81,7 +94,7 @@ void TBibo::LoadFromStream(TStream& stream) {
       if (CoreHooks().CreateHardware)
         if (TIOBauteil* hardware = CoreHooks().CreateHardware(className)) object.reset(hardware);
       if (!object) object = CreateRegistered(className);
-      if (!object) throw EStreamError(QStringLiteral("Unknown class \"%1\"").arg(className), at);
+      if (!object) throw EStreamError(QStringLiteral("Unknown class \"%1\"").arg(Excerpt(className)), at);
       if (auto* macro = dynamic_cast<TMakro*>(object.get())) {
         TPlatine* host = host_.get();
         macro->ReadHook = [host](TMakro& m, TReader& r, int version) { host->ReadMacroData(m, r, version); };
@@ -144,6 +157,31 @@ void TBibo::Relayout() {
   update();
 }
 
+// Symbols and captions are centred, so each needs twice its reach from the middle.
+int TBibo::ContentWidth() const {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  TCanvas canvas(painter);
+  canvas.SetMapping(254, PixelsPerUnit254());
+  UseCaptionFont(canvas, clBlack);
+  const int middle = paletteWidth_ / 2;
+  int units = 0;
+  for (const auto& prototype : prototypes_) {
+    if (!textOnly_) {
+      const TRect b = prototype->GetBounds();
+      units = std::max({units, 2 * (b.Right - middle), 2 * (middle - b.Left)});
+    }
+    const auto* component = dynamic_cast<const TIOBauteil*>(prototype.get());
+    if (!component) continue;
+    const QString& caption = component->PaletteCaption;
+    const qsizetype cr = caption.indexOf(QLatin1Char('\r'));
+    for (const QString& line :
+         cr < 0 ? QStringList{caption} : QStringList{caption.left(cr), caption.mid(cr + 1)})
+      units = std::max(units, canvas.TextWidth(line) + 40);
+  }
+  return units > 0 ? ToPixels(units) + 2 : 0;
+}
+
 TBauteil* TBibo::ItemAt(QPoint p) const {
   if (prototypes_.empty()) return nullptr;
   // The point is in the control's own coordinates, which already include the
@@ -191,10 +229,7 @@ void TBibo::paintEvent(QPaintEvent*) {
 
     const auto* component = dynamic_cast<const TIOBauteil*>(prototype.get());
     if (!component) continue;
-    canvas.Font = TFont{};
-    canvas.Font.Name = QStringLiteral("ARIAL");
-    canvas.Font.Height = 44;
-    canvas.Font.Color = textColour;
+    UseCaptionFont(canvas, textColour);
     canvas.Brush.Style = bsClear;
     const QString& caption = component->PaletteCaption;
     const int cr = caption.indexOf(QLatin1Char('\r'));

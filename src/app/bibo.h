@@ -20,7 +20,7 @@ public:
   ~TBibo() override;
 
   // Shows the prototypes of a library group file. A file that can't be opened or
-  // read throws EStreamError and the palette keeps what it showed.
+  // read throws EStreamError naming it, and the palette keeps what it showed.
   void LoadGroup(const QString& fileName);
   // Reads a library group (header and body) from the stream's start; same rule.
   void LoadFromStream(TStream& stream);
@@ -41,6 +41,8 @@ public:
   int LayoutY() const { return layoutY_; }
   const std::vector<int>& ItemBottoms() const { return itemBottoms_; }
   int PaletteWidth() const { return paletteWidth_; }
+  // The width in pixels that shows every symbol and caption of the last layout whole.
+  int ContentWidth() const;
   // The picked item's stream; valid only while a pick event runs.
   TStream* PickStream() const { return pickStream_; }
   // The macro prototype of the last pick (any button), null otherwise.

@@ -67,6 +67,7 @@ TPlatineView::TPlatineView(TPlatine& board, QWidget* parent) : QAbstractScrollAr
   // Scrolling by the user takes the hover hint and the rubber band away.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
     connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+      fitPending_ = false;
       if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
       HideRubberBand();
     });
@@ -148,18 +149,21 @@ void TPlatineView::CentreOn(TPoint p) {
 }
 
 void TPlatineView::ZoomIn(QPoint device) {
+  fitPending_ = false;
   const TPoint p = DeviceToBoard(device);
   SetZoom(zoom_ * 1.4);
   CentreOn(p);
 }
 
 void TPlatineView::ZoomOut(QPoint device) {
+  fitPending_ = false;
   const TPoint p = DeviceToBoard(device);
   SetZoom(zoom_ / 1.4);
   CentreOn(p);
 }
 
 void TPlatineView::ZoomAll() {
+  fitPending_ = false;
   SetZoom(std::min(viewport()->width() * 15.0 / BoardWidth, viewport()->height() * 15.0 / BoardHeight));
   SetScroll(0, 0);
   viewport()->update();
@@ -173,6 +177,11 @@ void TPlatineView::ZoomToObjects(bool selectedOnly) {
   const double w = std::max(1, b.x() - a.x()), h = std::max(1, b.y() - a.y());
   SetZoom(zoom_ * std::min((viewport()->width() - 30) / w, (viewport()->height() - 30) / h));
   CentreOn({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
+
+void TPlatineView::ZoomToObjectsUntilUsed() {
+  ZoomToObjects(false);
+  fitPending_ = true;
 }
 
 bool TPlatineView::OutsideBoard(QPoint device) const {
@@ -209,6 +218,8 @@ void TPlatineView::ZoomToRect(QPoint device) {
 }
 
 void TPlatineView::SetMode(int mode, int cursor) {
+  // Only the standard mode shows hints: one shown there must not outlive it.
+  if (mode != 1 && mode_ == 1 && CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
   if (mode != 3 && mode_ == 3 && board_.Dragging) EndDrag(true);
   if (mode != 2 && board_.TempLine) board_.DrawWire({}, false);
   if (mode != 2) HideCrosshair();
@@ -238,10 +249,21 @@ void TPlatineView::ApplyCursor() {
 }
 
 void TPlatineView::RepaintObject(TBauteil& object) {
+  TRect r = object.GetBounds();
+  // A label learns its size only from a canvas: an edited text is repainted over
+  // its old frame and its new one.
+  if (auto* label = dynamic_cast<TText*>(&object)) {
+    // Not the hit canvas: a click that selects the label may be using it.
+    QImage device(1, 1, QImage::Format_RGB32);
+    QPainter painter(&device);
+    TCanvas canvas(painter);
+    SetMapping(canvas);
+    label->Measure(canvas);
+    r = r.United(label->GetBounds());
+  }
   // Wide pens and pin labels reach a little beyond the bounds.
-  const TRect r = object.GetBounds().Inflated(30);
   const double scale = PixelsPerUnit254() / 254.0;
-  const QRect area = OutwardRect(r, scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
+  const QRect area = OutwardRect(r.Inflated(30), scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
   if (!area.intersects(viewport()->rect())) return;
   if (!SimRunning) return viewport()->update(area);
   // A level refresh asks for hundreds of areas at once; added to the update
@@ -341,6 +363,8 @@ void TPlatineView::PaintObjects(TCanvas& canvas, const TPaintArea& area) const {
   }
 }
 
+void TPlatineView::PaintObjects(TCanvas& canvas) const { PaintObjects(canvas, TPaintArea(QRegion())); }
+
 void TPlatineView::PaintBoard(TCanvas& canvas) const { PaintBoard(canvas, TPaintArea(QRegion())); }
 
 void TPlatineView::PaintBoard(TCanvas& canvas, const TPaintArea& area) const {
@@ -367,6 +391,12 @@ void TPlatineView::paintEvent(QPaintEvent* event) {
 void TPlatineView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+  if (fitPending_) ZoomToObjects(false);
+}
+
+void TPlatineView::wheelEvent(QWheelEvent* event) {
+  fitPending_ = false;
+  QAbstractScrollArea::wheelEvent(event);
 }
 
 void TPlatineView::scrollContentsBy(int, int) { viewport()->update(); }
@@ -408,6 +438,7 @@ void TPlatineView::SelectStep(QPoint device, bool shift, bool left) {
 }
 
 void TPlatineView::mousePressEvent(QMouseEvent* event) {
+  fitPending_ = false;
   const QPoint p = event->position().toPoint();
   const TPoint P = DeviceToBoard(p);
   const bool left = event->button() == Qt::LeftButton, right = event->button() == Qt::RightButton;
@@ -515,7 +546,7 @@ void TPlatineView::EndDrag(bool left) {
     mode_ = PreviousMode;
     cursor_ = hoverCursor_ = savedCursor_;
     ApplyCursor();
-    if (PlaceFromPalette && left) {
+    if (placeFromPalette_ && left) {
       // A device needs its settings before it is of any use.
       for (int k = board_.Count() - 1; k >= 0; --k) {
         TBauteil* o = board_.Object(k);
@@ -528,11 +559,11 @@ void TPlatineView::EndDrag(bool left) {
   autoScrolling_ = false;
   autoScrollDir_ = 0;
   editTimer_.stop();
-  PlaceFromPalette = false;
+  placeFromPalette_ = false;
   viewport()->update();
 }
 
-bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion) {
+bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion, bool fromPalette) {
   if (mode_ == 3 || locked_) return false;
   if (mode_ == 2 && board_.TempLine) board_.DrawWire({}, false);
   HideCrosshair();
@@ -547,7 +578,8 @@ bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion) {
   const TPoint centre{int32_t((int64_t(b.Left) + b.Right) / 2), int32_t((int64_t(b.Top) + b.Bottom) / 2)};
   board_.Anchor = centre;
   board_.Dragging = true;
-  autoScrolling_ = !PlaceFromPalette;
+  placeFromPalette_ = fromPalette;
+  autoScrolling_ = !fromPalette;
   if (autoScrolling_) editTimer_.start();
   QCursor::setPos(viewport()->mapToGlobal(BoardToDevice(centre)));
   viewport()->update();

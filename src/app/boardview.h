@@ -57,6 +57,10 @@ public:
   void ZoomOut(QPoint device);
   void ZoomAll();
   void ZoomToObjects(bool selectedOnly);
+  // Zooms to all objects now and again on every resize until the user scrolls,
+  // zooms or clicks: a window that gets its size only after it is shown (maximised
+  // by the window manager) still shows the whole circuit it opened with.
+  void ZoomToObjectsUntilUsed();
   // Ends the rubber band and zooms to it; a band under 5 pixels zooms in around `device`.
   void ZoomToRect(QPoint device);
   void HideRubberBand();
@@ -72,11 +76,10 @@ public:
   void SetEditorLocked(bool locked);
 
   // Pastes a clipboard body and lets it follow the mouse until a left click drops
-  // it or a right click deletes it. False while already placing or when the stream holds nothing.
-  bool PasteFromStream(TStream& stream, int fileVersion);
-  // The objects to place come from the palette: no auto-scroll, and a hardware
-  // component opens its dialog when dropped.
-  bool PlaceFromPalette = false;
+  // it or a right click deletes it. False while already placing or when the stream
+  // holds nothing. Objects `fromPalette` don't auto-scroll, and a hardware
+  // component among them opens its dialog when dropped.
+  bool PasteFromStream(TStream& stream, int fileVersion, bool fromPalette = false);
 
   // A right click in standard mode on the board, at this global position.
   std::function<void(QPoint global)> OnPopupRequest;
@@ -92,6 +95,8 @@ public:
   void PaintBoard(TCanvas& canvas) const;
   // Areas asked for by RepaintObject and not yet handed to Qt.
   void FlushDirtyAreas();
+  // Paints the board's objects alone onto a canvas with any mapping (printing).
+  void PaintObjects(TCanvas& canvas) const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -101,6 +106,7 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
 private:
   void UpdateScrollBars();
@@ -135,6 +141,8 @@ private:
   bool zoomBand_ = false; // the band zooms when released, whatever the mode
   int autoScrollDir_ = 0; // 1 up, 2 down, 3 left, 4 right
   bool autoScrolling_ = false;
+  bool fitPending_ = false; // see ZoomToObjectsUntilUsed
+  bool placeFromPalette_ = false;
   QTimer editTimer_;
   std::vector<QRect> dirty_; // device areas to repaint
 };

@@ -2,8 +2,8 @@
 #include "app/dialogs_hintbox.h"
 
 #include <QImage>
-#include <algorithm>
 #include <QPainter>
+#include <algorithm>
 
 THintBox::THintBox(QWidget* parent) : QWidget(parent) {
   Font.Name = QStringLiteral("Arial");
@@ -22,7 +22,8 @@ void THintBox::SetText(const QString& text) {
   TCanvas canvas(painter);
   canvas.Font = Font;
   int widest = 0;
-  for (const QString& line : lines_) widest = std::max(widest, canvas.TextWidth(line));
+  for (const QString& line : lines_)
+    widest = std::max(widest, canvas.TextWidth(line));
   resize(widest + 7, 5 + int(lines_.size()) * canvas.TextHeight(QStringLiteral("Ag")));
 }
 

@@ -2,10 +2,10 @@
 #include "app/dialogs_info.h"
 
 #include "core/sprachen.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 const char* const MakerWebPage = "https://tessovar-kestra.example/";
 
-void OpenMakerWebPage() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebPage))); }
+void OpenMakerWebPage() { OpenWithDesktop(QUrl(QString::fromLatin1(MakerWebPage))); }
 
 TInfoDlg::TInfoDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Info"));

@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
-TNameDlg::TNameDlg(QWidget* parent, int maxLength, int helpContext) : QDialog(parent), helpContext_(helpContext) {
+TNameDlg::TNameDlg(QWidget* parent, int maxLength, int helpContext)
+    : QDialog(parent), helpContext_(helpContext) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   GroupBox = new QGroupBox(Tr("Bezeichnung", "Designation"), this);
   E_Bez = new QLineEdit(GroupBox);
@@ -45,9 +46,13 @@ bool TNameDlg::event(QEvent* event) {
   return QDialog::event(event);
 }
 
-TMakro_Dlg::TMakro_Dlg(QWidget* parent) : TNameDlg(parent, 10, 15000) { setWindowTitle(Tr("Makro", "Macro")); }
+TMakro_Dlg::TMakro_Dlg(QWidget* parent) : TNameDlg(parent, 10, 15000) {
+  setWindowTitle(Tr("Makro", "Macro"));
+}
 
-TPin_Dlg::TPin_Dlg(QWidget* parent) : TNameDlg(parent, 5, 18520) { setWindowTitle(Tr("Makro-Pin", "Macro pin")); }
+TPin_Dlg::TPin_Dlg(QWidget* parent) : TNameDlg(parent, 5, 18520) {
+  setWindowTitle(Tr("Makro-Pin", "Macro pin"));
+}
 
 void TPin_Dlg::showEvent(QShowEvent* event) {
   TNameDlg::showEvent(event);

@@ -6,8 +6,10 @@
 #include <QScrollBar>
 
 TScrollBoxEx::TScrollBoxEx(QWidget* parent) : QScrollArea(parent) {
-  for (auto [bar, orientation] : {std::pair{horizontalScrollBar(), Qt::Horizontal}, std::pair{verticalScrollBar(), Qt::Vertical}}) {
-    connect(bar, &QAbstractSlider::actionTriggered, this, [this, o = orientation](int action) { BarAction(o, action); });
+  for (auto [bar, orientation] :
+       {std::pair{horizontalScrollBar(), Qt::Horizontal}, std::pair{verticalScrollBar(), Qt::Vertical}}) {
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, o = orientation](int action) { BarAction(o, action); });
     // Without live scrolling the bar reports the dragged thumb but the content stays.
     connect(bar, &QAbstractSlider::sliderMoved, this, [this, o = orientation](int) {
       if (!smooth_ && OnScroll) OnScroll(*this, o, scTrack);
@@ -25,14 +27,29 @@ void TScrollBoxEx::BarAction(Qt::Orientation orientation, int action) {
   QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
   int code = scEndScroll;
   switch (action) {
-  case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
-  case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
-  case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
-  case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
-  case QAbstractSlider::SliderToMinimum: code = scTop; break;
-  case QAbstractSlider::SliderToMaximum: code = scBottom; break;
-  case QAbstractSlider::SliderMove: code = bar->isSliderDown() ? scTrack : scPosition; break;
-  default: return;
+  case QAbstractSlider::SliderSingleStepAdd:
+    code = scLineDown;
+    break;
+  case QAbstractSlider::SliderSingleStepSub:
+    code = scLineUp;
+    break;
+  case QAbstractSlider::SliderPageStepAdd:
+    code = scPageDown;
+    break;
+  case QAbstractSlider::SliderPageStepSub:
+    code = scPageUp;
+    break;
+  case QAbstractSlider::SliderToMinimum:
+    code = scTop;
+    break;
+  case QAbstractSlider::SliderToMaximum:
+    code = scBottom;
+    break;
+  case QAbstractSlider::SliderMove:
+    code = bar->isSliderDown() ? scTrack : scPosition;
+    break;
+  default:
+    return;
   }
   // The bar applies the new position only after this signal; the handler is told
   // after the content has moved.
@@ -44,8 +61,15 @@ bool TScrollBoxEx::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress && OnWantSpecialKey) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up:
-    case Qt::Key_Down: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: {
       bool want = false;
       OnWantSpecialKey(*this, key->key(), want);
       if (want) {
@@ -54,7 +78,8 @@ bool TScrollBoxEx::event(QEvent* event) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
     }
   }
   return QScrollArea::event(event);

@@ -9,8 +9,15 @@ class QKeyEvent;
 
 // Scroll codes as the original platform numbers them.
 enum TScrollCode : int {
-  scLineUp = 0, scLineDown = 1, scPageUp = 2, scPageDown = 3, scPosition = 4, scTrack = 5,
-  scTop = 6, scBottom = 7, scEndScroll = 8,
+  scLineUp = 0,
+  scLineDown = 1,
+  scPageUp = 2,
+  scPageDown = 3,
+  scPosition = 4,
+  scTrack = 5,
+  scTop = 6,
+  scBottom = 7,
+  scEndScroll = 8,
 };
 
 class TScrollBoxEx final : public QScrollArea {

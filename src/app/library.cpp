@@ -152,6 +152,9 @@ TLibraryPanel::TLibraryPanel(QWidget* parent) : QWidget(parent) {
   BiboButton->setObjectName(QStringLiteral("BiboButton"));
   BiboButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   BiboButton->setPopupMode(QToolButton::InstantPopup);
+  BiboButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // A long caption is cut rather than widening the panel.
+  BiboButton->setMinimumWidth(BiboButton->iconSize().width() + 16);
   SB_BiboMinus = new QToolButton(this);
   SB_BiboMinus->setObjectName(QStringLiteral("SB_BiboMinus"));
   SB_BiboMinus->setArrowType(Qt::LeftArrow);
@@ -254,26 +257,25 @@ void TLibraryPanel::InitLibraryCategories() {
 
 bool TLibraryPanel::ShowLibraryCategory(int index, bool atStart) {
   const TLibraryCategory& category = categories_[index];
-  const QString found = FindFile(category.File, {LibraryFolder});
-  try {
-    bibo_->LoadGroup(found.isEmpty() ? LibraryFolder + category.File : found);
-  } catch (const EStreamError& e) {
-    if (!atStart) {
-      MessageDlg(Tr("Die Bibliothek kann nicht geladen werden:\r", "The library can't be loaded:\r") +
-                     e.Message(),
-                 category.Caption, TMsgIcon::Error);
-      return false;
-    }
-    TMemoryStream empty;
-    bibo_->LoadFromStream(empty);
-  }
   MakroPathEdit->hide();
   macroEntries_.clear();
   BiboButton->setText(category.Caption);
   BiboButton->setIcon(IL_Bibo[category.Group]);
   tag_ = index;
+  const QString found = FindFile(category.File, {LibraryFolder});
+  QString error;
+  try {
+    bibo_->LoadGroup(found.isEmpty() ? LibraryFolder + category.File : found);
+  } catch (const EStreamError& e) {
+    error = e.Message();
+    TMemoryStream empty;
+    bibo_->LoadFromStream(empty);
+  }
   SB_Bibliothek->verticalScrollBar()->setValue(0);
-  return true;
+  if (!error.isEmpty() && !atStart)
+    MessageDlg(Tr("Die Bibliothek kann nicht geladen werden:\r", "The library can't be loaded:\r") + error,
+               category.Caption, TMsgIcon::Error);
+  return error.isEmpty();
 }
 
 std::pair<int, int> TLibraryPanel::FindCategoryItem() const {
@@ -426,6 +428,24 @@ void TLibraryPanel::PickMacro() {
   bibo_->PickedMacro = nullptr;
   if (index >= 0 && index < int(macroEntries_.size()) && OnInsertMacro)
     OnInsertMacro(macroEntries_[index].FileName);
+}
+
+QSize TLibraryPanel::sizeHint() const {
+  // Room for a two-input gate and its name while the palette is empty.
+  constexpr int emptyPaletteWidth = 110;
+  QSize hint = QWidget::sizeHint();
+  // The category button's room as if it held the longest caption.
+  const QFontMetrics metrics = BiboButton->fontMetrics();
+  auto captionWidth = [&metrics](const QString& c) { return metrics.size(Qt::TextShowMnemonic, c).width(); };
+  int longest = 0;
+  for (const TLibraryCategory& category : categories_)
+    longest = std::max(longest, captionWidth(category.Caption));
+  hint.rwidth() += std::max(0, longest - captionWidth(BiboButton->text()));
+  const int palette = std::max(bibo_->ContentWidth(), emptyPaletteWidth) +
+                      SB_Bibliothek->verticalScrollBar()->sizeHint().width() +
+                      2 * SB_Bibliothek->frameWidth();
+  hint.setWidth(std::max(hint.width(), palette));
+  return hint;
 }
 
 // The palette is as wide as the view it scrolls in.

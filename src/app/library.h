@@ -47,9 +47,9 @@ public:
   // Folder of the library group files, with a trailing '/'.
   QString LibraryFolder;
 
-  // Shows a category. A group file that can't be read leaves the shown category as
-  // it was and says so in a message; `atStart` shows the category with an empty
-  // palette instead, without a message. True when the file was shown.
+  // Shows a category. A group file that can't be read shows the category with an
+  // empty palette, so the arrows step on past it, and says so in a message unless
+  // `atStart`. True when the file was read.
   bool ShowLibraryCategory(int index = StartCategory, bool atStart = false);
   // Submenu and position of the shown category's menu item, or (-1, -1).
   std::pair<int, int> FindCategoryItem() const;
@@ -79,6 +79,9 @@ public:
   std::function<void(const QString& macroFile)> OnInsertMacro;
   std::function<void(const QString& folder)> OnMacroFolderChanged;
   std::function<void(bool on)> OnTextOnlyChanged;
+
+  // Wide enough for the palette's symbols and captions.
+  QSize sizeHint() const override;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,11 +1,14 @@
 // Program entry: the editor or, under any other program name, a compiled program.
 #include "app/mainwindow.h"
+#include "core/sprachen.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessovar 3.0"));
+  // Before any window exists, so every standard button is made in the chosen language.
+  InstallQtTranslation(ReadLanguage());
   TStartOptions options;
   options.ProgramFile = QCoreApplication::applicationFilePath();
   options.Arguments = QCoreApplication::arguments().mid(1);

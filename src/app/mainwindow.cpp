@@ -7,21 +7,23 @@
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
 #include "app/dialogs_makro.h"
-#include "components/dialogs_shared.h"
-#include "core/btpin.h"
-#include "core/makro.h"
-#include "core/text.h"
+#include "app/dialogs_progress.h"
 #include "app/registration.h"
+#include "components/dialogs_shared.h"
 #include "controls/ctlhitimer.h"
 #include "controls/ctltimerpool.h"
+#include "core/btpin.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
+#include "core/makro.h"
 #include "core/platine.h"
 #include "core/segment.h"
 #include "core/sprachen.h"
+#include "core/text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/shell.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +34,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -51,6 +54,26 @@ QString ErrorText(std::exception_ptr error) {
   } catch (...) {
     return Tr("Unbekannter Fehler", "Unknown error");
   }
+}
+
+// The window as it is first shown: a good part of the primary screen, centred.
+QRect DefaultGeometry() {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize size = QSize(1000, 700).boundedTo(screen.size() * 9 / 10);
+  return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen);
+}
+
+// A position stored for a screen that is gone would leave the window out of sight:
+// unless a fair part of it lies on some screen, it moves onto the primary one.
+void KeepOnSomeScreen(QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect seen = screen->availableGeometry().intersected(frame);
+    if (seen.width() >= 100 && seen.height() >= 50) return;
+  }
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window.setGeometry(
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size().boundedTo(screen.size()), screen));
 }
 
 } // namespace
@@ -124,6 +147,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   Status->setObjectName(QStringLiteral("Status"));
   Status->setMinimumWidth(120);
   statusBar()->addWidget(Status);
+  SetStatusHandler([this](const QString& text) { statusBar()->showMessage(text, 5000); });
 
   CreateActions();
   CreateMenus();
@@ -144,10 +168,16 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   UpdateEditActions();
   hintBox_ = new THintBox(this);
   hintBox_->setObjectName(QStringLiteral("HintBox"));
+  progress_ = new TProgressForm(this);
+  CoreHooks().Progress = progress_;
   // What a board tells the window: its hover hint, and a pin stub whose selection needs a repaint.
   CoreHooks().ShowHint = [this](const QString& text) { WMShowHint(text); };
   CoreHooks().StubSelected = [this](TSegment& stub) {
     if (!open_.empty()) CurrentView().RepaintObject(stub);
+  };
+  // A stop component ends the run after its step; a compiled program then closes.
+  CoreHooks().StopRequested = [this] {
+    if (RuntimeMode) closeAfterRun_ = true;
   };
   qApp->installEventFilter(this);
 }
@@ -164,8 +194,10 @@ void TForm1::InstallDialogs() {
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
+  SetStatusHandler(nullptr);
   CoreHooks().ShowHint = nullptr;
   CoreHooks().StubSelected = nullptr;
+  CoreHooks().StopRequested = nullptr;
   SetEditLabelDialog(nullptr);
   SetEditMacroDialog(nullptr);
   SetEditPinDialog(nullptr);
@@ -173,6 +205,7 @@ TForm1::~TForm1() {
   SetHiTimerExceptionHandler(nullptr);
   SetCtlTimerPoolExceptionHandler(nullptr);
   CoreHooks().ProcessMessages = nullptr;
+  CoreHooks().Progress = nullptr;
   if (SimRunning) {
     SimRunning = false;
     root_->StopSimulation();
@@ -209,6 +242,7 @@ void TForm1::FormShowEditor() {
                             settings_->ReadInteger(Options, QStringLiteral("FPW"), 220),
                             settings_->ReadInteger(Options, QStringLiteral("FPH"), 180));
 
+  setGeometry(DefaultGeometry());
   if (settings_->ReadBool(MainWindow, QStringLiteral("MAX"), true)) {
     showMaximized();
   } else {
@@ -217,6 +251,7 @@ void TForm1::FormShowEditor() {
                 settings_->ReadInteger(MainWindow, QStringLiteral("Y"), g.y()),
                 settings_->ReadInteger(MainWindow, QStringLiteral("W"), g.width()),
                 settings_->ReadInteger(MainWindow, QStringLiteral("H"), g.height()));
+    KeepOnSomeScreen(*this);
     show();
   }
 

@@ -20,12 +20,15 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class THintBox;
+class TProgressForm;
 class TCtlHiTimer;
 class TIniFile;
 class TIOBauteil;
 class TMakro;
 class TPlatine;
 class TPlatineView;
+class TPrintDlg;
+class TSList;
 class TReader;
 
 // The editor is the program file named "tessovar30" (or "tessovar30.exe", in any
@@ -173,6 +176,9 @@ private:
   QString projectFile_;
   QString macroFolder_;
   bool compiling_ = false; // "comp.mod" is read or written
+  // The macro whose inner board is being read: its pins, inversions included, are
+  // read already, so its macro pins must not resize it one by one.
+  TMakro* readingMacro_ = nullptr;
   // Settings kept for the palette and the front panel, written back as read.
   bool textOnly_ = false;
   bool showHint_ = true;
@@ -181,8 +187,9 @@ private:
 
   // Run state.
   TCtlHiTimer* CtlHiTimer1 = nullptr;
-  bool inRun_ = false;      // from the start of a run until its teardown is done
-  bool startArmed_ = false; // SB_Start clicked; the next mouse move over it starts
+  bool inRun_ = false;       // from the start of a run until its teardown is done
+  bool startArmed_ = false;  // SB_Start clicked; the next mouse move over it starts
+  bool startQueued_ = false; // a start waits in the event queue; a stop cancels it
   bool closeAfterRun_ = false;
   int tickCounter_ = 0;
   int64_t nextTick_ = 0;  // clock count of the next 50 ms tick
@@ -196,6 +203,7 @@ private:
   QStackedWidget* boards_ = nullptr;
   QLabel* Status = nullptr;
   THintBox* hintBox_ = nullptr;
+  TProgressForm* progress_ = nullptr;
   QMenu* Datei1 = nullptr;
   QMenu* Bearbeiten1 = nullptr;
   QMenu* Option = nullptr;
@@ -234,7 +242,9 @@ private:
 
   // ---- Library panel (mainwindow_library.cpp) ----
 public:
-  class TLibraryPanel& LibraryPanel() const { return *P_Bibo; }
+  class TLibraryPanel& LibraryPanel() const {
+    return *P_Bibo;
+  }
   // A prototype picked in the palette (its one-object circuit stream) or a macro
   // file of the macro page follows the mouse on the current board until dropped.
   void InsertFromLibrary(TStream& pick);
@@ -242,5 +252,22 @@ public:
 
 private:
   void CreateLibraryPanel();
+  // Lets a circuit body or a macro file follow the mouse on the current board.
+  void Place(TStream& pick, bool fromPalette);
+  void PlaceMacroFile(const QString& macroFile, bool fromPalette);
   TLibraryPanel* P_Bibo = nullptr;
+
+  // ---- Parts list and printing (mainwindow_print.cpp) ----
+public:
+  // Builds the parts list of the current board and shows it.
+  void SB_SListClick();
+  // The print preview of the current board.
+  void Drucken1Click();
+  TSList* PartsListWindow() const { return SList; }
+
+private:
+  void CreatePrintActions();
+  QAction *Drucken1 = nullptr, *Stueckliste = nullptr;
+  TSList* SList = nullptr;
+  TPrintDlg* PrintDlg = nullptr;
 };

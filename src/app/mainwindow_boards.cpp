@@ -9,6 +9,7 @@
 #include "core/platine.h"
 #include "core/sprachen.h"
 
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -156,7 +157,7 @@ void TForm1::BindMacro(TMakro& macro) {
 void TForm1::ComponentAdded(TPlatine& board, TIOBauteil& component, TReader& reader) {
   // The element flag; an element record can only be read by the front panel.
   if (reader.ReadBoolean() && !component.ElementClass.isEmpty()) FailElement(component);
-  if (component.IsMacroPin && board.OwnerMacro) {
+  if (component.IsMacroPin && board.OwnerMacro && board.OwnerMacro != readingMacro_) {
     std::vector<const TBTPin*> pins = MacroPinsByNumber(board);
     const auto* pin = static_cast<const TBTPin*>(&component);
     if (std::find(pins.begin(), pins.end(), pin) == pins.end()) pins.push_back(pin);
@@ -169,8 +170,9 @@ void TForm1::ComponentDeleted(TPlatine& board, TIOBauteil& component) {
     for (int i = int(open_.size()) - 1; i > 0; --i)
       if (&open_[i]->Board() == macro->InnerBoard.get()) RemoveTab(i);
   }
-  // A board being destroyed takes its owner macro along; nothing to keep in step then.
-  if (component.IsMacroPin && board.OwnerMacro && !board.NoPaint) {
+  // Only the board's delete operation: a board being destroyed takes its owner
+  // macro along, so there is nothing to keep in step then.
+  if (component.IsMacroPin && board.OwnerMacro && board.DeletingMacroPin) {
     // The remaining pins, numbered in list order as the board renumbers them.
     std::vector<const TBTPin*> pins;
     for (const auto& object : board.Objects)
@@ -182,7 +184,10 @@ void TForm1::ComponentDeleted(TPlatine& board, TIOBauteil& component) {
 
 void TForm1::ReadMacroCallback(TPlatine& board, TMakro& macro, TReader& reader, int fileVersion) {
   TPlatine& inner = board.MakeInnerBoard(macro);
-  inner.LoadFromStream(reader, fileVersion);
+  {
+    const QScopedValueRollback reading(readingMacro_, &macro);
+    inner.LoadFromStream(reader, fileVersion);
+  }
   inner.DeselectAll();
   // The decorations of the macro's front-panel design: none can exist before the front panel does.
   const int64_t at = reader.Stream().Position();
@@ -192,7 +197,7 @@ void TForm1::ReadMacroCallback(TPlatine& board, TMakro& macro, TReader& reader, 
   if (decorations > 0)
     throw EStreamError(
         QStringLiteral("Front-panel decoration \"%1\" can't be read: the front panel is not available")
-            .arg(reader.ReadString()),
+            .arg(Excerpt(reader.ReadString())),
         at);
   SetMacroPins(macro, MacroPinsByNumber(inner));
   BindMacro(macro);

@@ -3,8 +3,8 @@
 #include "app/boardview.h"
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
-#include "app/mainwindow.h"
 #include "app/library.h"
+#include "app/mainwindow.h"
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/makro.h"
@@ -225,6 +225,7 @@ void TForm1::CreateActions() {
   auto* helpKey = NewAction("HelpKey", QString(), QKeySequence(Qt::Key_F1));
   connect(helpKey, &QAction::triggered, this, [] { ShowHelp(0); });
   addActions({StartKey, StopKey, helpKey});
+  CreatePrintActions();
 }
 
 void TForm1::CreateMenus() {
@@ -232,7 +233,7 @@ void TForm1::CreateMenus() {
   Datei1->setObjectName(QStringLiteral("Datei1"));
   Datei1->addActions({DateiNeuBtn, ffnen2, Speichern1, Speichernals1});
   Datei1->addSeparator();
-  Datei1->addActions({Beispiele1, Makroimportieren1, MakroSpeichern1});
+  Datei1->addActions({Beispiele1, Makroimportieren1, MakroSpeichern1, Drucken1});
   Datei1->addSeparator();
   for (QAction* h : History)
     Datei1->addAction(h);
@@ -249,7 +250,7 @@ void TForm1::CreateMenus() {
 
   Option = menuBar()->addMenu(Tr("&Optionen", "&Options"));
   Option->setObjectName(QStringLiteral("Option"));
-  Option->addActions({Raster, Hinweistexte});
+  Option->addActions({Stueckliste, Raster, Hinweistexte});
 
   Fenster1 = menuBar()->addMenu(Tr("&Fenster", "&Window"));
   Fenster1->setObjectName(QStringLiteral("Fenster1"));
@@ -298,11 +299,11 @@ void TForm1::UpdateComponentMenu() {
 void TForm1::CreateToolBars() {
   ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->addActions({DateiNeuBtn, ffnen2, Speichern1});
+  ToolBar1->addActions({DateiNeuBtn, ffnen2, Speichern1, Drucken1});
   ToolBar1->addSeparator();
   ToolBar1->addActions({Ausschneiden1, Kopieren1, Einfgen1, Duplizieren1, Lschen1});
   ToolBar1->addSeparator();
-  ToolBar1->addActions({TextBtn, Raster});
+  ToolBar1->addActions({TextBtn, Raster, Stueckliste});
   ToolBar1->addSeparator();
   ToolBar1->addActions({ZoomPlus, ZoomMinus, ZoomPage, ZoomObjects, ZoomMarked});
 
@@ -360,6 +361,7 @@ void TForm1::UpdateEditActions() {
     a->setEnabled(selection);
   Einfgen1->setEnabled(idle && clipboard_.Size() > 0);
   ZoomObjects->setEnabled(idle && board.Count() > 0);
+  Drucken1->setEnabled(idle && board.Count() > 0);
   Allesauswhlen1->setEnabled(idle && board.Count() > 0);
   const bool macro = selection && std::any_of(board.Objects.begin(), board.Objects.end(),
                                               [](const auto& o) { return o->Selected && o->IsMacro; });

@@ -2,8 +2,8 @@
 // files and the macro files. A file that can't be read changes nothing; a save
 // that is cancelled or fails keeps the circuit.
 #include "app/boardview.h"
-#include "app/mainwindow.h"
 #include "app/library.h"
+#include "app/mainwindow.h"
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
@@ -18,6 +18,9 @@
 namespace {
 
 QString FolderOf(const QString& fileName) { return QFileInfo(fileName).absolutePath() + QLatin1Char('/'); }
+
+// Opening a project changes the working folder, so names are made full paths first.
+QString FullPath(const QString& fileName) { return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()); }
 
 TFileDialogRequest ProjectDialog(const QString& initialDir) {
   TFileDialogRequest request;
@@ -39,7 +42,8 @@ void TForm1::NewProject() {
   BoardModified = false;
 }
 
-QString TForm1::LoadProject(const QString& fileName) {
+QString TForm1::LoadProject(const QString& name) {
+  const QString fileName = FullPath(name);
   std::unique_ptr<TPlatine> board = CreateBoard();
   TReadOptions options;
   options.Compiled = compiling_;
@@ -60,7 +64,7 @@ QString TForm1::LoadProject(const QString& fileName) {
   ProjectDir = FolderOf(fileName);
   SetProjectFileName(fileName);
   root_->DeselectAll();
-  CurrentView().ZoomToObjects(false);
+  CurrentView().ZoomToObjectsUntilUsed();
   if (history_.Add(fileName)) UpdateHistoryMenu();
   FitFormsToScreen();
   BoardModified = false;
@@ -76,7 +80,8 @@ bool TForm1::OpenProject(const QString& fileName) {
   return false;
 }
 
-bool TForm1::SaveProject(const QString& fileName) {
+bool TForm1::SaveProject(const QString& name) {
+  const QString fileName = FullPath(name);
   const bool macro = IsMacroFileName(fileName);
   try {
     SaveProjectFile(fileName, macro ? CurrentBoard() : *root_, frontPanel_, compiling_);
@@ -159,18 +164,5 @@ void TForm1::Makroimportieren1Click() {
   request.DefaultExt = QStringLiteral("mak");
   request.FilterIndex = 2;
   const QString name = OpenFileDialog(request);
-  if (name.isEmpty()) return;
-  TPlatine& board = CurrentBoard();
-  try {
-    TMakro& macro = ImportMacroFile(name, board);
-    BindMacro(macro);
-    board.DeselectAll();
-    macro.SetSelected(true);
-  } catch (const std::exception& e) {
-    ShowError(Tr("Makro importieren", "Import macro"), QString::fromLocal8Bit(e.what()));
-    return;
-  }
-  BoardModified = true;
-  CurrentView().viewport()->update();
-  UpdateEditActions();
+  if (!name.isEmpty()) PlaceMacroFile(name, false);
 }

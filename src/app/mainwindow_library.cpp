@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/stream.h"
 
-#include <QDockWidget>
+#include <QSplitter>
 
 void TForm1::CreateLibraryPanel() {
   P_Bibo = new TLibraryPanel(this);
@@ -23,23 +23,33 @@ void TForm1::CreateLibraryPanel() {
   P_Bibo->OnInsert = [this](TStream& pick) { InsertFromLibrary(pick); };
   P_Bibo->OnInsertMacro = [this](const QString& file) { InsertMacroFromLibrary(file); };
 
-  auto* dock = new QDockWidget(this);
-  dock->setObjectName(QStringLiteral("P_BiboDock"));
-  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  dock->setTitleBarWidget(new QWidget(dock));
-  dock->setWidget(P_Bibo);
-  addDockWidget(Qt::LeftDockWidgetArea, dock);
   P_Bibo->ShowLibraryCategory(StartCategory, true);
+  // The panel opens at its own width; the board takes the rest.
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("P_BiboSplitter"));
+  splitter->setChildrenCollapsible(false);
+  splitter->setHandleWidth(6);
+  splitter->addWidget(P_Bibo);
+  splitter->addWidget(takeCentralWidget());
+  splitter->setStretchFactor(1, 1);
+  // A plain strip the user can see and grab, whatever the style draws.
+  QSplitterHandle* handle = splitter->handle(1);
+  QPalette strip = handle->palette();
+  strip.setColor(QPalette::Window, strip.color(QPalette::Mid));
+  handle->setPalette(strip);
+  handle->setAutoFillBackground(true);
+  setCentralWidget(splitter);
 }
 
-void TForm1::InsertFromLibrary(TStream& pick) {
+void TForm1::InsertFromLibrary(TStream& pick) { Place(pick, true); }
+
+void TForm1::InsertMacroFromLibrary(const QString& macroFile) { PlaceMacroFile(macroFile, true); }
+
+void TForm1::Place(TStream& pick, bool fromPalette) {
   if (inRun_) return;
-  TPlatineView& view = CurrentView();
-  view.PlaceFromPalette = true;
   try {
-    if (!view.PasteFromStream(pick, FormatVersion)) view.PlaceFromPalette = false;
+    CurrentView().PasteFromStream(pick, FormatVersion, fromPalette);
   } catch (const std::exception& e) {
-    view.PlaceFromPalette = false;
     ShowError(Tr("Einfügen", "Paste"), QString::fromLocal8Bit(e.what()));
     return;
   }
@@ -48,8 +58,8 @@ void TForm1::InsertFromLibrary(TStream& pick) {
 }
 
 // The macro is read once on a board of its own and placed like a pasted copy, so
-// it hangs at the mouse as any prototype does.
-void TForm1::InsertMacroFromLibrary(const QString& macroFile) {
+// it hangs at the mouse as any prototype does; the clipboard keeps what it holds.
+void TForm1::PlaceMacroFile(const QString& macroFile, bool fromPalette) {
   if (inRun_) return;
   TMemoryStream pick;
   try {
@@ -64,5 +74,5 @@ void TForm1::InsertMacroFromLibrary(const QString& macroFile) {
     return;
   }
   pick.SetPosition(0);
-  InsertFromLibrary(pick);
+  Place(pick, fromPalette);
 }

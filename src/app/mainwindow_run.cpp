@@ -46,7 +46,9 @@ private:
 
 QString RateText(int32_t steps) {
   if (steps < 10000) return QString::number(steps) + QStringLiteral(" Hz");
-  return QLocale().toString(steps / 1000.0, 'f', 1) + QStringLiteral(" kHz");
+  QLocale locale; // a group separator would read as the decimal one ("7.131,4" in German)
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(steps / 1000.0, 'f', 1) + QStringLiteral(" kHz");
 }
 
 QString TForm1::StatusText() const { return Status->text(); }
@@ -91,12 +93,19 @@ void TForm1::SB_StartMouseMove() {
 
 void TForm1::FrontPanelStartRequest() {
   SB_Start->setChecked(true);
-  if (inRun_) return;
-  QMetaObject::invokeMethod(this, &TForm1::StartSimulation, Qt::QueuedConnection);
+  if (inRun_ || startQueued_) return;
+  startQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (startQueued_) StartSimulation();
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm1::StartSimulation() {
   startArmed_ = false;
+  startQueued_ = false;
   if (inRun_) return;
   inRun_ = true;
   SB_Start->setChecked(true);
@@ -158,6 +167,10 @@ void TForm1::StartSimulation() {
 }
 
 void TForm1::SB_StopClick() {
+  if (startQueued_) {
+    startQueued_ = false;
+    SB_Stop->setChecked(true);
+  }
   if (!SimRunning) return;
   CtlHiTimer1->SetEnabled(false);
   SimRunning = false;

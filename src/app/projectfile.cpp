@@ -17,7 +17,9 @@ namespace {
 // Sets a board's library flag for one read or write.
 class TLibraryScope {
 public:
-  TLibraryScope(TPlatine& board, bool on) : board_(board), was_(board.LibraryMode) { board.LibraryMode = on || was_; }
+  TLibraryScope(TPlatine& board, bool on) : board_(board), was_(board.LibraryMode) {
+    board.LibraryMode = on || was_;
+  }
   ~TLibraryScope() { board_.LibraryMode = was_; }
   TLibraryScope(const TLibraryScope&) = delete;
   TLibraryScope& operator=(const TLibraryScope&) = delete;
@@ -27,14 +29,6 @@ private:
   bool was_;
 };
 
-// Errors of the content get the file's name; those of opening and committing name it already.
-[[noreturn]] void ThrowForFile(const QString& path, const EStreamError& error) {
-  if (error.Message().contains(path)) throw error;
-  QString message = QStringLiteral("\"%1\": %2").arg(path, error.Message());
-  if (error.Offset() >= 0) message += QStringLiteral(" (byte offset %1)").arg(error.Offset());
-  throw EStreamError(message, error.Offset());
-}
-
 // The front panel's decorations: until its designer exists there are none to take them.
 void SkipEmptyDecorations(TReader& reader) {
   const int64_t at = reader.Stream().Position();
@@ -42,7 +36,8 @@ void SkipEmptyDecorations(TReader& reader) {
   if (count < 0) throw EStreamError(QStringLiteral("Invalid decoration count %1").arg(count), at);
   if (count > 0)
     throw EStreamError(
-        QStringLiteral("Front-panel decoration \"%1\" can't be read: no front panel to take it").arg(reader.ReadString()),
+        QStringLiteral("Front-panel decoration \"%1\" can't be read: no front panel to take it")
+            .arg(Excerpt(reader.ReadString())),
         at);
 }
 
@@ -55,21 +50,24 @@ QString FindFolder(const QString& name, const QString& in) {
 
 void WriteFileHeader(TWriter& writer, bool compiled) {
   if (compiled)
-    for (int i = 0; i < CompiledPrefixCount; ++i) writer.WriteInteger(int32_t(QRandomGenerator::global()->bounded(30000)));
+    for (int i = 0; i < CompiledPrefixCount; ++i)
+      writer.WriteInteger(int32_t(QRandomGenerator::global()->bounded(30000)));
   const TFileHeader header;
-  const uint8_t bytes[5] = {header.Signature, uint8_t(header.Signature2 & 0xFF), uint8_t(header.Signature2 >> 8),
-                            header.Version, header.Reserved};
+  const uint8_t bytes[5] = {header.Signature, uint8_t(header.Signature2 & 0xFF),
+                            uint8_t(header.Signature2 >> 8), header.Version, header.Reserved};
   writer.Write(bytes, sizeof bytes);
 }
 
 int ReadFileHeader(TReader& reader, bool compiled) {
   if (compiled)
-    for (int i = 0; i < CompiledPrefixCount; ++i) reader.ReadInteger();
+    for (int i = 0; i < CompiledPrefixCount; ++i)
+      reader.ReadInteger();
   const int64_t at = reader.Stream().Position();
   uint8_t bytes[5];
   reader.Read(bytes, sizeof bytes);
   const TFileHeader expected;
-  if (bytes[0] != expected.Signature || bytes[1] != (expected.Signature2 & 0xFF) || bytes[2] != (expected.Signature2 >> 8))
+  if (bytes[0] != expected.Signature || bytes[1] != (expected.Signature2 & 0xFF) ||
+      bytes[2] != (expected.Signature2 >> 8))
     throw EStreamError(QStringLiteral("Not a Tessovar file: the file header is missing"), at);
   if (bytes[3] < 1 || bytes[3] > FormatVersion)
     throw EStreamError(QStringLiteral("Unknown file format version %1 (this program reads 1 to %2)")
@@ -93,12 +91,14 @@ void TFrontPanelRecord::Write(TWriter& writer) const {
   writer.WriteRawInt16(Height);
   writer.WriteShortString(Title, 50);
   writer.WriteInteger(int32_t(TabCaptions.size()));
-  for (const QString& caption : TabCaptions) writer.WriteString(caption);
+  for (const QString& caption : TabCaptions)
+    writer.WriteString(caption);
   writer.WriteInteger(TabIndex);
   for (bool option : {cb_Setup, cb_Open, cb_Save, cb_Help, cb_ToolTitel, cb_skalierbar, cb_AutoSave})
     writer.WriteBoolean(option);
   writer.WriteString(HelpFile);
-  for (bool option : {ShowHint, cb_HintBtn, cb_Print, cb_Copy}) writer.WriteBoolean(option);
+  for (bool option : {ShowHint, cb_HintBtn, cb_Print, cb_Copy})
+    writer.WriteBoolean(option);
   writer.WriteString(IconFile);
   writer.WriteBoolean(cb_HW);
   writer.WriteRawInt32(Color);
@@ -117,12 +117,15 @@ void TFrontPanelRecord::Read(TReader& reader, int fileVersion) {
     const int32_t tabs = reader.ReadInteger();
     if (tabs < 0 || tabs > reader.Stream().Remaining())
       throw EStreamError(QStringLiteral("Invalid front-panel page count %1").arg(tabs), at);
-    for (int32_t i = 0; i < tabs; ++i) r.TabCaptions << reader.ReadString();
+    for (int32_t i = 0; i < tabs; ++i)
+      r.TabCaptions << reader.ReadString();
     r.TabIndex = reader.ReadInteger();
-    for (bool* option : {&r.cb_Setup, &r.cb_Open, &r.cb_Save, &r.cb_Help, &r.cb_ToolTitel, &r.cb_skalierbar, &r.cb_AutoSave})
+    for (bool* option :
+         {&r.cb_Setup, &r.cb_Open, &r.cb_Save, &r.cb_Help, &r.cb_ToolTitel, &r.cb_skalierbar, &r.cb_AutoSave})
       *option = reader.ReadBoolean();
     r.HelpFile = reader.ReadString();
-    for (bool* option : {&r.ShowHint, &r.cb_HintBtn, &r.cb_Print, &r.cb_Copy}) *option = reader.ReadBoolean();
+    for (bool* option : {&r.ShowHint, &r.cb_HintBtn, &r.cb_Print, &r.cb_Copy})
+      *option = reader.ReadBoolean();
     r.IconFile = reader.ReadString();
     r.cb_HW = reader.ReadBoolean();
     r.Color = reader.ReadRawInt32();
@@ -142,7 +145,9 @@ void TFrontPanelRecord::Read(TReader& reader, int fileVersion) {
 
 // --- Projects and macros ----------------------------------------------------
 
-bool IsMacroFileName(const QString& path) { return QFileInfo(path).suffix().toUpper() == QLatin1String("MAK"); }
+bool IsMacroFileName(const QString& path) {
+  return QFileInfo(path).suffix().toUpper() == QLatin1String("MAK");
+}
 
 void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled) {
   WriteFileHeader(writer, compiled);
@@ -151,14 +156,15 @@ void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& fro
   frontPanel.Write(writer);
 }
 
-void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled) {
+void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel,
+                     bool compiled) {
   try {
     TFileStream file(path, TFileStream::Mode::Create);
     TWriter writer(file);
     WriteProject(writer, board, frontPanel, compiled);
     file.Commit();
-  } catch (const EStreamError& error) {
-    ThrowForFile(path, error);
+  } catch (...) {
+    RethrowForFile(path);
   }
 }
 
@@ -180,6 +186,7 @@ TProjectInfo ReadProject(TReader& reader, TPlatine& board, const TReadOptions& o
     throw;
   }
   board.DeselectAll();
+  board.TidyWires();
   return info;
 }
 
@@ -188,15 +195,16 @@ TProjectInfo OpenProjectFile(const QString& path, TPlatine& board, const TReadOp
     TFileStream file(path, TFileStream::Mode::Read);
     TReader reader(file);
     return ReadProject(reader, board, options);
-  } catch (const EStreamError& error) {
-    ThrowForFile(path, error);
+  } catch (...) {
+    RethrowForFile(path);
   }
 }
 
 void SyncMacroPins(TMakro& macro) {
   if (!macro.InnerBoard) return;
   macro.SetPinCount(macro.InnerBoard->CountMacroPins());
-  for (int k = 1; k <= macro.TotalPins; ++k) macro.SetPinName(k, macro.InnerBoard->GetMacroPinName(k));
+  for (int k = 1; k <= macro.TotalPins; ++k)
+    macro.SetPinName(k, macro.InnerBoard->GetMacroPinName(k));
 }
 
 TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
@@ -209,13 +217,14 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
     TPlatine& inner = board.MakeInnerBoard(*macro);
     inner.LoadFromStream(reader, version);
     inner.DeselectAll();
+    inner.TidyWires();
     SkipEmptyDecorations(reader);
     SyncMacroPins(*macro);
     TMakro& added = *macro;
     board.AddObject(std::move(macro));
     return added;
-  } catch (const EStreamError& error) {
-    ThrowForFile(path, error);
+  } catch (...) {
+    RethrowForFile(path);
   }
 }
 
@@ -258,7 +267,8 @@ TMacroPage BuildMacroPage(const QString& folder, const std::function<void(int)>&
     const QString path = dir + names[i];
     TMakro& macro = ImportMacroFile(path, board);
     TMacroPageEntry entry{QFileInfo(names[i]).completeBaseName(), path, macro.TotalPins, {}};
-    for (int k = 1; k <= macro.TotalPins; ++k) entry.PinNames << macro.InnerBoard->GetMacroPinName(k);
+    for (int k = 1; k <= macro.TotalPins; ++k)
+      entry.PinNames << macro.InnerBoard->GetMacroPinName(k);
     page.Entries.push_back(std::move(entry));
     if (progress) progress(int(Round(Extended(i + 1) / names.size() * 100)));
   }

@@ -42,8 +42,8 @@ int ReadLibraryHeader(TReader& reader);
 // is, so nothing of a project is lost. The members start with a new project's values.
 struct TFrontPanelRecord {
   int16_t Left = 60, Top = 60, Width = 220, Height = 180;
-  QString Title;            // string[50]; "Frontplatte" / "Front panel"
-  QStringList TabCaptions;  // one tab "Frontplatte 1" / "Front panel 1"
+  QString Title;           // string[50]; "Frontplatte" / "Front panel"
+  QStringList TabCaptions; // one tab "Frontplatte 1" / "Front panel 1"
   int32_t TabIndex = 0;
   bool cb_Setup = true, cb_Open = true, cb_Save = true, cb_Help = false, cb_ToolTitel = false,
        cb_skalierbar = false, cb_AutoSave = true;
@@ -81,10 +81,12 @@ bool IsMacroFileName(const QString& path);
 // Writes a project or macro: header, the circuit of `board`, the decorations of the
 // front panel (a count of 0: none exist yet) and the window record. A board with
 // its library flag set writes the library layout.
-void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled = false);
+void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel,
+                  bool compiled = false);
 // The same into a file: a temporary file in the same folder renamed over the old
 // one, so a failed save leaves the old file as it was. Throws EStreamError.
-void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled = false);
+void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel,
+                     bool compiled = false);
 
 // Reads a project or macro stream into `board`, which must be empty and set up by
 // the caller (events bound). On any error the board is empty again and EStreamError

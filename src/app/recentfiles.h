@@ -13,8 +13,8 @@ public:
 
   // Reads [History] D1..D4 (missing keys are empty).
   void Load(const TIniFile& ini);
-  // Puts a ".prj" name first, dropping the oldest; a name already listed (in any
-  // letter case) keeps its place. Nothing in runtime mode. True when the list changed.
+  // Puts a ".prj" name first as a full path, dropping the oldest; a name already
+  // listed (in any letter case) keeps its place. Nothing in runtime mode. True when the list changed.
   bool Add(const QString& fileName);
   // Writes D1..D4 and updates the file at once; nothing in runtime mode. Throws EStreamError.
   void Save(TIniFile& ini) const;

@@ -30,25 +30,13 @@ bool OddHigh(const TIOBauteil& c) {
   return odd;
 }
 
-// Writes a glyph text with its top-left at (dx, dy) from the body centre.
-void Glyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy, const char* text) {
-  canvas.Font.Name = QStringLiteral("ARIAL");
-  canvas.Font.Height = height;
-  canvas.Font.Style = 0;
-  canvas.Font.Escapement = 0;
-  canvas.Font.Color = c.Selected ? clRed : c.NameColour;
-  canvas.Brush.Style = bsClear;
-  canvas.TextOut(c.Body.Left + c.Body.Width() / 2 + dx, c.Body.Top + c.Body.Height() / 2 + dy,
-                 QLatin1String(text));
-}
-
-void AndGlyph(const TIOBauteil& c, TCanvas& canvas) { Glyph(c, canvas, 60, -20, -30, "&"); }
+void AndGlyph(const TIOBauteil& c, TCanvas& canvas) { PaintGlyph(c, canvas, 60, -20, -30, "&"); }
 
 // "1" with ">" over "=", which read together as the greater-or-equal sign.
 void OrGlyph(const TIOBauteil& c, TCanvas& canvas) {
-  Glyph(c, canvas, 60, -5, -30, "1");
-  Glyph(c, canvas, 40, -28, -28, ">");
-  Glyph(c, canvas, 40, -28, -10, "=");
+  PaintGlyph(c, canvas, 60, -5, -30, "1");
+  PaintGlyph(c, canvas, 40, -28, -28, ">");
+  PaintGlyph(c, canvas, 40, -28, -10, "=");
 }
 
 // The stroke at the output side that marks a negated output.
@@ -62,11 +50,6 @@ void NegationStroke(const TIOBauteil& c, TCanvas& canvas) {
     canvas.MoveTo(c.Body.Right + 16, cy);
     canvas.LineTo(c.Body.Right, cy - 16);
   }
-}
-
-void ClearLabels(std::vector<TPinRec>& pins) {
-  for (TPinRec& pin : pins)
-    pin.Name.clear();
 }
 
 } // namespace
@@ -85,7 +68,7 @@ void TBTInverter::SetInputNames() { ClearLabels(Inputs); }
 void TBTInverter::SetOutputNames() { ClearLabels(Outputs); }
 
 void TBTInverter::PaintSymbol(TCanvas& canvas) {
-  Glyph(*this, canvas, 48, -10, -34, "1");
+  PaintGlyph(*this, canvas, 48, -10, -34, "1");
   NegationStroke(*this, canvas);
 }
 
@@ -181,8 +164,8 @@ TBTExor::TBTExor() { ApplyTypeInfo(*this, ExorInfo); }
 const char* TBTExor::ClassName() const { return ExorInfo.ClassName; }
 void TBTExor::Calculate() { SetOutputBool(0, OddHigh(*this)); }
 void TBTExor::PaintSymbol(TCanvas& canvas) {
-  Glyph(*this, canvas, 60, -5, -30, "1");
-  Glyph(*this, canvas, 40, -28, -20, "=");
+  PaintGlyph(*this, canvas, 60, -5, -30, "1");
+  PaintGlyph(*this, canvas, 40, -28, -20, "=");
 }
 
 void RegisterGateClasses() {

@@ -15,6 +15,25 @@ void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info) {
   component.WantsTick = info.WantsTick;
 }
 
+TBTTyped::TBTTyped(const TTypeInfo& info, const char* symbol, const char* symbolEn)
+    : Info(info), symbol_(symbol), symbolEn_(symbolEn) {}
+
+const char* TBTTyped::ClassName() const { return Info.ClassName; }
+
+void TBTTyped::PaintSymbol(TCanvas& canvas) {
+  if (symbol_) PaintCaption(canvas, Tr(symbol_, symbolEn_ ? symbolEn_ : symbol_), NameColour);
+}
+
+void TBTTyped::LoadFromStream(TReader& reader, int fileVersion) {
+  const int64_t at = reader.Stream().Position();
+  TGrundBT::LoadFromStream(reader, fileVersion);
+  CheckRecord(at);
+}
+
+void TBTTyped::CheckRecord(int64_t recordAt) const {
+  CheckPinCounts(*this, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
+}
+
 void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs,
                     int64_t recordAt) {
   const int in = component.InputCount, out = component.OutputCount;
@@ -30,4 +49,25 @@ void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, i
           .arg(range)
           .arg(outputs),
       recordAt);
+}
+
+void PaintGlyph(const TIOBauteil& c, TCanvas& canvas, int height, int dx, int dy, const char* text) {
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = height;
+  canvas.Font.Style = 0;
+  canvas.Font.Escapement = 0;
+  canvas.Font.Color = c.Selected ? clRed : c.NameColour;
+  canvas.Brush.Style = bsClear;
+  canvas.TextOut(c.Body.Left + c.Body.Width() / 2 + dx, c.Body.Top + c.Body.Height() / 2 + dy,
+                 QLatin1String(text));
+}
+
+void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter) {
+  for (int i = 0; i < count; ++i)
+    pins[first + i].Name = QLatin1String(letter) + QString::number(i);
+}
+
+void ClearLabels(std::vector<TPinRec>& pins) {
+  for (TPinRec& pin : pins)
+    pin.Name.clear();
 }

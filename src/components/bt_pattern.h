@@ -2,7 +2,7 @@
 // by its constructor, and the edge and on-change conventions of the step.
 #pragma once
 
-#include "core/iobauteil.h"
+#include "core/grundbt.h"
 
 #include <cstdint>
 
@@ -24,9 +24,41 @@ struct TTypeInfo {
 // get the type's own labels.
 void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info);
 
+// A type that describes itself by its TTypeInfo: its class name, the symbol text
+// written in its body by language (none when null) and the check of the pin
+// counts its record brings. The class that labels the pins applies the
+// description in its constructor, so its labels are the ones given.
+class TBTTyped : public TGrundBT {
+public:
+  const char* ClassName() const override;
+  void PaintSymbol(TCanvas& canvas) override;
+  void LoadFromStream(TReader& reader, int fileVersion) override;
+
+protected:
+  TBTTyped(const TTypeInfo& info, const char* symbol = nullptr, const char* symbolEn = nullptr);
+  // Throws when the record's pin counts are not the type's; `recordAt` is where
+  // the record began. By default only the counts of a new component fit.
+  virtual void CheckRecord(int64_t recordAt) const;
+
+  const TTypeInfo& Info;
+
+private:
+  const char* symbol_;
+  const char* symbolEn_;
+};
+
 // Refuses a record with pin counts the type can't have, before a step would
 // index a pin that isn't there. `recordAt` is where the record began.
 void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs, int64_t recordAt);
+
+// Labels `count` pins from `first` on as the letter and the decimal index: "D0", "D1", ...
+void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter);
+// Empties every label, for types whose pins show none.
+void ClearLabels(std::vector<TPinRec>& pins);
+
+// Writes a glyph text in "ARIAL" with its top-left at (dx, dy) from the body
+// centre: red when the component is selected, else in its NameColour.
+void PaintGlyph(const TIOBauteil& component, TCanvas& canvas, int height, int dx, int dy, const char* text);
 
 enum class TEdge : uint8_t { None, Rising, Falling };
 
@@ -47,4 +79,12 @@ inline void WriteOutputsOnChange(TIOBauteil& component, int32_t& lastWritten, in
   for (int k = 0; k < n; ++k)
     component.SetOutputBool(k, (uint32_t(pattern) >> (n - 1 - k)) & 1u);
   lastWritten = pattern;
+}
+
+// The word that `count` inputs from `first` on form, the first one as bit 0.
+inline uint32_t InputWord(const TIOBauteil& component, int first, int count) {
+  uint32_t word = 0;
+  for (int i = 0; i < count; ++i)
+    word |= uint32_t(component.GetInputBool(first + i)) << i;
+  return word;
 }

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 // A fixed-size dialog closed by OK (result 1) or Cancel (result 2; also Escape
@@ -25,13 +24,16 @@ namespace {
 // the title-bar help button.
 class TPropertyDialog : public QDialog {
 public:
-  TPropertyDialog(const char* name, const QString& caption, int helpTopic) : helpTopic_(helpTopic) {
+  TPropertyDialog(const char* name, const QString& caption, int helpTopic) {
     setObjectName(QLatin1String(name));
+    SetHelpTopic(helpTopic);
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
   }
   void reject() override { done(mrCancel); }
+  // Kept as the property "HelpContext", where the caller's choice can be seen.
+  void SetHelpTopic(int topic) { setProperty("HelpContext", topic); }
 
 protected:
   // Adds the group box that holds the fields, then (once) the two buttons.
@@ -48,15 +50,13 @@ protected:
     static_cast<QVBoxLayout*>(layout())->addLayout(buttons.Row);
   }
   void keyPressEvent(QKeyEvent* event) override {
-    if (helpTopic_ != 0 && event->matches(QKeySequence::HelpContents)) {
-      ShowHelp(helpTopic_);
+    const int topic = property("HelpContext").toInt();
+    if (topic != 0 && event->matches(QKeySequence::HelpContents)) {
+      ShowHelp(topic);
       return;
     }
     QDialog::keyPressEvent(event);
   }
-
-private:
-  int helpTopic_;
 };
 
 QComboBox* WidthCombo(QWidget* parent) {
@@ -159,8 +159,9 @@ bool EditInputCount(int& count) {
   return true;
 }
 
-bool EditChannelCount(int& widthIndex) {
+bool EditChannelCount(int& widthIndex, int helpTopic) {
   TAnalogMux_dlg& dialog = Shared(AnalogMux_dlg);
+  dialog.SetHelpTopic(helpTopic);
   dialog.cbInputs->setCurrentIndex(widthIndex);
   if (ShowModal(dialog) != mrOk) return false;
   widthIndex = dialog.cbInputs->currentIndex();

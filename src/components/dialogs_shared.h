@@ -18,8 +18,9 @@ void FreeSharedDialogs();
 // OK, copies the fields back and returns true.
 // The input-count dialog TE_Anz_dlg (2 to 16 inputs).
 bool EditInputCount(int& count);
-// The channel-count dialog TAnalogMux_dlg: item index 0..3 for 2, 4, 8, 16 channels.
-bool EditChannelCount(int& widthIndex);
+// The channel-count dialog TAnalogMux_dlg: item index 0..3 for 2, 4, 8, 16
+// channels; its help opens `helpTopic`, the topic of the component it edits.
+bool EditChannelCount(int& widthIndex, int helpTopic);
 // The address decoder dialog TAdec_dlg: item index 0..3 and the texts of the
 // address range as typed.
 bool EditAddressRange(int& widthIndex, QString& fromText, QString& toText);

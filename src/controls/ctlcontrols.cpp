@@ -4,8 +4,8 @@
 
 #include "controls/ctldraw.h"
 #include "controls/ctldrawstate.h"
+#include "platform/desktop.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -343,7 +343,13 @@ void TCtlCustomSimpleLabel::AdjustBounds() {
   TRect r{0, 0, width(), 0};
   CtlCalcTextRect(CtlCanvasFont(*this, FontColor()), Caption(), &font3D_, r, TextFormat(), MultiLine(),
                   ShowAccelChar(), 0);
-  resize(r.Width(), r.Height());
+  textSize_ = QSize(r.Width(), r.Height());
+  updateGeometry();
+  resize(textSize_);
+}
+
+QSize TCtlCustomSimpleLabel::sizeHint() const {
+  return AutoSize() ? textSize_ : TCtlBaseGraphicControl::sizeHint();
 }
 
 void TCtlCustomSimpleLabel::Paint(TCanvas& canvas) {
@@ -371,7 +377,7 @@ TCtlShellOpenFn& ShellOpen() {
 
 bool OpenThroughDesktop(const QString& target) {
   if (ShellOpen()) return ShellOpen()(target);
-  return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+  return OpenWithDesktop(QUrl::fromUserInput(target));
 }
 
 } // namespace

@@ -66,6 +66,8 @@ public:
   void SetColor(TColor value);
   bool MouseOver() const { return mouseOver_; }
   bool Focused() const { return focused_; }
+  // The size the control is made with, so that a layout gives it room.
+  QSize sizeHint() const override { return {100, 40}; }
 
   TCtlNotifyEvent OnMouseEnter, OnMouseExit;
   // After a focus change has completed.
@@ -149,6 +151,7 @@ public:
   explicit TCtlBaseGraphicControl(QWidget* parent = nullptr);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool value);
+  QSize sizeHint() const override { return {30, 30}; }
 
 protected:
   virtual void Paint(TCanvas& canvas) = 0;
@@ -221,6 +224,8 @@ class TCtlCustomSimpleLabel : public TCtlBaseLabel {
 public:
   explicit TCtlCustomSimpleLabel(QWidget* parent = nullptr);
   TCtl3DCaption& Font3D() { return font3D_; }
+  // With AutoSize the size of the text.
+  QSize sizeHint() const override;
 
 protected:
   void AdjustBounds() override;
@@ -228,6 +233,7 @@ protected:
 
 private:
   TCtl3DCaption font3D_;
+  QSize textSize_;
   bool painting_ = false;
 };
 

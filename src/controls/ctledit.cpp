@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -223,6 +224,8 @@ void TCtlCaret::Paint(QPainter& painter) const {
 
 TCtlBaseEdit::TCtlBaseEdit(QWidget* parent) : TCtlCustomBevelPanel(parent), caret_(*this) {
   resize(width(), 21);
+  // Like a standard edit: as wide as there is room, as high as its text needs.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   Bevel().SetMode(bmWindows);
   auto bevelChanged = Bevel().OnChange;
   Bevel().OnChange = [this, bevelChanged](TCtlObject* sender) {
@@ -232,6 +235,7 @@ TCtlBaseEdit::TCtlBaseEdit(QWidget* parent) : TCtlCustomBevelPanel(parent), care
   SetColor(clWhite);
   setCursor(Qt::IBeamCursor);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   delimiters_.set(' ');
   font3D_.OnChange = [this](TCtlObject*) { update(); };
   extendTimerId_ = CtlApplication().AddTimer(200, [this](TCtlTimerPool*) { ExtendTick(); });
@@ -543,14 +547,32 @@ void TCtlBaseEdit::keyPressEvent(QKeyEvent* e) {
   if (HandleKey(e)) return;
   const QString typed = e->text();
   if (!typed.isEmpty() && typed[0].unicode() > 31 && typed[0].unicode() != 127) {
-    typing_ = true;
-    InsertText(charCase_ == ecUpperCase   ? typed.toUpper()
-               : charCase_ == ecLowerCase ? typed.toLower()
-                                          : typed);
-    typing_ = false;
+    Type(typed);
     return;
   }
   e->ignore();
+}
+
+void TCtlBaseEdit::Type(const QString& typed) {
+  QString text;
+  for (QChar c : typed)
+    if (c.unicode() > 31 && c.unicode() != 127) text += c;
+  if (text.isEmpty()) return;
+  typing_ = true;
+  InsertText(charCase_ == ecUpperCase ? text.toUpper() : charCase_ == ecLowerCase ? text.toLower() : text);
+  typing_ = false;
+}
+
+// Only the finished text counts; a composition in progress is not shown.
+void TCtlBaseEdit::inputMethodEvent(QInputMethodEvent* e) {
+  Type(e->commitString());
+  e->accept();
+}
+
+// A candidate window opens at the caret.
+QVariant TCtlBaseEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return query == Qt::ImCursorRectangle ? QVariant(caret_.Rect())
+                                        : TCtlCustomBevelPanel::inputMethodQuery(query);
 }
 
 void TCtlBaseEdit::keyReleaseEvent(QKeyEvent* e) {
@@ -909,6 +931,14 @@ void TCtlCustomEdit::AdjustHeight() {
   const int text = FontHeight() * 5 / 4;
   const int h = Bevel().Mode() == bmWindows ? text + 5 : text + 2 * Bevel().TotalWidth();
   resize(std::max(width(), buttons_.Count() * buttonWidth_ + 30), h);
+  updateGeometry();
+}
+
+QSize TCtlCustomEdit::sizeHint() const {
+  QSize hint = TCtlBaseEdit::sizeHint();
+  hint.setWidth(std::max(hint.width(), buttons_.Count() * buttonWidth_ + 30));
+  if (autoHeight_) hint.setHeight(height());
+  return hint;
 }
 
 void TCtlCustomEdit::resizeEvent(QResizeEvent* e) {

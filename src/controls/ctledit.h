@@ -146,6 +146,7 @@ public:
 
   explicit TCtlBaseEdit(QWidget* parent = nullptr);
   ~TCtlBaseEdit() override;
+  QSize sizeHint() const override { return {100, 21}; }
 
   // A different text replaces the old one (cut to MaxLength), puts the cursor at 1
   // and notifies; an equal text changes nothing.
@@ -236,6 +237,9 @@ protected:
   void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  // Dead keys, compose sequences and input methods deliver their text here.
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -246,6 +250,8 @@ protected:
   void focusOutEvent(QFocusEvent* e) override;
 
 private:
+  // Inserts text as typed: printable characters only, in the CharCase.
+  void Type(const QString& typed);
   void Change(int position);
   void StoreText(const QString& value);
   void TrackModifiers(Qt::KeyboardModifiers modifiers);
@@ -359,6 +365,8 @@ public:
   TCtlUserButtonStyle ButtonStyle() const { return buttonStyle_; }
   void SetButtonStyle(TCtlUserButtonStyle value);
   int ScrollOffset() const { return scrollOffset_; }
+  // Room for the buttons; with AutoHeight as high as the font asks.
+  QSize sizeHint() const override;
 
 protected:
   void DrawText(TCanvas& canvas) override;

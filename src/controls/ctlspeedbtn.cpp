@@ -237,6 +237,7 @@ void TCtlBaseGraphicButton::SetDropDownCombo(bool value) {
   if (value == dropDownCombo_) return;
   dropDownCombo_ = value;
   resize(width() + (value ? dropdownComboWidth_ : -dropdownComboWidth_), height());
+  updateGeometry();
   update();
 }
 
@@ -244,6 +245,7 @@ void TCtlBaseGraphicButton::SetDropdownComboWidth(int value) {
   if (value == dropdownComboWidth_) return;
   if (dropDownCombo_) resize(width() + value - dropdownComboWidth_, height());
   dropdownComboWidth_ = value;
+  updateGeometry();
   update();
 }
 

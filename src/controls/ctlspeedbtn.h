@@ -58,6 +58,7 @@ class TCtlBaseGraphicButton : public TCtlBaseControl {
 public:
   explicit TCtlBaseGraphicButton(QWidget* parent = nullptr);
   ~TCtlBaseGraphicButton() override;
+  QSize sizeHint() const override { return {25 + ComboWidth(), 25}; }
 
   const QString& Caption() const { return caption_; }
   void SetCaption(const QString& value);
@@ -120,6 +121,8 @@ public:
   void DropDown();
 
 protected:
+  // The arrow part's width while the button has one.
+  int ComboWidth() const { return dropDownCombo_ ? dropdownComboWidth_ : 0; }
   // The one place where the state changes, with repaint and the leave check.
   void SetState(uint8_t state, bool fromRelease = false);
   // Whether the point counts as over the button; `strict` excludes the right edge.
@@ -200,6 +203,7 @@ public:
 
   TCtlUserButtonStyle Style() const { return style_; }
   void SetStyle(TCtlUserButtonStyle value);
+  QSize sizeHint() const override { return {23 + ComboWidth(), 22}; }
 
 protected:
   int FrameWidth() const override;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -172,6 +173,25 @@ QString CtlProcessorType() {
 }
 
 QString CtlTempPath() { return PrivateTempDir(); }
+
+namespace {
+
+TCtlPrinterNamesFn& PrinterNames() {
+  static TCtlPrinterNamesFn handler;
+  return handler;
+}
+
+} // namespace
+
+QStringList CtlPrinterNames() {
+  return PrinterNames() ? PrinterNames()() : QPrinterInfo::availablePrinterNames();
+}
+
+TCtlPrinterNamesFn SetCtlPrinterNamesHandler(TCtlPrinterNamesFn handler) {
+  TCtlPrinterNamesFn previous = std::move(PrinterNames());
+  PrinterNames() = std::move(handler);
+  return previous;
+}
 
 QStringList CtlEnvironment() {
   QStringList list;

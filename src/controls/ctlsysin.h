@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 // Memory figures in bytes, as the platform's memory status gives them.
 struct TCtlMemoryStatus {
@@ -43,7 +44,12 @@ int CtlProcessorTypeNumber();
 QString CtlProcessorTypeName(int type);
 QString CtlProcessorType(); // the name, or the architecture for a type number of 0
 
-QString CtlTempPath();                     // the private temporary folder, ending with '/'
+QString CtlTempPath(); // the private temporary folder, ending with '/'
+// The printer names of the platform's print system, through a replaceable function
+// so that tests can give their own; an empty function restores the platform's.
+QStringList CtlPrinterNames();
+using TCtlPrinterNamesFn = std::function<QStringList()>;
+TCtlPrinterNamesFn SetCtlPrinterNamesHandler(TCtlPrinterNamesFn handler);
 QStringList CtlEnvironment();              // the process environment in its own order
 QString CtlComputerName();                 // empty when unknown
 QString CtlUserName();                     // empty when unknown

@@ -8,7 +8,6 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStyleHints>
 #include <algorithm>
@@ -155,7 +154,7 @@ QStringList TCtlSysInfo::AllFonts() const {
 }
 
 QStringList TCtlSysInfo::AllPrinters() const {
-  QStringList names = QPrinterInfo::availablePrinterNames();
+  QStringList names = CtlPrinterNames();
   names.sort();
   return names;
 }

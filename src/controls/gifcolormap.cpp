@@ -8,7 +8,9 @@
 #include <algorithm>
 
 namespace {
-TGIFColor FromTColor(TColor color) { return {uint8_t(GetRValue(color)), uint8_t(GetGValue(color)), uint8_t(GetBValue(color))}; }
+TGIFColor FromTColor(TColor color) {
+  return {uint8_t(GetRValue(color)), uint8_t(GetGValue(color)), uint8_t(GetBValue(color))};
+}
 } // namespace
 
 void TGIFColorMap::Grow(int needed) {
@@ -98,7 +100,8 @@ void TGIFColorMap::SaveToStream(TStream& stream) const {
 int TGIFColorMap::BitsPerPixel() const {
   if (count_ == 0) return 0;
   int bits = 1;
-  while ((1 << bits) < count_) ++bits;
+  while ((1 << bits) < count_)
+    ++bits;
   return bits;
 }
 

@@ -29,7 +29,7 @@ public:
   int AddUnique(TColor color); // an equal entry's index, else Add
   int IndexOf(TColor color) const;
   void Delete(int index);
-  TColor GetColor(int index);  // warns outside the table and falls back to entry 0
+  TColor GetColor(int index); // warns outside the table and falls back to entry 0
   void SetColor(int index, TColor color);
   void LoadFromStream(TStream& stream, int count);
   // Count entries, then black ones up to 2^BitsPerPixel.

@@ -9,22 +9,23 @@
 void TGIFSubImage::TakeIndexed(const QImage& indexed) {
   SetBounds(0, 0, indexed.width(), indexed.height());
   localMap_.ImportPalette(indexed.colorTable());
-  for (int y = 0; y < height_; ++y) std::memcpy(Data() + size_t(y) * width_, indexed.constScanLine(y), width_);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(Data() + size_t(y) * width_, indexed.constScanLine(y), width_);
   PixelsChanged();
 }
 
 void TGIFSubImage::Assign(const QImage& source) {
   image_->Progress(TProgressStage::psStarting, 0, false, QStringLiteral("Converting..."));
   Clear();
-  if (source.width() > GIFMaxSide || source.height() > GIFMaxSide)
-    throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("a frame", source.width(), source.height());
   std::vector<uint8_t> mask;
   if (source.hasAlphaChannel()) {
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     mask.resize(size_t(argb.width()) * argb.height());
     for (int y = 0; y < argb.height(); ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-      for (int x = 0; x < argb.width(); ++x) mask[size_t(y) * argb.width() + x] = qAlpha(row[x]) < 128;
+      for (int x = 0; x < argb.width(); ++x)
+        mask[size_t(y) * argb.width() + x] = qAlpha(row[x]) < 128;
     }
   }
   const bool indexed = source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono ||
@@ -32,7 +33,8 @@ void TGIFSubImage::Assign(const QImage& source) {
   if (indexed) {
     TakeIndexed(source.convertToFormat(QImage::Format_Indexed8));
   } else {
-    const QImage reduced = ReduceColors(source, image_->ReductionKind, image_->DitherKind, image_->QuantizeBits);
+    const QImage reduced =
+        ReduceColors(source, image_->ReductionKind, image_->DitherKind, image_->QuantizeBits);
     if (reduced.format() == QImage::Format_Indexed8) {
       TakeIndexed(reduced);
     } else if (!reduced.isNull()) {

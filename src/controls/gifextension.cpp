@@ -55,8 +55,8 @@ const std::vector<std::pair<uint8_t, Kind>>& ExtensionList() {
 
 // Identifier-plus-code registry, searched from the last entry on all 11 bytes.
 const std::vector<std::pair<QByteArray, Kind>>& AppExtensionList() {
-  static const std::vector<std::pair<QByteArray, Kind>> list = {{QByteArrayLiteral("NETSCAPE2.0"), Kind::Loop},
-                                                                {QByteArrayLiteral("ANIMEXTS1.0"), Kind::Loop}};
+  static const std::vector<std::pair<QByteArray, Kind>> list = {
+      {QByteArrayLiteral("NETSCAPE2.0"), Kind::Loop}, {QByteArrayLiteral("ANIMEXTS1.0"), Kind::Loop}};
   return list;
 }
 
@@ -160,11 +160,9 @@ TGIFGraphicControlExtension::~TGIFGraphicControlExtension() { frame_->ControlExt
 
 std::unique_ptr<TGIFExtension> TGIFGraphicControlExtension::Clone(TGIFSubImage* frame) const {
   auto copy = std::make_unique<TGIFGraphicControlExtension>(frame);
-  copy->blockSize_ = blockSize_;
   copy->flags_ = flags_;
   copy->delay_ = delay_;
   copy->transparentIndex_ = transparentIndex_;
-  copy->terminator_ = terminator_;
   if (copy->Transparent()) frame->ControlExtensionChanged(copy.get(), true);
   return copy;
 }
@@ -174,9 +172,13 @@ void TGIFGraphicControlExtension::SetTransparent(bool value) {
   frame_->ControlExtensionChanged(this, value);
 }
 
-void TGIFGraphicControlExtension::SetUserInput(bool value) { flags_ = uint8_t(value ? flags_ | 0x02 : flags_ & ~0x02); }
+void TGIFGraphicControlExtension::SetUserInput(bool value) {
+  flags_ = uint8_t(value ? flags_ | 0x02 : flags_ & ~0x02);
+}
 
-void TGIFGraphicControlExtension::SetDisposal(int value) { flags_ = uint8_t((flags_ & ~0x1C) | (value & 7) << 2); }
+void TGIFGraphicControlExtension::SetDisposal(int value) {
+  flags_ = uint8_t((flags_ & ~0x1C) | (value & 7) << 2);
+}
 
 void TGIFGraphicControlExtension::SetTransparentIndex(int value) {
   const int count = frame_->ActiveColorMap().Count();
@@ -189,25 +191,28 @@ void TGIFGraphicControlExtension::SetTransparentIndex(int value) {
 }
 
 void TGIFGraphicControlExtension::LoadData(TStream& stream) {
-  uint8_t data[6];
-  if (stream.Read(data, 6) != 6) {
+  // The fields are the first four bytes of the block as large as it declares
+  // itself; what lies beyond them, up to the terminator, has no meaning.
+  uint8_t size = 0;
+  uint8_t data[255] = {};
+  if (stream.Read(&size, 1) != 1 || stream.Read(data, size) != size) {
     Warning(1, QStringLiteral("Premature end of data"));
     return;
   }
-  blockSize_ = data[0];
-  flags_ = data[1];
-  delay_ = Word(data + 2);
-  transparentIndex_ = data[4];
-  terminator_ = data[5];
+  flags_ = data[0];
+  delay_ = Word(data + 1);
+  transparentIndex_ = data[3];
+  while (stream.Read(&size, 1) == 1 && size != 0)
+    if (stream.Read(data, size) != size) break;
   if (Transparent()) frame_->ControlExtensionChanged(this, true);
 }
 
 void TGIFGraphicControlExtension::SaveData(TStream& stream) {
-  WriteByte(stream, blockSize_);
+  WriteByte(stream, 4);
   WriteByte(stream, flags_);
   WriteWord(stream, delay_);
   WriteByte(stream, transparentIndex_);
-  WriteByte(stream, terminator_);
+  WriteByte(stream, 0);
 }
 
 // --- Text and comment -----------------------------------------------------------
@@ -347,7 +352,11 @@ void TGIFAppExtNSLoop::SaveAppData(TStream& stream) {
   const uint8_t loop[4] = {3, 1, uint8_t(Loops), uint8_t(Loops >> 8)};
   stream.Write(loop, 4);
   if (BufferSize != 0) {
-    const uint8_t buffer[6] = {5, 2, uint8_t(BufferSize), uint8_t(BufferSize >> 8), uint8_t(BufferSize >> 16),
+    const uint8_t buffer[6] = {5,
+                               2,
+                               uint8_t(BufferSize),
+                               uint8_t(BufferSize >> 8),
+                               uint8_t(BufferSize >> 16),
                                uint8_t(BufferSize >> 24)};
     stream.Write(buffer, 6);
   }

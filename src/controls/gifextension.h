@@ -50,9 +50,9 @@ protected:
   void SaveData(TStream& stream) override;
 
 private:
-  uint8_t blockSize_ = 4, flags_ = 0;
+  uint8_t flags_ = 0;
   uint16_t delay_ = 0;
-  uint8_t transparentIndex_ = 0, terminator_ = 0;
+  uint8_t transparentIndex_ = 0;
 };
 
 class TGIFTextExtension final : public TGIFExtension {

@@ -54,7 +54,7 @@ void TGIFSubImage::LoadFromStream(TStream& stream) {
   uint8_t peek = 0;
   if (stream.Read(&peek, 1) != 1) return;
   stream.SetPosition(stream.Position() - 1);
-  if (peek == ';' || peek == 0) return; // extensions before the trailer: an empty frame
+  if (peek == ';') return; // extensions before the trailer: an empty frame
 
   uint8_t descriptor[10];
   if (stream.Read(descriptor, 10) != 10) throw GIFException(QStringLiteral("Premature end of data"));
@@ -68,17 +68,24 @@ void TGIFSubImage::LoadFromStream(TStream& stream) {
     height_ = image_->Header().ScreenHeight;
     Warning(1, QStringLiteral("Image exceeds Logical Screen size"));
   }
-  if (width_ > GIFMaxSide || height_ > GIFMaxSide || int64_t(width_) * height_ > image_->PixelBudget())
-    throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("a frame", width_, height_);
   if (flags_ & 0x80) localMap_.LoadFromStream(stream, 2 << (flags_ & 7));
 
-  placed_ = DecodeGIFPixels(stream, decoded_, int64_t(width_) * height_,
+  // One pixel past the room left tells that the file decodes to more than the limit.
+  const int64_t room = image_->DecodeRoom();
+  placed_ = DecodeGIFPixels(stream, decoded_, std::min(int64_t(width_) * height_, room + 1),
                             [this](const QString& message) { Warning(1, message); });
+  if (placed_ > room)
+    throw GIFException(QStringLiteral("Image too large: its frames decode to more than %1 pixels")
+                           .arg(image_->DecodedPixelLimit));
+  image_->Decoded(placed_);
   // Missing pixels keep the fill: the transparent index, else 0.
   const auto* control = controlExtension_;
   fill_ = transparent_ && control ? control->TransparentIndex() : 0;
   decodedInterlaced_ = Interlaced();
-  if (decoded_.empty()) decoded_.Resize(1); // marks the pixels as present
+  // Gives back what the growing buffer took beyond the data; one byte at least
+  // marks the pixels as present.
+  decoded_.Resize(size_t(std::max<int64_t>(placed_, 1)));
 }
 
 void TGIFPixels::Free::operator()(uint8_t* p) const { std::free(p); }
@@ -120,7 +127,8 @@ void TGIFSubImage::Materialize() const {
     pixels_ = std::move(decoded_);
   } else {
     pixels_.Allocate(size_t(total));
-    PlaceGIFPixels(decoded_.data(), placed_, pixels_.data(), width_, height_, decodedInterlaced_, fill_);
+    PlaceGIFPixels(decoded_.data(), placed_, pixels_.data(), width_, height_, height_, decodedInterlaced_,
+                   fill_);
   }
   decoded_.clear();
 }
@@ -136,9 +144,10 @@ const uint8_t* TGIFSubImage::Data() const {
 }
 
 void TGIFSubImage::SetBounds(int left, int top, int width, int height) {
-  if (width < 0 || height < 0 || width > GIFMaxSide || height > GIFMaxSide || left < 0 || left > 0xFFFF ||
-      top < 0 || top > 0xFFFF)
-    throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("a frame", width, height);
+  if (left < 0 || left > 0xFFFF || top < 0 || top > 0xFFFF)
+    throw GIFException(
+        QStringLiteral("Invalid image dimensions: a frame at %1, %2 lies beyond 65535").arg(left).arg(top));
   left_ = uint16_t(left);
   top_ = uint16_t(top);
   if (width != width_ || height != height_) {
@@ -188,7 +197,9 @@ void TGIFSubImage::SetPixel(int x, int y, uint8_t value) {
   PixelsChanged();
 }
 
-void TGIFSubImage::PixelsChanged() {
+void TGIFSubImage::PixelsChanged() { ReleaseBitmap(); }
+
+void TGIFSubImage::ReleaseBitmap() {
   DropBitmap();
   maskDirty_ = true;
 }
@@ -254,11 +265,49 @@ const QImage& TGIFSubImage::GetMask() {
   return mask_;
 }
 
+int TGIFSubImage::RowsWithData() const {
+  if (decoded_.empty() || width_ == 0) return height_;
+  const int64_t streamRows = std::min<int64_t>((placed_ + width_ - 1) / width_, height_);
+  if (!decodedInterlaced_) return int(streamRows);
+  static constexpr int kStart[4] = {0, 4, 2, 1};
+  static constexpr int kStep[4] = {8, 8, 4, 2};
+  int rows = 0;
+  int64_t row = 0; // in stream order
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = kStart[pass]; y < height_ && row < streamRows; y += kStep[pass], ++row)
+      rows = std::max(rows, y + 1);
+  return rows;
+}
+
+const uint8_t* TGIFSubImage::LeadingRows(int rows, TGIFPixels& scratch) const {
+  if (decoded_.empty()) return pixels_.data();
+  if (!decodedInterlaced_ && placed_ >= int64_t(width_) * rows) return decoded_.data();
+  scratch.Allocate(size_t(width_) * rows);
+  PlaceGIFPixels(decoded_.data(), placed_, scratch.data(), width_, height_, rows, decodedInterlaced_, fill_);
+  return scratch.data();
+}
+
+std::optional<QColor> TGIFSubImage::FillBelowBitmap(bool transparent) {
+  const int rows = GetBitmap().height();
+  if (rows >= height_ || Empty()) return std::nullopt;
+  if (transparent && transparent_ && controlExtension_ && fill_ == controlExtension_->TransparentIndex())
+    return std::nullopt;
+  const TGIFColorMap& map = ActiveColorMap();
+  const TGIFColor c = fill_ < map.Count() ? map.Entry(fill_) : TGIFColor{};
+  return QColor(c.Red, c.Green, c.Blue);
+}
+
 void TGIFSubImage::BuildBitmap() {
+  // Only the rows that hold decoded pixels: a frame whose data ends early
+  // costs no more than its data, however large it declares itself.
+  const int rows = Empty() ? height_ : RowsWithData();
+  if (rows == 0) return;
   image_->Progress(TProgressStage::psStarting, 0, false, QStringLiteral("Rendering..."));
   try {
     const bool dither = image_->DoDither();
-    QImage bitmap(width_, height_, QImage::Format_Indexed8);
+    TGIFPixels scratch;
+    const uint8_t* pixels = Empty() ? nullptr : LeadingRows(rows, scratch);
+    QImage bitmap(width_, rows, QImage::Format_Indexed8);
     if (bitmap.isNull()) throw GIFException(QStringLiteral("Failed to allocate memory for GIF DIB"));
     bitmap.setColorTable(Padded(dither ? WebPalette() : GetPalette()));
     const bool makeMask = transparent_ && maskDirty_ && mask_.isNull() && controlExtension_ && !Empty();
@@ -266,17 +315,16 @@ void TGIFSubImage::BuildBitmap() {
     QImage mask;
     bool masked = false;
     if (makeMask) {
-      mask = QImage(width_, height_, QImage::Format_Mono);
+      mask = QImage(width_, rows, QImage::Format_Mono);
       mask.fill(0);
     }
     if (Empty()) {
       bitmap.fill(0);
     } else if (!dither) {
-      for (int y = 0; y < height_; ++y) {
-        const uint8_t* row = Data() + size_t(y) * width_;
-        std::memcpy(bitmap.scanLine(y), row, width_);
+      for (int y = 0; y < rows; ++y) {
+        std::memcpy(bitmap.scanLine(y), pixels + size_t(y) * width_, width_);
         if (y % 32 == 31)
-          image_->Progress(TProgressStage::psRunning, y * 100 / height_, false, QStringLiteral("Rendering..."));
+          image_->Progress(TProgressStage::psRunning, y * 100 / rows, false, QStringLiteral("Rendering..."));
       }
     } else {
       TNetscapeColorLookup lookup;
@@ -287,8 +335,8 @@ void TGIFSubImage::BuildBitmap() {
         const TGIFColor& c = map.Entry(transparentIndex);
         fill = lookup.Lookup(c.Red, c.Green, c.Blue);
       }
-      for (int y = 0; y < height_; ++y) {
-        const uint8_t* row = Data() + size_t(y) * width_;
+      for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = pixels + size_t(y) * width_;
         uint8_t* out = bitmap.scanLine(y);
         if (makeMask) std::memset(out, fill, width_);
         ditherer->NextLine();
@@ -304,8 +352,8 @@ void TGIFSubImage::BuildBitmap() {
       }
     }
     if (makeMask) {
-      for (int y = 0; y < height_; ++y) {
-        const uint8_t* row = Data() + size_t(y) * width_;
+      for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = pixels + size_t(y) * width_;
         uint8_t* bits = mask.scanLine(y);
         for (int x = 0; x < width_; ++x)
           if (row[x] == transparentIndex) {
@@ -364,16 +412,30 @@ void TGIFSubImage::StretchDraw(QPainter& painter, const QRect& rect, bool transp
   if (width_ == 0 || height_ == 0) return;
   const bool masked = transparent && transparent_ && !GetMask().isNull();
   const QImage& image = masked ? MaskedBitmap() : GetBitmap();
-  if (image.isNull()) return;
+  const std::optional<QColor> fill = FillBelowBitmap(transparent);
+  if (image.isNull() && !fill) return;
+  // The bitmap holds the upper rows; the rows below hold only the fill.
+  const auto paint = [&](const QRect& target) {
+    if (image.height() == height_) {
+      painter.drawImage(target, image);
+      return;
+    }
+    const double split = target.top() + double(target.height()) * image.height() / height_;
+    if (!image.isNull())
+      painter.drawImage(QRectF(target.left(), target.top(), target.width(), split - target.top()), image);
+    if (fill)
+      painter.fillRect(QRectF(target.left(), split, target.width(), target.top() + target.height() - split),
+                       *fill);
+  };
   painter.save();
   if (tile) {
     const QSize step = TileStep();
     painter.setClipRect(rect, Qt::IntersectClip);
     for (int64_t y = rect.top() + top_; y <= rect.bottom(); y += step.height())
       for (int64_t x = rect.left() + left_; x <= rect.right(); x += step.width())
-        painter.drawImage(QRect(int(x), int(y), width_, height_), image);
+        paint(QRect(int(x), int(y), width_, height_));
   } else {
-    painter.drawImage(rect, image);
+    paint(rect);
   }
   painter.restore();
 }
@@ -391,6 +453,7 @@ void TGIFSubImage::Assign(const TGIFSubImage& source) {
   localMap_.Assign(source.localMap_);
   source.Materialize();
   pixels_ = source.pixels_;
-  for (const auto& extension : source.extensions_) extensions_.Add(extension->Clone(this));
+  for (const auto& extension : source.extensions_)
+    extensions_.Add(extension->Clone(this));
   PixelsChanged();
 }

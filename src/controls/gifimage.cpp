@@ -25,7 +25,30 @@ bool PaletteDisplay() {
   return palette;
 }
 
+// Reads the next byte that is not 0, false at the end of the stream. Stray zero
+// bytes between blocks are padding: they neither end a frame nor make one.
+bool NextBlockByte(TStream& stream, uint8_t& b) {
+  do {
+    if (stream.Read(&b, 1) != 1) return false;
+  } while (b == 0);
+  return true;
+}
+
 } // namespace
+
+void CheckGIFDimensions(const char* what, int64_t width, int64_t height) {
+  const auto fail = [&](const QString& limit) {
+    throw GIFException(QStringLiteral("Invalid image dimensions: %1 of %2 x %3 pixels %4")
+                           .arg(QLatin1StringView(what))
+                           .arg(width)
+                           .arg(height)
+                           .arg(limit));
+  };
+  if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF)
+    fail(QStringLiteral("has a side beyond 65535"));
+  if (width * height > GIFMaxShownPixels)
+    fail(QStringLiteral("is more than the %1 pixels shown at once").arg(GIFMaxShownPixels));
+}
 
 // --- Items and lists ------------------------------------------------------------------
 
@@ -53,7 +76,7 @@ TGIFExtensionList::~TGIFExtensionList() { Clear(); }
 
 void TGIFExtensionList::LoadFromStream(TStream& stream, TGIFSubImage* parent) {
   uint8_t b = 0;
-  if (stream.Read(&b, 1) != 1) return;
+  if (!NextBlockByte(stream, b)) return;
   while (b != ',' && b != ';') {
     if (b != '!') {
       Warning(1, QStringLiteral("Invalid extension introducer"));
@@ -63,7 +86,7 @@ void TGIFExtensionList::LoadFromStream(TStream& stream, TGIFSubImage* parent) {
     stream.SetPosition(stream.Position() - 1);
     extension->LoadFromStream(stream);
     Add(std::move(extension));
-    if (stream.Read(&b, 1) != 1) return;
+    if (!NextBlockByte(stream, b)) return;
   }
   stream.SetPosition(stream.Position() - 1);
 }
@@ -72,14 +95,8 @@ TGIFImageList::TGIFImageList(TGIFImage* image) : TGIFList<TGIFSubImage>(image) {
 TGIFImageList::~TGIFImageList() { Clear(); }
 
 void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent) {
-  const auto next = [&stream](uint8_t& b) {
-    do {
-      if (stream.Read(&b, 1) != 1) return false;
-    } while (b == 0);
-    return true;
-  };
   uint8_t b = 0;
-  if (!next(b)) return;
+  if (!NextBlockByte(stream, b)) return;
   while (b != ';') {
     stream.SetPosition(stream.Position() - 1);
     if (b != '!' && b != ',') {
@@ -92,7 +109,7 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent) {
     const int64_t size = std::max<int64_t>(1, stream.Size());
     parent->Progress(TProgressStage::psRunning, int(stream.Position() * 100 / size), false,
                      QStringLiteral("Loading..."));
-    if (!next(b)) return;
+    if (!NextBlockByte(stream, b)) return;
   }
   stream.SetPosition(stream.Position() - 1);
 }
@@ -113,7 +130,8 @@ void TGIFHeader::Clear() {
 
 void TGIFHeader::Prepare() {
   int bits = std::max(globalMap_.BitsPerPixel() - 1, 0);
-  for (const auto& frame : image_->Images()) bits = std::max(bits, frame->ColorMap().BitsPerPixel() - 1);
+  for (const auto& frame : image_->Images())
+    bits = std::max(bits, frame->ColorMap().BitsPerPixel() - 1);
   ScreenFlags = uint8_t(bits << 4);
   if (globalMap_.Count() > 0) {
     ScreenFlags |= uint8_t(0x80 | (globalMap_.BitsPerPixel() - 1));
@@ -141,8 +159,7 @@ void TGIFHeader::LoadFromStream(TStream& stream) {
   ScreenFlags = descriptor[4];
   BackgroundIndex = descriptor[5];
   AspectRatio = descriptor[6];
-  if (ScreenWidth > GIFMaxSide || ScreenHeight > GIFMaxSide)
-    throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("the logical screen", ScreenWidth, ScreenHeight);
   if (ScreenFlags & 0x80)
     globalMap_.LoadFromStream(stream, 2 << (ScreenFlags & 7));
   else
@@ -182,18 +199,13 @@ bool TGIFImage::DoDither() const {
   return (DrawFlags & dfDither) && (!(DrawFlags & dfDitherOnPaletteDisplay) || PaletteDisplay());
 }
 
-int64_t TGIFImage::PixelBudget() const {
-  int64_t used = 0;
-  for (const auto& frame : frames_) used += int64_t(frame->Width()) * frame->Height();
-  return int64_t(GIFMaxSide) * GIFMaxSide - used;
-}
-
 void TGIFImage::Clear() {
   StopAllPainters();
   bitmap_ = QImage();
   frames_.Clear();
   header_.Clear();
   palette_.reset();
+  decodedPixels_ = 0;
 }
 
 void TGIFImage::LoadFromStream(TStream& stream) {
@@ -214,13 +226,15 @@ void TGIFImage::LoadFromStream(TStream& stream) {
 
 TGIFVersion TGIFImage::RequiredVersion() const {
   TGIFVersion version = gvUnknown;
-  for (const auto& frame : frames_) version = std::max(version, frame->RequiredVersion());
+  for (const auto& frame : frames_)
+    version = std::max(version, frame->RequiredVersion());
   return version;
 }
 
 void TGIFImage::PaletteChanged() {
   palette_.reset();
-  for (const auto& frame : frames_) frame->DropBitmap();
+  for (const auto& frame : frames_)
+    frame->DropBitmap();
 }
 
 QList<QRgb> TGIFImage::GetPalette() {
@@ -260,7 +274,7 @@ void TGIFImage::SetWidth(int width) {
   for (const auto& frame : frames_)
     if (frame->Left() + frame->Width() > width)
       throw GIFException(QStringLiteral("Image width too small for contained frames"));
-  if (width < 0 || width > GIFMaxSide) throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("the logical screen", width, header_.ScreenHeight);
   if (width == header_.ScreenWidth) return;
   header_.ScreenWidth = uint16_t(width);
   StopDraw();
@@ -272,7 +286,7 @@ void TGIFImage::SetHeight(int height) {
   for (const auto& frame : frames_)
     if (frame->Top() + frame->Height() > height)
       throw GIFException(QStringLiteral("Image height too small for contained frames"));
-  if (height < 0 || height > GIFMaxSide) throw GIFException(QStringLiteral("Invalid image dimensions"));
+  CheckGIFDimensions("the logical screen", header_.ScreenWidth, height);
   if (height == header_.ScreenHeight) return;
   header_.ScreenHeight = uint16_t(height);
   StopDraw();
@@ -280,10 +294,17 @@ void TGIFImage::SetHeight(int height) {
   Changed();
 }
 
+TGIFSubImage* TGIFImage::FirstShownFrame() const {
+  for (const auto& frame : frames_)
+    if (!frame->Empty()) return frame.get();
+  return frames_[0];
+}
+
 const QImage& TGIFImage::GetBitmap() {
   if (!bitmap_.isNull() || frames_.Count() == 0) return bitmap_;
-  TGIFSubImage* first = frames_[0];
-  if (first->Left() == 0 && first->Top() == 0 && first->Width() == GetWidth() && first->Height() == GetHeight()) {
+  TGIFSubImage* first = FirstShownFrame();
+  if (first->Left() == 0 && first->Top() == 0 &&
+      first->GetBitmap().size() == QSize(GetWidth(), GetHeight())) {
     bitmap_ = first->GetBitmap();
   } else {
     QImage bitmap(GetWidth(), GetHeight(), QImage::Format_Indexed8);
@@ -315,7 +336,7 @@ void TGIFImage::DrawOn(QPainter& painter, const QRect& rect) {
   drawing_ = true;
   try {
     if (frames_.Count() == 1 || !(DrawFlags & dfAnimate))
-      frames_[0]->Draw(painter, rect, DrawFlags & dfTransparent, DrawFlags & dfTile);
+      FirstShownFrame()->Draw(painter, rect, DrawFlags & dfTransparent, DrawFlags & dfTile);
     else if (!bitmap_.isNull() && !(DrawFlags & dfPaintDirect))
       DrawBitmap(painter, rect, bitmap_);
     else
@@ -349,7 +370,7 @@ QImage TGIFImage::ToImage() {
   if (frames_.Count() == 0) return image;
   QPainter painter(&image);
   try {
-    frames_[0]->Draw(painter, image.rect(), true, false);
+    FirstShownFrame()->Draw(painter, image.rect(), true, false);
   } catch (const EInvalidGraphic&) {
     // the frame cannot be rendered: the picture stays transparent
   }
@@ -398,7 +419,8 @@ void TGIFImage::Assign(const TGIFImage& source) {
     auto frame = std::make_unique<TGIFSubImage>(this);
     frame->Assign(*source.frames_[i]);
     frames_.Add(std::move(frame));
-    Progress(TProgressStage::psRunning, (i + 1) * 100 / source.frames_.Count(), false, QStringLiteral("Copying..."));
+    Progress(TProgressStage::psRunning, (i + 1) * 100 / source.frames_.Count(), false,
+             QStringLiteral("Copying..."));
   }
   Progress(TProgressStage::psEnding, 100, false, QStringLiteral("Copying..."));
   OnProgress = progress;

@@ -9,6 +9,7 @@
 #include "controls/gifpicture.h"
 #include "platform/color.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -69,9 +70,14 @@ inline const QString BitmapClipboardFormat = QStringLiteral("application/x-qt-im
 using TGIFClipboardWriter = std::function<bool(std::unique_ptr<QMimeData> data)>;
 void SetGIFClipboardWriter(TGIFClipboardWriter writer);
 
-// Frames and the logical screen never exceed this many pixels a side, and a
-// picture's frames together never hold more than MaxSide x MaxSide pixels.
-constexpr int GIFMaxSide = 16384;
+// Memory is bounded by what is shown and decoded at once: the logical screen
+// and each frame hold at most GIFMaxShownPixels (an 8192 x 8192 surface is
+// 256 MB), the frames of one file decode to at most GIFMaxDecodedPixels.
+constexpr int64_t GIFMaxShownPixels = int64_t(1) << 26;
+constexpr int64_t GIFMaxDecodedPixels = int64_t(1) << 30;
+// Raises "Invalid image dimensions" naming the limit that `what` ("a frame",
+// "the logical screen") of width x height pixels exceeds.
+void CheckGIFDimensions(const char* what, int64_t width, int64_t height);
 
 // A frame's pixel buffer. A new buffer comes zeroed from the allocator without
 // being touched, so a large frame costs memory only where data lands in it.
@@ -146,10 +152,12 @@ public:
   }
   void Delete(int index) { Extract(index).reset(); }
   void Clear() {
-    while (!items_.empty()) Delete(Count() - 1);
+    while (!items_.empty())
+      Delete(Count() - 1);
   }
   void SaveToStream(TStream& stream) const {
-    for (const auto& item : items_) item->SaveToStream(stream);
+    for (const auto& item : items_)
+      item->SaveToStream(stream);
   }
   void Warning(int severity, const QString& message);
   auto begin() const { return items_.begin(); }
@@ -231,8 +239,12 @@ public:
   const uint8_t* Data() const;
   // Marks the pixels as changed: the cached bitmap and mask are built anew.
   void PixelsChanged();
+  // Gives back the memory of the cached bitmap and mask until they are next used.
+  void ReleaseBitmap();
 
-  // 8-bit rendering with the frame's palette (the web palette when dithering), cached.
+  // 8-bit rendering with the frame's palette (the web palette when dithering),
+  // cached. It holds the rows down to the last one the frame's data reached;
+  // the rows below hold the fill (the transparent index, else 0).
   const QImage& GetBitmap();
   // 1-bit, bit set where the pixel is transparent; null when no pixel is.
   const QImage& GetMask();
@@ -260,6 +272,12 @@ private:
   void AllocatePixels();
   // Rows and fill are put in place on first use of the pixels.
   void Materialize() const;
+  // Rows from this one down hold no decoded pixel, only the fill.
+  int RowsWithData() const;
+  // The first `rows` rows of the pixels, without building the whole buffer.
+  const uint8_t* LeadingRows(int rows, TGIFPixels& scratch) const;
+  // The colour of the rows below the bitmap, none when there are none or they are transparent.
+  std::optional<QColor> FillBelowBitmap(bool transparent);
   void DropBitmap();
   void BuildBitmap();
   void ImportMask(const std::vector<uint8_t>& mask);
@@ -367,11 +385,16 @@ public:
   // Used by the frames.
   void PaletteChanged();
   void ImageChanged() { Changed(); }
-  // Pixels that more frames may still hold.
-  int64_t PixelBudget() const;
+  // Pixels that frames read from now on may still decode to.
+  int64_t DecodeRoom() const { return DecodedPixelLimit - decodedPixels_; }
+  void Decoded(int64_t pixels) { decodedPixels_ += pixels; }
+  // Tests lower it to reach the limit with small files.
+  int64_t DecodedPixelLimit = GIFMaxDecodedPixels;
 
 private:
   friend class TGIFPainter;
+  // The first frame that has pixels (an empty one shows nothing), else the first.
+  TGIFSubImage* FirstShownFrame() const;
   void DrawAnimated(QPainter& painter, const QRect& rect);
   void DrawBitmap(QPainter& painter, const QRect& rect, const QImage& bitmap);
   void PrunePainters();
@@ -390,4 +413,5 @@ private:
   QImage surface_; // what a painter in direct mode paints on
   std::vector<std::unique_ptr<TGIFPainter>> painters_;
   TGIFPainter* painter_ = nullptr;
+  int64_t decodedPixels_ = 0; // since the last Clear
 };

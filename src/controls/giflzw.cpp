@@ -165,13 +165,14 @@ int64_t DecodeGIFPixels(TStream& stream, TGIFPixels& out, int64_t total, const T
   return sink.Placed();
 }
 
-void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int width, int height, bool interlaced,
-                    uint8_t fill) {
-  const int64_t total = int64_t(width) * height;
-  placed = std::min(placed, total);
+void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int width, int height, int rows,
+                    bool interlaced, uint8_t fill) {
+  const int64_t size = int64_t(width) * rows;
+  placed = std::min(placed, int64_t(width) * height);
   if (!interlaced) {
+    placed = std::min(placed, size);
     std::memcpy(pixels, decoded, size_t(placed));
-    if (fill != 0) std::memset(pixels + placed, fill, size_t(total - placed));
+    if (fill != 0) std::memset(pixels + placed, fill, size_t(size - placed));
     return;
   }
   static constexpr int kStart[4] = {0, 4, 2, 1};
@@ -179,6 +180,7 @@ void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int
   int64_t start = 0; // of the row in stream order
   for (int pass = 0; pass < 4; ++pass)
     for (int y = kStart[pass]; y < height; y += kStep[pass], start += width) {
+      if (y >= rows) continue;
       uint8_t* row = pixels + int64_t(y) * width;
       const int64_t have = std::clamp<int64_t>(placed - start, 0, width);
       std::memcpy(row, decoded + start, size_t(have));
@@ -194,7 +196,8 @@ int64_t TGIFWriter::Size() const { throw EStreamError(QStringLiteral("Invalid st
 
 void TGIFWriter::Write(const void* buffer, int64_t count) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  for (int64_t i = 0; i < count; ++i) WriteByte(bytes[i]);
+  for (int64_t i = 0; i < count; ++i)
+    WriteByte(bytes[i]);
 }
 
 void TGIFWriter::Flush() {
@@ -211,11 +214,11 @@ namespace {
 // when the count of table entries (as the decoder will hold them) reaches its limit.
 class TGIFEncoder {
 public:
-  TGIFEncoder(TStream& stream, const uint8_t* pixels, int width, int height, bool interlaced, int bitsPerPixel,
-              int colorCount)
-      : writer_(stream), target_(stream), pixels_(pixels), width_(width), height_(height), interlaced_(interlaced),
-        colorCount_(colorCount), initialSize_(std::max(2, bitsPerPixel)), clear_(1 << initialSize_),
-        end_(clear_ + 1), firstFree_(clear_ + 2) {
+  TGIFEncoder(TStream& stream, const uint8_t* pixels, int width, int height, bool interlaced,
+              int bitsPerPixel, int colorCount)
+      : writer_(stream), target_(stream), pixels_(pixels), width_(width), height_(height),
+        interlaced_(interlaced), colorCount_(colorCount), initialSize_(std::max(2, bitsPerPixel)),
+        clear_(1 << initialSize_), end_(clear_ + 1), firstFree_(clear_ + 2) {
     const uint8_t size = uint8_t(initialSize_);
     stream.Write(&size, 1);
     ResetCodes();
@@ -247,7 +250,8 @@ protected:
         static constexpr int kStart[4] = {0, 4, 2, 1};
         static constexpr int kStep[4] = {8, 8, 4, 2};
         y_ += kStep[pass_];
-        while (y_ >= height_ && pass_ < 3) y_ = kStart[++pass_];
+        while (y_ >= height_ && pass_ < 3)
+          y_ = kStart[++pass_];
       }
     }
     return pixel;
@@ -368,7 +372,8 @@ private:
     int pixel = NextPixel();
     while (pixel >= 0) {
       int run = 1, following;
-      while ((following = NextPixel()) == pixel) ++run;
+      while ((following = NextPixel()) == pixel)
+        ++run;
       WriteRun(pixel, run);
       pixel = following;
     }

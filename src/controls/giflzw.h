@@ -19,9 +19,9 @@ class TGIFPixels;
 int64_t DecodeGIFPixels(TStream& stream, TGIFPixels& out, int64_t total, const TGIFWarn& warn);
 // Puts `placed` stream-order pixels into their rows (the four passes of an
 // interlaced frame: rows 0, 8, ...; 4, 12, ...; 2, 6, ...; 1, 3, ...) and the
-// fill into the rest of the zeroed `pixels`.
-void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int width, int height, bool interlaced,
-                    uint8_t fill);
+// fill into the rest of the zeroed `pixels`, which holds the first `rows` rows.
+void PlaceGIFPixels(const uint8_t* decoded, int64_t placed, uint8_t* pixels, int width, int height, int rows,
+                    bool interlaced, uint8_t fill);
 
 enum TGIFEncoding : uint8_t { geLZW = 0, geRLE = 1 };
 

@@ -23,20 +23,25 @@ void TGIFImage::SortColorMap(TGIFColorMap& map, const std::vector<TGIFSubImage*>
       ++counts[frame->Data()[i]];
   std::vector<int> order(size_t(map.Count()));
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return counts[size_t(a)] > counts[size_t(b)]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return counts[size_t(a)] > counts[size_t(b)]; });
   int keep = 0;
-  while (keep < map.Count() && counts[size_t(order[size_t(keep)])] > 0) ++keep;
+  while (keep < map.Count() && counts[size_t(order[size_t(keep)])] > 0)
+    ++keep;
   std::vector<uint8_t> renumber(256);
   std::iota(renumber.begin(), renumber.end(), 0);
-  for (size_t i = 0; i < order.size(); ++i) renumber[size_t(order[i])] = uint8_t(i);
+  for (size_t i = 0; i < order.size(); ++i)
+    renumber[size_t(order[i])] = uint8_t(i);
   for (TGIFSubImage* frame : users) {
     if (!frame->Empty()) {
       uint8_t* pixels = frame->Data();
-      for (size_t i = 0, n = size_t(frame->Width()) * frame->Height(); i < n; ++i) pixels[i] = renumber[pixels[i]];
+      for (size_t i = 0, n = size_t(frame->Width()) * frame->Height(); i < n; ++i)
+        pixels[i] = renumber[pixels[i]];
     }
     for (const auto& extension : frame->Extensions())
       if (auto* control = dynamic_cast<TGIFGraphicControlExtension*>(extension.get()))
-        control->SetTransparentIndex(std::min(renumber[control->TransparentIndex()], uint8_t(std::max(keep - 1, 0))));
+        control->SetTransparentIndex(
+            std::min(renumber[control->TransparentIndex()], uint8_t(std::max(keep - 1, 0))));
     frame->PixelsChanged();
   }
   map.Reorder(order, keep);
@@ -62,7 +67,8 @@ void TGIFImage::Optimize(uint8_t options, int reductionKind, int, int) {
     if (options & opFrameDifference) FrameDifference();
     if (options & opCrop) CropFrames();
     if (options & opCleanup) CleanupExtensions();
-    if ((options & opReduceColors) && reductionKind == 9) throw GIFException(QStringLiteral("Invalid reduction method"));
+    if ((options & opReduceColors) && reductionKind == 9)
+      throw GIFException(QStringLiteral("Invalid reduction method"));
   } catch (...) {
     Progress(TProgressStage::psEnding, 0, false, QStringLiteral("Optimizing..."));
     throw;
@@ -107,17 +113,18 @@ void TGIFImage::FrameDifference() {
   for (const auto& item : frames_) {
     TGIFSubImage* frame = item.get();
     if (frame->Empty()) continue;
-    const QRect area = QRect(frame->Left(), frame->Top(), frame->Width(), frame->Height()) & QRect(0, 0, sw, sh);
+    const QRect area =
+        QRect(frame->Left(), frame->Top(), frame->Width(), frame->Height()) & QRect(0, 0, sw, sh);
     if (before) {
-      const QRect shared =
-          area & QRect(before->Left(), before->Top(), before->Width(), before->Height());
+      const QRect shared = area & QRect(before->Left(), before->Top(), before->Width(), before->Height());
       int index = TransparentIndexOf(frame);
       if (index < 0 && !shared.isEmpty() && frame->ActiveColorMap().Count() < TGIFColorMap::MaxColors)
         index = frame->ActiveColorMap().Add(clBlack);
       bool changed = false;
       for (int y = shared.top(); index >= 0 && y <= shared.bottom(); ++y)
         for (int x = shared.left(); x <= shared.right(); ++x) {
-          uint8_t& pixel = frame->Data()[size_t(y - frame->Top()) * frame->Width() + size_t(x - frame->Left())];
+          uint8_t& pixel =
+              frame->Data()[size_t(y - frame->Top()) * frame->Width() + size_t(x - frame->Left())];
           const int64_t shown = screen[size_t(y) * sw + x];
           if (pixel != index && shown >= 0 && colorAt(frame, pixel) == shown) {
             pixel = uint8_t(index);
@@ -140,7 +147,8 @@ void TGIFImage::FrameDifference() {
     const int transparent = TransparentIndexOf(frame);
     for (int y = area.top(); y <= area.bottom(); ++y)
       for (int x = area.left(); x <= area.right(); ++x) {
-        const uint8_t pixel = frame->Data()[size_t(y - frame->Top()) * frame->Width() + size_t(x - frame->Left())];
+        const uint8_t pixel =
+            frame->Data()[size_t(y - frame->Top()) * frame->Width() + size_t(x - frame->Left())];
         if (pixel != transparent) screen[size_t(y) * sw + x] = colorAt(frame, pixel);
       }
     if (disposal == 2)
@@ -176,7 +184,8 @@ void TGIFSubImage::Crop() {
   if (w == width_ && h == height_) return;
   TGIFPixels cropped;
   cropped.Allocate(size_t(w) * h);
-  for (int y = 0; y < h; ++y) std::copy_n(Data() + int64_t(y + top) * width_ + left, w, cropped.data() + int64_t(y) * w);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(Data() + int64_t(y + top) * width_ + left, w, cropped.data() + int64_t(y) * w);
   pixels_ = std::move(cropped);
   left_ = uint16_t(left_ + left);
   top_ = uint16_t(top_ + top);
@@ -210,7 +219,8 @@ void TGIFImage::CleanupExtensions() {
     TGIFExtensionList& extensions = frames_[i]->Extensions();
     for (int e = extensions.Count() - 1; e >= 0; --e) {
       TGIFExtension* extension = extensions[e];
-      bool drop = dynamic_cast<TGIFCommentExtension*>(extension) || dynamic_cast<TGIFTextExtension*>(extension) ||
+      bool drop = dynamic_cast<TGIFCommentExtension*>(extension) ||
+                  dynamic_cast<TGIFTextExtension*>(extension) ||
                   dynamic_cast<TGIFUnknownAppExtension*>(extension);
       if (dynamic_cast<TGIFAppExtNSLoop*>(extension)) drop = single || i > 0;
       if (const auto* control = dynamic_cast<TGIFGraphicControlExtension*>(extension))

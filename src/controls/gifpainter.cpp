@@ -28,11 +28,12 @@ int64_t NowMs() {
 
 void SetGIFPainterSleep(std::function<void(int ms)> sleep) { SleepHook() = std::move(sleep); }
 
-TGIFPainter::TGIFPainter(TGIFImage* picture, QImage* target, const QRect& rect, uint16_t flags, QPaintDevice* device,
-                         const QRect& deviceRect)
-    : picture_(picture), target_(target), rect_(rect), flags_(flags), device_(device), deviceRect_(deviceRect),
-      speedPercent_(picture->SpeedPercent), onStartPaint_(picture->OnStartPaint), onPaint_(picture->OnPaint),
-      onAfterPaint_(picture->OnAfterPaint), onLoop_(picture->OnLoop), onEndPaint_(picture->OnEndPaint) {
+TGIFPainter::TGIFPainter(TGIFImage* picture, QImage* target, const QRect& rect, uint16_t flags,
+                         QPaintDevice* device, const QRect& deviceRect)
+    : picture_(picture), target_(target), rect_(rect), flags_(flags), device_(device),
+      deviceRect_(deviceRect), speedPercent_(picture->SpeedPercent), onStartPaint_(picture->OnStartPaint),
+      onPaint_(picture->OnPaint), onAfterPaint_(picture->OnAfterPaint), onLoop_(picture->OnLoop),
+      onEndPaint_(picture->OnEndPaint) {
   if (picture->Images().Count() <= 1) flags_ &= uint16_t(~(dfThreaded | dfAnimate));
 
   TColor backdrop = picture->BackdropColor;
@@ -52,12 +53,12 @@ TGIFPainter::TGIFPainter(TGIFImage* picture, QImage* target, const QRect& rect, 
     if (const auto* control = frame->ControlExtension()) disposals |= uint8_t(1 << control->Disposal());
   if (flags_ & dfClearAtFirstFrame) disposals |= 1 << 2;
 
-  const QImage under = target_->copy(rect_);
+  const QImage under = target_->copy(rect_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if ((disposals & (1 << 2)) && (flags_ & dfTransparent)) underlay_ = under;
   if (disposals & (1 << 2 | 1 << 3)) {
-    composite_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
-    composite_.fill(backdrop_);
-    QPainter(&composite_).drawImage(0, 0, under);
+    // A copy of what lies underneath, transparent parts and all: where the first
+    // frames leave pixels transparent, the widget or pixmap below shows through.
+    composite_ = under;
     previous_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
     previous_.fill(backdrop_);
   }
@@ -156,8 +157,12 @@ void TGIFPainter::Execute() {
 
 void TGIFPainter::BeginFrame() {
   TGIFImageList& frames = picture_->Images();
-  if (ActiveFrame < 0 || ActiveFrame >= frames.Count() || terminated_ || restart_ || frames[ActiveFrame]->Empty()) {
+  if (ActiveFrame < 0 || ActiveFrame >= frames.Count() || terminated_ || restart_) {
     step_ = Step::PassEnd;
+    return;
+  }
+  if (frames[ActiveFrame]->Empty()) { // shows nothing: the next frame follows at once
+    ++ActiveFrame;
     return;
   }
   step_ = Step::FramePaint;
@@ -222,6 +227,7 @@ void TGIFPainter::PaintFrameStep() {
     }
   }
   PaintFrame(frame);
+  frame->ReleaseBitmap(); // only the frame on show holds a rendering
   previousDisposal_ = disposal_;
   if (terminated_) return;
   delay_ = DefaultDelay;
@@ -342,7 +348,8 @@ void TGIFImage::DrawAnimated(QPainter& painter, const QRect& rect) {
   StopDraw();
   if (rect.isEmpty()) return;
   // What lies under the picture can be read back only from an image.
-  const QImage* under = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  const QImage* under =
+      device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
   QImage* target;
   if (direct) {
     surface_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -376,7 +383,8 @@ void TGIFImage::StopDraw() {
 }
 
 void TGIFImage::StopAllPainters() {
-  for (const auto& painter : painters_) painter->Stop();
+  for (const auto& painter : painters_)
+    painter->Stop();
   painter_ = nullptr;
   PrunePainters();
   bitmap_ = QImage();

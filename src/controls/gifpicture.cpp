@@ -58,7 +58,8 @@ struct Format {
 std::vector<Format>& Formats() {
   static std::vector<Format> formats = [] {
     std::vector<Format> list;
-    list.push_back({QStringLiteral("gif"), QStringLiteral("GIF Image"), [] { return std::make_unique<TGIFImage>(); }});
+    list.push_back(
+        {QStringLiteral("gif"), QStringLiteral("GIF Image"), [] { return std::make_unique<TGIFImage>(); }});
     return list;
   }();
   return formats;
@@ -66,7 +67,8 @@ std::vector<Format>& Formats() {
 
 } // namespace
 
-void TPicture::RegisterFileFormat(const QString& extension, const QString& description, TGraphicFactory factory) {
+void TPicture::RegisterFileFormat(const QString& extension, const QString& description,
+                                  TGraphicFactory factory) {
   Formats().push_back({extension.toLower(), description, std::move(factory)});
 }
 

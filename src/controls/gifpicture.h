@@ -30,8 +30,8 @@ enum class TProgressStage { psStarting, psRunning, psEnding };
 
 class TGraphic {
 public:
-  using TProgressEvent =
-      std::function<void(TGraphic* sender, TProgressStage stage, int percent, bool redrawNow, const QString& message)>;
+  using TProgressEvent = std::function<void(TGraphic* sender, TProgressStage stage, int percent,
+                                            bool redrawNow, const QString& message)>;
   using TChangeEvent = std::function<void(TGraphic* sender)>;
 
   virtual ~TGraphic() = default;

@@ -37,7 +37,8 @@ QList<QRgb> WebPalette() {
   QList<QRgb> palette;
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
-      for (int b = 0; b < 6; ++b) palette << qRgb(r * 51, g * 51, b * 51);
+      for (int b = 0; b < 6; ++b)
+        palette << qRgb(r * 51, g * 51, b * 51);
   return palette;
 }
 
@@ -48,10 +49,13 @@ int TNetscapeColorLookup::Lookup(int red, int green, int blue) {
 }
 
 TGrayScaleLookup::TGrayScaleLookup() {
-  for (int i = 0; i < 256; ++i) palette_ << qRgb(i, i, i);
+  for (int i = 0; i < 256; ++i)
+    palette_ << qRgb(i, i, i);
 }
 
-int TGrayScaleLookup::Lookup(int red, int green, int blue) { return (77 * red + 150 * green + 29 * blue) >> 8; }
+int TGrayScaleLookup::Lookup(int red, int green, int blue) {
+  return (77 * red + 150 * green + 29 * blue) >> 8;
+}
 
 TMonochromeLookup::TMonochromeLookup() { palette_ = {qRgb(0, 0, 0), qRgb(255, 255, 255)}; }
 
@@ -83,7 +87,8 @@ class TKernelDitherer final : public TDitherEngine {
 public:
   TKernelDitherer(TColorLookup& lookup, int width, std::vector<Tap> taps, int divisor)
       : TDitherEngine(lookup, width), taps_(std::move(taps)), divisor_(divisor) {
-    for (const Tap& t : taps_) rows_ = std::max(rows_, t.dy + 1);
+    for (const Tap& t : taps_)
+      rows_ = std::max(rows_, t.dy + 1);
     errors_.assign(size_t(rows_) * size_t(width + 2 * kMargin), {0, 0, 0});
   }
   void NextLine() override {
@@ -102,7 +107,8 @@ public:
     const int error[3] = {rgb[0] - qRed(got), rgb[1] - qGreen(got), rgb[2] - qBlue(got)};
     for (const Tap& t : taps_) {
       auto& cell = At(t.dy, x + t.dx * direction_);
-      for (int c = 0; c < 3; ++c) cell[c] += (error[c] * t.weight + divisor_ / 2) / divisor_;
+      for (int c = 0; c < 3; ++c)
+        cell[c] += (error[c] * t.weight + divisor_ / 2) / divisor_;
     }
     column_ += direction_;
     return index;
@@ -124,36 +130,70 @@ private:
 std::unique_ptr<TDitherEngine> CreateDitherer(int ditherKind, TColorLookup& lookup, int width) {
   switch (ditherKind) {
   case dkFloydSteinberg:
-    return std::make_unique<TKernelDitherer>(lookup, width,
-                                             std::vector<Tap>{{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}}, 16);
+    return std::make_unique<TKernelDitherer>(
+        lookup, width, std::vector<Tap>{{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}}, 16);
   case dkStucki:
     return std::make_unique<TKernelDitherer>(lookup, width,
-                                             std::vector<Tap>{{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8},
-                                                              {1, 1, 4}, {2, 1, 2}, {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4},
-                                                              {1, 2, 2}, {2, 2, 1}},
+                                             std::vector<Tap>{{1, 0, 8},
+                                                              {2, 0, 4},
+                                                              {-2, 1, 2},
+                                                              {-1, 1, 4},
+                                                              {0, 1, 8},
+                                                              {1, 1, 4},
+                                                              {2, 1, 2},
+                                                              {-2, 2, 1},
+                                                              {-1, 2, 2},
+                                                              {0, 2, 4},
+                                                              {1, 2, 2},
+                                                              {2, 2, 1}},
                                              42);
   case dkSierra:
     return std::make_unique<TKernelDitherer>(lookup, width,
-                                             std::vector<Tap>{{1, 0, 5}, {2, 0, 3}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 5},
-                                                              {1, 1, 4}, {2, 1, 2}, {-1, 2, 2}, {0, 2, 3}, {1, 2, 2}},
+                                             std::vector<Tap>{{1, 0, 5},
+                                                              {2, 0, 3},
+                                                              {-2, 1, 2},
+                                                              {-1, 1, 4},
+                                                              {0, 1, 5},
+                                                              {1, 1, 4},
+                                                              {2, 1, 2},
+                                                              {-1, 2, 2},
+                                                              {0, 2, 3},
+                                                              {1, 2, 2}},
                                              32);
   case dkJarvisJudiceNinke:
     return std::make_unique<TKernelDitherer>(lookup, width,
-                                             std::vector<Tap>{{1, 0, 7}, {2, 0, 5}, {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7},
-                                                              {1, 1, 5}, {2, 1, 3}, {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5},
-                                                              {1, 2, 3}, {2, 2, 1}},
+                                             std::vector<Tap>{{1, 0, 7},
+                                                              {2, 0, 5},
+                                                              {-2, 1, 3},
+                                                              {-1, 1, 5},
+                                                              {0, 1, 7},
+                                                              {1, 1, 5},
+                                                              {2, 1, 3},
+                                                              {-2, 2, 1},
+                                                              {-1, 2, 3},
+                                                              {0, 2, 5},
+                                                              {1, 2, 3},
+                                                              {2, 2, 1}},
                                              48);
   case dkStevensonArce:
     return std::make_unique<TKernelDitherer>(lookup, width,
-                                             std::vector<Tap>{{2, 0, 32}, {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30},
-                                                              {3, 1, 16}, {-2, 2, 12}, {0, 2, 26}, {2, 2, 12},
-                                                              {-3, 3, 5}, {-1, 3, 12}, {1, 3, 12}, {3, 3, 5}},
+                                             std::vector<Tap>{{2, 0, 32},
+                                                              {-3, 1, 12},
+                                                              {-1, 1, 26},
+                                                              {1, 1, 30},
+                                                              {3, 1, 16},
+                                                              {-2, 2, 12},
+                                                              {0, 2, 26},
+                                                              {2, 2, 12},
+                                                              {-3, 3, 5},
+                                                              {-1, 3, 12},
+                                                              {1, 3, 12},
+                                                              {3, 3, 5}},
                                              200);
   case dkBurkes:
-    return std::make_unique<TKernelDitherer>(lookup, width,
-                                             std::vector<Tap>{{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8},
-                                                              {1, 1, 4}, {2, 1, 2}},
-                                             32);
+    return std::make_unique<TKernelDitherer>(
+        lookup, width,
+        std::vector<Tap>{{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2}}, 32);
   default:
     return std::make_unique<TDitherEngine>(lookup, width);
   }
@@ -199,7 +239,8 @@ public:
       }
       node = nodes_[size_t(node)].children[child];
     }
-    while (leaves_ > maxColors_) Reduce();
+    while (leaves_ > maxColors_)
+      Reduce();
   }
 
   QList<QRgb> Palette() const {
@@ -219,10 +260,13 @@ private:
   // Merges the children of the most recently added node on the deepest level that has one.
   void Reduce() {
     int level = colorBits_ - 1;
-    while (level > 0 && reducible_[size_t(level)] < 0) --level;
+    while (level > 0 && reducible_[size_t(level)] < 0)
+      --level;
     int node = reducible_[size_t(level)];
-    if (node < 0) node = 0;
-    else reducible_[size_t(level)] = nodes_[size_t(node)].next;
+    if (node < 0)
+      node = 0;
+    else
+      reducible_[size_t(level)] = nodes_[size_t(node)].next;
     TOctreeNode& n = nodes_[size_t(node)];
     int merged = 0;
     for (int& child : n.children) {
@@ -256,18 +300,19 @@ private:
 };
 
 // The platform's static colours: ten at each end of the system palette.
-const QList<QRgb> kSystemFirst = {qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
-                                  qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192),
-                                  qRgb(192, 220, 192), qRgb(166, 202, 240)};
-const QList<QRgb> kSystemLast = {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),
-                                 qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
-                                 qRgb(0, 255, 255),   qRgb(255, 255, 255)};
+const QList<QRgb> kSystemFirst = {
+    qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128),
+    qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(192, 220, 192), qRgb(166, 202, 240)};
+const QList<QRgb> kSystemLast = {
+    qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),
+    qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255), qRgb(255, 255, 255)};
 
 QList<QRgb> Quantized(const QImage& rgb, int colors) {
   TColorQuantizer quantizer(colors, 8);
   for (int y = 0; y < rgb.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-    for (int x = 0; x < rgb.width(); ++x) quantizer.AddColor(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+    for (int x = 0; x < rgb.width(); ++x)
+      quantizer.AddColor(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
   }
   return quantizer.Palette();
 }

@@ -11,12 +11,26 @@
 #include <vector>
 
 enum TColorReduction : uint8_t {
-  rkNone, rkSystemPalette, rkHalftone, rkGray4, rkBlackWhite, rkGray256, rkWebPalette, rkQuantize,
-  rkQuantizeWithSystemColors, rkGivenPalette,
+  rkNone,
+  rkSystemPalette,
+  rkHalftone,
+  rkGray4,
+  rkBlackWhite,
+  rkGray256,
+  rkWebPalette,
+  rkQuantize,
+  rkQuantizeWithSystemColors,
+  rkGivenPalette,
 };
 
 enum TDitherMode : uint8_t {
-  dkNearest, dkFloydSteinberg, dkStucki, dkSierra, dkJarvisJudiceNinke, dkStevensonArce, dkBurkes,
+  dkNearest,
+  dkFloydSteinberg,
+  dkStucki,
+  dkSierra,
+  dkJarvisJudiceNinke,
+  dkStevensonArce,
+  dkBurkes,
 };
 
 class TColorLookup {

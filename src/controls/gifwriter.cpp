@@ -38,7 +38,8 @@ void TGIFSubImage::SaveToStream(TStream& stream) {
   } else {
     flags_ &= 0x58;
     bits = image_->Header().ColorMap().BitsPerPixel();
-    for (const auto& frame : image_->Images()) bits = std::max(bits, frame->ColorMap().BitsPerPixel());
+    for (const auto& frame : image_->Images())
+      bits = std::max(bits, frame->ColorMap().BitsPerPixel());
     colors = 1 << bits;
   }
   uint8_t descriptor[10];
@@ -59,7 +60,8 @@ void TGIFImage::SaveToStream(TStream& stream) {
     header_.SaveToStream(stream);
     for (int i = 0; i < frames_.Count(); ++i) {
       frames_[i]->SaveToStream(stream);
-      Progress(TProgressStage::psRunning, (i + 1) * 100 / frames_.Count(), false, QStringLiteral("Saving..."));
+      Progress(TProgressStage::psRunning, (i + 1) * 100 / frames_.Count(), false,
+               QStringLiteral("Saving..."));
     }
     TGIFTrailer(this).SaveToStream(stream);
   } catch (...) {

@@ -29,6 +29,8 @@ public:
                                          Qt::KeyboardModifiers shift, int x, int y)>;
 
   explicit TGradBtn(QWidget* parent = nullptr);
+  // The size the button is made with, so that a layout gives it room.
+  QSize sizeHint() const override { return {75, 25}; }
 
   TColor DisabledColor() const { return disabledColor_; }
   void SetDisabledColor(TColor value);

@@ -340,6 +340,7 @@ void TIAgaloLED::UpdateSize() {
   const Extended a = ledWidth_ + o2, b = ledHeight_ + o2;
   shapeWidth_ = int(Round(std::fabs(std::cos(t) * a) + std::fabs(std::sin(t) * b)));
   shapeHeight_ = int(Round(std::fabs(std::sin(t) * a) + std::fabs(std::cos(t) * b)));
+  updateGeometry();
   resize(shapeWidth_, shapeHeight_);
   BuildShape();
 }

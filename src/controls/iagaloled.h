@@ -24,6 +24,8 @@ class TIAgaloLED final : public QWidget {
 public:
   explicit TIAgaloLED(QWidget* parent = nullptr);
   ~TIAgaloLED() override;
+  // The size the lamp's shape needs, so that a layout gives it room.
+  QSize sizeHint() const override { return {shapeWidth_, shapeHeight_}; }
 
   // Both looks stay rendered, so switching costs one comparison when nothing
   // changes and one coalesced repaint request when it does.

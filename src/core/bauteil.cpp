@@ -1,9 +1,19 @@
 // Base object of a board: every operation does nothing until a class gives it meaning.
 #include "core/bauteil.h"
 
+#include "core/platine.h"
 #include "platform/stream.h"
 
 #include <QPainter>
+
+int32_t ReadCoordinate(TReader& reader) {
+  constexpr int32_t Board = std::max(TPlatine::BoardWidth, TPlatine::BoardHeight);
+  const int64_t at = reader.Stream().Position();
+  const int32_t value = reader.ReadInteger();
+  if (value < -Board || value > 2 * Board)
+    throw EStreamError(QStringLiteral("Coordinate %1 lies far off the board").arg(value), at);
+  return value;
+}
 
 TBauteil::TBauteil() = default;
 TBauteil::~TBauteil() = default;

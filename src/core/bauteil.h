@@ -15,6 +15,11 @@ constexpr Extended LogicHigh = 5.0L;
 constexpr Extended LogicLow = 0.0L;
 constexpr Extended LogicThreshold = 2.5L;
 
+// A board coordinate from a stream. Objects lie on the board; one board's size of
+// margin either way keeps files whose objects stray past an edge, and anything
+// further is damage that would overflow the geometry: EStreamError.
+int32_t ReadCoordinate(TReader& reader);
+
 class TBauteil {
 public:
   TBauteil();

@@ -79,6 +79,9 @@ struct TCoreHooks {
   // The hover hint over a board: shows the text at the cursor; an empty text hides it.
   std::function<void(const QString&)> ShowHint;
   TProgressWindow* Progress = nullptr;
+  // A stop component fired: SimRunning is already cleared, and the run ends after
+  // the current step; the main window decides what follows (a compiled program closes).
+  std::function<void()> StopRequested;
 };
 
 TCoreHooks& CoreHooks();

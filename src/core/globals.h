@@ -14,4 +14,5 @@ extern uint8_t ScreenDrawing; // 1 while drawing for the screen, 0 for the print
 extern QString ProjectDir;    // folder of the last project, with a trailing '/'
 
 // The application palette: four soft colours the boards and the palette panel paint with.
-constexpr TColor AppPalette[4] = {RGB(230, 240, 248), RGB(255, 255, 246), RGB(230, 230, 230), RGB(220, 220, 250)};
+constexpr TColor AppPalette[4] = {RGB(230, 240, 248), RGB(255, 255, 246), RGB(230, 230, 230),
+                                  RGB(220, 220, 250)};

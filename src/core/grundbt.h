@@ -20,7 +20,7 @@ public:
   virtual void DrawPinState(TCanvas& canvas, const TPinRec& pin, bool isInput, bool high);
 
   // The type's own drawing in and at its body that stays as it is during a run
-  // (gate glyphs); drawn after the inversion bubbles and, while running, from
+  // (glyphs, body texts, clock wedges); drawn after the inversion bubbles and, while running, from
   // the artwork cache. Drawing that shows values belongs in Paint.
   virtual void PaintSymbol(TCanvas& canvas);
 

@@ -185,8 +185,8 @@ void TIOBauteil::SaveToStream(TWriter& writer) {
 
 void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
   TBauteil::LoadFromStream(reader, fileVersion);
-  X = reader.ReadInteger();
-  Y = reader.ReadInteger();
+  X = ReadCoordinate(reader);
+  Y = ReadCoordinate(reader);
   auto readCount = [&](const char* what) {
     const int64_t at = reader.Stream().Position();
     const int32_t n = reader.ReadInteger();

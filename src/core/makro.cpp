@@ -58,7 +58,9 @@ QString TMakro::GetInfoText() const {
 void TMakro::SaveToStream(TWriter& writer) {
   TIOBauteil::SaveToStream(writer);
   writer.WriteString(Designation);
-  if (!WriteHook) throw EStreamError(QStringLiteral("Macro \"%1\" is not on a board and can't be written").arg(Designation));
+  if (!WriteHook)
+    throw EStreamError(
+        QStringLiteral("Macro \"%1\" is not on a board and can't be written").arg(Designation));
   WriteHook(*this, writer);
 }
 
@@ -66,7 +68,8 @@ void TMakro::LoadFromStream(TReader& reader, int fileVersion) {
   TIOBauteil::LoadFromStream(reader, fileVersion);
   TotalPins = InputCount + OutputCount;
   Designation = reader.ReadString().left(10);
-  if (!ReadHook) throw EStreamError(QStringLiteral("Macro \"%1\" is not on a board and can't be read").arg(Designation));
+  if (!ReadHook)
+    throw EStreamError(QStringLiteral("Macro \"%1\" is not on a board and can't be read").arg(Designation));
   ReadHook(*this, reader, fileVersion);
 }
 
@@ -90,8 +93,10 @@ void TMakro::Paint(TCanvas& canvas) {
   canvas.Font.Height = 26;
   canvas.Font.Style = fsItalic;
   canvas.Font.Escapement = 0;
-  for (const TPinRec& pin : Inputs) DrawPinSide(canvas, pin, true);
-  for (const TPinRec& pin : Outputs) DrawPinSide(canvas, pin, false);
+  for (const TPinRec& pin : Inputs)
+    DrawPinSide(canvas, pin, true);
+  for (const TPinRec& pin : Outputs)
+    DrawPinSide(canvas, pin, false);
   if (ShowLevels) PaintInnerWires(canvas);
 
   const TColor fill = Selected ? clRed : clBlack;
@@ -100,9 +105,11 @@ void TMakro::Paint(TCanvas& canvas) {
   const int L = Body.Left, T = Body.Top, R = Body.Right, B = Body.Bottom - 1;
   const int cx = (L + R) / 2, d = 20;
   if (!Mirrored)
-    canvas.Polygon({{L, T}, {cx - d, T}, {cx - d, T + d}, {cx + d, T + d}, {cx + d, T}, {R, T}, {R, B}, {L, B}, {L, T}});
+    canvas.Polygon(
+        {{L, T}, {cx - d, T}, {cx - d, T + d}, {cx + d, T + d}, {cx + d, T}, {R, T}, {R, B}, {L, B}, {L, T}});
   else
-    canvas.Polygon({{R, B}, {cx + d, B}, {cx + d, B - d}, {cx - d, B - d}, {cx - d, B}, {L, B}, {L, T}, {R, T}, {R, B}});
+    canvas.Polygon(
+        {{R, B}, {cx + d, B}, {cx + d, B - d}, {cx - d, B - d}, {cx - d, B}, {L, B}, {L, T}, {R, T}, {R, B}});
 
   Designation = Designation.toUpper();
   canvas.Font.Name = QStringLiteral("ARIAL");
@@ -120,6 +127,7 @@ void TMakro::Paint(TCanvas& canvas) {
   const int tw = canvas.TextWidth(text);
   const int y = std::min((T + B) / 2 + tw / 2 + d - 5, B - 5);
   TextOutRotated(canvas, cx - th / 2, text, 90, y);
+  if (ShowStates) PaintPinStates(canvas);
 }
 
 bool TMakro::PinHigh(const Extended* cell, bool isInput) const {
@@ -149,7 +157,8 @@ void TMakro::PaintInnerWires(TCanvas& canvas) {
     canvas.MoveTo(pin.X, pin.Y);
     canvas.LineTo(pin.X + ((isInput != Mirrored) ? 40 : -40), pin.Y);
   };
-  for (int i = 0; i < InputCount; ++i) line(Inputs[i], true, i < int(MacroInputCells.size()) ? MacroInputCells[i] : nullptr);
+  for (int i = 0; i < InputCount; ++i)
+    line(Inputs[i], true, i < int(MacroInputCells.size()) ? MacroInputCells[i] : nullptr);
   for (int j = 0; j < OutputCount; ++j)
     line(Outputs[j], false, j < int(MacroOutputCells.size()) ? MacroOutputCells[j] : nullptr);
 }

@@ -24,7 +24,8 @@ int TPlatine::IndexOf(const TBauteil* object) const {
 
 int TPlatine::Depth() const {
   int depth = 0;
-  for (const TPlatine* b = ParentBoard; b; b = b->ParentBoard) ++depth;
+  for (const TPlatine* b = ParentBoard; b; b = b->ParentBoard)
+    ++depth;
   return depth;
 }
 
@@ -81,7 +82,7 @@ void TPlatine::AddObject(std::unique_ptr<TBauteil> object) {
   InstallHandlers(*object);
   if (auto* component = dynamic_cast<TIOBauteil*>(object.get())) {
     ConnectObject(*component);
-    AssignNumber(*component);
+    TRunningNumbers(*this).Assign(*component);
   }
   Objects.push_back(std::move(object));
 }
@@ -96,7 +97,8 @@ void TPlatine::DeleteObject(TBauteil* object) {
   } else if (auto* segment = dynamic_cast<TSegment*>(object); segment && segment->Owner) {
     // A stub dies with its pin only; forget the pin's link to it first.
     auto& pins = segment->IsInputStub ? segment->Owner->Inputs : segment->Owner->Outputs;
-    if (segment->PinIndex >= 0 && segment->PinIndex < int(pins.size())) pins[segment->PinIndex].Stub = nullptr;
+    if (segment->PinIndex >= 0 && segment->PinIndex < int(pins.size()))
+      pins[segment->PinIndex].Stub = nullptr;
   }
   const auto it = Objects.begin() + IndexOf(object);
   const std::unique_ptr<TBauteil> owned = std::move(*it);
@@ -112,7 +114,8 @@ void TPlatine::Clear() {
 }
 
 void TPlatine::DeselectAll() {
-  for (auto& object : Objects) object->Selected = false;
+  for (auto& object : Objects)
+    object->Selected = false;
 }
 
 TSegment* TPlatine::AddSegment(TPoint from, TPoint to) {
@@ -134,27 +137,33 @@ void TPlatine::ConnectObject(TIOBauteil& component) {
     stub->PinIndex = index;
     pin.Stub = stub;
   };
-  for (int i = 0; i < component.InputCount; ++i) stubFor(component.Inputs[i], true, i);
-  for (int j = 0; j < component.OutputCount; ++j) stubFor(component.Outputs[j], false, j);
+  for (int i = 0; i < component.InputCount; ++i)
+    stubFor(component.Inputs[i], true, i);
+  for (int j = 0; j < component.OutputCount; ++j)
+    stubFor(component.Outputs[j], false, j);
 }
 
 void TPlatine::RemovePinStubs(TIOBauteil& component) {
-  for (TPinRec& pin : component.Inputs) pin.Stub = nullptr;
-  for (TPinRec& pin : component.Outputs) pin.Stub = nullptr;
+  for (TPinRec& pin : component.Inputs)
+    pin.Stub = nullptr;
+  for (TPinRec& pin : component.Outputs)
+    pin.Stub = nullptr;
   std::erase_if(Objects, [&](const std::unique_ptr<TBauteil>& o) {
     const auto* s = dynamic_cast<const TSegment*>(o.get());
     return s && s->Owner == &component;
   });
 }
 
-void TPlatine::AssignNumber(TIOBauteil& component) {
-  int32_t highest = 0;
-  for (const auto& object : Objects) {
-    const auto* other = dynamic_cast<const TIOBauteil*>(object.get());
-    if (other && other != &component && qstricmp(other->ClassName(), component.ClassName()) == 0)
-      highest = std::max(highest, other->ComponentNumber);
-  }
-  component.ComponentNumber = highest + 1;
+TRunningNumbers::TRunningNumbers(const TPlatine& board) {
+  for (const auto& object : board.Objects)
+    if (const auto* component = dynamic_cast<const TIOBauteil*>(object.get())) {
+      int32_t& highest = highest_[QByteArray(component->ClassName()).toUpper()];
+      highest = std::max(highest, component->ComponentNumber);
+    }
+}
+
+void TRunningNumbers::Assign(TIOBauteil& component) {
+  component.ComponentNumber = ++highest_[QByteArray(component.ClassName()).toUpper()];
 }
 
 void TPlatine::RenumberClass(const TIOBauteil& component) {

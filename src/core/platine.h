@@ -7,6 +7,8 @@
 #include "core/undo.h"
 #include "core/xordraw.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@ class TReader;
 class TStream;
 class TDesignLink;
 class TText;
+class TPlatine;
 
 // What a board needs of the control that shows it.
 class TBoardView {
@@ -30,6 +33,18 @@ public:
   virtual void RepaintObject(TBauteil& object) = 0;
   // Brings pending repaints to the screen now (the level display's refresh).
   virtual void Update() {}
+};
+
+// The running numbers in use on a board, per class name in any letter case, so
+// that numbering many new components costs one pass over the board.
+class TRunningNumbers {
+public:
+  explicit TRunningNumbers(const TPlatine& board);
+  // The next number of the component's class.
+  void Assign(TIOBauteil& component);
+
+private:
+  QHash<QByteArray, int32_t> highest_;
 };
 
 class TPlatine {
@@ -64,7 +79,6 @@ public:
   TSegment* AddSegment(TPoint from, TPoint to);
 
   // Running numbers.
-  void AssignNumber(TIOBauteil& component);
   void RenumberClass(const TIOBauteil& component);
   TBTPin* FindMacroPin(int number) const;
   QString GetMacroPinName(int number) const;
@@ -126,6 +140,7 @@ private:
   friend class TNetBuilder;
   void BuildSimLists();
   void ClearNetLinks();
+  void NoteLevelChanges(bool repaintWires);
   void InstallHandlers(TBauteil& object);
   void InstallMacroHooks(TMakro& macro);
   void Repaint(TBauteil& object);
@@ -141,6 +156,8 @@ public:
   void AddWire(TPoint from, TPoint to);
   void DetachSelectedWires();
   void TidySelectedWires();
+  // After a whole circuit was read or restored: splits pieces where others end on
+  // them (a file may hold them whole), sets the dots and marks the connected pins.
   void TidyWires();
   // Makes a new piece axis-parallel: vertical when it is at least as tall as wide.
   static TPoint AxisSnap(TPoint from, TPoint to);

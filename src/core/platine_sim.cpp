@@ -274,14 +274,20 @@ void TPlatine::TimerTick() {
   if (RootBoard->ShowStates) RefreshComponents();
 }
 
-void TPlatine::RefreshNets() {
+// Notes the level of every net; the components at a pin whose net changed level
+// are to be redrawn, and with `repaintWires` the wires too.
+void TPlatine::NoteLevelChanges(bool repaintWires) {
   for (TSegment* s : SegmentList) {
     const bool level = !s->NetCell || *s->NetCell >= LogicThreshold;
     if (level == s->ShownLevel) continue;
     s->ShownLevel = level;
-    Repaint(*s);
+    if (repaintWires) Repaint(*s);
     if (s->Owner) s->Owner->LinesDirty = s->Owner->StatesDirty = true;
   }
+}
+
+void TPlatine::RefreshNets() {
+  NoteLevelChanges(true);
   if (View) View->Update();
   for (TIOBauteil* c : CalcList)
     if (c->LinesDirty) {
@@ -292,6 +298,8 @@ void TPlatine::RefreshNets() {
 
 // Only components whose nets changed level repaint their state marks.
 void TPlatine::RefreshComponents() {
+  // Without the level display nothing else notes which nets changed.
+  if (!RootBoard->ShowLevels) NoteLevelChanges(false);
   for (TIOBauteil* c : CalcList)
     if (c->StatesDirty) {
       Repaint(*c);

@@ -30,7 +30,8 @@ void TPlatine::SaveToStream(TWriter& writer, bool selectedOnly) {
     return !(s && s->IsStub()) && (!selectedOnly || o.Selected);
   };
   int32_t count = 0;
-  for (const auto& object : Objects) count += written(*object);
+  for (const auto& object : Objects)
+    count += written(*object);
   writer.WriteInteger(count);
   for (const auto& object : Objects) {
     if (!written(*object)) continue;
@@ -41,7 +42,8 @@ void TPlatine::SaveToStream(TWriter& writer, bool selectedOnly) {
     writer.WriteBoolean(component.Element != nullptr);
     if (!component.Element) continue;
     if (!OnWriteFPDaten)
-      throw EStreamError(QStringLiteral("%1: no front panel to write its element").arg(component.ClassName()));
+      throw EStreamError(
+          QStringLiteral("%1: no front panel to write its element").arg(component.ClassName()));
     OnWriteFPDaten(*this, component, writer);
   }
 }
@@ -65,6 +67,7 @@ void TPlatine::LoadFromStream(TReader& reader, int fileVersion) {
   // so a damaged stream never leaves half a circuit behind.
   const size_t first = Objects.size();
   TIOBauteil* announced = nullptr;
+  TRunningNumbers numbers(*this);
   std::unique_ptr<TBauteil> object; // outlives the catch, which may still name it
   try {
     const int64_t countAt = stream.Position();
@@ -78,14 +81,14 @@ void TPlatine::LoadFromStream(TReader& reader, int fileVersion) {
       if (CoreHooks().CreateHardware)
         if (TIOBauteil* hardware = CoreHooks().CreateHardware(className)) object.reset(hardware);
       if (!object) object = CreateRegistered(className);
-      if (!object) Fail(reader, QStringLiteral("Unknown class \"%1\"").arg(className), at);
+      if (!object) Fail(reader, QStringLiteral("Unknown class \"%1\"").arg(Excerpt(className)), at);
       // Macros need their hooks to read the nested circuit; the rest waits until
       // the record is read, so reading pin counts doesn't make stubs.
       if (auto* macro = dynamic_cast<TMakro*>(object.get())) InstallMacroHooks(*macro);
       object->LoadFromStream(reader, fileVersion);
       if (auto* component = dynamic_cast<TIOBauteil*>(object.get())) {
         ConnectObject(*component);
-        AssignNumber(*component);
+        numbers.Assign(*component);
         if (!LibraryMode && component->IsComponent) {
           announced = component;
           if (OnNeuesBauteil) {
@@ -180,8 +183,10 @@ void TPlatine::ReadMacroData(TMakro& macro, TReader& reader, int fileVersion) {
     const int32_t decorations = reader.ReadInteger();
     CheckCount(reader, decorations, at, "decoration");
     if (decorations > 0)
-      Fail(reader, QStringLiteral("Front-panel decoration \"%1\" can't be read here").arg(reader.ReadString()));
+      Fail(reader, QStringLiteral("Front-panel decoration \"%1\" can't be read here")
+                       .arg(Excerpt(reader.ReadString())));
   }
+  if (macro.InnerBoard) macro.InnerBoard->TidyWires();
 
   if (TDesignLink* design = macro.MacroDesign) {
     if (hasMarker) {

@@ -23,10 +23,13 @@ void TSegment::Paint(TCanvas& canvas) {
 
 TRect TSegment::GetBounds() const {
   const int d = DotRadius + 2;
-  return {std::min(P1.x, P2.x) - d, std::min(P1.y, P2.y) - d, std::max(P1.x, P2.x) + d, std::max(P1.y, P2.y) + d};
+  return {std::min(P1.x, P2.x) - d, std::min(P1.y, P2.y) - d, std::max(P1.x, P2.x) + d,
+          std::max(P1.y, P2.y) + d};
 }
 
-bool TSegment::HitTest(QPoint device, TCanvas& canvas) { return DeviceRect(canvas, GetBounds()).contains(device); }
+bool TSegment::HitTest(QPoint device, TCanvas& canvas) {
+  return DeviceRect(canvas, GetBounds()).contains(device);
+}
 
 void TSegment::MoveBy(TPoint delta) {
   P1 = {P1.x + delta.x, P1.y + delta.y};
@@ -75,10 +78,10 @@ void TSegment::SaveToStream(TWriter& writer) {
 
 void TSegment::LoadFromStream(TReader& reader, int fileVersion) {
   TBauteil::LoadFromStream(reader, fileVersion);
-  P1.x = reader.ReadInteger();
-  P1.y = reader.ReadInteger();
-  P2.x = reader.ReadInteger();
-  P2.y = reader.ReadInteger();
+  P1.x = ReadCoordinate(reader);
+  P1.y = ReadCoordinate(reader);
+  P2.x = ReadCoordinate(reader);
+  P2.y = ReadCoordinate(reader);
   DotAtP1 = reader.ReadBoolean();
   DotAtP2 = reader.ReadBoolean();
 }

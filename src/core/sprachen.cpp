@@ -2,16 +2,20 @@
 // are produced and rounded here, never by the C library, so no locale leaks in.
 #include "core/sprachen.h"
 
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
 
 uint8_t Language = 0;
@@ -84,8 +88,9 @@ void StripTrailingZeros(Decimal& d) {
 }
 
 // The general format: shortest text of `precision` significant digits, fixed while
-// the integer digits fit and the value is at least 0.0001, else with an exponent.
-QString GeneralText(Extended value, int precision, const QString& point) {
+// the integer digits fit and the value is at least 0.0001, else with an exponent of
+// at least `exponentDigits` digits and a sign only when negative.
+QString GeneralText(Extended value, int precision, int exponentDigits, const QString& point) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
   Decimal d = ToDecimal(value);
@@ -97,7 +102,9 @@ QString GeneralText(Extended value, int precision, const QString& point) {
   if (d.exponent > precision || d.exponent < -3) {
     text += digits.left(1);
     if (digits.size() > 1) text += point + digits.mid(1);
-    text += QLatin1Char('E') + QString::number(d.exponent - 1);
+    const int exponent = d.exponent - 1;
+    text += QLatin1Char('E') + (exponent < 0 ? QStringLiteral("-") : QString()) +
+            QString::number(std::abs(exponent)).rightJustified(exponentDigits, QLatin1Char('0'));
   } else if (d.exponent <= 0) {
     text += QLatin1Char('0') + point + QString(-d.exponent, QLatin1Char('0')) + digits;
   } else {
@@ -200,12 +207,21 @@ int ReadLanguage() {
       .ReadInteger(QStringLiteral("Sprache"), QStringLiteral("Sprache"), 0);
 }
 
-void ShowHelp(int) {
-  const QString file = FileInFolder(ProgramFolder(), QStringLiteral("Tessovar30.CHM"));
-  if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+QTranslator* InstallQtTranslation(int language) {
+  if (language != 0) return nullptr;
+  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+  if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator.get()))
+    return nullptr;
+  return translator.release();
 }
 
-QString FloatToStrPoint(Extended value) { return GeneralText(value, 8, QStringLiteral(".")); }
+void ShowHelp(int) {
+  const QString file = FileInFolder(ProgramFolder(), QStringLiteral("Tessovar30.CHM"));
+  if (QFileInfo::exists(file)) OpenWithDesktop(QUrl::fromLocalFile(file));
+}
+
+QString FloatToStrPoint(Extended value) { return GeneralText(value, 8, 4, QStringLiteral(".")); }
 
 Extended StrToFloatPoint(const QString& text) {
   QString s = text;
@@ -218,7 +234,7 @@ QString FormatExtended(uint8_t flags, int digits, int decimals, double value) {
   digits = std::max(0, digits);
   decimals = std::max(0, decimals);
   QString result;
-  if (flags & 8) result = GeneralText(value, 15, QLocale().decimalPoint());
+  if (flags & 8) result = GeneralText(value, 15, 0, QLocale().decimalPoint());
   if (flags & 1) return FixedWidthText(flags, digits, decimals, value);
   if (flags & 4) return SignificantText(digits, value);
   return result;
@@ -238,4 +254,15 @@ Extended TextToExtended(const QString& text) {
     ++end;
   const Extended value = ParsePoint(s.mid(first, end - first));
   return first > 0 && s[first - 1] == QLatin1Char('-') ? -value : value;
+}
+
+uint16_t HexToWord(const QString& text) {
+  uint16_t value = 0;
+  const qsizetype first = std::max<qsizetype>(0, text.size() - 4);
+  for (qsizetype i = first; i < text.size(); ++i) {
+    const char16_t c = text[i].toUpper().unicode();
+    const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'A' && c <= u'F' ? c - u'A' + 10 : 0;
+    value = uint16_t(value << 4 | digit);
+  }
+  return value;
 }

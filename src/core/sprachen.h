@@ -10,15 +10,20 @@
 extern uint8_t Language;   // 0 German, 1 English; English texts only for 1
 extern QString ProgramDir; // the program's folder with a trailing '/', set at start-up
 
+class QTranslator;
+
 // The text of the current language; both given as UTF-8.
 QString Tr(const char* german, const char* english);
 
 // [Sprache] Sprache of "SPRACHE.INI" in the program folder; 0 when file or key is missing.
 int ReadLanguage();
+// Qt's own texts (standard buttons, file dialogs) in German for language 0; English
+// needs none. The translator belongs to the application; null when none was installed.
+QTranslator* InstallQtTranslation(int language);
 // Opens the help file when it exists; Linux viewers cannot address a context, so the file opens at its start.
 void ShowHelp(int context);
 
-// General format with 8 significant digits and '.' as decimal point.
+// General format with 8 significant digits, at least 4 exponent digits and '.' as decimal point.
 QString FloatToStrPoint(Extended value);
 // Reads a number written with '.' or a first ','; what is not a number gives the number it starts with, else
 // 0.
@@ -27,3 +32,6 @@ Extended StrToFloatPoint(const QString& text);
 QString FormatExtended(uint8_t flags, int digits, int decimals, double value);
 // The number inside a reading such as "T= -12,5 C"; 0 when it holds no digit.
 Extended TextToExtended(const QString& text);
+// A 16-bit value from the last four characters of a hexadecimal text; a character
+// that is no hexadecimal digit counts as 0, so it never fails ("1G" gives 0x10).
+uint16_t HexToWord(const QString& text);

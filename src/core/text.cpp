@@ -19,11 +19,15 @@ TText::TText() {
   HelpContext = 9000;
 }
 
-void TText::Paint(TCanvas& canvas) {
+void TText::Measure(TCanvas& canvas) {
   canvas.Font = Font;
-  canvas.Brush.Style = bsClear;
   LabelWidth = int16_t(canvas.TextWidth(Text) + 30);
   LabelHeight = int16_t(canvas.TextHeight(Text));
+}
+
+void TText::Paint(TCanvas& canvas) {
+  Measure(canvas);
+  canvas.Brush.Style = bsClear;
   if (Selected) {
     canvas.Pen = {clRed, 2, psSolid, pmCopy};
     canvas.Rectangle(X + 2, Y + 2, X + LabelWidth - 2, Y + LabelHeight - 2);
@@ -34,7 +38,9 @@ void TText::Paint(TCanvas& canvas) {
 
 TRect TText::GetBounds() const { return {X, Y, X + LabelWidth, Y + LabelHeight}; }
 
-bool TText::HitTest(QPoint device, TCanvas& canvas) { return DeviceRect(canvas, GetBounds()).contains(device); }
+bool TText::HitTest(QPoint device, TCanvas& canvas) {
+  return DeviceRect(canvas, GetBounds()).contains(device);
+}
 
 void TText::MoveBy(TPoint delta) {
   X += delta.x;

@@ -11,6 +11,8 @@ public:
   const char* ClassName() const override { return "TText"; }
 
   void Paint(TCanvas& canvas) override;
+  // Sizes the label's frame to its text in the canvas's font metrics.
+  void Measure(TCanvas& canvas);
   bool HitTest(QPoint device, TCanvas& canvas) override;
   void MoveBy(TPoint delta) override;
   TRect GetBounds() const override;

@@ -88,6 +88,37 @@ public:
     }
   }
 
+  // Splits every piece of the list wherever an end of another lies inside it, in
+  // one pass by an index of the end points: a whole board read from a file may
+  // hold junctions that no edit has split.
+  void SplitAtEveryEnd() {
+    std::unordered_map<int32_t, std::vector<int32_t>> ysAtX, xsAtY;
+    for (const TSegment* s : list_)
+      for (const TPoint p : {s->P1, s->P2}) {
+        ysAtX[p.x].push_back(p.y);
+        xsAtY[p.y].push_back(p.x);
+      }
+    for (auto* index : {&ysAtX, &xsAtY})
+      for (auto& [line, along] : *index) {
+        std::sort(along.begin(), along.end());
+        along.erase(std::unique(along.begin(), along.end()), along.end());
+      }
+    const size_t count = list_.size(); // the pieces split off have no end inside them
+    for (size_t i = 0; i < count; ++i) {
+      TSegment& s = *list_[i];
+      const bool vertical = s.IsVertical();
+      if (!vertical && s.P1.y != s.P2.y) continue;
+      const std::vector<int32_t>& along = vertical ? ysAtX[s.P1.x] : xsAtY[s.P1.y];
+      const int32_t from = vertical ? s.P1.y : s.P1.x, to = vertical ? s.P2.y : s.P2.x;
+      const auto first = std::upper_bound(along.begin(), along.end(), from);
+      // From the far end back, so that s keeps its start and each rest is one span.
+      for (auto it = std::lower_bound(first, along.end(), to); it != first;) {
+        --it;
+        SplitAt(s, vertical ? TPoint{s.P1.x, *it} : TPoint{*it, s.P1.y});
+      }
+    }
+  }
+
   void UpdateJunctionDots() {
     const auto counts = EndCounts();
     auto update = [&](bool& dot, TPoint p) {
@@ -243,6 +274,7 @@ void TPlatine::TidyWires() {
   for (const auto& object : Objects)
     if (auto* s = dynamic_cast<TSegment*>(object.get())) TidyList.push_back(s);
   TWireTidy tidy(*this);
+  tidy.SplitAtEveryEnd();
   tidy.UpdateJunctionDots();
   tidy.MarkConnectedPins();
   tidy.ClearTidyList();

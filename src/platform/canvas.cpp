@@ -134,11 +134,15 @@ QRect TCanvas::DeviceRect(int left, int top, int right, int bottom) const {
 }
 
 TRect TCanvas::ClipRect() const {
-  const QTransform toPainter = painter_.deviceTransform().inverted();
-  QRectF area(0, 0, painter_.device()->width(), painter_.device()->height());
+  // A widget paints through its window: the system clip is in the window's pixels,
+  // the device's size in the widget's own. The redirection between them is what the
+  // device transform adds to the painter's own.
+  const QTransform toDevice = painter_.deviceTransform();
+  const QTransform redirection = painter_.combinedTransform().inverted() * toDevice;
+  QRectF area = redirection.mapRect(QRectF(0, 0, painter_.device()->width(), painter_.device()->height()));
   if (const QPaintEngine* engine = painter_.paintEngine(); engine && !engine->systemClip().isEmpty())
     area = area.intersected(QRectF(engine->systemClip().boundingRect()));
-  area = toPainter.mapRect(area);
+  area = toDevice.inverted().mapRect(area);
   if (painter_.hasClipping()) area = area.intersected(painter_.clipBoundingRect());
   // Rounded outwards: a caller skipping what lies outside must never skip a visible pixel.
   auto toLogical = [this](double device, int origin, bool up) {

@@ -3,8 +3,6 @@
 
 #include "platform/pascal.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,7 +10,9 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,16 +47,32 @@ int RealMessageDlg(const TMessageRequest& request) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   box.setText(text);
   switch (request.Icon) {
-  case TMsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-  case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-  case TMsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-  case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-  case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+  case TMsgIcon::None:
+    box.setIcon(QMessageBox::NoIcon);
+    break;
+  case TMsgIcon::Information:
+    box.setIcon(QMessageBox::Information);
+    break;
+  case TMsgIcon::Warning:
+    box.setIcon(QMessageBox::Warning);
+    break;
+  case TMsgIcon::Error:
+    box.setIcon(QMessageBox::Critical);
+    break;
+  case TMsgIcon::Question:
+    box.setIcon(QMessageBox::Question);
+    break;
   }
   switch (request.Buttons) {
-  case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-  case TMsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-  case TMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+  case TMsgButtons::Ok:
+    box.setStandardButtons(QMessageBox::Ok);
+    break;
+  case TMsgButtons::OkCancel:
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    break;
+  case TMsgButtons::YesNo:
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    break;
   case TMsgButtons::YesNoCancel:
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     break;
@@ -64,10 +80,14 @@ int RealMessageDlg(const TMessageRequest& request) {
   box.setWindowModality(Qt::ApplicationModal);
   ShowModal(box);
   switch (box.standardButton(box.clickedButton())) {
-  case QMessageBox::Ok: return mrOk;
-  case QMessageBox::Yes: return mrYes;
-  case QMessageBox::No: return mrNo;
-  default: return mrCancel; // also the window's close button
+  case QMessageBox::Ok:
+    return mrOk;
+  case QMessageBox::Yes:
+    return mrYes;
+  case QMessageBox::No:
+    return mrNo;
+  default:
+    return mrCancel; // also the window's close button
   }
 }
 
@@ -79,16 +99,18 @@ QString RealFileDialog(const TFileDialogRequest& request, bool save) {
   const QStringList filters = dialog.nameFilters();
   if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
     dialog.selectNameFilter(filters[request.FilterIndex - 1]);
-  if (!request.FileName.isEmpty() && !request.FileName.contains(QLatin1Char('*'))) dialog.selectFile(request.FileName);
+  if (!request.FileName.isEmpty() && !request.FileName.contains(QLatin1Char('*')))
+    dialog.selectFile(request.FileName);
   if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }
 
 // The sixteen colours a font dialog with effects offers.
-constexpr TColor FontColors[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
-                                   clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
-const char* const FontColorNames[16] = {"Black", "Maroon", "Green", "Olive", "Navy", "Purple", "Teal", "Gray",
-                                        "Silver", "Red", "Lime", "Yellow", "Blue", "Fuchsia", "Aqua", "White"};
+constexpr TColor FontColors[16] = {clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
+                                   clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
+const char* const FontColorNames[16] = {"Black", "Maroon",  "Green",  "Olive", "Navy", "Purple",
+                                        "Teal",  "Gray",    "Silver", "Red",   "Lime", "Yellow",
+                                        "Blue",  "Fuchsia", "Aqua",   "White"};
 
 // Font heights are cell heights in pixels at 96 dots per inch; the dialog shows points.
 QFont ToQFont(const TFont& font) {
@@ -171,7 +193,9 @@ TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText)
 
 int ShowModal(QDialog& dialog) { return ModalHandler() ? ModalHandler()(dialog) : dialog.exec(); }
 
-TMessageDlgFn SetMessageDlgHandler(TMessageDlgFn handler) { return Replace(MessageHandler(), std::move(handler)); }
+TMessageDlgFn SetMessageDlgHandler(TMessageDlgFn handler) {
+  return Replace(MessageHandler(), std::move(handler));
+}
 TFileDlgFn SetFileDlgHandler(TFileDlgFn handler) { return Replace(FileHandler(), std::move(handler)); }
 TFontDlgFn SetFontDlgHandler(TFontDlgFn handler) { return Replace(FontHandler(), std::move(handler)); }
 TShowModalFn SetShowModalHandler(TShowModalFn handler) { return Replace(ModalHandler(), std::move(handler)); }

@@ -13,7 +13,16 @@ class QPushButton;
 class QWidget;
 
 // Results as the original platform numbers them (IDOK .. IDNO).
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
 
 // Button sets of a message box.
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -33,9 +42,9 @@ int MessageDlg(const QString& text, const QString& caption, TMsgIcon icon = TMsg
 
 struct TFileDialogRequest {
   QString Title;
-  QString FileName;   // preset name; a pattern such as "*.prj" only selects the filter
-  QString DefaultExt; // without dot; added when the chosen name has no extension
-  QString Filter;     // Qt form: "Projekte (*.prj);;Makros (*.mak)"
+  QString FileName;    // preset name; a pattern such as "*.prj" only selects the filter
+  QString DefaultExt;  // without dot; added when the chosen name has no extension
+  QString Filter;      // Qt form: "Projekte (*.prj);;Makros (*.mak)"
   int FilterIndex = 1; // 1-based
   QString InitialDir;
 };

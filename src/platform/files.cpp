@@ -7,9 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,9 +33,10 @@ QString ResolveCaseInsensitive(const QString& path) {
   for (const QString& part : parts) {
     const QString base = resolved.isEmpty() ? QStringLiteral(".") : resolved;
     QString next = part;
-    if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(base + QLatin1Char('/') + part)) {
-      const QStringList entries =
-          QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (part != QLatin1String(".") && part != QLatin1String("..") &&
+        !QFileInfo::exists(base + QLatin1Char('/') + part)) {
+      const QStringList entries = QDir(base).entryList(
+          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
       next.clear();
       for (const QString& entry : entries)
         if (entry.compare(part, Qt::CaseInsensitive) == 0) {
@@ -51,8 +58,8 @@ bool CanCreateFileIn(const QString& folder) {
 }
 
 QString UserConfigDir() {
-  const QString dir =
-      WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + QStringLiteral("tessovar-kestra/");
+  const QString dir = WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
+                      QStringLiteral("tessovar-kestra/");
   QDir().mkpath(dir);
   return dir;
 }
@@ -84,7 +91,8 @@ QString FindFile(const QString& storedName, const QStringList& folders) {
   }
   if (!windowsAbsolute) return {};
   QString trimmed = path;
-  while (trimmed.endsWith(QLatin1Char('/'))) trimmed.chop(1);
+  while (trimmed.endsWith(QLatin1Char('/')))
+    trimmed.chop(1);
   const QString name = trimmed.section(QLatin1Char('/'), -1);
   if (name.isEmpty()) return {};
   for (const QString& folder : folders)
@@ -105,7 +113,103 @@ QString SettingsPath(const QString& programDir, const QString& fileName) {
 
 QString PrivateTempDir() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestra-XXXXXX"));
-  if (!dir.isValid()) throw EStreamError(QStringLiteral("Cannot create a temporary folder: %1").arg(dir.errorString()));
+  if (!dir.isValid())
+    throw EStreamError(QStringLiteral("Cannot create a temporary folder: %1").arg(dir.errorString()));
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return WithSlash(dir.path());
+}
+
+// --- Reading and saving whole files -----------------------------------------
+
+namespace {
+
+QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+[[noreturn]] void ThrowCannotRead(const QString& path, const QString& reason) {
+  throw EStreamError(QStringLiteral("Cannot open \"%1\": %2").arg(path, reason));
+}
+
+QString TooLarge() { return QStringLiteral("the file is larger than %1 MB").arg(MaxFileSize >> 20); }
+
+} // namespace
+
+QByteArray ReadFileContents(const QString& path) {
+  // Non-blocking, so that opening a FIFO cannot wait for a writer.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowCannotRead(path, SystemError(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) ThrowCannotRead(path, SystemError(errno));
+  if (S_ISDIR(info.st_mode)) ThrowCannotRead(path, QStringLiteral("it is a folder"));
+  if (!S_ISREG(info.st_mode)) ThrowCannotRead(path, QStringLiteral("it is not a regular file"));
+  if (info.st_size > MaxFileSize) ThrowCannotRead(path, TooLarge());
+  // The file may change while it is read: read to its end, within the limit.
+  QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+  qsizetype used = 0;
+  for (;;) {
+    if (used == data.size()) {
+      if (used > MaxFileSize) ThrowCannotRead(path, TooLarge());
+      data.resize(std::min<qsizetype>(2 * used, MaxFileSize + 1));
+    }
+    const ssize_t n = ::read(fd, data.data() + used, size_t(data.size() - used));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EStreamError(QStringLiteral("Cannot read \"%1\": %2").arg(path, SystemError(errno)));
+    if (n == 0) break;
+    used += n;
+  }
+  data.truncate(used);
+  return data;
+}
+
+TSaveCalls& SaveCalls() {
+  static TSaveCalls calls{
+      [](int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); },
+      [](int fd) { return ::fsync(fd); },
+      [](int fd) { return ::close(fd); },
+      [](const char* from, const char* to) { return ::rename(from, to); },
+  };
+  return calls;
+}
+
+void SaveFileContents(const QString& path, const QByteArray& bytes) {
+  const TSaveCalls& calls = SaveCalls();
+  const QFileInfo link(path);
+  const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
+  const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+  QByteArray tempName;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    tempName = QFile::encodeName(target.absoluteFilePath()) + '.' +
+               QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16) + ".tmp";
+    // 0666 less the umask, as any new file gets.
+    fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 9))
+      throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, SystemError(errno)));
+  }
+  auto fail = [&](int error) {
+    if (fd >= 0) calls.Close(fd);
+    ::unlink(tempName.constData());
+    throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, SystemError(error)));
+  };
+  struct stat old {};
+  if (::stat(targetName.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+  const char* next = bytes.constData();
+  size_t left = size_t(bytes.size());
+  while (left > 0) {
+    const ssize_t n = calls.Write(fd, next, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) fail(ENOSPC); // no progress and no reason: the disk took nothing
+    next += n;
+    left -= size_t(n);
+  }
+  if (calls.Sync(fd) != 0) fail(errno);
+  const int closed = calls.Close(fd);
+  const int closeError = errno;
+  fd = -1;
+  if (closed != 0) fail(closeError);
+  if (calls.Rename(tempName.constData(), targetName.constData()) != 0) fail(errno);
 }

@@ -3,8 +3,11 @@
 // temporary folder.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <sys/types.h>
 
 // Finds an existing file or folder for a name as projects and fixed names store it:
 // either separator ('\' or '/'), any letter case. An absolute Linux path is tried as
@@ -31,3 +34,28 @@ QString SettingsPath(const QString& programDir, const QString& fileName);
 // One private folder for this process's temporary files: created on first use with
 // mode 0700, removed with its content at exit. Ends with '/'.
 QString PrivateTempDir();
+
+// The largest file the program reads: anything bigger is damage or the wrong file.
+constexpr int64_t MaxFileSize = int64_t(256) << 20;
+
+// The whole content of a regular file of at most MaxFileSize bytes. Devices, FIFOs,
+// folders and larger files are refused before anything is read. Throws EStreamError
+// naming the file.
+QByteArray ReadFileContents(const QString& path);
+
+// Saves `bytes` as the file `path` without ever leaving it half written: they go
+// to a temporary file in the same folder, every byte is checked to have reached
+// the disk, and only then is it renamed over the old file (whose permissions it
+// takes; a symbolic link is followed). On failure the old file stays as it was,
+// the temporary file is removed and EStreamError gives the system's reason.
+void SaveFileContents(const QString& path, const QByteArray& bytes);
+
+// The system calls behind SaveFileContents. Tests replace them to make a save
+// fail as a full disk or a failed rename would, whoever runs the test.
+struct TSaveCalls {
+  ssize_t (*Write)(int fd, const void* buffer, size_t count);
+  int (*Sync)(int fd);
+  int (*Close)(int fd);
+  int (*Rename)(const char* from, const char* to);
+};
+TSaveCalls& SaveCalls();

@@ -3,10 +3,10 @@
 #include "platform/ini.h"
 
 #include "platform/codec.h"
+#include "platform/files.h"
 #include "platform/stream.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <vector>
 
@@ -117,11 +117,11 @@ struct TIniFile::Data {
 TIniFile::TIniFile(const QString& path) : d_(std::make_unique<Data>()) {
   d_->path = path;
   if (!QFile::exists(path)) return;
-  QFile file(path);
   QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    d_->loadError = file.errorString();
+  try {
+    bytes = ReadFileContents(path);
+  } catch (const EStreamError& e) {
+    d_->loadError = e.Message();
     return;
   }
   const QString text = FromCp1252(bytes);
@@ -266,9 +266,7 @@ void TIniFile::UpdateFile() {
   for (const Line& line : d_->lines)
     text += line.text + QStringLiteral("\r\n");
   const QByteArray bytes = ToCp1252(text);
-  QSaveFile file(d_->path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(d_->path, file.errorString()));
+  SaveFileContents(d_->path, bytes);
   d_->modified = false;
 }
 

@@ -19,7 +19,8 @@ public:
 
   QString ReadString(const QString& section, const QString& key, const QString& def) const;
   int ReadInteger(const QString& section, const QString& key, int def) const; // decimal or $hex
-  bool ReadBool(const QString& section, const QString& key, bool def) const;  // "0" is false, other numbers true
+  bool ReadBool(const QString& section, const QString& key,
+                bool def) const; // "0" is false, other numbers true
   double ReadFloat(const QString& section, const QString& key, double def) const;
 
   void WriteString(const QString& section, const QString& key, const QString& value);

@@ -3,12 +3,12 @@
 #include "platform/stream.h"
 
 #include "platform/codec.h"
+#include "platform/files.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -77,6 +77,26 @@ EStreamError::EStreamError(const QString& message, int64_t offset)
 
 QString EStreamError::Message() const { return QString::fromStdString(what()); }
 
+void RethrowForFile(const QString& path) {
+  try {
+    throw;
+  } catch (const EStreamError& error) {
+    // Errors of opening and saving name the file already.
+    if (error.Message().contains(path)) throw;
+    QString message = QStringLiteral("\"%1\": %2").arg(path, error.Message());
+    const QString offset = QStringLiteral(" at offset %1").arg(error.Offset());
+    if (error.Offset() >= 0 && !message.contains(offset)) message += offset;
+    throw EStreamError(message, error.Offset());
+  } catch (const std::bad_alloc&) {
+    throw EStreamError(QStringLiteral("\"%1\": not enough memory").arg(path));
+  }
+}
+
+QString Excerpt(const QString& text) {
+  constexpr qsizetype Shown = 40;
+  return text.size() <= Shown ? text : text.left(Shown) + QStringLiteral("...");
+}
+
 void TStream::ReadBuffer(void* buffer, int64_t count) {
   const int64_t at = Position();
   if (count < 0) Throw(QStringLiteral("Invalid read of %1 bytes").arg(count), at);
@@ -122,28 +142,10 @@ void TMemoryStream::Clear() {
 
 // --- TFileStream -----------------------------------------------------------
 
-namespace {
-
-QByteArray ReadWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EStreamError(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-  QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EStreamError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-  return data;
-}
-
-} // namespace
-
 TFileStream::TFileStream(const QString& path, Mode mode)
-    : TMemoryStream(mode == Mode::Read ? ReadWholeFile(path) : QByteArray()), path_(path) {}
+    : TMemoryStream(mode == Mode::Read ? ReadFileContents(path) : QByteArray()), path_(path) {}
 
-void TFileStream::Commit() {
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(Data()) != Data().size() || !file.commit())
-    throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path_, file.errorString()));
-}
+void TFileStream::Commit() { SaveFileContents(path_, Data()); }
 
 // --- TWriter ---------------------------------------------------------------
 

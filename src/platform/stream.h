@@ -20,6 +20,15 @@ private:
   int64_t offset_;
 };
 
+// Inside a catch block around the reading or writing of one file: rethrows what
+// was caught as an EStreamError that names the file and the offset once, with
+// memory exhaustion in plain words. Other exceptions pass unchanged.
+[[noreturn]] void RethrowForFile(const QString& path);
+
+// The beginning of a text read from outside, for messages: a damaged file may hold
+// megabytes where a name belongs.
+QString Excerpt(const QString& text);
+
 class TStream {
 public:
   virtual ~TStream() = default;
@@ -61,7 +70,8 @@ private:
 class TFileStream : public TMemoryStream {
 public:
   enum class Mode { Read, Create };
-  TFileStream(const QString& path, Mode mode); // throws EStreamError when a read file can't be opened
+  // Reads a regular file of at most MaxFileSize bytes; throws EStreamError otherwise.
+  TFileStream(const QString& path, Mode mode);
   bool IsFileStream() const override { return true; }
   // Creates the file atomically; throws EStreamError and leaves any old file untouched on failure.
   void Commit();
@@ -73,9 +83,21 @@ private:
 
 // Value tags of the typed format.
 enum class TValueType : uint8_t {
-  vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-  vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaLString = 12, vaWString = 18,
-  vaInt64 = 19, vaUTF8String = 20,
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaExtended = 5,
+  vaString = 6,
+  vaIdent = 7,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaBinary = 10,
+  vaLString = 12,
+  vaWString = 18,
+  vaInt64 = 19,
+  vaUTF8String = 20,
 };
 
 // Writes straight to the stream (no buffer of its own), so raw and typed data
@@ -85,11 +107,12 @@ public:
   explicit TWriter(TStream& stream) : stream_(stream) {}
   TStream& Stream() { return stream_; }
 
-  void WriteInteger(int32_t value);    // smallest of Int8, Int16, Int32
-  void WriteInt64(int64_t value);      // as WriteInteger when it fits, else Int64
+  void WriteInteger(int32_t value); // smallest of Int8, Int16, Int32
+  void WriteInt64(int64_t value);   // as WriteInteger when it fits, else Int64
   void WriteBoolean(bool value);
-  void WriteFloat(Extended value);     // tag 5 and the 10-byte extended
-  void WriteString(const QString& text); // Windows-1252, tag 6 up to 255 bytes, else 12; tag 20 when not Windows-1252
+  void WriteFloat(Extended value); // tag 5 and the 10-byte extended
+  void WriteString(
+      const QString& text); // Windows-1252, tag 6 up to 255 bytes, else 12; tag 20 when not Windows-1252
   void WriteIdent(const QString& ident);
   void WriteListBegin();
   void WriteListEnd();
@@ -118,13 +141,13 @@ public:
   explicit TReader(TStream& stream) : stream_(stream) {}
   TStream& Stream() { return stream_; }
 
-  TValueType NextValue();     // peeks the next tag without consuming it
-  bool EndOfList();           // next tag is vaNull (not consumed)
-  int32_t ReadInteger();      // from Int8, Int16 or Int32
-  int64_t ReadInt64();        // from any integer tag
+  TValueType NextValue(); // peeks the next tag without consuming it
+  bool EndOfList();       // next tag is vaNull (not consumed)
+  int32_t ReadInteger();  // from Int8, Int16 or Int32
+  int64_t ReadInt64();    // from any integer tag
   bool ReadBoolean();
-  Extended ReadFloat();       // from Extended or any integer tag
-  QString ReadString();       // from tags 6, 12, 18 and 20
+  Extended ReadFloat(); // from Extended or any integer tag
+  QString ReadString(); // from tags 6, 12, 18 and 20
   QString ReadIdent();
   void ReadListBegin();
   void ReadListEnd();

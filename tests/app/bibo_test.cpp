@@ -222,6 +222,22 @@ TEST_F(BiboTest, GroupThatCantBeReadKeepsWhatIsShown) {
   EXPECT_THROW(bibo.LoadGroup(dir.filePath("missing.bib")), EStreamError);
   EXPECT_EQ(bibo.Count(), 2);
   EXPECT_EQ(bibo.FileName(), good);
+
+  // What is wrong inside a group file names the file.
+  const QString cut = dir.filePath("cut.bib");
+  {
+    TFileStream file(cut, TFileStream::Mode::Create);
+    file.Write(truncated.constData(), truncated.size());
+    file.Commit();
+  }
+  try {
+    bibo.LoadGroup(cut);
+    ADD_FAILURE() << "no error";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("\"%1\": ").arg(cut))) << e.what();
+    EXPECT_EQ(e.Message().count(QStringLiteral("offset")), 1) << e.what();
+  }
+  EXPECT_EQ(bibo.Count(), 2);
 }
 
 } // namespace

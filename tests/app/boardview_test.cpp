@@ -19,14 +19,8 @@
 
 namespace {
 
-class BoardViewTest : public ::testing::Test {
+class BoardViewTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "boardview_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override { view.resize(400, 300); }
 
   void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
@@ -70,8 +64,11 @@ TEST_F(BoardViewTest, MappingIsIsotropicAndFollowsScroll) {
   EXPECT_EQ(view.DeviceToBoard(QPoint(-20, 120)).y, 508);
   view.SetZoom(1.0);
   EXPECT_EQ(view.PixelsPerUnit254(), 16);
-  view.SetZoom(0.53); // 8.48 pixels round to 8
-  EXPECT_EQ(view.PixelsPerUnit254(), 8);
+  // Rounded half to even: 8.48 -> 8, 8.8 -> 9, 8.5 -> 8, 9.5 -> 10.
+  for (auto [zoom, pixels] : {std::pair{0.53, 8}, {0.55, 9}, {0.53125, 8}, {0.59375, 10}}) {
+    view.SetZoom(zoom);
+    EXPECT_EQ(view.PixelsPerUnit254(), pixels) << zoom;
+  }
 }
 
 TEST_F(BoardViewTest, ZoomStaysWithinItsLimits) {
@@ -117,6 +114,22 @@ TEST_F(BoardViewTest, ZoomToObjectsFramesThem) {
   }
 }
 
+TEST_F(BoardViewTest, AnOpeningFitFollowsResizesUntilTheUserActs) {
+  Place<TTestNot>(board, 600, 600);
+  Place<TTestNot>(board, 8000, 6000);
+  view.show();
+  view.ZoomToObjectsUntilUsed();
+  const double small = view.Zoom();
+  view.resize(800, 600);
+  EXPECT_GT(view.Zoom(), small * 1.5);
+  // A click on the board is the user's: the zoom stays.
+  Mouse(QEvent::MouseButtonPress, {5, 5});
+  Mouse(QEvent::MouseButtonRelease, {5, 5});
+  const double chosen = view.Zoom();
+  view.resize(400, 300);
+  EXPECT_DOUBLE_EQ(view.Zoom(), chosen);
+}
+
 TEST_F(BoardViewTest, ZoomToObjectsWithoutExtentStaysFinite) {
   auto label = std::make_unique<TText>();
   label->X = 5000;
@@ -153,6 +166,38 @@ TEST_F(BoardViewTest, GridIsDrawnOnlyWhileIdleAndAtLeastTenPixelsApart) {
   const QImage running = Paint();
   EXPECT_EQ(running.pixelColor(13, 6), QColor(234, 236, 239));
   EXPECT_EQ(running.pixelColor(6, 6), QColor(234, 236, 239));
+}
+
+TEST_F(BoardViewTest, AViewInsideAParentPaintsUpToItsFarEdges) {
+  // The viewport lies at an offset in its window: the clip must not mix the two.
+  QWidget parent;
+  parent.resize(600, 420);
+  TPlatine inner;
+  inner.ShowGrid = true;
+  TPlatineView placed(inner, &parent);
+  placed.setGeometry(80, 40, 400, 300);
+  placed.SetZoom(5);
+  auto& gate = Place<TTestNot>(inner, 0, 0);
+  parent.show();
+  // A gate just inside the lower right corner.
+  const QSize area = placed.viewport()->size();
+  const TPoint corner = placed.DeviceToBoard({area.width() - 30, area.height() - 30});
+  gate.MoveBy({corner.x - gate.Body.Right, corner.y - gate.Body.Bottom});
+  const QImage image =
+      parent.grab().toImage().copy(QRect(placed.viewport()->mapTo(&parent, QPoint(0, 0)), area));
+  const QColor grid = ToQColor(AppPalette[2]);
+  auto gridPixelsIn = [&](QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        n += image.pixelColor(x, y) == grid;
+    return n;
+  };
+  EXPECT_GT(gridPixelsIn(QRect(area.width() - 60, 0, 60, area.height())), 100);
+  EXPECT_GT(gridPixelsIn(QRect(0, area.height() - 60, area.width(), 60)), 100);
+  const QPoint body = placed.BoardToDevice({gate.Body.Right - 10, gate.Body.Bottom - 10});
+  EXPECT_NE(image.pixelColor(body), ToQColor(AppPalette[1]));
+  EXPECT_NE(image.pixelColor(body), grid);
 }
 
 TEST_F(BoardViewTest, ObjectsArePaintedOverTheBackground) {

@@ -24,6 +24,7 @@ namespace {
 
 TEST(ClipboardTest, CopyPutsPngSvgAndTheCircuitStream) {
   EnsureApplication();
+  const GlobalsScope globals;
   Language = 0;
   QTemporaryDir dir;
   TForm1 form(TStartOptions{dir.filePath("tessovar30"), {}, false});

@@ -5,6 +5,7 @@
 #include "controls/ctlspinedit.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -15,14 +16,8 @@
 
 namespace {
 
-class PageDialog : public ::testing::Test {
+class PageDialog : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "dialogs_page_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void TearDown() override { Language = 0; }
 };
 

@@ -10,6 +10,7 @@
 #include "core/sprachen.h"
 #include "core/text.h"
 #include "platform/dialogs.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -34,14 +35,8 @@ private:
   uint8_t saved_;
 };
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "dialogs_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void TearDown() override {
     SetShowModalHandler({});
     SetFontDlgHandler({});
@@ -99,14 +94,15 @@ TEST_F(Dialogs, HintBoxDrawsFrameShadowAndText) {
   auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
   EXPECT_EQ(at(0, 0), 0x808080u);
   EXPECT_EQ(at(0, h - 2), 0x808080u);
-  EXPECT_EQ(at(w - 1, h / 2), 0u);     // right shadow
-  EXPECT_EQ(at(w / 2, h - 1), 0u);     // bottom shadow
-  EXPECT_NE(at(w - 1, 1), 0u);         // the shadow starts 2 pixels down
-  EXPECT_NE(at(1, h - 1), 0u);         // and 2 pixels right
+  EXPECT_EQ(at(w - 1, h / 2), 0u); // right shadow
+  EXPECT_EQ(at(w / 2, h - 1), 0u); // bottom shadow
+  EXPECT_NE(at(w - 1, 1), 0u);     // the shadow starts 2 pixels down
+  EXPECT_NE(at(1, h - 1), 0u);     // and 2 pixels right
   EXPECT_EQ(at(1, 1), ToQColor(clInfoBk).rgb() & 0xFFFFFF);
   bool text = false; // dark pixels of the letters
   for (int y = 2; y < h - 2; ++y)
-    for (int x = 3; x < w - 2; ++x) text = text || qGray(image.pixel(x, y)) < 100;
+    for (int x = 3; x < w - 2; ++x)
+      text = text || qGray(image.pixel(x, y)) < 100;
   EXPECT_TRUE(text);
 }
 

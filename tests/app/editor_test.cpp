@@ -4,8 +4,10 @@
 #include "app/boardview.h"
 
 #include "core/circuit_fixture.h"
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "paint_recorder.h"
 #include "platform/stream.h"
 
 #include <QApplication>
@@ -107,6 +109,26 @@ TEST_F(EditorViewTest, AClickAtAPinRootTogglesItsBubbleAndSelectsTheComponent) {
   EXPECT_FALSE(gate.InputInverted[0]);
 }
 
+TEST_F(EditorViewTest, AComponentsHintGoesWhenAWireStartsAtItsPin) {
+  QStringList hints;
+  CoreHooks().ShowHint = [&](const QString& text) { hints.push_back(text); };
+  const bool hintsWere = ComponentHints;
+  ComponentHints = true;
+  auto& gate = Place<TTestNot>(board, 300, 300);
+  board.DeselectAll();
+  const QPoint tip = At(Tip(gate.Outputs[0]));
+  Mouse(QEvent::MouseMove, Centre(gate));
+  Mouse(QEvent::MouseMove, tip);
+  ASSERT_FALSE(hints.isEmpty());
+  EXPECT_FALSE(hints.back().isEmpty()) << "the pin's stub shows the component's hint";
+  Mouse(QEvent::MouseButtonPress, tip);
+  Mouse(QEvent::MouseButtonRelease, tip);
+  EXPECT_EQ(view.Mode(), 2);
+  EXPECT_TRUE(hints.back().isEmpty());
+  CoreHooks().ShowHint = nullptr;
+  ComponentHints = hintsWere;
+}
+
 TEST_F(EditorViewTest, HoverCursorShowsWhereAWireStartsAndWhereABubbleToggles) {
   auto& gate = Place<TTestNot>(board, 600, 600);
   struct Case {
@@ -202,6 +224,34 @@ TEST_F(EditorViewTest, TextModePlacesALabelOnTheGridAndOpensItsDialog) {
   Mouse(QEvent::MouseButtonDblClick, on);
   Mouse(QEvent::MouseButtonRelease, on);
   EXPECT_EQ(opened, 2);
+}
+
+TEST_F(EditorViewTest, ANewOrEditedLabelIsRepaintedOverItsWholeNewFrame) {
+  QString next = QStringLiteral("A label much wider than its first frame");
+  SetEditLabelDialog([&](QString& text, TFont&) {
+    text = next;
+    return true;
+  });
+  QCoreApplication::processEvents();
+  TPaintRecorder recorder(view.viewport());
+  auto painted = [&](const TText& label) {
+    const TRect r = label.GetBounds();
+    const QRect frame = QRect(At({r.Left, r.Top}), At({r.Right, r.Bottom})).adjusted(0, 0, -1, -1);
+    return (QRegion(frame) - recorder.Painted).isEmpty();
+  };
+  view.SetMode(4, 15);
+  Click(At({200, 200}));
+  ASSERT_EQ(board.Count(), 1);
+  auto& label = static_cast<TText&>(*board.Object(0));
+  QCoreApplication::processEvents();
+  EXPECT_GT(label.LabelWidth, 200);
+  EXPECT_TRUE(painted(label));
+
+  next += QStringLiteral(", and longer still");
+  recorder.Painted = QRegion();
+  label.EditProperties();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(painted(label));
 }
 
 TEST_F(EditorViewTest, TheRubberBandAddsWhatItMeetsAndShiftClickTakesAComponentOut) {

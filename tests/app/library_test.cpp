@@ -11,14 +11,19 @@
 #include "controls/ctlbrowse.h"
 #include "core/circuit_fixture.h"
 #include "core/sprachen.h"
+#include "core/text.h"
+#include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -178,27 +183,46 @@ TEST_F(LibraryTest, CategoriesWithoutAMenuItemAreShownOnlyByCode) {
   EXPECT_EQ(Panel().FindCategoryItem(), (std::pair<int, int>{0, 0}));
 }
 
-TEST_F(LibraryTest, MissingGroupFileKeepsThePreviousCategoryAndSaysSo) {
+TEST_F(LibraryTest, MissingGroupFileShowsItsCategoryEmptyAndSaysSo) {
   WriteAllGroups({"uhren.bib", "anzeigen.bib"});
   ASSERT_TRUE(Panel().ShowLibraryCategory(1));
   ASSERT_EQ(Panel().Palette().Count(), 1);
 
   EXPECT_FALSE(Panel().ShowLibraryCategory(22));
-  EXPECT_EQ(Panel().Tag(), 1);
-  EXPECT_EQ(ButtonText(), QStringLiteral("Bedienung analog"));
-  EXPECT_EQ(Panel().Palette().Count(), 1);
+  EXPECT_EQ(Panel().Tag(), 22);
+  EXPECT_EQ(ButtonText(), QStringLiteral("Uhren"));
+  EXPECT_EQ(Panel().Palette().Count(), 0);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Uhren|Die Bibliothek kann nicht geladen werden:\r")))
       << messages[0].toStdString();
 
-  // At the editor's start there is nothing to keep: the category shows empty, quietly.
+  // At the editor's start the category shows empty, quietly.
   panel.reset();
   messages.clear();
-  EXPECT_TRUE(Panel().ShowLibraryCategory(StartCategory, true));
+  EXPECT_FALSE(Panel().ShowLibraryCategory(StartCategory, true));
   EXPECT_EQ(Panel().Tag(), 16);
   EXPECT_EQ(ButtonText(), QStringLiteral("Anzeigen"));
   EXPECT_EQ(Panel().Palette().Count(), 0);
   EXPECT_TRUE(messages.isEmpty());
+}
+
+// The arrows step on past a category whose file can't be read, in both directions.
+TEST_F(LibraryTest, ArrowsStepPastGroupsThatCantBeRead) {
+  WriteAllGroups({"bedien_d.bib", "bedien_a.bib", "uhren.bib"});
+  ASSERT_TRUE(Panel().ShowLibraryCategory(16));
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    Panel().SB_BiboPlusClick();
+    seen.push_back(Panel().Tag());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 22, 2}));
+  seen.clear();
+  for (int i = 0; i < 4; ++i) {
+    Panel().SB_BiboMinusClick();
+    seen.push_back(Panel().Tag());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{22, 1, 0, 16}));
+  EXPECT_EQ(messages.size(), 6);
 }
 
 TEST_F(LibraryTest, GroupFilesHoldTheBuiltTypesOfTheirKind) {
@@ -369,6 +393,7 @@ TEST_F(LibraryTest, MacroFolderEditOpensOnlyAFolderTheUserNames) {
 
 TEST_F(LibraryTest, MainWindowPlacesAPickedPrototypeAtTheMouse) {
   WriteLibraryGroups(dir.filePath("KES_BIBO"));
+  const GlobalsScope globals;
   TForm1 form(TStartOptions{dir.filePath("tessovar30"), {}, false});
   ASSERT_TRUE(form.ShowAndStart());
   TLibraryPanel& library = form.LibraryPanel();
@@ -388,6 +413,89 @@ TEST_F(LibraryTest, MainWindowPlacesAPickedPrototypeAtTheMouse) {
     }
   EXPECT_EQ(gates, 1);
   EXPECT_EQ(form.CurrentView().Mode(), 3) << "the new gate follows the mouse until dropped";
+  form.close();
+}
+
+// The caption's width in palette units, measured as the palette draws it.
+int CaptionUnits(const QString& line) {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  TCanvas canvas(painter);
+  canvas.SetMapping(254, 80);
+  canvas.Font.Name = QStringLiteral("ARIAL");
+  canvas.Font.Height = 44;
+  return canvas.TextWidth(line);
+}
+
+// Every symbol and every caption line of the palette lies inside its width.
+void ExpectEverythingFits(const TBibo& bibo) {
+  ASSERT_GT(bibo.Count(), 0);
+  const int width = bibo.PaletteWidth();
+  for (int i = 0; i < bibo.Count(); ++i) {
+    const TBauteil& item = *bibo.Prototype(i);
+    const TRect b = item.GetBounds();
+    EXPECT_GE(b.Left, 0) << item.ClassName();
+    EXPECT_LE(b.Right, width) << item.ClassName();
+    const auto* component = dynamic_cast<const TIOBauteil*>(&item);
+    if (!component) continue;
+    for (const QString& line : component->PaletteCaption.split(QLatin1Char('\r'))) {
+      EXPECT_LE(CaptionUnits(line) + 40, width) << line.toStdString();
+    }
+  }
+}
+
+TEST_F(LibraryTest, MainWindowOpensThePanelWideEnoughBesideAVisibleHandle) {
+  const QString folder = dir.filePath("KES_BIBO");
+  WriteLibraryGroups(folder);
+  {
+    // The start category holds a wide label.
+    TPlatine board;
+    auto label = std::make_unique<TText>();
+    label->LabelWidth = 700;
+    board.AddObject(std::move(label));
+    board.AddObject(CreateRegistered(QStringLiteral("TBTAnd")));
+    TFileStream file(folder + "/anzeigen.bib", TFileStream::Mode::Create);
+    TWriter writer(file);
+    WriteLibraryGroup(writer, board);
+    file.Commit();
+  }
+  TForm1 form(TStartOptions{dir.filePath("tessovar30"), {}, false});
+  ASSERT_TRUE(form.ShowAndStart());
+  QApplication::processEvents();
+  TLibraryPanel& library = form.LibraryPanel();
+  ExpectEverythingFits(library.Palette());
+  const int opened = library.width();
+
+  auto* splitter = qobject_cast<QSplitter*>(library.parentWidget());
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->widget(0), &library);
+  EXPECT_TRUE(splitter->handle(1)->isVisible());
+  EXPECT_GE(splitter->handle(1)->width(), 4);
+  EXPECT_NE(splitter->handle(1)->palette().color(QPalette::Window),
+            library.palette().color(QPalette::Window));
+
+  // Other groups fit as well, and every caption shows whole beside its glyph.
+  auto* button = library.findChild<QToolButton*>(QStringLiteral("BiboButton"));
+  for (int index : CategoryMenuOrder) {
+    library.ShowLibraryCategory(index, true);
+    QApplication::processEvents();
+    if (library.Palette().Count() > 0) ExpectEverythingFits(library.Palette());
+    QString caption = LibraryCategories()[index].Caption;
+    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    EXPECT_GE(button->sizeHint().width(),
+              button->iconSize().width() + button->fontMetrics().horizontalAdvance(caption))
+        << index;
+    EXPECT_GE(button->width(), button->sizeHint().width()) << index;
+  }
+  EXPECT_EQ(library.width(), opened) << "the user's width stays";
+
+  // The macro page shows its folder in an edit of the usual height.
+  library.SetMacroFolder(dir.path());
+  library.MakroClick();
+  QApplication::processEvents();
+  auto* folderEdit = library.findChild<TCtlBrowseEdit*>(QStringLiteral("MakroPathEdit"));
+  EXPECT_TRUE(folderEdit->isVisible());
+  EXPECT_EQ(folderEdit->height(), 21);
   form.close();
 }
 

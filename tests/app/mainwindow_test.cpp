@@ -6,6 +6,7 @@
 #include "app/boardview.h"
 #include "app/dialogs_hintbox.h"
 #include "app/dialogs_info.h"
+#include "app/dialogs_progress.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
 #include "controls/ctlspeedbtn.h"
@@ -13,18 +14,24 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "core/text.h"
+#include "failing_saves.h"
+#include "paint_recorder.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/shell.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,24 +39,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Takes the URLs that would go to the browser.
-class TUrlCatcher final : public QObject {
-  Q_OBJECT
-public slots:
-  void Open(const QUrl& url) { Urls.push_back(url); }
-
-public:
-  QList<QUrl> Urls;
-};
-
 namespace {
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "mainwindow_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // A program folder of its own per test, and every dialog answered by the test.
 class MainWindowTest : public ::testing::Test {
@@ -62,11 +52,16 @@ protected:
       return answer;
     });
     previousFile_ = SetFileDlgHandler([this](const TFileDialogRequest&, bool) { return chosenFile; });
+    previousOpen_ = SetOpenUrlHandler([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
   }
   void TearDown() override {
     window.reset();
     SetMessageDlgHandler(previousMessage_);
     SetFileDlgHandler(previousFile_);
+    SetOpenUrlHandler(previousOpen_);
     BoardModified = false;
   }
 
@@ -77,16 +72,19 @@ protected:
   }
   QString Path(const QString& name) const { return dir.filePath(name); }
 
+  const GlobalsScope globals;
   QTemporaryDir dir;
   std::unique_ptr<TForm1> window;
   bool started = false;
   QStringList messages;
   int answer = mrNo;
   QString chosenFile;
+  QList<QUrl> opened; // what went to the desktop's programs
 
 private:
   TMessageDlgFn previousMessage_;
   TFileDlgFn previousFile_;
+  TOpenUrlFn previousOpen_;
 };
 
 // Two inverters in a row inside macro B, which lies inside macro A.
@@ -101,15 +99,101 @@ void SaveNestedMacroProject(const QString& path) {
   TPlatine& aInner = *a.InnerBoard;
   TMakro& b = PlaceMacro(aInner, 1000, 300, 2);
   Wire(aInner, aInner.FindMacroPin(1)->Inputs[0], b.Inputs[0]);
-  Wire(aInner, b.Outputs[0], aInner.FindMacroPin(2)->Inputs[0]);
+  // Back to the macro pin below the first one: down first, not across the circuit.
+  Wire(aInner, b.Outputs[0], aInner.FindMacroPin(2)->Inputs[0], true);
   TPlatine& bInner = *b.InnerBoard;
   auto& n1 = Place<TBTInverter>(bInner, 1000, 300);
   auto& n2 = Place<TBTInverter>(bInner, 1600, 300);
   Wire(bInner, bInner.FindMacroPin(1)->Inputs[0], n1.Inputs[0]);
   Wire(bInner, n1.Outputs[0], n2.Inputs[0]);
-  Wire(bInner, n2.Outputs[0], bInner.FindMacroPin(2)->Inputs[0]);
+  Wire(bInner, n2.Outputs[0], bInner.FindMacroPin(2)->Inputs[0], true);
   root.DeselectAll();
   SaveProjectFile(path, root, TFrontPanelRecord());
+}
+
+// The last macro on a board, or null.
+TMakro* LastMacro(const TPlatine& board) {
+  TMakro* macro = nullptr;
+  for (auto& o : board.Objects)
+    if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+  return macro;
+}
+
+// A macro of three macro pins named A, B and Q.
+void SaveNamedPinsMacroProject(const QString& path) {
+  TPlatine root;
+  TMakro& macro = PlaceMacro(root, 1000, 300, 3);
+  const char* names[] = {"A", "B", "Q"};
+  for (int k = 1; k <= 3; ++k)
+    macro.InnerBoard->FindMacroPin(k)->PinName = names[k - 1];
+  SaveProjectFile(path, root, TFrontPanelRecord());
+}
+
+// An inverter driving a bar to a second one, with a stem from the middle of the
+// bar to a third (the bar split at the stem as drawn, or whole as another program
+// may store it); a macro of four pins with two of them inverted, passing its first
+// input through an inverter to its first output; and a label.
+void BuildJunctionMacroLabel(TPlatine& root, bool junctionWhole) {
+  auto& source = Place<TBTInverter>(root, 300, 300); // its open input reads HIGH: it drives LOW
+  auto& end = Place<TBTInverter>(root, 1500, 300);
+  auto& branch = Place<TBTInverter>(root, 1500, 900);
+  const TPoint from = Tip(source.Outputs[0]), to = Tip(end.Inputs[0]), stemTo = Tip(branch.Inputs[0]);
+  const TPoint joint{(from.x + to.x) / 2 / 20 * 20, from.y}, corner{joint.x, stemTo.y};
+  for (const auto& [a, b] : {std::pair{from, to}, std::pair{joint, corner}, std::pair{corner, stemTo}}) {
+    if (junctionWhole)
+      root.AddSegment(a, b);
+    else
+      root.AddWire(a, b);
+  }
+
+  TMakro& macro = PlaceMacro(root, 2500, 300, 4);
+  macro.Designation = QStringLiteral("PASS");
+  macro.InputInverted[1] = 1;
+  macro.OutputInverted[0] = 1;
+  TPlatine& inner = *macro.InnerBoard;
+  auto& inside = Place<TBTInverter>(inner, 1000, 300);
+  inner.AddWire(Tip(inner.FindMacroPin(1)->Inputs[0]), Tip(inside.Inputs[0]));
+  inner.AddWire(Tip(inside.Outputs[0]), {Tip(inside.Outputs[0]).x + 200, Tip(inside.Outputs[0]).y});
+  inner.AddWire({Tip(inside.Outputs[0]).x + 200, Tip(inside.Outputs[0]).y},
+                Tip(inner.FindMacroPin(3)->Inputs[0]));
+  // From the third inverter round to the macro's first input, clear of its second.
+  const TPoint out = Tip(branch.Outputs[0]), in = Tip(macro.Inputs[0]);
+  const int32_t lane = in.x - 160;
+  root.AddWire(out, {lane, out.y});
+  root.AddWire({lane, out.y}, {lane, in.y});
+  root.AddWire({lane, in.y}, in);
+
+  auto label = std::make_unique<TText>();
+  label->Text = QStringLiteral("Verzweigung");
+  label->X = 300;
+  label->Y = 1500;
+  root.AddObject(std::move(label));
+  root.DeselectAll();
+}
+
+// Every output value of the whole circuit, depth first, after a few steps of a run.
+std::vector<Extended> RunLevels(TPlatine& root) {
+  std::vector<Extended> levels;
+  std::function<void(TPlatine&)> collect = [&](TPlatine& board) {
+    for (auto& object : board.Objects) {
+      if (auto* macro = dynamic_cast<TMakro*>(object.get()))
+        collect(*macro->InnerBoard);
+      else if (auto* c = dynamic_cast<TIOBauteil*>(object.get()))
+        for (int j = 0; j < c->OutputCount; ++j)
+          levels.push_back(c->OutputCells[j]);
+    }
+  };
+  root.StartSimulation();
+  for (int i = 0; i < 10; ++i)
+    root.SimulationStep();
+  collect(root);
+  root.StopSimulation();
+  return levels;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(ProgramName, EditorOnlyUnderItsOwnName) {
@@ -144,6 +228,39 @@ TEST_F(MainWindowTest, FreshStartUsesDefaultsAndWritesExactlyTheKeys) {
     EXPECT_EQ(ini.ReadString("OPTIONS", key, "-"), QLatin1String(value)) << key;
   EXPECT_EQ(ini.ReadString("HAUPTFENSTER", "MAX", "-"), "1");
   EXPECT_EQ(ini.ReadString("DIRECTORIES", "PROJECTS", "-"), ProgramDir);
+  // The size the window takes when it is no longer maximised: a good part of the screen.
+  const QRect normal(ini.ReadInteger("HAUPTFENSTER", "X", -1), ini.ReadInteger("HAUPTFENSTER", "Y", -1),
+                     ini.ReadInteger("HAUPTFENSTER", "W", 0), ini.ReadInteger("HAUPTFENSTER", "H", 0));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(normal))
+      << normal.x() << "," << normal.y() << " " << normal.width() << "x" << normal.height();
+  EXPECT_GE(normal.width(), screen.width() / 2);
+  EXPECT_GE(normal.height(), screen.height() / 2);
+}
+
+TEST_F(MainWindowTest, AWindowStoredOutsideEveryScreenComesOntoTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    QPoint stored;
+    bool moves;
+  };
+  for (const Case c : {Case{{screen.right() + 3000, 40}, true}, Case{{-2000, -1500}, true},
+                       Case{{screen.left() + 20, screen.top() + 30}, false}}) {
+    {
+      TIniFile ini(Path("KESTRA.INI"));
+      ini.WriteBool("HAUPTFENSTER", "MAX", false);
+      ini.WriteInteger("HAUPTFENSTER", "X", c.stored.x());
+      ini.WriteInteger("HAUPTFENSTER", "Y", c.stored.y());
+      ini.WriteInteger("HAUPTFENSTER", "W", 400);
+      ini.WriteInteger("HAUPTFENSTER", "H", 300);
+      ini.UpdateFile();
+    }
+    TForm1& form = Start();
+    EXPECT_EQ(form.size(), QSize(400, 300));
+    EXPECT_EQ(screen.contains(form.geometry()), true) << c.stored.x();
+    EXPECT_EQ(form.geometry().topLeft() != c.stored, c.moves) << c.stored.x();
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowTest, SettingsReadBackOnTheNextStart) {
@@ -196,6 +313,22 @@ TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
   EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
   EXPECT_EQ(form.ProjectFileName(), Path("two words.prj"));
   EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + Path("two words.prj").toLower() + "]");
+}
+
+TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineFillsTheMaximisedWindow) {
+  SaveNestedMacroProject(Path("start.prj"));
+  TForm1& form = Start(QStringLiteral("tessovar30"), {Path("start.prj")});
+  QCoreApplication::processEvents();
+  const TPlatineView& view = form.CurrentView();
+  TRect r;
+  ASSERT_TRUE(form.RootBoard().SelectionBounds(false, r));
+  const QPoint a = view.BoardToDevice({r.Left, r.Top}), b = view.BoardToDevice({r.Right, r.Bottom});
+  const QSize area = view.viewport()->size();
+  // The circuit spans the viewport's width or height, less the margin the fit leaves.
+  EXPECT_GE(
+      std::max(double(b.x() - a.x()) / (area.width() - 30), double(b.y() - a.y()) / (area.height() - 30)),
+      0.9);
+  EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(QRect(a, b)));
 }
 
 TEST_F(MainWindowTest, AFileThatFailsLeavesThePreviousProjectAndItsName) {
@@ -261,9 +394,7 @@ TEST_F(MainWindowTest, SavingAMacroKeepsTheProjectName) {
   SaveNestedMacroProject(Path("p.prj"));
   TForm1& form = Start();
   ASSERT_TRUE(form.OpenProject(Path("p.prj")));
-  TMakro* a = nullptr;
-  for (auto& o : form.RootBoard().Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) a = m;
+  TMakro* a = LastMacro(form.RootBoard());
   ASSERT_NE(a, nullptr);
   form.OpenMacroBoard(*a);
   ASSERT_TRUE(form.SaveProject(Path("inner.MaK")));
@@ -274,19 +405,10 @@ TEST_F(MainWindowTest, SavingAMacroKeepsTheProjectName) {
 
 TEST_F(MainWindowTest, MacroPinsFollowTheInnerBoard) {
   RegisterStreamClasses();
-  {
-    TPlatine root;
-    TMakro& macro = PlaceMacro(root, 1000, 300, 3);
-    const char* names[] = {"A", "B", "Q"};
-    for (int k = 1; k <= 3; ++k)
-      macro.InnerBoard->FindMacroPin(k)->PinName = names[k - 1];
-    SaveProjectFile(Path("m.prj"), root, TFrontPanelRecord());
-  }
+  SaveNamedPinsMacroProject(Path("m.prj"));
   TForm1& form = Start();
   ASSERT_TRUE(form.OpenProject(Path("m.prj")));
-  TMakro* macro = nullptr;
-  for (auto& o : form.RootBoard().Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) macro = m;
+  TMakro* macro = LastMacro(form.RootBoard());
   ASSERT_NE(macro, nullptr);
   EXPECT_EQ(macro->InputCount, 2);
   EXPECT_EQ(macro->OutputCount, 2);
@@ -298,7 +420,9 @@ TEST_F(MainWindowTest, MacroPinsFollowTheInnerBoard) {
   // Deleting pin 1 on the open macro board: 2 pins left, renumbered in list order.
   form.OpenMacroBoard(*macro);
   TPlatine& inner = *macro->InnerBoard;
-  inner.DeleteObject(inner.FindMacroPin(1));
+  inner.DeselectAll();
+  inner.FindMacroPin(1)->SetSelected(true);
+  inner.DeleteSelected();
   EXPECT_EQ(macro->InputCount, 1);
   EXPECT_EQ(macro->Inputs[0].Name, "B");
   EXPECT_EQ(macro->Outputs[0].Name, "Q");
@@ -314,6 +438,32 @@ TEST_F(MainWindowTest, MacroPinsFollowTheInnerBoard) {
   EXPECT_EQ(macro->TotalPins, 4);
   EXPECT_EQ(macro->Inputs[1].Name, "Q");
   EXPECT_EQ(macro->Outputs[0].Name, "B");
+}
+
+TEST_F(MainWindowTest, EveryWayOfDeletingAMacroPinKeepsTheMacroInStep) {
+  RegisterStreamClasses();
+  SaveNamedPinsMacroProject(Path("m.prj"));
+  // Del, Cut, and both from the context menu.
+  for (const char* action : {"Lschen1", "Ausschneiden1", "Lschen2", "Ausschneiden2"}) {
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(Path("m.prj")));
+    TMakro* macro = LastMacro(form.RootBoard());
+    ASSERT_NE(macro, nullptr);
+    form.OpenMacroBoard(*macro);
+    TPlatine& inner = *macro->InnerBoard;
+    const TBTPin& pin = *inner.FindMacroPin(1);
+    TPlatineView& view = form.CurrentView();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.BoardToDevice({(pin.Body.Left + pin.Body.Right) / 2, pin.Body.Top + 10}));
+    ASSERT_TRUE(pin.Selected) << action;
+    QApplication::setActiveWindow(&form);
+    form.findChild<QAction*>(action)->trigger();
+    EXPECT_EQ(inner.CountMacroPins(), 2) << action;
+    EXPECT_EQ(macro->InputCount, 1) << action;
+    EXPECT_EQ(macro->Inputs[0].Name, "B") << action;
+    EXPECT_EQ(macro->Outputs[0].Name, "Q") << action;
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowTest, ASignalCrossesTwoMacroLevelsReadByTheWindow) {
@@ -333,17 +483,167 @@ TEST_F(MainWindowTest, ASignalCrossesTwoMacroLevelsReadByTheWindow) {
   root.StopSimulation();
 }
 
+TEST_F(MainWindowTest, AProjectOpensSavesByteForByteAndRunsAsBeforeSaving) {
+  RegisterStreamClasses();
+  std::vector<Extended> before;
+  {
+    TPlatine root;
+    BuildJunctionMacroLabel(root, false);
+    before = RunLevels(root);
+    SaveProjectFile(Path("first.prj"), root, TFrontPanelRecord());
+  }
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("first.prj")));
+  ASSERT_TRUE(form.SaveProject(Path("second.prj")));
+  EXPECT_EQ(FileBytes(Path("second.prj")).toHex(), FileBytes(Path("first.prj")).toHex());
+  // Pins that a wire reaches draw as connected.
+  TMakro* macro = LastMacro(form.RootBoard());
+  ASSERT_NE(macro, nullptr);
+  EXPECT_TRUE(macro->Inputs[0].Connected);
+  EXPECT_FALSE(macro->Inputs[1].Connected);
+  for (auto& o : macro->InnerBoard->Objects) {
+    if (auto* inside = dynamic_cast<TBTInverter*>(o.get())) {
+      EXPECT_TRUE(inside->Inputs[0].Connected);
+    }
+  }
+  EXPECT_EQ(RunLevels(form.RootBoard()), before);
+}
+
+TEST_F(MainWindowTest, AJunctionStoredWholeRunsAsTheDrawnOne) {
+  RegisterStreamClasses();
+  std::vector<Extended> drawn;
+  {
+    TPlatine root;
+    BuildJunctionMacroLabel(root, false);
+    drawn = RunLevels(root);
+    TPlatine whole;
+    BuildJunctionMacroLabel(whole, true);
+    SaveProjectFile(Path("whole.prj"), whole, TFrontPanelRecord());
+    SaveProjectFile(Path("drawn.prj"), root, TFrontPanelRecord());
+  }
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("whole.prj")));
+  EXPECT_EQ(RunLevels(form.RootBoard()), drawn);
+  ASSERT_TRUE(form.SaveProject(Path("tidy.prj")));
+  EXPECT_EQ(FileBytes(Path("tidy.prj")).size(), FileBytes(Path("drawn.prj")).size());
+}
+
+// Notes the caption text each time a widget is shown.
+class TShowRecorder final : public QObject {
+public:
+  explicit TShowRecorder(TProgressForm& form) : form_(form) { form.installEventFilter(this); }
+  QStringList Shown;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) Shown << form_.Text();
+    return false;
+  }
+
+private:
+  TProgressForm& form_;
+};
+
+TEST_F(MainWindowTest, TheProgressWindowShowsWhileAFileIsReadAndARunIsPrepared) {
+  SaveNestedMacroProject(Path("nested.prj"));
+  TForm1& form = Start();
+  auto* progress = dynamic_cast<TProgressForm*>(CoreHooks().Progress);
+  ASSERT_NE(progress, nullptr);
+  TShowRecorder recorder(*progress);
+  ASSERT_TRUE(form.OpenProject(Path("nested.prj")));
+  EXPECT_EQ(recorder.Shown, QStringList{QStringLiteral("Öffnen... ")});
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_EQ(progress->Position(), 100);
+
+  recorder.Shown.clear();
+  form.RootBoard().StartSimulation();
+  form.RootBoard().StopSimulation();
+  EXPECT_EQ(recorder.Shown, QStringList{QStringLiteral("Start...")});
+  EXPECT_TRUE(progress->Text().startsWith(QStringLiteral("Schaltung vorbereiten... ")))
+      << progress->Text().toStdString();
+  EXPECT_FALSE(progress->isVisible());
+  window.reset();
+  EXPECT_EQ(CoreHooks().Progress, nullptr);
+}
+
+// Stands for a hardware component: it counts the openings of its dialog.
+class TPlacedDevice final : public TGrundBT {
+public:
+  TPlacedDevice() {
+    SetInputCount(1);
+    HasDevice = true;
+    HasDialog = true;
+  }
+  const char* ClassName() const override { return "TPlacedDevice"; }
+  void EditProperties() override { ++Opened; }
+  static inline int Opened = 0;
+};
+
+TEST_F(MainWindowTest, ASecondPickWhilePlacingLeavesTheFirstOpeningItsDialog) {
+  RegisterClass<TPlacedDevice>();
+  TForm1& form = Start();
+  TMemoryStream pick;
+  {
+    TPlatine scratch;
+    Place<TPlacedDevice>(scratch, 300, 300);
+    TWriter writer(pick);
+    scratch.SaveToStream(writer, false);
+  }
+  TPlacedDevice::Opened = 0;
+  pick.SetPosition(0);
+  form.InsertFromLibrary(pick);
+  TPlatineView& view = form.CurrentView();
+  ASSERT_EQ(view.Mode(), 3);
+  pick.SetPosition(0);
+  form.InsertFromLibrary(pick); // refused: one placing at a time
+  const QPoint at = view.BoardToDevice(form.RootBoard().Anchor);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(view.Mode(), 1);
+  EXPECT_EQ(TPlacedDevice::Opened, 1);
+}
+
+TEST_F(MainWindowTest, AnImportedMacroHangsAtTheMouseUntilAClickDropsIt) {
+  RegisterStreamClasses();
+  {
+    TPlatine inner;
+    for (int k = 0; k < 2; ++k)
+      Place<TBTPin>(inner, 300, 300 + 300 * k);
+    SaveProjectFile(Path("Zaehler.mak"), inner, TFrontPanelRecord());
+  }
+  TForm1& form = Start();
+  TPlatine& root = form.RootBoard();
+  chosenFile = Path("Zaehler.mak");
+  form.findChild<QAction*>("Makroimportieren1")->trigger();
+  TPlatineView& view = form.CurrentView();
+  EXPECT_EQ(view.Mode(), 3);
+  EXPECT_TRUE(root.Dragging);
+  ASSERT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+  auto* macro = dynamic_cast<TMakro*>(root.Object(root.Count() - 1)); // after its two stubs
+  ASSERT_NE(macro, nullptr);
+  EXPECT_TRUE(macro->Selected);
+  EXPECT_EQ(macro->Designation.toUpper(), QStringLiteral("ZAEHLER"));
+  EXPECT_FALSE(form.findChild<QAction*>("Einfgen1")->isEnabled()) << "the clipboard keeps what it held";
+  // It follows the mouse and stays where the click drops it.
+  const TPoint from = root.Anchor;
+  const TPoint to{from.x + 400, from.y + 200};
+  QMouseEvent move(QEvent::MouseMove, QPointF(view.BoardToDevice(to)),
+                   view.viewport()->mapToGlobal(QPointF(view.BoardToDevice(to))), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(view.viewport(), &move);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.BoardToDevice(to));
+  EXPECT_EQ(view.Mode(), 1);
+  EXPECT_FALSE(root.Dragging);
+  EXPECT_EQ(root.Object(root.Count() - 1), macro);
+  EXPECT_NEAR(macro->X, 300 + to.x - from.x, 40);
+}
+
 TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   SaveNestedMacroProject(Path("nested.prj"));
   TForm1& form = Start();
   ASSERT_TRUE(form.OpenProject(Path("nested.prj")));
-  TMakro* a = nullptr;
-  for (auto& o : form.RootBoard().Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) a = m;
+  TMakro* a = LastMacro(form.RootBoard());
   ASSERT_NE(a, nullptr);
-  TMakro* b = nullptr;
-  for (auto& o : a->InnerBoard->Objects)
-    if (auto* m = dynamic_cast<TMakro*>(o.get())) b = m;
+  TMakro* b = LastMacro(*a->InnerBoard);
   ASSERT_NE(b, nullptr);
 
   form.OpenMacroBoard(*a);
@@ -368,17 +668,6 @@ TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   EXPECT_EQ(form.OpenBoardCount(), 1);
   EXPECT_EQ(form.TabSet().count(), 1);
 }
-
-// Collects what a widget is asked to paint.
-class TPaintRecorder final : public QObject {
-public:
-  explicit TPaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-  QRegion Painted;
-};
 
 void RightClick(TPlatineView& view, QPoint at) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)),
@@ -522,6 +811,7 @@ TEST_F(MainWindowTest, TheCoresHoverHintShowsAboveTheCursorUntilTheCursorLeavesT
   ASSERT_TRUE(CoreHooks().ShowHint);
 
   const QPoint middle(200, 300), right(form.width() - 20, 300);
+  const CursorScope cursor;
   QCursor::setPos(form.mapToGlobal(middle));
   CoreHooks().ShowHint(QStringLiteral("Inverter\rN1"));
   EXPECT_TRUE(hint->isVisible());
@@ -637,9 +927,6 @@ TEST_F(MainWindowTest, WindowsBeyondTheScreenComeBackWhenAProjectOpens) {
 }
 
 TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
-  TUrlCatcher catcher;
-  const QString scheme = QUrl(QString::fromLatin1(MakerWebPage)).scheme();
-  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
   TForm1& form = Start();
   auto* item = form.findChild<QAction*>("Homepage");
   ASSERT_NE(item, nullptr);
@@ -651,11 +938,87 @@ TEST_F(MainWindowTest, TheMakersWebPageOpensFromTheHelpMenuAndTheAboutBox) {
   QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), info.WebLabel->mapToGlobal(QPointF(2, 2)),
                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(info.WebLabel, &click);
-  QDesktopServices::unsetUrlHandler(scheme);
   const QUrl page(QString::fromLatin1(MakerWebPage));
-  EXPECT_EQ(catcher.Urls, (QList<QUrl>{page, page}));
+  EXPECT_EQ(opened, (QList<QUrl>{page, page}));
 }
 
 } // namespace
 
-#include "mainwindow_test.moc"
+// A full disk fails each save the window makes: the project, the settings and a
+// compiled program's "comp.mod" keep every byte, and the user reads why.
+TEST_F(MainWindowTest, AFullDiskFailsEachSaveAndKeepsTheOldFiles) {
+  auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  SaveNestedMacroProject(Path("p.prj"));
+  {
+    TIniFile ini(Path("KESTRA.INI"));
+    ini.WriteBool("OPTIONS", "RASTER", true);
+    ini.UpdateFile();
+  }
+  const QByteArray project = bytes(Path("p.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("p.prj")));
+  const QByteArray settings = bytes(Path("KESTRA.INI")); // with the project in its history
+  form.RootBoard().AddObject(std::make_unique<TBTInverter>());
+  BoardModified = true;
+  {
+    const TFailingSaves full(TFailingSaves::TFault::FullOnSync);
+    EXPECT_FALSE(form.SaveProject(form.ProjectFileName()));
+    EXPECT_TRUE(BoardModified);
+    answer = mrNo;
+    EXPECT_TRUE(form.close());
+  }
+  ASSERT_EQ(messages.size(), 3); // the save, the question on closing, the settings
+  EXPECT_EQ(messages[0], QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("p.prj")));
+  EXPECT_EQ(messages[2],
+            QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("KESTRA.INI")));
+  EXPECT_EQ(bytes(Path("p.prj")), project);
+  EXPECT_EQ(bytes(Path("KESTRA.INI")), settings);
+
+  window.reset();
+  messages.clear();
+  RegisterStreamClasses();
+  TPlatine compiled;
+  Place<TBTInverter>(compiled, 300, 300);
+  SaveProjectFile(Path("comp.mod"), compiled, TFrontPanelRecord(), true);
+  const QByteArray program = bytes(Path("comp.mod"));
+  TForm1& runtime = Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  {
+    const TFailingSaves full(TFailingSaves::TFault::FullOnWrite);
+    EXPECT_TRUE(runtime.close());
+  }
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0],
+            QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("comp.mod")));
+  EXPECT_EQ(bytes(Path("comp.mod")), program);
+  QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  files.sort();
+  EXPECT_EQ(files, (QStringList{"KESTRA.INI", "comp.mod", "p.prj"}));
+}
+
+// `tessovar30 sub/x.prj` from the folder above: the name is resolved before
+// opening changes the working folder, and the history keeps the full path.
+TEST_F(MainWindowTest, ARelativeNameOnTheCommandLineOpensAndIsRememberedInFull) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  SaveNestedMacroProject(Path("sub/x.prj"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  TForm1& form = Start(QStringLiteral("tessovar30"), {"sub/../sub/x.prj"});
+  EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+  EXPECT_EQ(form.ProjectFileName(), Path("sub/x.prj"));
+  EXPECT_GT(form.RootBoard().Count(), 0);
+  EXPECT_TRUE(form.close());
+  const TIniFile ini(form.SettingsFile());
+  EXPECT_EQ(ini.ReadString("History", "D1", "-"), Path("sub/x.prj"));
+  QDir::setCurrent(previous);
+}
+TEST_F(MainWindowTest, StatusMessagesShowInTheStatusLineWhileTheWindowLives) {
+  TForm1& form = Start();
+  ShowStatusMessage(QStringLiteral("Could not play the wave file: ding.wav"));
+  EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Could not play the wave file: ding.wav"));
+  window.reset();
+  ShowStatusMessage(QStringLiteral("dropped")); // nobody shows it once the window is gone
+}

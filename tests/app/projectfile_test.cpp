@@ -86,7 +86,8 @@ TEST_F(ProjectFile, SavedProjectReopensWithTheSameObjectsAndSavesByteForByte) {
   EXPECT_EQ(info.FileVersion, 3);
   EXPECT_EQ(info.FrontPanel, panel);
   EXPECT_EQ(StoredClasses(copy), StoredClasses(board));
-  for (const auto& object : copy.Objects) EXPECT_FALSE(object->Selected) << object->ClassName();
+  for (const auto& object : copy.Objects)
+    EXPECT_FALSE(object->Selected) << object->ClassName();
   auto* macro = dynamic_cast<TMakro*>(copy.Object(copy.Count() - 1));
   ASSERT_NE(macro, nullptr);
   EXPECT_EQ(macro->Designation, QStringLiteral("ADDER"));
@@ -101,15 +102,15 @@ TEST_F(ProjectFile, NewProjectWindowRecordHasTheCurrentLayout) {
   TMemoryStream stream;
   TWriter writer(stream);
   panel.Write(writer);
-  QByteArray expected = QByteArray::fromHex("3c003c00dc00b400");   // 60, 60, 220, 180
+  QByteArray expected = QByteArray::fromHex("3c003c00dc00b400");           // 60, 60, 220, 180
   expected += char(11) + QByteArray("Frontplatte") + QByteArray(39, '\0'); // string[50]
   expected += QByteArray::fromHex("0201") + char(6) + char(13) + QByteArray("Frontplatte 1");
-  expected += QByteArray::fromHex("0200");                 // page 0
-  expected += QByteArray::fromHex("09090908080809");         // setup, open, save on; auto-save on
-  expected += QByteArray::fromHex("0600");                 // no help document
-  expected += QByteArray::fromHex("09080909");             // hints, hint button, print, copy
+  expected += QByteArray::fromHex("0200");                             // page 0
+  expected += QByteArray::fromHex("09090908080809");                   // setup, open, save on; auto-save on
+  expected += QByteArray::fromHex("0600");                             // no help document
+  expected += QByteArray::fromHex("09080909");                         // hints, hint button, print, copy
   expected += QByteArray::fromHex("0600") + QByteArray::fromHex("08"); // no icon, no hardware button
-  expected += QByteArray::fromHex("0f000080");             // button face
+  expected += QByteArray::fromHex("0f000080");                         // button face
   EXPECT_EQ(stream.Data().toHex(), expected.toHex());
 }
 
@@ -126,7 +127,8 @@ TEST_F(ProjectFile, Version2FileLoadsWithOlderWindowRecordAndSavesAsVersion3) {
   writer.Write("\x02\x3e\xbc\x02\x00", 5);
   writer.Write(circuit.constData(), circuit.size());
   writer.WriteInteger(0); // no decorations
-  for (int16_t v : {10, 20, 300, 200}) writer.WriteRawInt16(v);
+  for (int16_t v : {10, 20, 300, 200})
+    writer.WriteRawInt16(v);
   writer.WriteShortString(QStringLiteral("Altes Pult"), 50);
   WriteAll(Path("old.prj"), v2.Data());
 
@@ -170,12 +172,8 @@ TEST_F(ProjectFile, TruncatedFileGivesAMessageAndKeepsNothing) {
       reader.ReadBoolean();
     };
     target.OnEntferneBauteil = [&](TPlatine&, TIOBauteil&) { ++removed; };
-    try {
-      OpenProjectFile(Path("cut.prj"), target);
-      ADD_FAILURE() << "no error";
-    } catch (const EStreamError& error) {
-      EXPECT_TRUE(error.Message().contains(Path("cut.prj"))) << error.Message().toStdString();
-    }
+    const QString message = MessageOf<EStreamError>([&] { OpenProjectFile(Path("cut.prj"), target); });
+    EXPECT_TRUE(message.contains(Path("cut.prj"))) << message.toStdString();
     EXPECT_EQ(target.Count(), 0);
     EXPECT_EQ(removed, announced); // every component made known was taken back
   }
@@ -205,12 +203,8 @@ TEST_F(ProjectFile, HeaderIsChecked) {
       EXPECT_EQ(ReadFileHeader(reader), c.version);
       continue;
     }
-    try {
-      ReadFileHeader(reader);
-      ADD_FAILURE() << "accepted";
-    } catch (const EStreamError& error) {
-      EXPECT_TRUE(error.Message().contains(QLatin1String(c.message))) << error.Message().toStdString();
-    }
+    const QString message = MessageOf<EStreamError>([&] { ReadFileHeader(reader); });
+    EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
   }
 }
 
@@ -241,12 +235,8 @@ TEST_F(ProjectFile, FrontPanelContentThatNoFrontPanelCanTakeIsRefusedByName) {
   for (auto [file, name] : {std::pair{"deco.prj", "TBeschriftung"}, std::pair{"element.prj", "TBTPin"}}) {
     SCOPED_TRACE(file);
     TPlatine target;
-    try {
-      OpenProjectFile(Path(file), target);
-      ADD_FAILURE() << "accepted";
-    } catch (const EStreamError& error) {
-      EXPECT_TRUE(error.Message().contains(QLatin1String(name))) << error.Message().toStdString();
-    }
+    const QString message = MessageOf<EStreamError>([&] { OpenProjectFile(Path(file), target); });
+    EXPECT_TRUE(message.contains(QLatin1String(name))) << message.toStdString();
     EXPECT_EQ(target.Count(), 0);
   }
 }
@@ -296,18 +286,21 @@ TEST_F(ProjectFile, FailedSaveLeavesTheOldFile) {
 
 TEST_F(ProjectFile, MacroFileNamesGoByExtensionInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"adder.mak", true}, {"ADDER.MaK", true}, {"/x/y.MAK", true}, {"adder.prj", false},
-      {"adder.mak.bak", false}, {"mak", false}, {"adder.bib", false},
+      {"adder.mak", true},      {"ADDER.MaK", true}, {"/x/y.MAK", true},   {"adder.prj", false},
+      {"adder.mak.bak", false}, {"mak", false},      {"adder.bib", false},
   };
-  for (auto [name, macro] : cases) EXPECT_EQ(IsMacroFileName(QString::fromLatin1(name)), macro) << name;
+  for (auto [name, macro] : cases)
+    EXPECT_EQ(IsMacroFileName(QString::fromLatin1(name)), macro) << name;
 }
 
 TEST_F(ProjectFile, ImportedMacroTakesItsNameAndPinsFromTheFile) {
   TPlatine inner;
-  for (int k = 0; k < 3; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+  for (int k = 0; k < 3; ++k)
+    Place<TBTPin>(inner, 300, 300 + 300 * k);
   inner.FindMacroPin(1)->PinName = QStringLiteral("A");
   inner.FindMacroPin(3)->PinName = QStringLiteral("SUM");
-  Place<TTestNot>(inner, 900, 300);
+  TTestNot& gate = Place<TTestNot>(inner, 900, 300);
+  inner.AddWire(Tip(inner.FindMacroPin(1)->Inputs[0]), Tip(gate.Inputs[0]));
   SaveProjectFile(Path("Volladdierer.MAK"), inner, TFrontPanelRecord());
 
   TPlatine board;
@@ -324,6 +317,10 @@ TEST_F(ProjectFile, ImportedMacroTakesItsNameAndPinsFromTheFile) {
   EXPECT_EQ(macro.Outputs[0].Name, QStringLiteral("SUM"));
   ASSERT_NE(macro.Inputs[0].Stub, nullptr);
   EXPECT_EQ(StoredClasses(*macro.InnerBoard), StoredClasses(inner));
+  // Pins that a wire reaches inside draw as connected.
+  auto* inside = dynamic_cast<TTestNot*>(macro.InnerBoard->Object(inner.IndexOf(&gate)));
+  ASSERT_NE(inside, nullptr);
+  EXPECT_TRUE(inside->Inputs[0].Connected);
 
   // A damaged macro file adds nothing.
   WriteAll(Path("broken.mak"), ReadAll(Path("Volladdierer.MAK")).left(30));
@@ -354,7 +351,8 @@ TEST_F(ProjectFile, MacroPageHoldsEveryMacroOfTheFolderInListOrder) {
   QDir(dir.path()).mkdir(QStringLiteral("macros"));
   auto saveMacro = [&](const char* name, int pins) {
     TPlatine inner;
-    for (int k = 0; k < pins; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+    for (int k = 0; k < pins; ++k)
+      Place<TBTPin>(inner, 300, 300 + 300 * k);
     inner.FindMacroPin(1)->PinName = QStringLiteral("IN");
     SaveProjectFile(Path(QStringLiteral("macros/") + QLatin1String(name)), inner, TFrontPanelRecord());
   };
@@ -368,8 +366,7 @@ TEST_F(ProjectFile, MacroPageHoldsEveryMacroOfTheFolderInListOrder) {
   EXPECT_EQ(page.Entries[0].Designation, QStringLiteral("Addierer"));
   EXPECT_EQ(page.Entries[0].FileName, Path("macros/Addierer.mak"));
   EXPECT_EQ(page.Entries[0].PinCount, 4);
-  EXPECT_EQ(page.Entries[0].PinNames,
-            (QStringList{QStringLiteral("IN"), QString(), QString(), QString()}));
+  EXPECT_EQ(page.Entries[0].PinNames, (QStringList{QStringLiteral("IN"), QString(), QString(), QString()}));
   EXPECT_EQ(page.Entries[1].Designation, QStringLiteral("zaehler"));
   EXPECT_EQ(page.Entries[1].PinCount, 2);
   EXPECT_EQ(progress, (std::vector<int>{50, 100}));
@@ -385,12 +382,8 @@ TEST_F(ProjectFile, MacroPageHoldsEveryMacroOfTheFolderInListOrder) {
   EXPECT_EQ(StoredClasses(palette), (QStringList{QStringLiteral("TMakro"), QStringLiteral("TMakro")}));
 
   WriteAll(Path("macros/bad.mak"), QByteArray::fromHex("023ebc030004")); // an Int32 cut short
-  try {
-    BuildMacroPage(Path("macros"));
-    ADD_FAILURE() << "built";
-  } catch (const EStreamError& error) {
-    EXPECT_TRUE(error.Message().contains(QStringLiteral("bad.mak"))) << error.Message().toStdString();
-  }
+  const QString message = MessageOf<EStreamError>([&] { BuildMacroPage(Path("macros")); });
+  EXPECT_TRUE(message.contains(QStringLiteral("bad.mak"))) << message.toStdString();
 }
 
 TEST_F(ProjectFile, LibraryFileOpensAsProjectWithoutFrontPanelSections) {
@@ -419,7 +412,33 @@ TEST_F(ProjectFile, MacroFoldersFallBackToTheProgramFolder) {
   EXPECT_EQ(StartMacroFolder(program), program + QStringLiteral("Makros/ttl/"));
   EXPECT_EQ(ExistingMacroFolder(Path("gone"), program), program + QStringLiteral("Makros/"));
   EXPECT_EQ(ExistingMacroFolder(Path("Makros/ttl"), program), program + QStringLiteral("Makros/ttl/"));
-  EXPECT_EQ(ExistingMacroFolder(QStringLiteral("C:\\Tessovar\\MAKROS\\"), program), program + QStringLiteral("Makros/"));
+  EXPECT_EQ(ExistingMacroFolder(QStringLiteral("C:\\Tessovar\\MAKROS\\"), program),
+            program + QStringLiteral("Makros/"));
 }
 
 } // namespace
+
+// Errors of a file name it and give the offset once.
+TEST_F(ProjectFile, ErrorsNameTheFileAndTheOffsetOnce) {
+  TPlatine board;
+  Place<TTestNot>(board, 12340, 0);
+  SaveProjectFile(Path("far.prj"), board, TFrontPanelRecord());
+  QByteArray far = ReadAll(Path("far.prj"));
+  const qsizetype at = far.indexOf(QByteArray::fromHex("033430")); // X = 12340
+  far.replace(at, 3, QByteArray::fromHex("04ffffff7f"));
+  WriteAll(Path("far.prj"), far);
+  WriteAll(Path("cut.prj"), far.left(3));
+  const std::pair<QString, QString> cases[] = {
+      {Path("far.prj"), QStringLiteral("Coordinate 2147483647 lies far off the board at offset %1").arg(at)},
+      {Path("cut.prj"), QStringLiteral("Unexpected end of data: 5 bytes needed, 3 present at offset 0")},
+  };
+  for (const auto& [path, message] : cases) {
+    TPlatine target;
+    try {
+      OpenProjectFile(path, target);
+      ADD_FAILURE() << "no error";
+    } catch (const EStreamError& error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("\"%1\": %2").arg(path, message));
+    }
+  }
+}

@@ -27,18 +27,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 
 namespace {
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "runloop_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // Counts what the run does to it; its tick may fail.
 class TRunProbe final : public TGrundBT {
@@ -67,8 +61,14 @@ public:
 };
 
 // Runs `body` once from inside the run loop, as an event that arrives while it steps.
+// The preparation of the run lets events in as well; this one waits for the loop.
 void DuringRun(QObject* context, std::function<void()> body) {
-  QTimer::singleShot(0, context, std::move(body));
+  QTimer::singleShot(0, context, [context, body = std::move(body)]() mutable {
+    if (SimRunning)
+      body();
+    else
+      DuringRun(context, std::move(body));
+  });
 }
 
 class RunLoopTest : public ::testing::Test {
@@ -101,6 +101,7 @@ protected:
     return Start();
   }
 
+  const GlobalsScope globals;
   QTemporaryDir dir;
   ManualClock clock;
   FakeTimerService service;
@@ -111,13 +112,28 @@ private:
   TMessageDlgFn previousMessage_;
 };
 
+// kHz with the locale's decimal separator and never a group separator.
 TEST(RateText, HzBelowTenThousandElseKilohertz) {
-  QLocale::setDefault(QLocale::c());
-  const std::pair<int, const char*> cases[] = {{0, "0 Hz"},         {57, "57 Hz"},
-                                               {9999, "9999 Hz"},   {10000, "10.0 kHz"},
-                                               {12345, "12.3 kHz"}, {1234567, "1234.6 kHz"}};
-  for (auto [steps, text] : cases)
-    EXPECT_EQ(RateText(steps), QLatin1String(text)) << steps;
+  const QLocale previous;
+  struct Case {
+    int steps;
+    const char* english;
+    const char* german;
+  };
+  const Case cases[] = {{0, "0 Hz", "0 Hz"},
+                        {57, "57 Hz", "57 Hz"},
+                        {9999, "9999 Hz", "9999 Hz"},
+                        {10000, "10.0 kHz", "10,0 kHz"},
+                        {12345, "12.3 kHz", "12,3 kHz"},
+                        {7131400, "7131.4 kHz", "7131,4 kHz"},
+                        {1234567, "1234.6 kHz", "1234,6 kHz"}};
+  for (const Case& c : cases) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(RateText(c.steps), QLatin1String(c.english)) << c.steps;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(RateText(c.steps), QLatin1String(c.german)) << c.steps;
+  }
+  QLocale::setDefault(previous);
 }
 
 TEST_F(RunLoopTest, TenGateProjectRunsShowsItsRateStopsAndCloses) {
@@ -175,7 +191,28 @@ TEST_F(RunLoopTest, TwentyTicksFollowOneSecondOfTheClockHoweverLateTheyArrive) {
   EXPECT_EQ(probe.Ticks, 20);
   EXPECT_EQ(status, RateText(stepsAtTick));
   EXPECT_EQ(form.RootBoard().StepRate, stepsAtTick);
-  EXPECT_EQ(form.RootBoard().StepCounter % 17, 0); // the loop let events in after a 17th step
+}
+
+// Events come in at the 17-step cadence; a call soon after the last one may be
+// skipped, so the loop may let a few 17-step marks pass.
+TEST_F(RunLoopTest, EventsComeInAtTheSeventeenStepCadence) {
+  TForm1& form = StartWithManualTime(); // no tick resets the step count meanwhile
+  Place<TRunProbe>(form.RootBoard(), 300, 300);
+  std::vector<int> seenAt;
+  std::function<void()> look = [&] {
+    seenAt.push_back(form.RootBoard().StepCounter);
+    if (seenAt.size() < 3)
+      DuringRun(&form, look);
+    else
+      form.SB_StopClick();
+  };
+  DuringRun(&form, look);
+  form.StartSimulation();
+  ASSERT_EQ(seenAt.size(), 3u);
+  EXPECT_EQ(seenAt[0], 17) << "the first mark lets events in";
+  for (size_t k = 0; k < seenAt.size(); ++k)
+    EXPECT_EQ(seenAt[k] % 17, 0) << seenAt[k];
+  EXPECT_TRUE(std::adjacent_find(seenAt.begin(), seenAt.end(), std::greater_equal<>()) == seenAt.end());
 }
 
 TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {
@@ -352,3 +389,34 @@ TEST_F(RunLoopTest, WhileRunningTheMouseOnTheBoardOnlyZoomsAndLeavingKeepsHintAn
 }
 
 } // namespace
+
+// Esc right after F9 arrives before the queued start has run: it cancels that start.
+TEST_F(RunLoopTest, AStopRightAfterTheStartKeyCancelsTheQueuedStart) {
+  TForm1& form = StartWithManualTime();
+  QApplication::setActiveWindow(&form);
+  auto& probe = Place<TRunProbe>(form.RootBoard(), 300, 300);
+  bool ran = false;
+  QTest::keyClick(&form, Qt::Key_F9);
+  QTest::keyClick(&form, Qt::Key_Escape);
+  // Ends a run that should not have begun, so that a failure cannot hang the test.
+  DuringRun(&form, [&] {
+    ran = SimRunning;
+    form.SB_StopClick();
+  });
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(SimRunning);
+  EXPECT_EQ(probe.Stops, 0);
+  EXPECT_TRUE(form.findChild<QAction*>("SB_Stop")->isChecked());
+
+  // A later start runs as usual.
+  QTest::keyClick(&form, Qt::Key_F9);
+  DuringRun(&form, [&] {
+    ran = SimRunning;
+    form.SB_StopClick();
+  });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(probe.Stops, 1);
+}

@@ -3,12 +3,12 @@
 
 #include "components/bt_gates.h"
 #include "components/dialogs_shared.h"
-#include "platform/dialogs.h"
 #include "components/registration.h"
 #include "controls/ctlspinedit.h"
 #include "core/globals.h"
 #include "core/registry.h"
 #include "core/segment.h"
+#include "platform/dialogs.h"
 
 #include <QDialog>
 #include <QImage>
@@ -22,9 +22,7 @@ namespace {
 class Gates : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { RegisterComponentClasses(); }
-  void TearDown() override {
-    SetShowModalHandler(nullptr);
-  }
+  void TearDown() override { SetShowModalHandler(nullptr); }
 
   static std::unique_ptr<TIOBauteil> Make(const char* className) {
     std::unique_ptr<TBauteil> object = CreateRegistered(QLatin1String(className));
@@ -149,25 +147,6 @@ TEST_F(Gates, InputCountDialogRebuildsInputsOnlyWhenTheCountChanges) {
   }
 }
 
-// Draws one component 1:1 on a white image.
-QImage Render(TBauteil& object) {
-  EnsureApplication();
-  QImage image(600, 400, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  TCanvas canvas(painter);
-  object.Paint(canvas);
-  return image;
-}
-
-int CountPixels(const QImage& image, const TRect& r, QRgb colour) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
-      n += image.pixel(x, y) == colour;
-  return n;
-}
-
 TEST_F(Gates, GlyphAndNegationStroke) {
   const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
   struct Case {
@@ -246,18 +225,6 @@ TEST_F(Gates, RecordsRoundTripByteForByte) {
 }
 
 TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
-  auto record = [](const char* type, int inputs, int outputs) {
-    TMemoryStream stream;
-    TWriter w(stream);
-    w.WriteInteger(1);
-    w.WriteString(QLatin1String(type));
-    for (int v : {0, 300, 300, inputs, outputs})
-      w.WriteInteger(v);
-    for (int k = 0; k <= inputs + outputs; ++k)
-      w.WriteBoolean(false);
-    w.WriteBoolean(false); // no front-panel element
-    return stream.Data();
-  };
   struct Case {
     const char* type;
     int inputs, outputs;
@@ -272,18 +239,10 @@ TEST_F(Gates, RecordsWithPinCountsTheTypeCannotHaveAreRefused) {
       {"TBTExor", 17, 1, "the record has 17 input(s)"},
       {"TBTOr", 2, 0, "the record has 2 input(s) and 0 output(s)"},
   };
-  for (const Case& c : cases) {
-    TPlatine board;
-    try {
-      LoadBoard(board, record(c.type, c.inputs, c.outputs));
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const EStreamError& e) {
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();
-    }
-    EXPECT_EQ(board.Count(), 0) << c.type;
-  }
+  for (const Case& c : cases)
+    ExpectRecordRefused(c.type, c.inputs, c.outputs, c.message);
   TPlatine board;
-  LoadBoard(board, record("TBTNor", 16, 1));
+  LoadBoard(board, BaseRecord("TBTNor", 16, 1));
   EXPECT_EQ(static_cast<TIOBauteil*>(board.Object(board.Count() - 1))->InputCount, 16);
 }
 

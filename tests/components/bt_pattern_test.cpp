@@ -106,15 +106,12 @@ TEST(Pattern, OutputsWrittenOnChangeMostSignificantFirst) {
 TEST(Pattern, RecordsOutsideThePinRangeAreRefusedWithTheirOffset) {
   TTestLatch latch;
   EXPECT_NO_THROW(CheckPinCounts(latch, 1, 8, 4, 0));
-  try {
-    CheckPinCounts(latch, 4, 8, 4, 17);
-    ADD_FAILURE() << "no error";
-  } catch (const EStreamError& e) {
-    EXPECT_EQ(e.Offset(), 17);
-    EXPECT_TRUE(e.Message().contains(QLatin1String(
-        "TTestLatch: the record has 3 input(s) and 4 output(s); the type takes 4 to 8 input(s)")))
-        << e.what();
-  }
+  const auto e = Thrown<EStreamError>([&] { CheckPinCounts(latch, 4, 8, 4, 17); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Offset(), 17);
+  EXPECT_TRUE(e->Message().contains(
+      QLatin1String("TTestLatch: the record has 3 input(s) and 4 output(s); the type takes 4 to 8 input(s)")))
+      << e->what();
 }
 
 } // namespace

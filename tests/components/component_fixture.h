@@ -7,17 +7,14 @@
 #include "core/platine.h"
 #include "core/sprachen.h"
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "components_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 class LanguageScope {
 public:
@@ -57,4 +54,51 @@ inline void LoadBoard(TPlatine& board, const QByteArray& bytes, int fileVersion 
   TMemoryStream stream(bytes);
   TReader reader(stream);
   board.LoadFromStream(reader, fileVersion);
+}
+
+// A board stream of one component with only its base record: the given pin
+// counts, nothing inverted, no front-panel element.
+inline QByteArray BaseRecord(const char* type, int inputs, int outputs) {
+  TMemoryStream stream;
+  TWriter w(stream);
+  w.WriteInteger(1);
+  w.WriteString(QLatin1String(type));
+  for (int v : {0, 300, 300, inputs, outputs})
+    w.WriteInteger(v);
+  for (int k = 0; k <= inputs + outputs; ++k)
+    w.WriteBoolean(false);
+  w.WriteBoolean(false); // no front-panel element
+  return stream.Data();
+}
+
+// Reading BaseRecord with these counts fails with a message that holds `message`
+// and leaves the board empty.
+inline void ExpectRecordRefused(const char* type, int inputs, int outputs, const char* message) {
+  TPlatine board;
+  try {
+    LoadBoard(board, BaseRecord(type, inputs, outputs));
+    ADD_FAILURE() << message << ": no error";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String(message))) << e.what();
+  }
+  EXPECT_EQ(board.Count(), 0) << type;
+}
+
+// Draws one component 1:1 on a white image.
+inline QImage Render(TBauteil& object, QSize size = {600, 400}) {
+  EnsureApplication();
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  TCanvas canvas(painter);
+  object.Paint(canvas);
+  return image;
+}
+
+inline int CountPixels(const QImage& image, const TRect& r, QRgb colour) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      n += image.pixel(x, y) == colour;
+  return n;
 }

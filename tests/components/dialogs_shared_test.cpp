@@ -80,7 +80,7 @@ TEST_F(SharedDialogs, TextsFollowTheLanguageOfCreation) {
       CreateSharedDialogs();
     }
     EXPECT_EQ(Texts([&] { EditInputCount(count); }), c.inputCount);
-    EXPECT_EQ(Texts([&] { EditChannelCount(width); }), c.channels);
+    EXPECT_EQ(Texts([&] { EditChannelCount(width, 18455); }), c.channels);
     EXPECT_EQ(Texts([&] { EditAddressRange(width, from, to); }), c.decoder);
     FreeSharedDialogs();
   }
@@ -160,7 +160,7 @@ TEST_F(SharedDialogs, FieldsAreFilledAndCopiedBackOnlyOnOk) {
     int count = 7, channels = 1, width = 1;
     QString from = QStringLiteral("0010"), to = QStringLiteral("001F");
     EXPECT_EQ(EditInputCount(count), ok);
-    EXPECT_EQ(EditChannelCount(channels), ok);
+    EXPECT_EQ(EditChannelCount(channels, 18455), ok);
     EXPECT_EQ(EditAddressRange(width, from, to), ok);
     EXPECT_EQ(count, ok ? 12 : 7);
     EXPECT_EQ(channels, ok ? 3 : 1);

@@ -6,6 +6,7 @@
 #include "controls/ctlspeedbtn.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -62,15 +63,8 @@ int Press(QPushButton* button, QDialog& dialog) {
   return dialog.result();
 }
 
-class BrowseTest : public ::testing::Test {
+class BrowseTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlbrowse_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-
   void SetUp() override {
     base = PrivateTempDir() + "browse-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ASSERT_TRUE(QDir().mkpath(base + "/alpha/inner"));

@@ -4,6 +4,7 @@
 #include "controls/ctlcolorbox.h"
 
 #include "platform/dialogs.h"
+#include "test_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -28,14 +29,8 @@ QStringList Items(const QComboBox& combo) {
   return items;
 }
 
-class ColorBoxTest : public ::testing::Test {
+class ColorBoxTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlcolorbox_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void TearDown() override { SetShowModalHandler({}); }
 
   // Counts the change notifications of a combo.

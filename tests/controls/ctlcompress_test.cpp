@@ -4,6 +4,7 @@
 #include "controls/ctlcompress.h"
 #include "controls/ctlstreams.h"
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,8 +156,7 @@ TEST(CtlCompress, DamagedBlocksAreRejected) {
 // Each kept input as the fuzzer reads it: the first byte picks a block, a stream of
 // blocks, or data to compress; the rest is the input.
 TEST(CtlCompress, TheFuzzerInputsAreHandledCleanly) {
-  const QDir corpus(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                    QStringLiteral("/../../fuzz/corpus/fuzz_decompressor"));
+  const QDir corpus(SourcePath(QStringLiteral("fuzz/corpus/fuzz_decompressor")));
   const QFileInfoList files = corpus.entryInfoList(QDir::Files);
   ASSERT_FALSE(files.isEmpty()) << corpus.path().toStdString();
   for (const QFileInfo& info : files) {

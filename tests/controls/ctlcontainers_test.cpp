@@ -25,12 +25,8 @@ TEST(CtlImageStrip, AddChecksTheSize) {
   EXPECT_EQ(strip.Add(Solid(16, 16, qRgb(0, 0, 255))), 2);
   EXPECT_EQ(strip.ImageRect(2), (TRect{32, 0, 48, 16}));
   for (const QImage& wrong : {Solid(20, 16, 0), Solid(16, 15, 0), QImage()}) {
-    try {
-      strip.Add(wrong);
-      ADD_FAILURE();
-    } catch (const EInvalidGraphicOperation& e) {
-      EXPECT_STREQ(e.what(), "Ungültige Bildgröße");
-    }
+    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { strip.Add(wrong); }),
+              QString::fromUtf8("Ungültige Bildgröße"));
   }
   EXPECT_EQ(strip.Count(), 3);
 }
@@ -38,12 +34,7 @@ TEST(CtlImageStrip, AddChecksTheSize) {
 TEST(CtlImageStrip, AStripWiderThan32768IsRefused) {
   TCtlImageListItem strip(1024, 1);
   strip.Add(Solid(32768, 1, 0));
-  try {
-    strip.Add(Solid(1024, 1, 0));
-    ADD_FAILURE();
-  } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_STREQ(e.what(), "Zu viele Bilder");
-  }
+  EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { strip.Add(Solid(1024, 1, 0)); }), "Zu viele Bilder");
   EXPECT_EQ(strip.Count(), 32);
 }
 

@@ -2,10 +2,17 @@
 // and jump, accelerators, image-list links, bounds notifications, the flat
 // border, bevel panels and deferred focus events.
 #include "controls/ctlcontrols.h"
+#include "test_support.h"
+
+#include "controls/ctlbrowse.h"
+#include "controls/ctlspeedbtn.h"
+#include "controls/gradbtn.h"
+#include "controls/iagaloled.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -16,14 +23,8 @@ namespace {
 static_assert(jmInternet == 0 && jmApplication == 1 && jmNone == 2 && jmCustom == 3);
 static_assert(loPathEllipsis == 0 && loEndEllipsis == 1 && loEditControl == 2);
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlcontrols_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void TearDown() override { SetCtlShellOpenHandler(nullptr); }
 
   static QImage Render(QWidget& widget) {
@@ -50,6 +51,34 @@ TEST_F(ControlsTest, AutoSizedLabelGrowsWithItsCaptionAndWrapsWhenMultiLine) {
   const QSize fixed = label.size();
   label.SetCaption(QStringLiteral("x"));
   EXPECT_EQ(label.size(), fixed);
+}
+
+// Inside a layout every control keeps the size it is made with (an edit 21 high).
+TEST_F(ControlsTest, ControlsKeepTheirSizeInALayout) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* label = new TCtlSimpleLabel;
+  label->SetCaption(QStringLiteral("Makros"));
+  const int labelHeight = label->height();
+  ASSERT_GT(labelHeight, 0);
+  const std::pair<QWidget*, int> controls[] = {
+      {new TCtlBrowseEdit, 21},  {new TCtlFileOpenEdit, 21}, {new TCtlFileSaveEdit, 21},
+      {new TCtlSpeedButton, 22}, {new TGradBtn, 25},         {new TIAgaloLED, 14},
+      {label, labelHeight},      {new TCtlCustomPanel, 40},
+  };
+  for (auto [control, height] : controls)
+    layout->addWidget(control);
+  layout->addStretch();
+  form.resize(300, 400);
+  form.show();
+  QApplication::processEvents();
+  for (auto [control, height] : controls)
+    EXPECT_EQ(control->height(), height) << typeid(*control).name();
+
+  // A speed button with an arrow part asks for the room of that part too.
+  TCtlSpeedButton button;
+  button.SetDropDownCombo(true);
+  EXPECT_EQ(button.sizeHint(), QSize(23 + button.DropdownComboWidth(), 22));
 }
 
 TEST_F(ControlsTest, LabelWithoutJumpOnlyClicks) {

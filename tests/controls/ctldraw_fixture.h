@@ -3,6 +3,7 @@
 
 #include "platform/canvas.h"
 #include "platform/color.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,15 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctldraw_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-
   explicit DrawTest(int w = 60, int h = 40) : image(w, h, QImage::Format_RGB32) {
     image.fill(Qt::white);
     painter = std::make_unique<QPainter>(&image);

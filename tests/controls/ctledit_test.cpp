@@ -5,9 +5,11 @@
 
 #include "controls/ctlapp.h"
 #include "controls/ctlspeedbtn.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -29,15 +31,8 @@ std::string Show(const QString& text) {
   return shown.replace('\r', "\\r").replace('\n', "\\n").toStdString();
 }
 
-class EditTest : public ::testing::Test {
+class EditTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctledit_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-
   void SetUp() override {
     edit.resize(200, 21);
     edit.OnChange = [this](TCtlBaseEdit*) { ++changes; };
@@ -123,6 +118,47 @@ TEST_F(EditTest, TypingFollowsMaxLengthCharCaseAndReadOnly) {
   edit.SetCharCase(ecUpperCase);
   edit.SetText("lower");
   EXPECT_EQ(edit.GetText(), "lower");
+}
+
+// Dead keys and compose sequences reach the edit as the input method's committed
+// text, which is typed like keys.
+TEST_F(EditTest, InputMethodTextIsTyped) {
+  QInputMethodQueryEvent enabled(Qt::ImEnabled);
+  QApplication::sendEvent(&edit, &enabled);
+  EXPECT_TRUE(enabled.value(Qt::ImEnabled).toBool());
+
+  struct Case {
+    const char* start;
+    TEditCharCase charCase;
+    bool readOnly;
+    const char* committed;
+    const char* result;
+  } cases[] = {
+      {"Caf", ecNormal, false, "é", "Café"}, {"", ecUpperCase, false, "ê", "Ê"},
+      {"x", ecNormal, false, "^", "x^"}, // a dead key followed by a blank
+      {"a", ecNormal, false, "`\tb", "a`b"}, {"keep", ecNormal, true, "ô", "keep"},
+  };
+  for (const Case& c : cases) {
+    edit.SetReadOnly(c.readOnly);
+    edit.SetCharCase(c.charCase);
+    Start(c.start, int(QString(c.start).size()) + 1);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(c.committed));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.GetText(), QString::fromUtf8(c.result)) << c.committed;
+  }
+  edit.SetReadOnly(false);
+  edit.SetCharCase(ecNormal);
+  Start("ab", 3);
+  QInputMethodEvent composing(QStringLiteral("´"), {});
+  QApplication::sendEvent(&edit, &composing);
+  EXPECT_EQ(edit.GetText(), "ab") << "a composition in progress inserts nothing";
+  EXPECT_EQ(changes, 0);
+
+  ASSERT_NO_FATAL_FAILURE(Focus());
+  QInputMethodQueryEvent caret(Qt::ImCursorRectangle);
+  QApplication::sendEvent(&edit, &caret);
+  EXPECT_EQ(caret.value(Qt::ImCursorRectangle).toRect(), edit.Caret().Rect());
 }
 
 TEST_F(EditTest, DeletingNeverSplitsCrLf) {

@@ -4,6 +4,7 @@
 
 #include "fake_timer_service.h"
 #include "platform/clock.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,14 +16,8 @@
 
 namespace {
 
-class HiTimerTest : public ::testing::Test {
+class HiTimerTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlhitimer_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override { SetTimerService(&service); }
   void TearDown() override {
     SetTimerService(nullptr);
@@ -189,12 +184,8 @@ TEST_F(HiTimerTest, NoEventAvailableThrowsAndKeepsEnabled) {
   timer.SetUseThread(false);
   timer.SetOnTimer([this](TCtlHiTimer*) { ++ticks; });
   service.exhausted = true;
-  try {
-    timer.SetEnabled(true);
-    FAIL() << "no exception";
-  } catch (const EOutOfResources& e) {
-    EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Nicht genügend Timer verfügbar"));
-  }
+  EXPECT_EQ(MessageOf<EOutOfResources>([&] { timer.SetEnabled(true); }),
+            QString::fromUtf8("Nicht genügend Timer verfügbar"));
   EXPECT_TRUE(timer.Enabled());
   EXPECT_TRUE(service.live.empty());
   service.exhausted = false;

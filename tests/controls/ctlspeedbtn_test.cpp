@@ -6,6 +6,7 @@
 #include "controls/ctlspeedbtn.h"
 #include "fake_timer_service.h"
 #include "platform/clock.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,14 +31,8 @@ QImage Strip(int parts, int size, std::vector<QRgb> colours = {}) {
   return image;
 }
 
-class SpeedButtonTest : public ::testing::Test {
+class SpeedButtonTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlspeedbtn_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
     SetTimerService(&service);
     parent = std::make_unique<QWidget>();
@@ -64,6 +59,7 @@ protected:
     QApplication::sendEvent(widget, &move);
   }
 
+  const CursorScope cursor;
   FakeTimerService service;
   std::unique_ptr<QWidget> parent;
   std::map<TCtlSpeedButton*, int> clicks;
@@ -230,6 +226,8 @@ TEST_F(SpeedButtonTest, HotButtonReturnsUpWhenThePointerLeftUnnoticed) {
 TEST_F(SpeedButtonTest, RepeatedClickFiresWhileHeld) {
   TCtlSpeedButton* button = Add(0);
   button->SetRepeatedClick(true);
+  // The leave check reads the real pointer, wherever an earlier test left it.
+  QCursor::setPos(button->mapToGlobal(QPoint(5, 5)));
   Hover(button, QPoint(5, 5));
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(clicks[button], 1) << "the first click comes with the press";

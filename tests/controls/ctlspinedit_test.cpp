@@ -6,6 +6,7 @@
 #include "controls/ctlspinedit.h"
 #include "fake_timer_service.h"
 #include "platform/clock.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,14 +22,8 @@ namespace {
 
 static_assert(taLeftJustify == 0 && taRightJustify == 1 && taCenter == 2);
 
-class SpinEditTest : public ::testing::Test {
+class SpinEditTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ctlspinedit_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
     SetTimerService(&service);
     edit = std::make_unique<TCtlSpinEdit>();
@@ -339,12 +334,8 @@ TEST_F(SpinEditTest, NoFreePoolTimerRefusesTheControl) {
   std::vector<uint16_t> ids;
   while (const uint16_t id = CtlApplication().AddTimer(100, nullptr))
     ids.push_back(id);
-  try {
-    TCtlSpinEdit refused;
-    ADD_FAILURE() << "created without a timer";
-  } catch (const EOutOfResources& e) {
-    EXPECT_STREQ(e.what(), "Nicht genügend Timer verfügbar");
-  }
+  EXPECT_EQ(MessageOf<EOutOfResources>([] { TCtlSpinEdit refused; }),
+            QString::fromUtf8("Nicht genügend Timer verfügbar"));
   for (uint16_t id : ids)
     CtlApplication().RemoveTimer(id);
 }

@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -69,11 +67,12 @@ TEST(CtlSysInfo, EnvironmentIsTheSameListWithFreshContents) {
 }
 
 TEST(CtlSysInfo, AllPrintersAreThePlatformsPrinterNamesSorted) {
-  QStringList expected = QPrinterInfo::availablePrinterNames();
-  expected.sort();
+  const TCtlPrinterNamesFn previous = SetCtlPrinterNamesHandler([] {
+    return QStringList{"Labor 2", "Buero Farbe", "Labor 10", "Buero"};
+  });
   const QStringList printers = TCtlSysInfo().AllPrinters();
-  EXPECT_EQ(printers, expected);
-  EXPECT_TRUE(std::is_sorted(printers.begin(), printers.end()));
+  SetCtlPrinterNamesHandler(previous);
+  EXPECT_EQ(printers, (QStringList{"Buero", "Buero Farbe", "Labor 10", "Labor 2"}));
 }
 
 TEST(CtlSysInfo, ProcessorNamesByTypeNumber) {

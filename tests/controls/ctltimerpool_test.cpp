@@ -6,6 +6,7 @@
 #include "controls/ctltimerpool.h"
 #include "fake_timer_service.h"
 #include "platform/clock.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -94,12 +95,9 @@ TEST_F(TimerPoolTest, AddRefusesDuplicateIdsAndIncompatibleIntervals) {
   pool->Add(1, 100, nullptr);
   EXPECT_THROW(pool->Add(1, 100, nullptr), ECtlTimerPoolError);
   for (uint32_t interval : {0u, 30u, 120u}) {
-    try {
-      pool->Add(2, interval, nullptr);
-      ADD_FAILURE() << interval;
-    } catch (const ECtlTimerPoolError& e) {
-      EXPECT_STREQ(e.what(), "Interval not compatible with MinInterval property!");
-    }
+    EXPECT_EQ(MessageOf<ECtlTimerPoolError>([&] { pool->Add(2, interval, nullptr); }),
+              "Interval not compatible with MinInterval property!")
+        << interval;
   }
   EXPECT_EQ(pool->Count(), 1);
 }
@@ -179,10 +177,16 @@ TEST_F(TimerPoolTest, ACallbackProcessingEventsRunsNoNestedTick) {
 }
 
 TEST_F(TimerPoolTest, ATickAfterThePoolIsGoneIsIgnored) {
-  pool->Add(1, 50, nullptr);
+  int fired = 0, reported = 0;
+  SetCtlTimerPoolExceptionHandler([&](TCtlTimerPool*, std::exception_ptr) { ++reported; });
+  pool->Add(1, 50, [&](TCtlTimerPool*) { ++fired; });
   const uint32_t id = service.Current();
-  pool.reset();
   service.Fire(id);
+  pool.reset();
+  EXPECT_TRUE(service.live.empty()) << "the pool stopped its event";
+  service.Fire(id); // a tick posted before the pool went
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(reported, 0);
 }
 
 TEST_F(TimerPoolTest, NoPlatformTimerRaisesOutOfResources) {

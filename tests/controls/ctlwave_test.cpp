@@ -2,6 +2,7 @@
 // streams, the stored "Data" form and the compressed form of the wave lists.
 #include "controls/ctlwave.h"
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -118,12 +119,7 @@ TEST(CtlWave, FilesRoundTripAndAnEmptyFileClears) {
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("not a wave at all, really");
   bad.close();
-  try {
-    loaded->LoadFromFile(bad.fileName());
-    ADD_FAILURE();
-  } catch (const EInvalidWave& e) {
-    EXPECT_TRUE(QString(e.what()).contains("bad.wav"));
-  }
+  EXPECT_TRUE(MessageOf<EInvalidWave>([&] { loaded->LoadFromFile(bad.fileName()); }).contains("bad.wav"));
 }
 
 TEST(CtlWave, StoredAndCompressedFormsRoundTrip) {

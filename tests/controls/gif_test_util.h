@@ -4,6 +4,7 @@
 
 #include "controls/gifimage.h"
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -16,16 +17,10 @@
 
 namespace giftest {
 
-inline void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "gif_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-}
-
 inline QByteArray Bytes(std::initializer_list<int> bytes) {
   QByteArray out;
-  for (int b : bytes) out.append(char(b));
+  for (int b : bytes)
+    out.append(char(b));
   return out;
 }
 
@@ -36,9 +31,11 @@ inline QByteArray Header(int width, int height, int globalColors = 4, const char
   QByteArray out(signature);
   out += Word(width) + Word(height);
   int code = 0;
-  while (globalColors > 0 && (2 << code) < globalColors) ++code;
+  while (globalColors > 0 && (2 << code) < globalColors)
+    ++code;
   out += Bytes({globalColors > 0 ? 0x80 | code : 0, 0, 0});
-  for (int i = 0; i < globalColors; ++i) out += Bytes({i * 255 / globalColors, i, 255 - i});
+  for (int i = 0; i < globalColors; ++i)
+    out += Bytes({i * 255 / globalColors, i, 255 - i});
   return out;
 }
 
@@ -89,7 +86,9 @@ inline QByteArray LiteralLzw(int minSize, const std::vector<uint8_t>& pixels, bo
 inline std::unique_ptr<TGIFImage> Load(const QByteArray& data, std::vector<QString>* warnings = nullptr) {
   auto image = std::make_unique<TGIFImage>();
   if (warnings)
-    image->OnCodecWarning = [warnings](TGIFImage*, int, const QString& message) { warnings->push_back(message); };
+    image->OnCodecWarning = [warnings](TGIFImage*, int, const QString& message) {
+      warnings->push_back(message);
+    };
   TMemoryStream stream(data);
   image->LoadFromStream(stream);
   return image;
@@ -134,7 +133,8 @@ inline std::vector<DecodedFrame> GiflibDecode(const QByteArray& data) {
     const SavedImage& image = gif->SavedImages[i];
     const GifImageDesc& d = image.ImageDesc;
     DecodedFrame frame{d.Left, d.Top, d.Width, d.Height, {}};
-    if (image.RasterBits) frame.pixels.assign(image.RasterBits, image.RasterBits + size_t(d.Width) * d.Height);
+    if (image.RasterBits)
+      frame.pixels.assign(image.RasterBits, image.RasterBits + size_t(d.Width) * d.Height);
     frames.push_back(std::move(frame));
   }
   DGifCloseFile(gif, &error);
@@ -148,7 +148,7 @@ inline int WriteMemory(GifFileType* gif, const GifByteType* buffer, int count) {
 
 struct EncodeFrame {
   int left, top, width, height;
-  int colors;           // local table size (a power of two), 0 for none
+  int colors; // local table size (a power of two), 0 for none
   bool interlaced;
   int transparent = -1; // transparent index, -1 for none
   std::vector<uint8_t> pixels;
@@ -162,7 +162,8 @@ inline ColorMapObject* GreyMap(int colors) {
 }
 
 // A picture encoded by giflib, frames with optional local tables and transparency.
-inline QByteArray GiflibEncode(int width, int height, int globalColors, const std::vector<EncodeFrame>& frames) {
+inline QByteArray GiflibEncode(int width, int height, int globalColors,
+                               const std::vector<EncodeFrame>& frames) {
   QByteArray out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, WriteMemory, &error);
@@ -182,9 +183,11 @@ inline QByteArray GiflibEncode(int width, int height, int globalColors, const st
     std::vector<int> rows;
     if (f.interlaced) {
       for (int pass = 0; pass < 4; ++pass)
-        for (int y = kStart[pass]; y < f.height; y += kStep[pass]) rows.push_back(y);
+        for (int y = kStart[pass]; y < f.height; y += kStep[pass])
+          rows.push_back(y);
     } else {
-      for (int y = 0; y < f.height; ++y) rows.push_back(y);
+      for (int y = 0; y < f.height; ++y)
+        rows.push_back(y);
     }
     for (int y : rows) {
       std::vector<GifPixelType> line(f.pixels.begin() + int64_t(y) * f.width,

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 using namespace giftest;
 
@@ -27,7 +28,8 @@ struct FrameSpec {
 // A 4 x 1 picture; global colours 0 black, 1 red, 2 green, 3 blue.
 std::unique_ptr<TGIFImage> Animation(const std::vector<FrameSpec>& frames, int loops = -1) {
   auto image = std::make_unique<TGIFImage>();
-  for (TColor c : {clBlack, clRed, clLime, clBlue}) image->Header().ColorMap().Add(c);
+  for (TColor c : {clBlack, clRed, clLime, clBlue})
+    image->Header().ColorMap().Add(c);
   image->SetWidth(4);
   image->SetHeight(1);
   for (const FrameSpec& f : frames) {
@@ -53,7 +55,7 @@ std::unique_ptr<TGIFImage> Animation(const std::vector<FrameSpec>& frames, int l
 class GifPainterTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    EnsureApp();
+    EnsureApplication();
     SetClock(&clock);
   }
   void TearDown() override {
@@ -69,7 +71,8 @@ protected:
     image.DrawOn(painter, canvas.rect());
     painter.end();
     std::vector<QRgb> pixels;
-    for (int x = 0; x < 4; ++x) pixels.push_back(canvas.pixel(x, 0));
+    for (int x = 0; x < 4; ++x)
+      pixels.push_back(canvas.pixel(x, 0));
     return pixels;
   }
   // Moves the clock to `ms` after the start and lets the painter catch up.
@@ -110,7 +113,8 @@ TEST_F(GifPainterTest, DelaysAndSpeed) {
     int delay, speed;
     int64_t wait;
   };
-  for (const Case& c : {Case{1, 100, 36}, Case{50, 100, 600}, Case{10, 200, 60}, Case{10, 50, 240}, Case{0, 100, 120}}) {
+  for (const Case& c :
+       {Case{1, 100, 36}, Case{50, 100, 600}, Case{10, 200, 60}, Case{10, 50, 240}, Case{0, 100, 120}}) {
     auto image = Animation({{0, 4, 1, 1, c.delay}, {0, 4, 2, 1, c.delay}});
     image->SpeedPercent = c.speed;
     clock.ms = start;
@@ -144,7 +148,8 @@ TEST_F(GifPainterTest, LoopCountGivesThatManyPasses) {
   auto image = Animation({{0, 4, 1, -1, 0}, {0, 4, 2, -1, 0}}, 3);
   Record(*image);
   Show(*image);
-  for (int t = 120; t <= 2000; t += 120) At(*image, t);
+  for (int t = 120; t <= 2000; t += 120)
+    At(*image, t);
   EXPECT_EQ(painted.size(), 6u);
   EXPECT_EQ(loops, 2);
   EXPECT_EQ(ended, 1);
@@ -155,7 +160,8 @@ TEST_F(GifPainterTest, LoopCountZeroRepeatsUntilStopped) {
   auto image = Animation({{0, 4, 1, -1, 0}, {0, 4, 2, -1, 0}}, 0);
   Record(*image);
   Show(*image);
-  for (int t = 120; t <= 12000; t += 120) At(*image, t);
+  for (int t = 120; t <= 12000; t += 120)
+    At(*image, t);
   EXPECT_EQ(painted.size(), 101u);
   ASSERT_NE(image->Painter(), nullptr);
   image->StopDraw();
@@ -183,6 +189,44 @@ TEST_F(GifPainterTest, DisposalMethods) {
     EXPECT_EQ(Show(*image), c.afterSecond);
     At(*image, 240);
     EXPECT_EQ(Show(*image), c.afterThird);
+  }
+}
+
+// Where the frames leave pixels transparent, what lies under the picture shows,
+// never the background colour, on an image as on a pixmap (whose pixels cannot
+// be read back while it is painted on).
+TEST_F(GifPainterTest, TransparentPixelsShowWhatLiesUnderneath) {
+  for (bool onPixmap : {false, true}) {
+    SCOPED_TRACE(onPixmap ? "pixmap" : "image");
+    clock.ms = start;
+    auto image = Animation({{0, 4, 1, 1, 10}, {1, 2, 2, 2, 10}});
+    image->Header().BackgroundIndex = 3; // blue
+    TGIFSubImage* first = image->Images()[0];
+    first->SetPixel(0, 0, 0);
+    first->ControlExtension()->SetTransparentIndex(0);
+    first->ControlExtension()->SetTransparent(true);
+    const auto show = [&] {
+      QImage canvas(4, 1, QImage::Format_ARGB32);
+      QPixmap pixmap(4, 1);
+      canvas.fill(kWhite);
+      pixmap.fill(Qt::white);
+      {
+        QPainter painter;
+        if (onPixmap)
+          painter.begin(&pixmap);
+        else
+          painter.begin(&canvas);
+        image->DrawOn(painter, canvas.rect());
+      }
+      if (onPixmap) canvas = pixmap.toImage();
+      std::vector<QRgb> pixels;
+      for (int x = 0; x < 4; ++x)
+        pixels.push_back(canvas.pixel(x, 0));
+      return pixels;
+    };
+    EXPECT_EQ(show(), (std::vector<QRgb>{kWhite, kRed, kRed, kRed}));
+    At(*image, 120);
+    EXPECT_EQ(show(), (std::vector<QRgb>{kWhite, kGreen, kGreen, kRed}));
   }
 }
 

@@ -23,15 +23,6 @@ std::vector<uint8_t> Pixels(const TGIFImage& image) {
   return std::vector<uint8_t>(frame->Data(), frame->Data() + size_t(frame->Width()) * frame->Height());
 }
 
-template <class E> QString MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no error");
-}
-
 TEST(GifPicture, EqualsOnlyItself) {
   auto a = Load(FullScreen()), b = Load(FullScreen());
   EXPECT_TRUE(a->Equals(*a));
@@ -99,7 +90,7 @@ TEST(GifPicture, FormDataIsTheSizeThenTheStreamAndReadsBack) {
 class GifClipboardTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    EnsureApp();
+    EnsureApplication();
     QGuiApplication::clipboard()->clear();
   }
   void TearDown() override { SetGIFClipboardWriter(nullptr); }

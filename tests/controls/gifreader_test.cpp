@@ -19,6 +19,15 @@ std::vector<uint8_t> Pixels(TGIFSubImage* frame) {
   return std::vector<uint8_t>(frame->Data(), frame->Data() + size_t(frame->Width()) * frame->Height());
 }
 
+// What the picture draws on a white canvas of `size`.
+QImage DrawnOnWhite(TGIFImage& image, QSize size) {
+  QImage target(size, QImage::Format_ARGB32);
+  target.fill(Qt::white);
+  QPainter painter(&target);
+  image.DrawOn(painter, target.rect());
+  return target;
+}
+
 TEST(GifReader, SignaturesThatLoad) {
   struct Case {
     const char* name;
@@ -44,12 +53,7 @@ TEST(GifReader, HeaderAndTrailerOnlyHasNoFramesAndDrawsNothing) {
   EXPECT_EQ(image->Images().Count(), 0);
   EXPECT_TRUE(image->GetEmpty());
   EXPECT_EQ(image->GetWidth(), 5);
-  QImage target(5, 3, QImage::Format_ARGB32);
-  target.fill(Qt::white);
-  QPainter painter(&target);
-  image->DrawOn(painter, target.rect());
-  painter.end();
-  EXPECT_EQ(target.pixel(2, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(DrawnOnWhite(*image, QSize(5, 3)).pixel(2, 1), qRgb(255, 255, 255));
 }
 
 // Each bad stream fails with its message and leaves the stream where it began.
@@ -68,31 +72,81 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
       {"short image descriptor", Header(2, 2) + Bytes({',', 0, 0}), "Premature end of data"},
       {"application block size 3", Header(2, 2) + Bytes({0x21, 0xFF, 3, 'a', 'b', 'c', 0, ';'}),
        "Unsupported Application Extension block size"},
-      {"loop sub-block too short", Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
+      {"loop sub-block too short",
+       Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("NETSCAPE2.0") + Bytes({1, 1, 0}),
        "Invalid GIF data"},
-      {"frame wider than 16384", Header(2, 2) + Descriptor(0, 0, 16385, 1) + LiteralLzw(2, {0}),
-       "Invalid image dimensions"},
-      {"stray byte after an extension is read as a descriptor", Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}),
-       "Premature end of data"},
-      {"screen higher than 16384", Header(1, 16385) + Bytes({';'}), "Invalid image dimensions"},
-      {"frames beyond the pixel budget",
-       Header(16384, 16384, 0) + Descriptor(0, 0, 16384, 16384) + Bytes({2, 0}) + Descriptor(0, 0, 1, 1) +
-           Bytes({2, 0, ';'}),
-       "Invalid image dimensions"},
+      {"stray byte after an extension is read as a descriptor",
+       Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 'Q', ';'}), "Premature end of data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TGIFImage image;
     TMemoryStream stream(QByteArray("xy") + c.data);
     stream.SetPosition(2);
-    try {
-      image.LoadFromStream(stream);
-      ADD_FAILURE() << "loaded";
-    } catch (const GIFException& e) {
-      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
-    }
+    EXPECT_EQ(MessageOf<GIFException>([&] { image.LoadFromStream(stream); }), QString::fromLatin1(c.message));
     EXPECT_EQ(stream.Position(), 2);
   }
+}
+
+// What is shown at once (the logical screen, each frame) and what the frames
+// decode to in all bound the memory; the sizes the frames declare together do not.
+TEST(GifReader, SizeLimitsSayWhichLimitWasHit) {
+  QByteArray animation = Header(1920, 1080);
+  for (int i = 0; i < 140; ++i)
+    animation += Descriptor(0, 0, 1920, 1080) + LiteralLzw(2, {1, 2});
+  struct Case {
+    const char* name;
+    QByteArray data;
+    const char* message; // nullptr: loads
+    int64_t decodedLimit = GIFMaxDecodedPixels;
+  };
+  const Case cases[] = {
+      {"140 frames of 1920 x 1080", animation + Bytes({';'}), nullptr},
+      {"20000 x 1", Header(20000, 1) + Descriptor(0, 0, 20000, 1) + LiteralLzw(2, {1, 2, 3}) + Bytes({';'}),
+       nullptr},
+      {"8192 x 8192", Header(8192, 8192) + Descriptor(0, 0, 8192, 8192) + LiteralLzw(2, {1}) + Bytes({';'}),
+       nullptr},
+      {"screen of 16384 x 16384", Header(16384, 16384) + Bytes({';'}),
+       "Invalid image dimensions: the logical screen of 16384 x 16384 pixels is more than the 67108864 "
+       "pixels shown "
+       "at once"},
+      {"frame of 16384 x 16384 on a small screen",
+       Header(2, 2) + Descriptor(0, 0, 16384, 16384) + LiteralLzw(2, {1}),
+       "Invalid image dimensions: a frame of 16384 x 16384 pixels is more than the 67108864 pixels shown at "
+       "once"},
+      {"frames decode to more than the limit",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
+           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+       "Image too large: its frames decode to more than 7 pixels", 7},
+      {"frames decode to the limit exactly",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
+           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+       nullptr, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFImage image;
+    image.DecodedPixelLimit = c.decodedLimit;
+    TMemoryStream stream(c.data);
+    try {
+      image.LoadFromStream(stream);
+      EXPECT_EQ(c.message, nullptr) << "loaded";
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message ? c.message : "no error"));
+    }
+  }
+}
+
+// Each frame costs the same however many came before it.
+TEST(GifReader, TwoHundredThousandFramesLoad) {
+  QByteArray data = Header(1, 1);
+  const QByteArray frame = Descriptor(0, 0, 1, 1) + LiteralLzw(2, {1});
+  data.reserve(data.size() + 200001 * frame.size() + 1);
+  for (int i = 0; i < 200000; ++i)
+    data += frame;
+  auto image = Load(data + Descriptor(0, 0, 1, 1) + LiteralLzw(2, {3}) + Bytes({';'}));
+  ASSERT_EQ(image->Images().Count(), 200001);
+  EXPECT_EQ(image->Images()[200000]->Pixel(0, 0), 3);
 }
 
 TEST(GifReader, WarningsLetReadingGoOn) {
@@ -103,17 +157,27 @@ TEST(GifReader, WarningsLetReadingGoOn) {
     int frames;
   };
   const Case cases[] = {
-      {"unknown block type", Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({'X'}),
-       {"Unknown GIF block type", "Invalid Image trailer"}, 1},
+      {"unknown block type",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({'X'}),
+       {"Unknown GIF block type", "Invalid Image trailer"},
+       1},
       {"trailer missing", Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}), {}, 1},
-      {"frame of width 0 takes the screen size", Header(2, 2) + Descriptor(0, 0, 0, 2) + LiteralLzw(2, {3, 3, 3, 3}) +
-                                                     Bytes({';'}),
-       {"Image exceeds Logical Screen size"}, 1},
-      {"short graphic control extension", Header(2, 2) + Bytes({0x21, 0xF9, 4, 1}), {"Premature end of data"}, 1},
-      {"sub-block longer than the stream", Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 200, 4}),
-       {"Premature end of data", "Decoder bit buffer under-run"}, 1},
-      {"LZW data cut short", Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 0}) + Bytes({';'}),
-       {"Decoder bit buffer under-run"}, 1},
+      {"frame of width 0 takes the screen size",
+       Header(2, 2) + Descriptor(0, 0, 0, 2) + LiteralLzw(2, {3, 3, 3, 3}) + Bytes({';'}),
+       {"Image exceeds Logical Screen size"},
+       1},
+      {"short graphic control extension",
+       Header(2, 2) + Bytes({0x21, 0xF9, 4, 1}),
+       {"Premature end of data"},
+       1},
+      {"sub-block longer than the stream",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 200, 4}),
+       {"Premature end of data", "Decoder bit buffer under-run"},
+       1},
+      {"LZW data cut short",
+       Header(2, 2) + Descriptor(0, 0, 2, 2) + Bytes({2, 0}) + Bytes({';'}),
+       {"Decoder bit buffer under-run"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +199,36 @@ TEST(GifReader, CommentBeforeTheTrailerIsAnEmptyLastFrame) {
   EXPECT_EQ(comment->Text, QStringList({"hi", "yo"}));
 }
 
+// Zero bytes after an extension are padding: the extensions stay with the frame
+// that follows, which shows its pixels.
+TEST(GifReader, StrayZeroBytesAfterExtensionsMakeNoEmptyFrame) {
+  std::vector<QString> warnings;
+  auto image = Load(Header(2, 2) + Bytes({0x21, 0xFE, 1, 'a', 0, 0}) + GraphicControl(0x01, 0, 3) +
+                        Bytes({0, 0}) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
+                    &warnings);
+  EXPECT_TRUE(warnings.empty());
+  ASSERT_EQ(image->Images().Count(), 1);
+  TGIFSubImage* frame = image->Images()[0];
+  EXPECT_EQ(frame->Extensions().Count(), 2);
+  EXPECT_TRUE(frame->Transparent());
+  const QImage shown = image->ToImage();
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0);
+}
+
+// An empty frame shows nothing, so it does not blank the picture either.
+TEST(GifReader, PictureShowsTheFirstFrameThatHasPixels) {
+  EnsureApplication();
+  for (uint16_t flags : {GIFDefaultDrawFlags, uint16_t(GIFDefaultDrawFlags & ~dfAnimate)}) {
+    SCOPED_TRACE(flags);
+    auto image = Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Bytes({';'}));
+    image->Images().Insert(0, std::make_unique<TGIFSubImage>(image.get()));
+    image->DrawFlags = flags;
+    EXPECT_EQ(image->ToImage().pixel(1, 0), qRgb(127, 2, 253));
+    EXPECT_EQ(DrawnOnWhite(*image, QSize(2, 1)).pixel(0, 0), qRgb(63, 1, 254));
+  }
+}
+
 TEST(GifReader, ApplicationExtensions) {
   const QByteArray frame = Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'});
   {
@@ -146,16 +240,16 @@ TEST(GifReader, ApplicationExtensions) {
     EXPECT_EQ(loop->BufferSize, 0x04030201u);
   }
   {
-    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("ANIMEXTS1.0") + Bytes({3, 1, 7, 0, 0}) +
-                      frame);
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 11}) + QByteArray("ANIMEXTS1.0") +
+                      Bytes({3, 1, 7, 0, 0}) + frame);
     auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(image->Images()[0]->Extensions()[0]);
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->Loops, 7);
   }
   {
     // A block of size 10 is kept as unknown application data, read from one byte back.
-    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 10}) + QByteArray("ABCDEFGH12") + Bytes({2, 'x', 'y', 0}) +
-                      frame);
+    auto image = Load(Header(2, 2) + Bytes({0x21, 0xFF, 10}) + QByteArray("ABCDEFGH12") +
+                      Bytes({2, 'x', 'y', 0}) + frame);
     auto* unknown = dynamic_cast<TGIFUnknownAppExtension*>(image->Images()[0]->Extensions()[0]);
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(unknown->Identifier.data()), 8), "ABCDEFGH");
@@ -181,20 +275,64 @@ TEST(GifReader, GraphicControlMakesTheFrameTransparentAndFillsWithItsIndex) {
   EXPECT_EQ(mask.pixelIndex(1, 0), 0);
 }
 
+// A frame whose data ends early is rendered only down to the last row its data
+// reaches, however large it declares itself; the rows below show the fill.
+TEST(GifReader, FrameWhoseDataEndsEarlyRendersOnlyTheRowsItsDataReaches) {
+  EnsureApplication();
+  struct Case {
+    const char* name;
+    QByteArray data;
+    int bitmapRows;
+  };
+  const Case cases[] = {
+      {"two rows of four", Header(4, 4) + Descriptor(0, 0, 4, 4) + LiteralLzw(2, {1, 1, 1, 1, 2}), 2},
+      {"transparent fill",
+       Header(4, 4) + GraphicControl(0x01, 0, 3) + Descriptor(0, 0, 4, 4) + LiteralLzw(2, {1, 1, 1, 1, 2}),
+       2},
+      {"interlaced, first row only", Header(2, 9) + Descriptor(0, 0, 2, 9, 0x40) + LiteralLzw(2, {1, 1}), 1},
+      {"interlaced, rows 0 and 8", Header(2, 9) + Descriptor(0, 0, 2, 9, 0x40) + LiteralLzw(2, {1, 1, 2}), 9},
+      {"no pixels at all", Header(3, 3) + Descriptor(0, 0, 3, 3) + LiteralLzw(2, {}), 0},
+      {"8192 x 8192 declared, 3 pixels given",
+       Header(3, 2) + Descriptor(0, 0, 8192, 8192) + LiteralLzw(2, {1, 1, 2}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = Load(c.data + Bytes({';'}));
+    TGIFSubImage* frame = image->Images()[0];
+    const QImage shown = image->ToImage();
+    EXPECT_EQ(frame->GetBitmap().height(), c.bitmapRows);
+    // What shows is what the whole pixel buffer holds.
+    const TGIFColorMap& map = image->Header().ColorMap();
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const int p = frame->Pixel(x, y);
+        const TGIFColor color = map.Entry(p);
+        const QRgb expected = frame->Transparent() && p == frame->ControlExtension()->TransparentIndex()
+                                  ? 0
+                                  : qRgb(color.Red, color.Green, color.Blue);
+        EXPECT_EQ(shown.pixel(x, y), expected) << x << "," << y;
+      }
+  }
+}
+
 TEST(GifReader, InterlacedFramesFillEveryRowExactlyOnce) {
   for (int height : {1, 2, 3, 5, 8, 9, 17}) {
     SCOPED_TRACE(height);
     // Row r of the stream carries value r: each display row must get the value of its pass position.
     std::vector<int> order;
     for (int start : {0, 4, 2, 1})
-      for (int y = start; y < height; y += (start == 0 || start == 4) ? 8 : start == 2 ? 4 : 2) order.push_back(y);
+      for (int y = start; y < height; y += (start == 0 || start == 4) ? 8 : start == 2 ? 4 : 2)
+        order.push_back(y);
     ASSERT_EQ(int(order.size()), height);
     std::vector<uint8_t> stream;
-    for (int r = 0; r < height; ++r) stream.insert(stream.end(), 3, uint8_t(r));
-    auto image = Load(Header(3, height, 0) + Descriptor(0, 0, 3, height, 0x47) + LiteralLzw(5, stream) + Bytes({';'}));
+    for (int r = 0; r < height; ++r)
+      stream.insert(stream.end(), 3, uint8_t(r));
+    auto image =
+        Load(Header(3, height, 0) + Descriptor(0, 0, 3, height, 0x47) + LiteralLzw(5, stream) + Bytes({';'}));
     TGIFSubImage* frame = image->Images()[0];
     for (int r = 0; r < height; ++r)
-      for (int x = 0; x < 3; ++x) EXPECT_EQ(frame->Pixel(x, order[size_t(r)]), r);
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(frame->Pixel(x, order[size_t(r)]), r);
   }
 }
 
@@ -245,7 +383,8 @@ TEST(GifReader, FullTableKeepsDecoding) {
   TGIFImage image;
   auto frame = std::make_unique<TGIFSubImage>(&image);
   frame->SetBounds(0, 0, width, height);
-  for (int i = 0; i < 4; ++i) frame->ColorMap().Add(RGB(i, i, i));
+  for (int i = 0; i < 4; ++i)
+    frame->ColorMap().Add(RGB(i, i, i));
   const auto pixels = Pattern(width, height, 4, 3);
   std::copy(pixels.begin(), pixels.end(), frame->Data());
   image.Add(std::move(frame));
@@ -256,22 +395,13 @@ TEST(GifReader, FullTableKeepsDecoding) {
 TEST(GifReader, ColorTables) {
   TGIFImage image;
   TGIFColorMap& map = image.Header().ColorMap();
-  for (int i = 0; i < 256; ++i) map.Add(RGB(i, 0, 0));
+  for (int i = 0; i < 256; ++i)
+    map.Add(RGB(i, 0, 0));
   EXPECT_EQ(map.Capacity(), 256);
-  try {
-    map.Add(clWhite);
-    ADD_FAILURE() << "257th colour added";
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Color table overflow");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { map.Add(clWhite); }), "Color table overflow");
   EXPECT_EQ(map.IndexOf(RGB(7, 0, 0)), 7);
   EXPECT_EQ(map.AddUnique(RGB(9, 0, 0)), 9);
-  try {
-    map.Delete(256);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Invalid color index");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { map.Delete(256); }), "Invalid color index");
 
   std::vector<QString> warnings;
   image.OnCodecWarning = [&](TGIFImage*, int severity, const QString& m) {
@@ -281,20 +411,16 @@ TEST(GifReader, ColorTables) {
   EXPECT_EQ(map.GetColor(300), RGB(0, 0, 0));
   EXPECT_EQ(warnings, std::vector<QString>{"Invalid color index"});
   map.Clear();
-  try {
-    map.GetColor(0);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Color table is empty");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { map.GetColor(0); }), "Color table is empty");
 
   struct Growth {
     int entries, capacity, bits;
   };
-  for (const Growth& g : {Growth{1, 16, 1}, Growth{2, 16, 1}, Growth{3, 16, 2}, Growth{16, 16, 4}, Growth{17, 32, 5},
-                          Growth{33, 64, 6}, Growth{200, 224, 8}}) {
+  for (const Growth& g : {Growth{1, 16, 1}, Growth{2, 16, 1}, Growth{3, 16, 2}, Growth{16, 16, 4},
+                          Growth{17, 32, 5}, Growth{33, 64, 6}, Growth{200, 224, 8}}) {
     map.Clear();
-    for (int i = 0; i < g.entries; ++i) map.Add(RGB(i, i, i));
+    for (int i = 0; i < g.entries; ++i)
+      map.Add(RGB(i, i, i));
     EXPECT_EQ(map.Capacity(), g.capacity) << g.entries;
     EXPECT_EQ(map.BitsPerPixel(), g.bits) << g.entries;
   }
@@ -305,30 +431,15 @@ TEST(GifReader, PixelAccessChecksCoordinates) {
   TGIFSubImage* frame = image->Images()[0];
   EXPECT_EQ(frame->Pixel(1, 1), 3);
   for (auto [x, y] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-1, 0}}) {
-    try {
-      frame->Pixel(x, y);
-      ADD_FAILURE();
-    } catch (const GIFException& e) {
-      EXPECT_EQ(e.Message(), "Invalid pixel coordinates");
-    }
+    EXPECT_EQ(MessageOf<GIFException>([&] { frame->Pixel(x, y); }), "Invalid pixel coordinates");
   }
   TGIFSubImage empty(image.get());
-  try {
-    empty.ScanLine(0);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Image is empty");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { empty.ScanLine(0); }), "Image is empty");
 }
 
 TEST(GifReader, PaletteWithoutAnyTableFails) {
   auto image = Load(Header(2, 2, 0) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 0, 1}) + Bytes({';'}));
-  try {
-    image->GetPalette();
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "No global or local color table defined");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { image->GetPalette(); }), "No global or local color table defined");
   // Drawing such a picture never lets the failure out.
   QImage target(2, 2, QImage::Format_ARGB32);
   QPainter painter(&target);
@@ -337,31 +448,24 @@ TEST(GifReader, PaletteWithoutAnyTableFails) {
 
 TEST(GifReader, PictureSizeChecksFrames) {
   auto image = Load(Header(4, 4) + Descriptor(1, 1, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}));
-  try {
-    image->SetWidth(2);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Image width too small for contained frames");
-  }
-  try {
-    image->SetHeight(2);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Image height too small for contained frames");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { image->SetWidth(2); }),
+            "Image width too small for contained frames");
+  EXPECT_EQ(MessageOf<GIFException>([&] { image->SetHeight(2); }),
+            "Image height too small for contained frames");
   std::vector<QString> warnings;
   image->OnCodecWarning = [&](TGIFImage*, int, const QString& m) { warnings.push_back(m); };
   image->Images()[0]->SetBounds(3, 0, 5, 2);
   EXPECT_EQ(image->GetWidth(), 8);
   EXPECT_EQ(warnings, (std::vector<QString>{"Image width too small for contained frames",
-                                             "Image exceeds Logical Screen size"}));
+                                            "Image exceeds Logical Screen size"}));
 }
 
 TEST(GifReader, ImageColoursFollowTheActiveTable) {
-  giftest::EnsureApp();
+  EnsureApplication();
   // Frame 0 uses the global table, frame 1 its own.
-  auto image = Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Descriptor(0, 0, 2, 1, 0x80) +
-                    Bytes({10, 20, 30, 40, 50, 60}) + LiteralLzw(2, {1, 0}) + Bytes({';'}));
+  auto image =
+      Load(Header(2, 1) + Descriptor(0, 0, 2, 1) + LiteralLzw(2, {1, 2}) + Descriptor(0, 0, 2, 1, 0x80) +
+           Bytes({10, 20, 30, 40, 50, 60}) + LiteralLzw(2, {1, 0}) + Bytes({';'}));
   const QImage first = image->Images()[0]->GetBitmap();
   EXPECT_EQ(first.pixel(0, 0), qRgb(63, 1, 254));
   const QImage second = image->Images()[1]->GetBitmap();
@@ -379,12 +483,7 @@ TEST(GifReader, ScreenOfSizeZeroDraws) {
   EXPECT_EQ(frame->ScaledRect(QRect(10, 10, 50, 50)), QRect(11, 11, 2, 2));
   for (uint16_t flags : {uint16_t(0), uint16_t(dfTile)}) {
     image->DrawFlags = flags;
-    QImage target(8, 8, QImage::Format_ARGB32);
-    target.fill(Qt::white);
-    QPainter painter(&target);
-    image->DrawOn(painter, target.rect());
-    painter.end();
-    EXPECT_EQ(target.pixel(1, 1), qRgb(63, 1, 254)) << flags;
+    EXPECT_EQ(DrawnOnWhite(*image, QSize(8, 8)).pixel(1, 1), qRgb(63, 1, 254)) << flags;
   }
 }
 

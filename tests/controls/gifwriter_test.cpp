@@ -10,7 +10,8 @@ namespace {
 
 std::unique_ptr<TGIFImage> Picture(int colors, int width, int height, uint32_t seed) {
   auto image = std::make_unique<TGIFImage>();
-  for (int i = 0; i < colors; ++i) image->Header().ColorMap().Add(RGB(i, 255 - i, i / 2));
+  for (int i = 0; i < colors; ++i)
+    image->Header().ColorMap().Add(RGB(i, 255 - i, i / 2));
   auto frame = std::make_unique<TGIFSubImage>(image.get());
   frame->SetBounds(0, 0, width, height);
   const auto pixels = Pattern(width, height, colors, seed);
@@ -42,19 +43,15 @@ TEST(GifWriter, VersionAndHeader) {
 
   // Global table of 4, a frame with 256 local entries: size code 1, resolution from the local table.
   auto mixed = Picture(4, 3, 2, 1);
-  for (int i = 0; i < 256; ++i) mixed->Images()[0]->ColorMap().Add(RGB(i, i, i));
+  for (int i = 0; i < 256; ++i)
+    mixed->Images()[0]->ColorMap().Add(RGB(i, i, i));
   const QByteArray data = Save(*mixed);
   EXPECT_EQ(uint8_t(data[10]), 0x80 | 0x70 | 1);
   EXPECT_EQ(data.mid(13, 12), Bytes({0, 255, 0, 1, 254, 0, 2, 253, 1, 3, 252, 1}));
   EXPECT_EQ(data[25], ',');
 
   TGIFImage empty;
-  try {
-    Save(empty);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Unsupported GIF version");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { Save(empty); }), "Unsupported GIF version");
 }
 
 TEST(GifWriter, AllZeroPixelsWithTwoColoursUseCodeSize2) {
@@ -67,12 +64,7 @@ TEST(GifWriter, AllZeroPixelsWithTwoColoursUseCodeSize2) {
 TEST(GifWriter, PixelBeyondTheTableFails) {
   auto image = Picture(4, 3, 2, 1);
   image->Images()[0]->Data()[0] = 4;
-  try {
-    Save(*image);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Color not in color table");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { Save(*image); }), "Color not in color table");
 }
 
 TEST(GifWriter, ExtensionBytes) {
@@ -141,7 +133,8 @@ TEST(GifWriter, FramesFromBitmaps) {
 
   // More than 256 colours without reduction overflow the table.
   QImage many(300, 1, QImage::Format_RGB32);
-  for (int x = 0; x < 300; ++x) many.setPixel(x, 0, qRgb(x % 256, x / 256, 0));
+  for (int x = 0; x < 300; ++x)
+    many.setPixel(x, 0, qRgb(x % 256, x / 256, 0));
   TGIFImage overflow;
   overflow.ReductionKind = rkNone;
   EXPECT_THROW(overflow.Add(many), GIFException);
@@ -150,13 +143,15 @@ TEST(GifWriter, FramesFromBitmaps) {
 TEST(GifWriter, ReduceColors) {
   QImage gradient(64, 8, QImage::Format_RGB32);
   for (int x = 0; x < 64; ++x)
-    for (int y = 0; y < 8; ++y) gradient.setPixel(x, y, qRgb(x * 4, 255 - x * 4, y * 30));
+    for (int y = 0; y < 8; ++y)
+      gradient.setPixel(x, y, qRgb(x * 4, 255 - x * 4, y * 30));
   struct Case {
     int kind;
     int maxColors;
   };
-  for (const Case& c : {Case{rkSystemPalette, 20}, Case{rkGray4, 4}, Case{rkBlackWhite, 2}, Case{rkGray256, 256},
-                        Case{rkWebPalette, 216}, Case{rkQuantize, 16}, Case{rkQuantizeWithSystemColors, 256}})
+  for (const Case& c :
+       {Case{rkSystemPalette, 20}, Case{rkGray4, 4}, Case{rkBlackWhite, 2}, Case{rkGray256, 256},
+        Case{rkWebPalette, 216}, Case{rkQuantize, 16}, Case{rkQuantizeWithSystemColors, 256}})
     for (int dither = dkNearest; dither <= dkBurkes; ++dither) {
       const QImage reduced = ReduceColors(gradient, c.kind, dither, 4);
       ASSERT_EQ(reduced.format(), QImage::Format_Indexed8) << c.kind;
@@ -192,12 +187,8 @@ TEST(GifWriter, OptimizeSortsCropsAndCleansUp) {
   EXPECT_EQ(frame->Width(), 1);
   EXPECT_EQ(frame->Height(), 1);
   EXPECT_EQ(frame->Extensions().Count(), 1); // the comment went, the transparency stays
-  try {
-    image->Optimize(opReduceColors, rkGivenPalette, 8, 0);
-    ADD_FAILURE();
-  } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), "Invalid reduction method");
-  }
+  EXPECT_EQ(MessageOf<GIFException>([&] { image->Optimize(opReduceColors, rkGivenPalette, 8, 0); }),
+            "Invalid reduction method");
 }
 
 TEST(GifWriter, FrameDifferenceMakesRepeatedPixelsTransparent) {
@@ -212,8 +203,9 @@ TEST(GifWriter, FrameDifferenceMakesRepeatedPixelsTransparent) {
   TGIFSubImage* frame = image->Images()[1];
   ASSERT_TRUE(frame->Transparent());
   const int t = frame->ControlExtension()->TransparentIndex();
-  EXPECT_EQ(std::vector<int>({frame->Pixel(0, 0), frame->Pixel(1, 0), frame->Pixel(2, 0), frame->Pixel(3, 0)}),
-            std::vector<int>({t, 2, t, 3}));
+  EXPECT_EQ(
+      std::vector<int>({frame->Pixel(0, 0), frame->Pixel(1, 0), frame->Pixel(2, 0), frame->Pixel(3, 0)}),
+      std::vector<int>({t, 2, t, 3}));
 }
 
 } // namespace

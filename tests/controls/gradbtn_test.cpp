@@ -3,6 +3,7 @@
 #include "controls/gradbtn.h"
 
 #include "reference_image.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,15 +24,8 @@ constexpr TColor kBegin = RGB(200, 40, 0), kEnd = RGB(0, 220, 255);
 
 QRgb Rgb(TColor c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-class GradBtnTest : public ::testing::Test {
+class GradBtnTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "gradbtn_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-
   // A button without frame and caption, in two known colours.
   static void Plain(TGradBtn& button, TGradientStyle style) {
     button.SetBtnFrameSize(0);

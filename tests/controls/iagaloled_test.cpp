@@ -3,6 +3,7 @@
 #include "controls/iagaloled.h"
 
 #include "reference_image.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -19,15 +20,8 @@ static_assert(ialcRect == 0 && ialcRound == 1 && ialcRomb == 2 && ialcHalfCircle
               ialcTrapezium == 5);
 static_assert(iablsUp == 0 && iablsDown == 1 && iablsNone == 2);
 
-class LampTest : public ::testing::Test {
+class LampTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "iagaloled_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-
   // A shown window, black unless told otherwise, for lamps to sit in.
   QWidget& Host(int w = 120, int h = 90, QColor background = Qt::black) {
     host_ = std::make_unique<QWidget>();

@@ -2,6 +2,8 @@
 // KESTRA_UPDATE_REFERENCES=1 to write the pictures anew from the current renders.
 #pragma once
 
+#include "test_support.h"
+
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -13,7 +15,8 @@
 // rasteriser places one pixel off) may differ by more.
 inline void ExpectMatchesReference(const QImage& render, const char* name, int tolerance = 3,
                                    double allowedShare = 0.003) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "reference" / name;
+  const auto path =
+      std::filesystem::path(SourcePath(QStringLiteral("tests/controls/reference")).toStdString()) / name;
   const QString file = QString::fromStdString(path.string());
   const QImage actual = render.convertToFormat(QImage::Format_RGB32);
   if (const char* update = std::getenv("KESTRA_UPDATE_REFERENCES"); update && std::string(update) == "1") {

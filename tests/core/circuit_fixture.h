@@ -3,22 +3,42 @@
 #pragma once
 
 #include "core/btpin.h"
+#include "core/globals.h"
 #include "core/grundbt.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/registry.h"
 #include "core/segment.h"
+#include "core/sprachen.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <memory>
 
-// Text drawing needs an application object; it lives as long as the process.
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_core";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+// Puts back the process-wide state that a main window or a run sets, for the
+// tests that run after.
+class GlobalsScope {
+public:
+  ~GlobalsScope() {
+    SimRunning = simRunning_;
+    RuntimeMode = runtimeMode_;
+    BoardModified = boardModified_;
+    GradientBodies = gradientBodies_;
+    ComponentHints = componentHints_;
+    ScreenDrawing = screenDrawing_;
+    ProjectDir = projectDir_;
+    Language = language_;
+    ProgramDir = programDir_;
+  }
+
+private:
+  bool simRunning_ = SimRunning, runtimeMode_ = RuntimeMode, boardModified_ = BoardModified,
+       gradientBodies_ = GradientBodies, componentHints_ = ComponentHints;
+  uint8_t screenDrawing_ = ScreenDrawing;
+  QString projectDir_ = ProjectDir;
+  uint8_t language_ = Language;
+  QString programDir_ = ProgramDir;
+};
 
 // Logic inverter: the smallest component that computes.
 class TTestNot final : public TGrundBT {
@@ -90,9 +110,29 @@ inline void Wire(TPlatine& board, const TPinRec& from, const TPinRec& to, bool v
 inline TMakro& PlaceMacro(TPlatine& board, int x, int y, int pins) {
   TMakro& macro = Place<TMakro>(board, x, y);
   TPlatine& inner = board.MakeInnerBoard(macro);
-  for (int k = 0; k < pins; ++k) Place<TBTPin>(inner, 300, 300 + 300 * k);
+  for (int k = 0; k < pins; ++k)
+    Place<TBTPin>(inner, 300, 300 + 300 * k);
   macro.SetPinCount(inner.CountMacroPins());
   return macro;
+}
+
+// Empty when every pin is marked connected exactly when a wire piece ends on its
+// tip; else the first pin that is marked wrong.
+inline QString ConnectionMarkProblem(const TPlatine& board) {
+  for (const auto& object : board.Objects) {
+    const auto* c = dynamic_cast<const TIOBauteil*>(object.get());
+    if (!c) continue;
+    for (const auto* pins : {&c->Inputs, &c->Outputs})
+      for (const TPinRec& pin : *pins) {
+        bool wired = false;
+        for (const auto& o : board.Objects)
+          if (const auto* s = dynamic_cast<const TSegment*>(o.get()); s && !s->IsStub())
+            wired = wired || s->P1 == Tip(pin) || s->P2 == Tip(pin);
+        if (wired != pin.Connected)
+          return QStringLiteral("%1: pin %2").arg(QLatin1String(c->ClassName()), pin.Name);
+      }
+  }
+  return {};
 }
 
 // Empty when every pin owns a stub on the board at its tip and every stub on

@@ -226,18 +226,31 @@ TEST_F(EditorTest, MirroringRebuildsTheStubsOnTheOtherSide) {
   EXPECT_FALSE(gate.Outputs[0].Connected);
 }
 
-// Every edit leaves a state that undo brings back, and redo walks forward again.
-TEST_F(EditorTest, UndoAndRedoRestoreEveryStateOfTenEdits) {
+// Every edit leaves a state that undo brings back, with its stubs and connection
+// marks, and redo walks forward again.
+TEST_F(EditorTest, UndoAndRedoRestoreEveryStateOfAnEditSession) {
   auto& a = Place<TTestNot>(board, 300, 300);
   Place<TTestNot>(board, 1500, 900);
   board.SelectAll(false);
   std::vector<QByteArray> states{Save()};
   TMemoryStream copy;
+  TMakro* macro = nullptr;
   auto selectFirst = [&] {
     board.SelectAll(false);
     board.SelectObject(*NonStubs().front(), true);
   };
   const std::function<void()> edits[] = {
+      [&] {
+        board.BeforeChange();
+        macro = &PlaceMacro(board, 6000, 1000, 2);
+        board.DeselectAll();
+        BoardModified = true;
+      },
+      [&] {
+        board.BeforeChange();
+        Place<TTestNot>(*macro->InnerBoard, 800, 300);
+        BoardModified = true;
+      },
       [&] {
         selectFirst();
         board.DragMove({200, 400});
@@ -284,14 +297,23 @@ TEST_F(EditorTest, UndoAndRedoRestoreEveryStateOfTenEdits) {
     ASSERT_NE(states.back(), states[states.size() - 2]) << states.size();
   }
   for (int k = int(states.size()) - 2; k >= 0; --k) {
+    ASSERT_TRUE(board.CanUndo) << k;
     board.Undo();
     EXPECT_EQ(Save(), states[k]) << "undo to " << k;
+    EXPECT_EQ(StubProblem(board), QString()) << k;
+    EXPECT_EQ(ConnectionMarkProblem(board), QString()) << k;
   }
   EXPECT_FALSE(board.CanUndo);
   for (size_t k = 1; k < states.size(); ++k) {
+    ASSERT_GT(board.RedoCount, 0) << k;
     board.Redo();
     EXPECT_EQ(Save(), states[k]) << "redo to " << k;
+    EXPECT_EQ(StubProblem(board), QString()) << k;
+    EXPECT_EQ(ConnectionMarkProblem(board), QString()) << k;
   }
+  EXPECT_EQ(board.RedoCount, 0);
+  board.Redo();
+  EXPECT_EQ(Save(), states.back());
 }
 
 } // namespace

@@ -38,9 +38,7 @@ TEST(Signal, InputRules) {
 // Two outputs linked into one net, as the board does at start.
 struct SharedNet {
   TTestSource a, b;
-  SharedNet() {
-    a.Outputs[0].NetOutputs = b.Outputs[0].NetOutputs = {&a.Outputs[0], &b.Outputs[0]};
-  }
+  SharedNet() { a.Outputs[0].NetOutputs = b.Outputs[0].NetOutputs = {&a.Outputs[0], &b.Outputs[0]}; }
   Extended CellA() const { return a.OutputCells[0]; }
   Extended CellB() const { return b.OutputCells[0]; }
 };
@@ -99,7 +97,8 @@ TEST(Geometry, PinPositions) {
   wide.SetOutputCount(3);
   wide.MoveBy({-wide.X, -wide.Y});
   EXPECT_EQ(wide.Body, (TRect{0, 0, 100, 200}));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(wide.Inputs[i].Y, 40 + 40 * i) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(wide.Inputs[i].Y, 40 + 40 * i) << i;
   EXPECT_EQ(wide.Outputs[2].Y, 40); // the last output is the top one
   EXPECT_EQ(wide.Outputs[0].Y, 120);
 

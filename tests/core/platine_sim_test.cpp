@@ -1,5 +1,6 @@
 #include "circuit_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,9 +9,16 @@ namespace {
 class CountingView final : public TBoardView {
 public:
   bool IsShown() const override { return true; }
-  void RepaintObject(TBauteil&) override { ++repaints; }
+  void RepaintObject(TBauteil& object) override {
+    ++repaints;
+    repainted.push_back(&object);
+  }
   void Update() override { ++updates; }
+  bool Repainted(const TBauteil& object) const {
+    return std::find(repainted.begin(), repainted.end(), &object) != repainted.end();
+  }
   int repaints = 0, updates = 0;
+  std::vector<const TBauteil*> repainted;
 };
 
 // The step after which the chain's outputs no longer change.
@@ -145,7 +153,8 @@ TEST(Refresh, CadenceFollowsTheMeasuredRate) {
     int rate;
     int expectedUpdates;
   };
-  for (const Case c : {Case{5700, 10}, Case{60, 0}, Case{0, 0}}) {
+  // Every (rate div 57)-th step: 570 gives every 10th, 114 every 2nd.
+  for (const Case c : {Case{5700, 10}, Case{570, 100}, Case{114, 500}, Case{60, 0}, Case{0, 0}}) {
     TPlatine board;
     CountingView view;
     board.View = &view;
@@ -188,6 +197,37 @@ TEST(Refresh, CadenceHoldsWhenCounterAndRateAreSetFromOutside) {
   EXPECT_GT(expected, 20);
   EXPECT_EQ(view.updates, expected);
   EXPECT_EQ(innerView.updates, expected);
+}
+
+TEST(Refresh, PinStatesAloneFollowLevelChanges) {
+  // Each display on its own, and both: a component whose pins change level repaints.
+  struct Case {
+    bool levels, states;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+    TPlatine board;
+    CountingView view;
+    board.View = &view;
+    TTestSource& source = Place<TTestSource>(board, 0, 0);
+    TTestProbe& probe = Place<TTestProbe>(board, 800, 0);
+    TTestProbe& idle = Place<TTestProbe>(board, 800, 800);
+    Wire(board, source.Outputs[0], probe.Inputs[0]);
+    board.ShowLevels = c.levels;
+    board.ShowStates = c.states;
+    board.StartSimulation();
+    board.SimulationStep();
+    board.TimerTick();
+    view.repainted.clear();
+    source.Value = 5.0L;
+    board.SimulationStep();
+    board.TimerTick();
+    EXPECT_TRUE(view.Repainted(probe)) << c.levels << c.states;
+    EXPECT_TRUE(view.Repainted(source)) << c.levels << c.states;
+    EXPECT_FALSE(view.Repainted(idle)) << c.levels << c.states;
+    view.repainted.clear();
+    board.TimerTick();
+    EXPECT_TRUE(view.repainted.empty()) << "nothing changed";
+  }
 }
 
 TEST(Tick, ReachesComponentsOnEveryLevel) {

@@ -69,7 +69,8 @@ TEST_F(BoardStream, CircuitWithLabelsAndNestedMacrosRoundTripsByteForByte) {
   EXPECT_EQ(macro->Inputs[0].Stub->Owner, macro);
   bool foundLabel = false;
   for (auto& o : copy.Objects)
-    if (auto* t = dynamic_cast<TText*>(o.get())) foundLabel = t->Text == QStringLiteral("Öl") && t->Font.Style == (fsBold | fsItalic);
+    if (auto* t = dynamic_cast<TText*>(o.get()))
+      foundLabel = t->Text == QStringLiteral("Öl") && t->Font.Style == (fsBold | fsItalic);
   EXPECT_TRUE(foundLabel);
 }
 
@@ -79,7 +80,8 @@ TEST_F(BoardStream, SelectedOnlyWritesNoStubs) {
   TTestNot& b = Place<TTestNot>(board, 600, 0);
   Wire(board, a.Outputs[0], b.Inputs[0]); // one straight piece: same height
   board.DeselectAll();
-  for (auto& o : board.Objects) o->SetSelected(true);
+  for (auto& o : board.Objects)
+    o->SetSelected(true);
   TMemoryStream stream(Save(board, true));
   TReader reader(stream);
   EXPECT_EQ(reader.ReadInteger(), 3);
@@ -115,14 +117,15 @@ TEST_F(BoardStream, MacroPanelLayoutsWithoutPageOrMarker) {
     w.WriteInteger(1);
     w.WriteString(QStringLiteral("TMakro"));
     w.WriteInteger(0); // DataVersion
-    for (int v : {300, 300, 1, 1}) w.WriteInteger(v);
+    for (int v : {300, 300, 1, 1})
+      w.WriteInteger(v);
     w.WriteBoolean(false);
     w.WriteBoolean(false);
     w.WriteBoolean(false);
     w.WriteString(QStringLiteral("M"));
     w.Write(panel.constData(), panel.size());
-    w.WriteInteger(0); // inner body
-    w.WriteInteger(0); // decorations
+    w.WriteInteger(0);     // inner body
+    w.WriteInteger(0);     // decorations
     w.WriteBoolean(false); // no element
     return stream.Data();
   };
@@ -131,8 +134,10 @@ TEST_F(BoardStream, MacroPanelLayoutsWithoutPageOrMarker) {
     TWriter w(s);
     int k = 0;
     for (int v : values) {
-      if (k++ == boolAt) w.WriteBoolean(v != 0);
-      else w.WriteInteger(v);
+      if (k++ == boolAt)
+        w.WriteBoolean(v != 0);
+      else
+        w.WriteInteger(v);
     }
     return s.Data();
   };
@@ -173,13 +178,33 @@ TEST_F(BoardStream, RunningNumbersFollowListOrderAfterLoading) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
 }
 
+// Files of the original store class names in whatever case their writer used.
+TEST_F(BoardStream, StoredClassNamesAreFoundWithoutRegardToCase) {
+  TPlatine source;
+  Place<TTestNot>(source, 0, 0);
+  const QByteArray saved = Save(source);
+  for (const char* stored : {"TTestNot", "TTESTNOT", "ttestnot", "TtestNOT"}) {
+    EXPECT_TRUE(IsClassRegistered(QLatin1String(stored))) << stored;
+    TPlatine board;
+    Load(board, QByteArray(saved).replace("TTestNot", stored));
+    EXPECT_EQ(std::count_if(board.Objects.begin(), board.Objects.end(),
+                            [](const auto& o) { return dynamic_cast<TTestNot*>(o.get()) != nullptr; }),
+              1)
+        << stored;
+  }
+}
+
 TEST_F(BoardStream, BadDataFailsCleanlyAndLeavesTheBoardAsItWas) {
   TPlatine source;
   Place<TTestNot>(source, 0, 0);
   PlaceMacro(source, 600, 0, 2);
   const QByteArray good = Save(source);
 
-  struct Case { const char* name; QByteArray bytes; const char* message; };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+  };
   QByteArray unknown = good;
   unknown.replace(QByteArray("TTestNot"), QByteArray("TNoSuchX"));
   QByteArray hugeCount = QByteArray::fromHex("047f000000");
@@ -192,12 +217,8 @@ TEST_F(BoardStream, BadDataFailsCleanlyAndLeavesTheBoardAsItWas) {
     TPlatine board;
     Place<TTestProbe>(board, 0, 0);
     const int before = board.Count();
-    try {
-      Load(board, c.bytes);
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const EStreamError& e) {
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << c.name << ": " << e.what();
-    }
+    const QString message = MessageOf<EStreamError>([&] { Load(board, c.bytes); });
+    EXPECT_TRUE(message.contains(QLatin1String(c.message))) << c.name << ": " << message.toStdString();
     EXPECT_EQ(board.Count(), before) << c.name;
   }
 }
@@ -205,7 +226,8 @@ TEST_F(BoardStream, BadDataFailsCleanlyAndLeavesTheBoardAsItWas) {
 TEST_F(BoardStream, DeepMacroNestingIsRefused) {
   TPlatine board;
   TPlatine* level = &board;
-  for (int d = 0; d <= MaxMacroDepth; ++d) level = PlaceMacro(*level, 0, 0, 2).InnerBoard.get();
+  for (int d = 0; d <= MaxMacroDepth; ++d)
+    level = PlaceMacro(*level, 0, 0, 2).InnerBoard.get();
   const QByteArray bytes = Save(board);
   TPlatine copy;
   EXPECT_THROW(Load(copy, bytes), EStreamError);
@@ -235,7 +257,8 @@ TEST_F(BoardStream, OldRecordVersionIsWrittenBackAsCurrent) {
   w.WriteInteger(1);
   w.WriteString(QStringLiteral("TVersioned"));
   w.WriteInteger(1); // stored version 1: no Extra field
-  for (int v : {0, 0, 0, 0}) w.WriteInteger(v);
+  for (int v : {0, 0, 0, 0})
+    w.WriteInteger(v);
   w.WriteBoolean(false);
   w.WriteBoolean(false);
   TPlatine board;
@@ -270,3 +293,63 @@ TEST(BoardStreamStubs, PinCountsDifferentFromTheDefaultGetOneStubEach) {
 }
 
 } // namespace
+
+// Positions near ±2^31 would overflow the geometry: they are refused where they stand.
+TEST_F(BoardStream, CoordinatesFarOffTheBoardAreRefusedWithTheirOffset) {
+  TPlatine source;
+  Place<TTestNot>(source, 12340, 0);
+  source.AddSegment({0, 0}, {12360, 0});
+  const QByteArray good = Save(source);
+  const QByteArray stored = QByteArray::fromHex("033430"); // Int16 12340
+  const QByteArray wire = QByteArray::fromHex("034830");   // Int16 12360
+  ASSERT_EQ(good.count(stored), 1);
+  ASSERT_EQ(good.count(wire), 1);
+  const struct {
+    QByteArray from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {stored, "04ffffff7f", "Coordinate 2147483647 lies far off the board"},
+      {stored, "0400000080", "Coordinate -2147483648 lies far off the board"},
+      {stored, "04419c0000", "Coordinate 40001 lies far off the board"},
+      {wire, "04ffffff7f", "Coordinate 2147483647 lies far off the board"},
+      {wire, "03dfb1", "Coordinate -20001 lies far off the board"},
+  };
+  for (const auto& c : cases) {
+    QByteArray bytes = good;
+    const qsizetype at = bytes.indexOf(c.from);
+    bytes.replace(at, c.from.size(), QByteArray::fromHex(c.to));
+    TPlatine board;
+    try {
+      Load(board, bytes);
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const EStreamError& e) {
+      EXPECT_EQ(e.Message(), QLatin1String(c.message));
+      EXPECT_EQ(e.Offset(), at) << c.message;
+    }
+    EXPECT_EQ(board.Count(), 0);
+  }
+  // The edges of the range still load.
+  QByteArray edge = good;
+  edge.replace(stored, QByteArray::fromHex("04409c0000")); // 40000
+  edge.replace(wire, QByteArray::fromHex("03e0b1"));       // -20000
+  TPlatine board;
+  Load(board, edge);
+  EXPECT_EQ(board.Count(), source.Count());
+}
+
+// A damaged file may hold megabytes where a name belongs; laying that out in a
+// message box would freeze the program.
+TEST_F(BoardStream, MessagesQuoteOnlyTheBeginningOfANameRead) {
+  const QByteArray name(16 << 20, 'A');
+  QByteArray bytes =
+      QByteArray::fromHex("0201") + QByteArray::fromHex("0c") + QByteArray::fromHex("00000001") + name;
+  TPlatine board;
+  try {
+    Load(board, bytes);
+    ADD_FAILURE() << "no error";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unknown class \"AAAA"))) << e.what();
+    EXPECT_LT(e.Message().size(), 100);
+  }
+}

@@ -24,7 +24,8 @@ TEST(Segment, NormalizeVerticalAndContains) {
   TSegment zero;
   zero.P1 = zero.P2 = {5, 5};
   EXPECT_TRUE(zero.IsVertical());
-  for (TPoint p : {TPoint{5, 5}, TPoint{5, 6}, TPoint{4, 5}}) EXPECT_FALSE(zero.ContainsPoint(p));
+  for (TPoint p : {TPoint{5, 5}, TPoint{5, 6}, TPoint{4, 5}})
+    EXPECT_FALSE(zero.ContainsPoint(p));
 }
 
 TEST(Segment, StubSquaresIncludeLeftAndTopEdgesOnly) {
@@ -32,10 +33,13 @@ TEST(Segment, StubSquaresIncludeLeftAndTopEdgesOnly) {
   TTestNot& gate = Place<TTestNot>(board, 0, 0);
   const TSegment& in = *gate.Inputs[0].Stub;
   const TPoint tip = Tip(gate.Inputs[0]);
-  struct Case { TPoint p; bool hit; };
-  for (const Case c : {Case{{tip.x - 10, tip.y}, true}, Case{{tip.x + 10, tip.y}, false},
-                       Case{{tip.x, tip.y - 10}, true}, Case{{tip.x, tip.y + 10}, false},
-                       Case{{tip.x + 9, tip.y + 9}, true}}) {
+  struct Case {
+    TPoint p;
+    bool hit;
+  };
+  for (const Case c :
+       {Case{{tip.x - 10, tip.y}, true}, Case{{tip.x + 10, tip.y}, false}, Case{{tip.x, tip.y - 10}, true},
+        Case{{tip.x, tip.y + 10}, false}, Case{{tip.x + 9, tip.y + 9}, true}}) {
     TPoint at;
     EXPECT_EQ(in.EndpointAt(c.p, &at), c.hit) << c.p.x << "," << c.p.y;
     if (c.hit) {
@@ -112,6 +116,23 @@ TEST(Symbol, MacroDesignationIsStoredUpperCase) {
   macro.Designation = QStringLiteral("adder");
   Render(macro);
   EXPECT_EQ(macro.Designation, QStringLiteral("ADDER"));
+}
+
+TEST(Symbol, MacroDrawsItsPinStatesWhileRunning) {
+  // An undriven input reads HIGH (lime), an output without a cell LOW (silver).
+  TMakro macro;
+  macro.MoveBy({200 - macro.X, 100 - macro.Y});
+  macro.MacroInputCells.assign(1, nullptr);
+  macro.MacroOutputCells.assign(1, nullptr);
+  const QPoint inputMark(macro.Body.Left + 2, macro.Inputs[0].Y);
+  const QPoint outputMark(macro.Body.Right + 2, macro.Outputs[0].Y);
+  SimRunning = true;
+  EXPECT_NE(Render(macro).pixel(inputMark), qRgb(0, 255, 0)) << "no marks without the display";
+  macro.ShowStates = true;
+  const QImage image = Render(macro);
+  SimRunning = false;
+  EXPECT_EQ(image.pixel(inputMark), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(outputMark), qRgb(192, 192, 192));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Language file, and the number texts that must not follow the locale.
 #include "core/sprachen.h"
 
+#include "platform/desktop.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -31,21 +33,24 @@ TEST_F(SprachenTest, FloatToStrPointUsesThePointAndTheGeneralFormat) {
   };
   const Case cases[] = {
       {1.5L, "1.5"},
-      {1e20L, "1E20"},
-      {-1e20L, "-1E20"},
+      // the exponent has at least four digits, a sign only when negative
+      {1e20L, "1E0020"},
+      {-1e20L, "-1E0020"},
       {0.0001L, "0.0001"},
-      {0.00001L, "1E-5"},
-      {-1.5e-7L, "-1.5E-7"},
+      {0.00001L, "1E-0005"},
+      {-1.5e-7L, "-1.5E-0007"},
       {12345678, "12345678"},
-      {123456789, "1.2345679E8"},
-      {123456785, "1.2345679E8"}, // a tie rounds away from zero
-      {99999999.5L, "1E8"},
+      {123456789, "1.2345679E0008"},
+      {123456785, "1.2345679E0008"}, // a tie rounds away from zero
+      {99999999.5L, "1E0008"},
+      {1e4000L, "1E4000"},
+      {1.5e-4000L, "1.5E-4000"},
       {0, "0"},
       {1.0L / 3, "0.33333333"},
       {-42, "-42"},
       {100, "100"},
       {0.1L, "0.1"},
-      {2.5e-300L, "2.5E-300"},
+      {2.5e-300L, "2.5E-0300"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FloatToStrPoint(c.value), QString::fromLatin1(c.text)) << double(c.value);
@@ -123,6 +128,8 @@ TEST_F(SprachenTest, FormatExtendedDisplays) {
 TEST_F(SprachenTest, FormatExtendedPlainTextFollowsTheLocale) {
   EXPECT_EQ(FormatExtended(8, 0, 0, 1.5), QStringLiteral("1,5"));
   EXPECT_EQ(FormatExtended(8, 0, 0, 0.1), QStringLiteral("0,1"));
+  EXPECT_EQ(FormatExtended(8, 0, 0, 1e20), QStringLiteral("1E20"));
+  EXPECT_EQ(FormatExtended(8, 0, 0, -2.5e-7), QStringLiteral("-2,5E-7"));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(FormatExtended(8, 0, 0, 1.5), QStringLiteral("1.5"));
   EXPECT_EQ(FormatExtended(8 | 4, 4, 0, 1.5), QStringLiteral(" 1,500"));
@@ -170,7 +177,20 @@ TEST_F(LanguageFileTest, ProgramDirWithoutTrailingSlashIsCompleted) {
   EXPECT_EQ(ReadLanguage(), 1);
 }
 
-TEST_F(LanguageFileTest, MissingHelpFileDoesNothing) { ShowHelp(45000); }
+// The help file opens at its start: Linux viewers cannot open it at a topic.
+TEST_F(LanguageFileTest, HelpOpensTheHelpFileBesideTheProgramWhenThereIsOne) {
+  QList<QUrl> opened;
+  const TOpenUrlFn previous = SetOpenUrlHandler([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  ShowHelp(45000);
+  EXPECT_TRUE(opened.isEmpty());
+  Write("tessovar30.chm", "help");
+  ShowHelp(45000);
+  SetOpenUrlHandler(previous);
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("tessovar30.chm"))});
+}
 
 TEST_F(SprachenTest, TrChoosesByLanguage) {
   struct Case {

@@ -19,8 +19,11 @@ Pieces WirePieces(const TPlatine& board) {
   for (const auto& object : board.Objects) {
     const auto* s = dynamic_cast<const TSegment*>(object.get());
     if (!s || s->IsStub()) continue;
-    pieces.push_back((s->DotAtP1 ? "*" : "") + std::to_string(s->P1.x) + "," + std::to_string(s->P1.y) + "-" +
-                     std::to_string(s->P2.x) + "," + std::to_string(s->P2.y) + (s->DotAtP2 ? "*" : ""));
+    std::string piece = s->DotAtP1 ? "*" : "";
+    piece += std::to_string(s->P1.x) + "," + std::to_string(s->P1.y) + "-" + std::to_string(s->P2.x) + "," +
+             std::to_string(s->P2.y);
+    if (s->DotAtP2) piece += "*";
+    pieces.push_back(piece);
   }
   std::sort(pieces.begin(), pieces.end());
   return pieces;
@@ -241,6 +244,32 @@ TEST_F(WireTidy, TidyWiresSetsDotsByEndCountAndMarksPins) {
   EXPECT_TRUE(gate.Outputs[0].Connected);
   EXPECT_FALSE(gate.Inputs[0].Connected);
   EXPECT_TRUE(board.TidyList.empty());
+}
+
+TEST_F(WireTidy, TidyWiresSplitsJunctionsAFileHoldsWhole) {
+  TPlatine board;
+  TTestNot& gate = Place<TTestNot>(board, 1000, 1000);
+  board.DeselectAll();
+  // A bar with two stems ending on it, and a wire drawn straight through a pin tip.
+  board.AddSegment({0, 100}, {400, 100});
+  board.AddSegment({100, 0}, {100, 100});
+  board.AddSegment({300, 100}, {300, 200});
+  const TPoint in = Tip(gate.Inputs[0]);
+  board.AddSegment({in.x, in.y - 100}, {in.x, in.y + 100});
+  board.TidyWires();
+  const auto at = [](TPoint a, TPoint b) {
+    return std::to_string(a.x) + "," + std::to_string(a.y) + "-" + std::to_string(b.x) + "," +
+           std::to_string(b.y);
+  };
+  EXPECT_EQ(WirePieces(board),
+            Sorted({"0,100-100,100*", "*100,100-300,100*", "*300,100-400,100", "100,0-100,100*",
+                    "*300,100-300,200", at({in.x, in.y - 100}, in) + "*", "*" + at(in, {in.x, in.y + 100})}));
+  EXPECT_TRUE(gate.Inputs[0].Connected);
+  EXPECT_EQ(StubProblem(board), QString());
+  // A tidy board stays as it is.
+  const Pieces tidy = WirePieces(board);
+  board.TidyWires();
+  EXPECT_EQ(WirePieces(board), tidy);
 }
 
 } // namespace

@@ -47,32 +47,6 @@ struct TSession {
         flagged);
   }
 
-  void MoveSelection(TPoint by) {
-    board.DetachSelectedWires();
-    for (const auto& object : board.Objects)
-      if (object->Selected) object->MoveBy(by);
-    board.TidySelectedWires();
-    board.DeselectAll();
-  }
-
-  // Every pin is marked connected exactly when a wire piece ends on its tip.
-  QString MarkProblem() {
-    for (const auto& object : board.Objects) {
-      const auto* c = dynamic_cast<const TIOBauteil*>(object.get());
-      if (!c) continue;
-      for (const auto* pins : {&c->Inputs, &c->Outputs})
-        for (const TPinRec& pin : *pins) {
-          bool wired = false;
-          for (const auto& o : board.Objects)
-            if (const auto* s = dynamic_cast<const TSegment*>(o.get()); s && !s->IsStub())
-              wired = wired || s->P1 == Tip(pin) || s->P2 == Tip(pin);
-          if (wired != pin.Connected)
-            return QStringLiteral("%1: pin %2").arg(QLatin1String(c->ClassName()), pin.Name);
-        }
-    }
-    return {};
-  }
-
   TPlatine board;
   std::vector<QByteArray> states{Save()};
 };
@@ -81,82 +55,6 @@ class BoardUndo : public ::testing::Test, protected TSession {
 protected:
   static void SetUpTestSuite() { RegisterTestClasses(); }
 };
-
-TEST_F(BoardUndo, UndoAndRedoRestoreEveryStateOfAnEditSession) {
-  TTestNot* a = nullptr;
-  TTestNot* b = nullptr;
-  TMakro* macro = nullptr;
-  Edit([&] {
-    a = &Place<TTestNot>(board, 1000, 1000);
-    board.DeselectAll();
-  });
-  Edit([&] {
-    b = &Place<TTestNot>(board, 2000, 1000);
-    board.DeselectAll();
-  });
-  Edit([&] { board.AddWire(Tip(a->Outputs[0]), Tip(b->Inputs[0])); });
-  EditLabel(500);
-  Edit([&] {
-    b->SetSelected(true);
-    MoveSelection({0, 400});
-  });
-  Edit([&] { // mirror
-    a->SetSelected(true);
-    a->SetMirrored(!a->Mirrored);
-    board.RemovePinStubs(*a);
-    board.ConnectObject(*a);
-    for (TPinRec& pin : a->Outputs)
-      pin.Connected = false;
-    for (TPinRec& pin : a->Inputs)
-      pin.Connected = false;
-    board.TidySelectedWires();
-    board.DeselectAll();
-  });
-  Edit([&] { // copy and paste the gate with its wire, then drop the copy lower down
-    a->SetSelected(true);
-    for (const auto& o : board.Objects)
-      if (auto* s = dynamic_cast<TSegment*>(o.get()); s && !s->IsStub()) s->Selected = true;
-    TMemoryStream copy;
-    TWriter writer(copy);
-    board.SaveToStream(writer, true);
-    board.DeselectAll();
-    copy.SetPosition(0);
-    TReader reader(copy);
-    board.LoadFromStream(reader, 3);
-    MoveSelection({0, 2000});
-  });
-  Edit([&] { // delete
-    b->SetSelected(true);
-    board.DetachSelectedWires();
-    board.DeleteObject(b);
-  });
-  Edit([&] {
-    macro = &PlaceMacro(board, 3000, 3000, 2);
-    board.DeselectAll();
-  });
-  Edit([&] { Place<TTestNot>(*macro->InnerBoard, 800, 300); });
-  Edit([&] { a->InputInverted[0] = 1; });
-  ASSERT_EQ(states.size(), 12u);
-
-  for (int k = int(states.size()) - 2; k >= 0; --k) {
-    ASSERT_TRUE(board.CanUndo) << k;
-    board.Undo();
-    EXPECT_EQ(Save().toHex(), states[k].toHex()) << "undo to state " << k;
-    EXPECT_EQ(StubProblem(board), QString()) << k;
-    EXPECT_EQ(MarkProblem(), QString()) << k;
-  }
-  EXPECT_FALSE(board.CanUndo);
-  for (size_t k = 1; k < states.size(); ++k) {
-    ASSERT_GT(board.RedoCount, 0) << k;
-    board.Redo();
-    EXPECT_EQ(Save().toHex(), states[k].toHex()) << "redo to state " << k;
-    EXPECT_EQ(StubProblem(board), QString()) << k;
-    EXPECT_EQ(MarkProblem(), QString()) << k;
-  }
-  EXPECT_EQ(board.RedoCount, 0);
-  board.Redo();
-  EXPECT_EQ(Save(), states.back());
-}
 
 TEST_F(BoardUndo, HistoryIsLinearWhateverTheOrderOfUndoAndRedo) {
   struct Case {

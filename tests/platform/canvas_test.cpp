@@ -1,5 +1,6 @@
 // The canvas draws into a QImage here and the pixels are checked against GDI's rules.
 #include "platform/canvas.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -8,16 +9,8 @@
 
 namespace {
 
-class CanvasTest : public ::testing::Test {
+class CanvasTest : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    // Fonts need a GUI application (a widget one, so that other tests here can share it).
-    static int argc = 1;
-    static char name[] = "canvas_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
-
   explicit CanvasTest(QImage::Format format = QImage::Format_RGB32) : image(40, 30, format) {
     image.fill(Qt::white);
   }

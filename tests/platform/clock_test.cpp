@@ -1,5 +1,6 @@
 // The injectable clock and timer service, and the real timer service's ticks.
 #include "platform/clock.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,7 @@ TEST(TimerService, RefusesWhatItCannotRun) {
 // Event A kills itself in its first tick; event B keeps running meanwhile, and
 // A, had it survived, would tick with it.
 TEST(TimerService, TicksOnTheSettingThreadUntilKilled) {
-  static int argc = 1;
-  static char name[] = "test_platform";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv); // lives as long as the process
+  EnsureApplication();
 
   TTimerService& service = TimerService();
   int ticksA = 0, ticksB = 0;

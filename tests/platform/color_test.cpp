@@ -1,5 +1,6 @@
 // Stored colour numbers to QColor and back; system colours through the palette.
 #include "platform/color.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,7 @@ TEST(Color, SystemColoursWithoutApplicationUseTheWindowsScheme) {
 }
 
 TEST(Color, SystemColoursFollowTheApplicationPalette) {
-  static int argc = 1;
-  static char name[] = "test_platform";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv); // lives as long as the process
+  EnsureApplication();
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) GTEST_SKIP() << "no GUI application";
 
   const QPalette saved = QGuiApplication::palette();

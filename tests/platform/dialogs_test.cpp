@@ -1,6 +1,7 @@
 // The dialog wrappers: test hooks answer them, and the real dialogs behind them
 // are driven through the modal-run hook without a user.
 #include "platform/dialogs.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,14 +16,8 @@
 
 namespace {
 
-class DialogWrappers : public ::testing::Test {
+class DialogWrappers : public ApplicationTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "dialogs_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) GTEST_SKIP() << "no widget application";
   }
@@ -93,8 +88,9 @@ TEST_F(DialogWrappers, MessageBoxReturnsThePressedButton) {
       if (c.press != QMessageBox::NoButton) box.button(c.press)->click();
       return box.result();
     });
-    EXPECT_EQ(MessageDlg(QStringLiteral("one\rtwo"), QStringLiteral("Tessovar"), TMsgIcon::Question, c.buttons),
-              c.result);
+    EXPECT_EQ(
+        MessageDlg(QStringLiteral("one\rtwo"), QStringLiteral("Tessovar"), TMsgIcon::Question, c.buttons),
+        c.result);
     EXPECT_EQ(text, QStringLiteral("one\ntwo"));
     EXPECT_EQ(title, QStringLiteral("Tessovar"));
     EXPECT_EQ(buttonCount, c.buttons == TMsgButtons::YesNoCancel ? 3 : c.buttons == TMsgButtons::Ok ? 1 : 2);

@@ -42,7 +42,9 @@ TEST_F(Files, StoredNamesAreFoundInAnyCaseWithEitherSeparator) {
       {QStringLiteral("\\Projekte\\Bild.gif"), {Root()}, QStringLiteral("Bild.GIF")},
       {Root() + QStringLiteral("daten/SUB/werte.txt"), {}, QStringLiteral("Daten/Sub/Werte.TXT")},
       {QStringLiteral("daten"), {Root()}, QStringLiteral("Daten")},
-      {QStringLiteral("C:\\Projekte\\Werte.txt"), {Root()}, QString()}, // only the last component is looked for
+      {QStringLiteral("C:\\Projekte\\Werte.txt"),
+       {Root()},
+       QString()}, // only the last component is looked for
       {QStringLiteral("sub/werte.txt"), {Root()}, QString()},
       {QStringLiteral("fehlt.txt"), {Root()}, QString()},
       {QString(), {Root()}, QString()},

@@ -3,6 +3,9 @@
 #include "platform/ini.h"
 
 #include "platform/stream.h"
+#include "test_support.h"
+
+#include "failing_saves.h"
 
 #include <gtest/gtest.h>
 
@@ -204,18 +207,30 @@ TEST_F(IniTest, UpdateIntoAMissingFolderThrows) {
   EXPECT_TRUE(ini.Modified());
 }
 
-TEST_F(IniTest, FailedUpdateInAReadOnlyFolderKeepsTheOldFile) {
+TEST_F(IniTest, FailedUpdateKeepsTheOldFile) {
+  using TFault = TFailingSaves::TFault;
+  for (TFault fault : {TFault::FullOnWrite, TFault::FullOnSync, TFault::RenameFails}) {
+    Put("[A]\r\nK=1\r\n");
+    {
+      const TFailingSaves failing(fault);
+      TIniFile ini(path);
+      ini.WriteString("A", "K", "2");
+      EXPECT_THROW(ini.UpdateFile(), EStreamError);
+    } // the destructor fails quietly too
+    EXPECT_EQ(Get(), QByteArray("[A]\r\nK=1\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KESTRA.INI"});
+  }
+}
+
+TEST_F(IniTest, TheOldFileStaysWholeWhileTheNewOneIsWritten) {
   Put("[A]\r\nK=1\r\n");
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-  const bool folderWritable = access(QFile::encodeName(dir.path()).constData(), W_OK) == 0;
-  if (!folderWritable) {
-    TIniFile ini(path);
-    ini.WriteString("A", "K", "2");
-    EXPECT_THROW(ini.UpdateFile(), EStreamError);
-  } // the destructor fails quietly
-  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(Get(), QByteArray("[A]\r\nK=1\r\n"));
-  if (folderWritable) GTEST_SKIP() << "a read-only folder is still writable for this user (root)";
+  QByteArrayList seen;
+  const TFailingSaves watching(TFailingSaves::TFault::None, [&] { seen << Get(); });
+  TIniFile ini(path);
+  ini.WriteString("A", "K", "2");
+  ini.UpdateFile();
+  EXPECT_EQ(seen, QByteArrayList{"[A]\r\nK=1\r\n"});
+  EXPECT_EQ(Get(), QByteArray("[A]\r\nK=2\r\n"));
 }
 
 TEST_F(IniTest, AFileThatCannotBeReadIsNeverOverwritten) {
@@ -223,11 +238,7 @@ TEST_F(IniTest, AFileThatCannotBeReadIsNeverOverwritten) {
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString("A", "K", "def"), "def");
   ini.WriteString("A", "K", "1");
-  try {
-    ini.UpdateFile();
-    ADD_FAILURE() << "no error";
-  } catch (const EStreamError& e) {
-    EXPECT_TRUE(e.Message().contains(path)) << e.what();
-  }
+  const QString message = MessageOf<EStreamError>([&] { ini.UpdateFile(); });
+  EXPECT_TRUE(message.contains(path)) << message.toStdString();
   EXPECT_TRUE(QDir(dir.filePath("KESTRA.INI/inner")).exists());
 }

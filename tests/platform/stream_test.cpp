@@ -1,6 +1,10 @@
 // The typed stream format byte by byte, the reader on broken input, and
 // file streams that replace a file only when the whole write succeeded.
 #include "platform/stream.h"
+#include "test_support.h"
+
+#include "failing_saves.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -257,14 +262,11 @@ TEST(TReader, FaultsThrowNamingTheOffset) {
     SCOPED_TRACE(c.name);
     TMemoryStream stream(c.bytes);
     TReader reader(stream);
-    try {
-      c.read(reader);
-      ADD_FAILURE() << "no error";
-    } catch (const EStreamError& e) {
-      EXPECT_EQ(e.Offset(), c.offset);
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("offset %1").arg(c.offset))) << e.what();
-      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.what();
-    }
+    const auto e = Thrown<EStreamError>([&] { c.read(reader); });
+    if (!e) continue;
+    EXPECT_EQ(e->Offset(), c.offset);
+    EXPECT_TRUE(e->Message().contains(QStringLiteral("offset %1").arg(c.offset))) << e->what();
+    EXPECT_TRUE(e->Message().contains(QString::fromUtf8(c.says))) << e->what();
   }
 }
 
@@ -359,12 +361,9 @@ TEST_F(TFileStreamTest, ReadsTheWholeFile) {
 }
 
 TEST_F(TFileStreamTest, MissingFileThrowsNamingIt) {
-  try {
-    TFileStream s(Path("missing.mod"), TFileStream::Mode::Read);
-    ADD_FAILURE() << "no error";
-  } catch (const EStreamError& e) {
-    EXPECT_TRUE(e.Message().contains(Path("missing.mod"))) << e.what();
-  }
+  const QString message =
+      MessageOf<EStreamError>([&] { TFileStream s(Path("missing.mod"), TFileStream::Mode::Read); });
+  EXPECT_TRUE(message.contains(Path("missing.mod"))) << message.toStdString();
 }
 
 TEST_F(TFileStreamTest, CommitReplacesTheFile) {
@@ -380,12 +379,8 @@ TEST_F(TFileStreamTest, CommitReplacesTheFile) {
 
 TEST_F(TFileStreamTest, CommitIntoAMissingFolderThrowsNamingTheFile) {
   TFileStream s(Path("no/such/folder/a.mod"), TFileStream::Mode::Create);
-  try {
-    s.Commit();
-    ADD_FAILURE() << "no error";
-  } catch (const EStreamError& e) {
-    EXPECT_TRUE(e.Message().contains(Path("no/such/folder/a.mod"))) << e.what();
-  }
+  const QString message = MessageOf<EStreamError>([&] { s.Commit(); });
+  EXPECT_TRUE(message.contains(Path("no/such/folder/a.mod"))) << message.toStdString();
 }
 
 TEST_F(TFileStreamTest, FailedCommitKeepsWhatIsThere) {
@@ -398,16 +393,98 @@ TEST_F(TFileStreamTest, FailedCommitKeepsWhatIsThere) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()); // no temporary file left
 }
 
-TEST_F(TFileStreamTest, FailedCommitInAReadOnlyFolderKeepsTheOldFile) {
+// Whatever fails on the way, the old file keeps every byte, no temporary file
+// stays behind and the message gives the system's reason.
+TEST_F(TFileStreamTest, FailedCommitKeepsTheOldFileAndSaysWhy) {
+  using TFault = TFailingSaves::TFault;
+  const struct {
+    TFault fault;
+    const char* reason;
+  } cases[] = {
+      {TFault::FullOnWrite, "No space left on device"},
+      {TFault::FullOnSync, "No space left on device"},
+      {TFault::RenameFails, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    Put(Path("a.mod"), "old contents");
+    TFileStream s(Path("a.mod"), TFileStream::Mode::Create);
+    s.Write("new contents", 12);
+    const TFailingSaves failing(c.fault);
+    try {
+      s.Commit();
+      ADD_FAILURE() << "no error";
+    } catch (const EStreamError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Cannot write \"%1\": %2").arg(Path("a.mod"), c.reason));
+    }
+    EXPECT_EQ(Get(Path("a.mod")), "old contents") << c.reason;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mod"}) << c.reason;
+  }
+}
+
+// A plain overwrite would empty the old file the moment the save begins.
+TEST_F(TFileStreamTest, TheOldFileStaysWholeUntilTheNewOneIsComplete) {
   Put(Path("a.mod"), "old contents");
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-  const bool folderWritable = access(QFile::encodeName(dir.path()).constData(), W_OK) == 0;
-  if (!folderWritable) {
+  QFile::setPermissions(Path("a.mod"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  QByteArrayList seen;
+  {
+    const TFailingSaves watching(TFailingSaves::TFault::None, [&] { seen << Get(Path("a.mod")); });
     TFileStream s(Path("a.mod"), TFileStream::Mode::Create);
     s.Write("new", 3);
-    EXPECT_THROW(s.Commit(), EStreamError);
+    s.Commit();
   }
-  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(Get(Path("a.mod")), "old contents");
-  if (folderWritable) GTEST_SKIP() << "a read-only folder is still writable for this user (root)";
+  EXPECT_EQ(seen, QByteArrayList{"old contents"});
+  EXPECT_EQ(Get(Path("a.mod")), "new");
+  EXPECT_EQ(QFile::permissions(Path("a.mod")),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+}
+
+// What cannot be a project file is refused before anything is read.
+TEST_F(TFileStreamTest, OnlyRegularFilesOfASaneSizeAreRead) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+  QFile big(Path("big.prj"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(MaxFileSize + 1)); // sparse: takes no disk
+  big.close();
+  const struct {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {QStringLiteral("/dev/zero"), "it is not a regular file"},
+      {Path("fifo"), "it is not a regular file"},
+      {dir.path(), "it is a folder"},
+      {Path("big.prj"), "the file is larger than 256 MB"},
+  };
+  for (const auto& c : cases) {
+    try {
+      TFileStream s(c.path, TFileStream::Mode::Read);
+      ADD_FAILURE() << "no error for " << c.path.toStdString();
+    } catch (const EStreamError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Cannot open \"%1\": %2").arg(c.path, c.reason));
+    }
+  }
+}
+
+// Errors around one file name it and give the offset once; exhausted memory is
+// said in plain words.
+TEST(RethrowForFile, NamesTheFileOnce) {
+  auto rethrown = [](const std::function<void()>& fail) {
+    try {
+      try {
+        fail();
+      } catch (...) {
+        RethrowForFile(QStringLiteral("/p/a.prj"));
+      }
+    } catch (const EStreamError& e) {
+      return e.Message();
+    }
+    return QStringLiteral("no error");
+  };
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[] { throw EStreamError("Bad thing", 8); }, "\"/p/a.prj\": Bad thing at offset 8"},
+      {[] { throw EStreamError("Bad thing at offset 8", 8); }, "\"/p/a.prj\": Bad thing at offset 8"},
+      {[] { throw EStreamError("Bad thing"); }, "\"/p/a.prj\": Bad thing"},
+      {[] { throw EStreamError("Cannot open \"/p/a.prj\": gone"); }, "Cannot open \"/p/a.prj\": gone"},
+      {[] { throw std::bad_alloc(); }, "\"/p/a.prj\": not enough memory"},
+  };
+  for (const auto& [fail, message] : cases)
+    EXPECT_EQ(rethrown(fail), QLatin1String(message));
 }

@@ -1,0 +1,134 @@
+// The readers of outside data under fuzzing, with every class the program
+// registers, as the program itself sets them up.
+#include "readers.h"
+
+#include "app/bibo.h"
+#include "app/projectfile.h"
+#include "app/recentfiles.h"
+#include "app/registration.h"
+#include "core/platine.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/stream.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+void SetUp() {
+  static const bool done = [] {
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      new QApplication(argc, argv);
+    }
+    RegisterStreamClasses();
+    return true;
+  }();
+  (void)done;
+}
+
+QByteArray Bytes(const uint8_t* data, size_t size) {
+  return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+QByteArray Circuit(TPlatine& board) {
+  TMemoryStream out;
+  TWriter writer(out);
+  board.SaveToStream(writer, false);
+  return out.Data();
+}
+
+} // namespace
+
+void FuzzBoardReader(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 1) return;
+  const int version = data[0] % 4;
+  TMemoryStream stream(Bytes(data + 1, size - 1));
+  TReader reader(stream);
+  TPlatine board;
+  try {
+    board.LoadFromStream(reader, version);
+  } catch (const EStreamError&) {
+    Check(board.Count() == 0);
+    return;
+  }
+  const QByteArray written = Circuit(board);
+  TMemoryStream again(written);
+  TReader reader2(again);
+  TPlatine copy;
+  copy.LoadFromStream(reader2, 3);
+  Check(Circuit(copy) == written);
+}
+
+void FuzzProjectReader(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 1) return;
+  TReadOptions options;
+  options.Compiled = data[0] & 1;
+  options.Library = !options.Compiled && (data[0] & 2);
+  TMemoryStream stream(Bytes(data + 1, size - 1));
+  TReader reader(stream);
+  TPlatine board;
+  TProjectInfo info;
+  try {
+    info = ReadProject(reader, board, options);
+  } catch (const EStreamError&) {
+    Check(board.Count() == 0);
+    return;
+  }
+  if (options.Library) return; // a library holds no window record to write back
+  TMemoryStream out;
+  TWriter writer(out);
+  WriteProject(writer, board, info.FrontPanel, options.Compiled);
+  TMemoryStream again(out.Data());
+  TReader reader2(again);
+  TPlatine copy;
+  const TProjectInfo back = ReadProject(reader2, copy, options);
+  Check(back.FrontPanel == info.FrontPanel);
+  Check(Circuit(copy) == Circuit(board));
+}
+
+void FuzzLibraryGroup(const uint8_t* data, size_t size) {
+  SetUp();
+  static TBibo* bibo = [] {
+    auto* palette = new TBibo;
+    palette->OnReadHeader = [](TBibo& b, TStream&, TReader& reader) {
+      b.FileVersion = ReadLibraryHeader(reader);
+    };
+    return palette;
+  }();
+  TMemoryStream stream(Bytes(data, size));
+  try {
+    bibo->LoadFromStream(stream);
+  } catch (const EStreamError&) {
+  }
+}
+
+void FuzzIniFile(const uint8_t* data, size_t size) {
+  SetUp();
+  static const QString path = PrivateTempDir() + QStringLiteral("fuzz.ini");
+  SaveFileContents(path, Bytes(data, size));
+  TIniFile ini(path);
+  for (const QString& section : ini.ReadSections())
+    for (const QString& key : ini.ReadSection(section)) {
+      (void)ini.ReadString(section, key, {});
+      (void)ini.ReadInteger(section, key, 0);
+      (void)ini.ReadBool(section, key, false);
+      (void)ini.ReadFloat(section, key, 0);
+    }
+  TRecentFiles history;
+  history.Load(ini);
+  ini.WriteString(QStringLiteral("FUZZ"), QStringLiteral("K"), QStringLiteral("v"));
+  ini.UpdateFile();
+  const TIniFile again(path);
+  Check(again.ReadString(QStringLiteral("FUZZ"), QStringLiteral("K"), {}) == QStringLiteral("v"));
+}

@@ -1,0 +1,18 @@
+// One entry per reader of outside data, shared by its libFuzzer target and by the
+// test that replays every kept input (seeds and former crashes). Each takes any
+// bytes: a read either succeeds or fails with EStreamError, and what was read
+// writes and reads back. A broken promise traps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The circuit body of a board; the first byte picks the file version.
+void FuzzBoardReader(const uint8_t* data, size_t size);
+// A whole project, macro, compiled or library file: header, circuit, front-panel
+// decorations and window record; the first byte picks compiled and library layouts.
+void FuzzProjectReader(const uint8_t* data, size_t size);
+// A library group file as the palette reads it.
+void FuzzLibraryGroup(const uint8_t* data, size_t size);
+// A settings file such as KESTRA.INI, with the recent-file list read from it.
+void FuzzIniFile(const uint8_t* data, size_t size);

@@ -1,0 +1,43 @@
+// The system's local time through clock_gettime and localtime_r. The split
+// into date and time (which takes the C library's time-zone lock) is made
+// once per second, so a simulation step may ask in every step.
+#include "platform/wallclock.h"
+
+#include <atomic>
+#include <ctime>
+
+namespace {
+
+class SystemWallClock final : public TWallClock {
+public:
+  TLocalTime Now() override {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != second_) {
+      tm local{};
+      ::localtime_r(&now.tv_sec, &local);
+      split_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday + 1,
+                local.tm_hour,        local.tm_min,     local.tm_sec,  0};
+      second_ = now.tv_sec;
+    }
+    TLocalTime result = split_;
+    result.Millisecond = int(now.tv_nsec / 1'000'000);
+    return result;
+  }
+
+private:
+  time_t second_ = -1;
+  TLocalTime split_;
+};
+
+std::atomic<TWallClock*> injected{nullptr};
+
+} // namespace
+
+TWallClock& WallClock() {
+  static SystemWallClock system;
+  TWallClock* clock = injected.load();
+  return clock ? *clock : system;
+}
+
+void SetWallClock(TWallClock* clock) { injected.store(clock); }

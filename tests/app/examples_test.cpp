@@ -1,0 +1,120 @@
+// Every example project that ships opens and runs; those whose behaviour is
+// known are checked.
+#include "app/projectfile.h"
+#include "app/registration.h"
+#include "core/circuit_fixture.h"
+#include "core/globals.h"
+#include "core/iobauteil.h"
+#include "core/platine.h"
+
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+const QString ExamplesDir = QStringLiteral(KESTRA_EXAMPLES_DIR);
+
+struct RunResult {
+  int steps = 0;
+  bool stopped = false; // a stop component ended the run
+};
+
+// Steps the circuit as the run loop does, up to `limit` steps.
+RunResult RunExample(TPlatine& board, int limit) {
+  RunResult result;
+  board.StartSimulation();
+  SimRunning = true;
+  while (SimRunning && result.steps < limit) {
+    board.SimulationStep();
+    ++result.steps;
+  }
+  result.stopped = !SimRunning;
+  SimRunning = false;
+  return result;
+}
+
+// Output levels of the first component of `type`, '1' HIGH, '0' LOW.
+std::string Levels(TPlatine& board, const char* type) {
+  for (const auto& object : board.Objects)
+    if (QLatin1String(object->ClassName()) == QLatin1String(type)) {
+      std::string s;
+      for (Extended v : static_cast<TIOBauteil&>(*object).OutputCells)
+        s += v >= LogicThreshold ? '1' : '0';
+      return s;
+    }
+  ADD_FAILURE() << "no " << type;
+  return {};
+}
+
+const TIOBauteil* Find(const TPlatine& board, const char* className) {
+  for (int i = 0; i < board.Count(); ++i)
+    if (QLatin1String(board.Object(i)->ClassName()) == QLatin1String(className))
+      return static_cast<const TIOBauteil*>(board.Object(i));
+  return nullptr;
+}
+
+TEST(Examples, EachOpensAndRuns) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  // What each known example does in its run; the board has stopped already.
+  const std::map<QString, std::function<void(const TPlatine&, const RunResult&)>> checks = {
+      {QStringLiteral("rom_ablauf.prj"),
+       [](const TPlatine& board, const RunResult& run) {
+         // The ROM steps through 1..199 and wraps to 0: the fall of D7 stops the run.
+         EXPECT_TRUE(run.stopped);
+         EXPECT_EQ(run.steps, 200);
+         ASSERT_NE(Find(board, "TBTROM"), nullptr);
+       }},
+  };
+  const QDir folder(ExamplesDir);
+  const QStringList files = folder.entryList({QStringLiteral("*.prj")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    TPlatine board;
+    OpenProjectFile(folder.filePath(name), board);
+    const RunResult run = RunExample(board, 10000);
+    board.StopSimulation();
+    if (auto check = checks.find(name); check != checks.end()) check->second(board, run);
+  }
+  for (const auto& [name, check] : checks)
+    EXPECT_TRUE(files.contains(name)) << name.toStdString();
+}
+
+// A D latch fed back on itself clocks both examples: its Q falls in steps 3, 5, 7, ...
+TEST(Examples, CounterAndShiftRegisterShowTheirCounts) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  struct Case {
+    const char* file;
+    int steps;
+    const char* type;
+    const char* levels; // outputs in index order
+  };
+  const Case cases[] = {
+      {"Zaehler.prj", 7, "TBTCNT4", "00011"},   // /RCO, then 3
+      {"Zaehler.prj", 7, "TBTCNT4D", "00011"},  // 3
+      {"Zaehler.prj", 23, "TBTCNT4D", "00001"}, // 11 edges: 1
+      {"Zaehler.prj", 31, "TBTCNT4", "01111"},  // 15
+      {"Zaehler.prj", 32, "TBTCNT4", "11111"},  // the carry one step late
+      {"Zaehler.prj", 33, "TBTCNT4", "10000"},  // 0, the carry of the step before
+      // Q3 inverted into DL: 0001, 0011, 0111, 1111, 1110, 1100, ...
+      {"Schieberegister.prj", 7, "TBTSREG", "0111"},
+      {"Schieberegister.prj", 9, "TBTSREG", "1111"},
+      {"Schieberegister.prj", 11, "TBTSREG", "1110"},
+      {"Schieberegister.prj", 13, "TBTSREG", "1100"},
+  };
+  for (const Case& c : cases) {
+    TPlatine board;
+    OpenProjectFile(QDir(ExamplesDir).filePath(QLatin1String(c.file)), board);
+    board.StartSimulation();
+    for (int k = 0; k < c.steps; ++k)
+      board.SimulationStep();
+    EXPECT_EQ(Levels(board, c.type), c.levels) << c.file << " after " << c.steps << " steps";
+    board.StopSimulation();
+  }
+}
+
+} // namespace

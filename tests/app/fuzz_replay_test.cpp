@@ -1,0 +1,31 @@
+// Every input kept for the readers' fuzz targets, seeds and former crashes alike,
+// runs through the same reader as under the fuzzer (sanitizers on).
+#include "readers.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
+  const struct {
+    const char* target;
+    void (*read)(const uint8_t*, size_t);
+  } targets[] = {
+      {"fuzz_board_reader", FuzzBoardReader},
+      {"fuzz_project_reader", FuzzProjectReader},
+      {"fuzz_library_group", FuzzLibraryGroup},
+      {"fuzz_ini_file", FuzzIniFile},
+  };
+  for (const auto& t : targets) {
+    const QDir dir(QStringLiteral(KESTRA_FUZZ_CORPUS "/") + QLatin1String(t.target));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    EXPECT_FALSE(files.isEmpty()) << t.target;
+    for (const QString& name : files) {
+      SCOPED_TRACE(name.toStdString());
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      t.read(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    }
+  }
+}

@@ -1,0 +1,61 @@
+// Makes saves fail as a full disk or a failed rename does, whoever runs the test
+// (root writes into read-only folders), and puts the real calls back at the end.
+#pragma once
+
+#include "platform/files.h"
+
+#include <cerrno>
+#include <functional>
+
+class TFailingSaves {
+public:
+  enum class TFault {
+    None,        // every call as the system makes it
+    FullOnWrite, // the first write stops halfway, the next finds the disk full
+    FullOnSync,  // the bytes sit in the cache; the disk is found full when they go out
+    RenameFails, // the finished file cannot take the old one's place
+  };
+
+  // `onWrite` runs before each write of the save.
+  explicit TFailingSaves(TFault fault, std::function<void()> onWrite = {}) : saved_(SaveCalls()) {
+    fault_ = fault;
+    writes_ = 0;
+    onWrite_ = std::move(onWrite);
+    SaveCalls().Write = &Write;
+    SaveCalls().Sync = &Sync;
+    SaveCalls().Rename = &Rename;
+  }
+  ~TFailingSaves() {
+    SaveCalls() = saved_;
+    onWrite_ = {};
+  }
+  TFailingSaves(const TFailingSaves&) = delete;
+  TFailingSaves& operator=(const TFailingSaves&) = delete;
+
+private:
+  static ssize_t Write(int fd, const void* buffer, size_t count) {
+    if (onWrite_) onWrite_();
+    if (fault_ == TFault::FullOnWrite && (writes_++ > 0 || count < 2)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const size_t part = fault_ == TFault::FullOnWrite ? count / 2 : count;
+    return real_.Write(fd, buffer, part);
+  }
+  static int Sync(int fd) {
+    if (fault_ != TFault::FullOnSync) return real_.Sync(fd);
+    errno = ENOSPC;
+    return -1;
+  }
+  static int Rename(const char* from, const char* to) {
+    if (fault_ != TFault::RenameFails) return real_.Rename(from, to);
+    errno = EACCES;
+    return -1;
+  }
+
+  TSaveCalls saved_;
+  static inline const TSaveCalls real_ = SaveCalls();
+  static inline TFault fault_ = TFault::None;
+  static inline int writes_ = 0;
+  static inline std::function<void()> onWrite_;
+};

@@ -1,0 +1,62 @@
+// Helpers every test program shares: the application object, the message of an
+// expected exception, and the source tree's own files.
+#pragma once
+
+#include <QApplication>
+#include <QCursor>
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <typeinfo>
+
+// The widget application that drawing, fonts and widgets need. Made once and kept
+// for the whole process, so every test that runs after it finds the same one.
+inline void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "kestra_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+// The fixture of tests that need the application object.
+class ApplicationTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+};
+
+// The E that `action` throws. A different exception escapes; none at all fails
+// the test.
+template <class E> std::optional<E> Thrown(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const E& e) {
+    return e;
+  }
+  ADD_FAILURE() << "expected an exception of type " << typeid(E).name();
+  return std::nullopt;
+}
+
+// The message of the E that `action` throws, as Thrown.
+template <class E> QString MessageOf(const std::function<void()>& action) {
+  const std::optional<E> error = Thrown<E>(action);
+  return error ? QString::fromUtf8(error->what()) : QStringLiteral("(nothing thrown)");
+}
+
+// Puts the pointer back where it was when the scope ends: its position is shared
+// by every test in the process.
+class CursorScope {
+public:
+  CursorScope() : saved_(QCursor::pos()) {}
+  ~CursorScope() { QCursor::setPos(saved_); }
+  CursorScope(const CursorScope&) = delete;
+  CursorScope& operator=(const CursorScope&) = delete;
+
+private:
+  QPoint saved_;
+};
+
+// A file of the source tree, by its path from the tree's top.
+inline QString SourcePath(const QString& relative) {
+  return QStringLiteral(KESTRA_SOURCE_DIR "/") + relative;
+}
