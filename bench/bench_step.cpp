@@ -52,6 +52,7 @@ void RunTurns(benchmark::State& state, TCircuit& c, int batch) {
   state.counters["reference_ns"] = bestReference / batch * 1e9;
   state.counters["ratio"] = bestReference / bestProject;
   state.counters["ratio_sum"] = reference / project;
+  state.counters["steps_per_s"] = batch / bestProject;
 }
 
 void BM_StepRing20Inverters(benchmark::State& state) {
@@ -69,5 +70,13 @@ void BM_Step1000MixedGates(benchmark::State& state) {
   RunTurns(state, c, 5);
 }
 BENCHMARK(BM_Step1000MixedGates)->UseManualTime()->MinTime(0.5);
+
+void BM_Step1000FlipFlopsAndCounters(benchmark::State& state) {
+  TPlatine board;
+  TCircuit c(board);
+  BuildFlipFlopsAndCounters(c, 100);
+  RunTurns(state, c, 5);
+}
+BENCHMARK(BM_Step1000FlipFlopsAndCounters)->UseManualTime()->MinTime(0.5);
 
 } // namespace
