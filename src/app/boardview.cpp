@@ -274,6 +274,10 @@ void TPlatineView::RepaintObject(TBauteil& object) {
   dirty_.push_back(area);
 }
 
+namespace {
+constexpr int MaxClipRects = 32;
+}
+
 void TPlatineView::FlushDirtyAreas() {
   if (dirty_.empty()) return;
   // Pairwise unions: each area takes part in log n of them.
@@ -285,7 +289,13 @@ void TPlatineView::FlushDirtyAreas() {
       regions[k++] = i + 1 < regions.size() ? regions[i].united(regions[i + 1]) : regions[i];
     regions.resize(k);
   }
-  viewport()->update(regions.front());
+  // Qt clips every line and text against each rectangle of the region: beyond a
+  // few dozen that costs more than drawing the objects of their bounding box.
+  const QRegion& region = regions.front();
+  if (region.rectCount() > MaxClipRects)
+    viewport()->update(region.boundingRect());
+  else
+    viewport()->update(region);
 }
 
 void TPlatineView::DrawGrid(TCanvas& canvas) const {
