@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +30,15 @@ QHash<int, QCursor>& CursorTable() {
 }
 
 int Clamp(double v) { return int(std::clamp<double>(v, -1e9, 1e9)); }
+
+// The device pixels a board rectangle may touch, rounded outwards: cheaper than
+// the exact mapping where only overlap matters.
+QRect OutwardRect(const TRect& r, double scale, QPoint origin) {
+  return QRect(
+      QPoint(Clamp(std::floor(r.Left * scale)) + origin.x(), Clamp(std::floor(r.Top * scale)) + origin.y()),
+      QPoint(Clamp(std::ceil(r.Right * scale)) + origin.x(),
+             Clamp(std::ceil(r.Bottom * scale)) + origin.y()));
+}
 
 } // namespace
 
@@ -251,10 +261,41 @@ void TPlatineView::RepaintObject(TBauteil& object) {
     label->Measure(canvas);
     r = r.United(label->GetBounds());
   }
-  const QPoint a = BoardToDevice({r.Left, r.Top}), b = BoardToDevice({r.Right, r.Bottom});
   // Wide pens and pin labels reach a little beyond the bounds.
-  const int margin = Clamp(PixelsPerUnit254() * 30.0 / 254) + 2;
-  viewport()->update(QRect(a, b).normalized().adjusted(-margin, -margin, margin, margin));
+  const double scale = PixelsPerUnit254() / 254.0;
+  const QRect area = OutwardRect(r.Inflated(30), scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
+  if (!area.intersects(viewport()->rect())) return;
+  if (!SimRunning) return viewport()->update(area);
+  // A level refresh asks for hundreds of areas at once; added to the update
+  // region one by one they would cost time in the square of their number.
+  if (dirty_.empty())
+    QMetaObject::invokeMethod(
+        this, [this] { FlushDirtyAreas(); }, Qt::QueuedConnection);
+  dirty_.push_back(area);
+}
+
+namespace {
+constexpr int MaxClipRects = 32;
+}
+
+void TPlatineView::FlushDirtyAreas() {
+  if (dirty_.empty()) return;
+  // Pairwise unions: each area takes part in log n of them.
+  std::vector<QRegion> regions(dirty_.begin(), dirty_.end());
+  dirty_.clear();
+  while (regions.size() > 1) {
+    size_t k = 0;
+    for (size_t i = 0; i < regions.size(); i += 2)
+      regions[k++] = i + 1 < regions.size() ? regions[i].united(regions[i + 1]) : regions[i];
+    regions.resize(k);
+  }
+  // Qt clips every line and text against each rectangle of the region: beyond a
+  // few dozen that costs more than drawing the objects of their bounding box.
+  const QRegion& region = regions.front();
+  if (region.rectCount() > MaxClipRects)
+    viewport()->update(region.boundingRect());
+  else
+    viewport()->update(region);
 }
 
 void TPlatineView::DrawGrid(TCanvas& canvas) const {
@@ -277,30 +318,81 @@ void TPlatineView::DrawGrid(TCanvas& canvas) const {
   }
 }
 
-void TPlatineView::PaintObjects(TCanvas& canvas) const {
+// Which device pixels a paint covers: the rectangles of its region, looked up
+// through a grid of cells when there are many, so that objects lying between
+// scattered changes are passed over at the cost of a few bit tests.
+class TPaintArea {
+public:
+  explicit TPaintArea(const QRegion& region) : region_(region) {
+    if (region.rectCount() <= 8) return;
+    origin_ = region.boundingRect().topLeft();
+    columns_ = region.boundingRect().width() / Cell + 1;
+    rows_ = region.boundingRect().height() / Cell + 1;
+    cells_.assign(size_t(columns_) * rows_, false);
+    for (const QRect& r : region) {
+      const QRect c = CellsOf(r);
+      for (int y = c.top(); y <= c.bottom(); ++y)
+        std::fill_n(cells_.begin() + y * columns_ + c.left(), c.width(), true);
+    }
+  }
+  bool All() const { return region_.isEmpty(); }
+  bool Meets(const QRect& device) const {
+    if (cells_.empty()) return region_.isEmpty() || region_.intersects(device);
+    const QRect c = CellsOf(device);
+    for (int y = c.top(); y <= c.bottom(); ++y)
+      for (int x = c.left(); x <= c.right(); ++x)
+        if (cells_[size_t(y) * columns_ + x]) return true;
+    return false;
+  }
+
+private:
+  static constexpr int Cell = 16;
+  // The cells a rectangle touches, cut to the grid.
+  QRect CellsOf(const QRect& r) const {
+    const QRect inside = r.translated(-origin_).intersected(QRect(0, 0, columns_ * Cell, rows_ * Cell));
+    if (inside.isEmpty()) return {};
+    return QRect(QPoint(inside.left() / Cell, inside.top() / Cell),
+                 QPoint(inside.right() / Cell, inside.bottom() / Cell));
+  }
+  QRegion region_;
+  QPoint origin_;
+  int columns_ = 0, rows_ = 0;
+  std::vector<bool> cells_;
+};
+
+void TPlatineView::PaintObjects(TCanvas& canvas, const TPaintArea& area) const {
   const TRect clip = canvas.ClipRect();
+  const double scale = double(canvas.ViewportExt()) / canvas.WindowExt();
   for (const auto& object : board_.Objects) {
+    const TRect bounds = object->GetBounds().Inflated(30);
+    if (!bounds.Intersects(clip)) continue;
+    if (!area.All() && !area.Meets(OutwardRect(bounds, scale, canvas.Origin()))) continue;
     object->PlainDraw = board_.PlainDraw;
-    if (object->GetBounds().Inflated(30).Intersects(clip)) object->Paint(canvas);
+    object->Paint(canvas);
     object->PlainDraw = false;
   }
 }
 
-void TPlatineView::PaintBoard(TCanvas& canvas) const {
+void TPlatineView::PaintObjects(TCanvas& canvas) const { PaintObjects(canvas, TPaintArea(QRegion())); }
+
+void TPlatineView::PaintBoard(TCanvas& canvas) const { PaintBoard(canvas, TPaintArea(QRegion())); }
+
+void TPlatineView::PaintBoard(TCanvas& canvas, const TPaintArea& area) const {
   if (board_.NoPaint) return;
   const TPlatine& root = *board_.RootBoard;
   canvas.Brush = {root.RunLook ? RGB(234, 236, 239) : AppPalette[1], bsSolid};
   canvas.FillRect({0, 0, BoardWidth, BoardHeight});
   if (root.ShowGrid && !root.RunLook) DrawGrid(canvas);
-  PaintObjects(canvas);
+  PaintObjects(canvas, area);
 }
 
-void TPlatineView::paintEvent(QPaintEvent*) {
+void TPlatineView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::TextAntialiasing);
   TCanvas canvas(painter);
   SetMapping(canvas);
-  PaintBoard(canvas);
+  // Qt clips to the rectangles of the region; only objects meeting one of them are drawn.
+  PaintBoard(canvas, TPaintArea(event->region()));
   if (board_.RubberBand) board_.RubberBand->Paint(canvas);
   if (board_.TempLine) board_.TempLine->Paint(canvas);
   if (board_.Crosshair) board_.Crosshair->Paint(canvas);

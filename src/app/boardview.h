@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class TCanvas;
+class TPaintArea;
 
 // Board size and grid in board units.
 constexpr int BoardWidth = TPlatine::BoardWidth;
@@ -91,6 +93,8 @@ public:
   // Paints background, grid (unless running) and objects onto any canvas that
   // already carries this view's mapping.
   void PaintBoard(TCanvas& canvas) const;
+  // Areas asked for by RepaintObject and not yet handed to Qt.
+  void FlushDirtyAreas();
   // Paints the board's objects alone onto a canvas with any mapping (printing).
   void PaintObjects(TCanvas& canvas) const;
 
@@ -123,6 +127,8 @@ private:
   // Runs f with a canvas carrying this view's mapping, for hit tests.
   template <class F> auto WithHitCanvas(F f) const;
   void DrawGrid(TCanvas& canvas) const;
+  void PaintBoard(TCanvas& canvas, const TPaintArea& area) const;
+  void PaintObjects(TCanvas& canvas, const TPaintArea& area) const;
   QSize BoardPixels() const;
 
   TPlatine& board_;
@@ -138,4 +144,5 @@ private:
   bool fitPending_ = false; // see ZoomToObjectsUntilUsed
   bool placeFromPalette_ = false;
   QTimer editTimer_;
+  std::vector<QRect> dirty_; // device areas to repaint
 };

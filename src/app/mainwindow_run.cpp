@@ -18,9 +18,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <chrono>
 #include <functional>
 
 namespace {
+
+// The longest an event waits beyond the 17-step cadence of the run loop.
+constexpr std::chrono::microseconds EventLatency{500};
 
 // Hands the mouse moves over a widget to a handler.
 class TMouseMoveFilter final : public QObject {
@@ -141,12 +145,19 @@ void TForm1::StartSimulation() {
   }
 
   const QPointer<TForm1> self(this);
+  // Letting events in costs microseconds even when none are waiting, more than
+  // 17 steps of a small circuit. Qt can't tell cheaply whether any are, so the
+  // call is made at the 17-step cadence once EventLatency has passed since the
+  // last one: no event waits longer than that beyond the 17 steps.
+  using clock = std::chrono::steady_clock;
+  auto nextEvents = clock::now();
   try {
     while (SimRunning) {
       root.SimulationStep();
-      if (root.StepCounter % 17 == 0) {
+      if (root.StepCounter % 17 == 0 && clock::now() >= nextEvents) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!self) return; // the window went away with the program
+        nextEvents = clock::now() + EventLatency;
       }
     }
   } catch (const std::exception& e) {

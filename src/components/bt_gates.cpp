@@ -67,8 +67,7 @@ void TBTInverter::Calculate() { SetOutputBool(0, !GetInputBool(0)); }
 void TBTInverter::SetInputNames() { ClearLabels(Inputs); }
 void TBTInverter::SetOutputNames() { ClearLabels(Outputs); }
 
-void TBTInverter::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+void TBTInverter::PaintSymbol(TCanvas& canvas) {
   PaintGlyph(*this, canvas, 48, -10, -34, "1");
   NegationStroke(*this, canvas);
 }
@@ -106,10 +105,7 @@ constexpr TTypeInfo AndInfo{.ClassName = "TBTAnd",
 TBTAnd::TBTAnd() { ApplyTypeInfo(*this, AndInfo); }
 const char* TBTAnd::ClassName() const { return AndInfo.ClassName; }
 void TBTAnd::Calculate() { SetOutputBool(0, AllHigh(*this)); }
-void TBTAnd::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
-  AndGlyph(*this, canvas);
-}
+void TBTAnd::PaintSymbol(TCanvas& canvas) { AndGlyph(*this, canvas); }
 
 constexpr TTypeInfo NandInfo{.ClassName = "TBTNand",
                              .Prefix = "NAND",
@@ -122,8 +118,7 @@ constexpr TTypeInfo NandInfo{.ClassName = "TBTNand",
 TBTNand::TBTNand() { ApplyTypeInfo(*this, NandInfo); }
 const char* TBTNand::ClassName() const { return NandInfo.ClassName; }
 void TBTNand::Calculate() { SetOutputBool(0, !AllHigh(*this)); }
-void TBTNand::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+void TBTNand::PaintSymbol(TCanvas& canvas) {
   AndGlyph(*this, canvas);
   NegationStroke(*this, canvas);
 }
@@ -139,10 +134,7 @@ constexpr TTypeInfo OrInfo{.ClassName = "TBTOr",
 TBTOr::TBTOr() { ApplyTypeInfo(*this, OrInfo); }
 const char* TBTOr::ClassName() const { return OrInfo.ClassName; }
 void TBTOr::Calculate() { SetOutputBool(0, AnyHigh(*this)); }
-void TBTOr::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
-  OrGlyph(*this, canvas);
-}
+void TBTOr::PaintSymbol(TCanvas& canvas) { OrGlyph(*this, canvas); }
 
 constexpr TTypeInfo NorInfo{.ClassName = "TBTNor",
                             .Prefix = "NOR",
@@ -155,8 +147,7 @@ constexpr TTypeInfo NorInfo{.ClassName = "TBTNor",
 TBTNor::TBTNor() { ApplyTypeInfo(*this, NorInfo); }
 const char* TBTNor::ClassName() const { return NorInfo.ClassName; }
 void TBTNor::Calculate() { SetOutputBool(0, !AnyHigh(*this)); }
-void TBTNor::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+void TBTNor::PaintSymbol(TCanvas& canvas) {
   OrGlyph(*this, canvas);
   NegationStroke(*this, canvas);
 }
@@ -172,8 +163,7 @@ constexpr TTypeInfo ExorInfo{.ClassName = "TBTExor",
 TBTExor::TBTExor() { ApplyTypeInfo(*this, ExorInfo); }
 const char* TBTExor::ClassName() const { return ExorInfo.ClassName; }
 void TBTExor::Calculate() { SetOutputBool(0, OddHigh(*this)); }
-void TBTExor::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+void TBTExor::PaintSymbol(TCanvas& canvas) {
   PaintGlyph(*this, canvas, 60, -5, -30, "1");
   PaintGlyph(*this, canvas, 40, -28, -20, "=");
 }

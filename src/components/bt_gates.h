@@ -8,7 +8,7 @@ class TBTInverter final : public TGrundBT {
 public:
   TBTInverter();
   const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
   void SetInputNames() override;
   void SetOutputNames() override;
@@ -29,7 +29,7 @@ class TBTAnd final : public TBTGate {
 public:
   TBTAnd();
   const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
 };
 
@@ -37,7 +37,7 @@ class TBTNand final : public TBTGate {
 public:
   TBTNand();
   const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
 };
 
@@ -45,7 +45,7 @@ class TBTOr final : public TBTGate {
 public:
   TBTOr();
   const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
 };
 
@@ -53,7 +53,7 @@ class TBTNor final : public TBTGate {
 public:
   TBTNor();
   const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
 };
 
@@ -61,7 +61,7 @@ class TBTExor final : public TBTGate {
 public:
   TBTExor();
   const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
 };
 

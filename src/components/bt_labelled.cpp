@@ -28,7 +28,7 @@ TBTLabelled::TBTLabelled(const TTypeInfo& info, const TSymbolInfo& symbol)
 void TBTLabelled::SetInputNames() { LabelPins(Inputs, symbol_.InputLabels, false); }
 void TBTLabelled::SetOutputNames() { LabelPins(Outputs, symbol_.OutputLabels, true); }
 
-void TBTLabelled::Paint(TCanvas& canvas) {
-  TBTTyped::Paint(canvas);
+void TBTLabelled::PaintSymbol(TCanvas& canvas) {
+  TBTTyped::PaintSymbol(canvas);
   if (symbol_.ClockInput >= 0 && symbol_.ClockInput < InputCount) DrawClockMark(canvas, symbol_.ClockInput);
 }

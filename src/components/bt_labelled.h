@@ -22,7 +22,7 @@ void LabelPins(std::vector<TPinRec>& pins, const char* labels, bool numberedFrom
 
 class TBTLabelled : public TBTTyped {
 public:
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void SetInputNames() override;
   void SetOutputNames() override;
 

@@ -20,8 +20,7 @@ TBTTyped::TBTTyped(const TTypeInfo& info, const char* symbol, const char* symbol
 
 const char* TBTTyped::ClassName() const { return Info.ClassName; }
 
-void TBTTyped::Paint(TCanvas& canvas) {
-  TGrundBT::Paint(canvas);
+void TBTTyped::PaintSymbol(TCanvas& canvas) {
   if (symbol_) PaintCaption(canvas, Tr(symbol_, symbolEn_ ? symbolEn_ : symbol_), NameColour);
 }
 

@@ -34,7 +34,7 @@ void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info);
 class TBTTyped : public TGrundBT {
 public:
   const char* ClassName() const override;
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
 
 protected:

@@ -34,8 +34,8 @@ constexpr int MaxNameLength = 255;
 TBTSound::TBTSound() : TBTLabelled(SoundInfo, SoundSymbol) {}
 
 // A loudspeaker: the magnet and the cone, in the body centre.
-void TBTSound::Paint(TCanvas& canvas) {
-  TBTLabelled::Paint(canvas);
+void TBTSound::PaintSymbol(TCanvas& canvas) {
+  TBTLabelled::PaintSymbol(canvas);
   const int cx = Body.Left + Body.Width() / 2, cy = Body.Top + Body.Height() / 2;
   const TColor colour = Selected ? clRed : NameColour;
   canvas.Pen = {colour, 2, psSolid, pmCopy};

@@ -6,7 +6,7 @@
 class TBTSound final : public TBTLabelled {
 public:
   TBTSound();
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
   void Reset() override;
   void SaveToStream(TWriter& writer) override;

@@ -37,8 +37,8 @@ TBTMasse::TBTMasse() : TBTTyped(MasseInfo) { ApplyTypeInfo(*this, MasseInfo); }
 void TBTMasse::Reset() { SetOutputBool(0, false); }
 void TBTMasse::SetOutputNames() { ClearLabels(Outputs); }
 
-void TBTMasse::Paint(TCanvas& canvas) {
-  TBTTyped::Paint(canvas);
+void TBTMasse::PaintSymbol(TCanvas& canvas) {
+  TBTTyped::PaintSymbol(canvas);
   const int cx = Body.Left + Body.Width() / 2, cy = Body.Top + Body.Height() / 2;
   canvas.Brush = {Selected ? clRed : NameColour, bsSolid};
   canvas.FillRect({cx - 3, cy - 24, cx + 3, cy + 6});
@@ -49,8 +49,8 @@ TBTVcc::TBTVcc() : TBTTyped(VccInfo) { ApplyTypeInfo(*this, VccInfo); }
 void TBTVcc::Reset() { SetOutputBool(0, true); }
 void TBTVcc::SetOutputNames() { ClearLabels(Outputs); }
 
-void TBTVcc::Paint(TCanvas& canvas) {
-  TBTTyped::Paint(canvas);
+void TBTVcc::PaintSymbol(TCanvas& canvas) {
+  TBTTyped::PaintSymbol(canvas);
   PaintGlyph(*this, canvas, 80, -22, -38, "+");
 }
 
@@ -69,8 +69,8 @@ void TBTStop::Calculate() {
   if (CoreHooks().StopRequested) CoreHooks().StopRequested();
 }
 
-void TBTStop::Paint(TCanvas& canvas) {
-  TBTTyped::Paint(canvas);
+void TBTStop::PaintSymbol(TCanvas& canvas) {
+  TBTTyped::PaintSymbol(canvas);
   PaintGlyph(*this, canvas, 35, -40, -34, "STOP");
 }
 

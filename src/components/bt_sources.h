@@ -9,7 +9,7 @@
 class TBTMasse final : public TBTTyped {
 public:
   TBTMasse();
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Reset() override;
   void SetOutputNames() override;
 };
@@ -17,7 +17,7 @@ public:
 class TBTVcc final : public TBTTyped {
 public:
   TBTVcc();
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Reset() override;
   void SetOutputNames() override;
 };
@@ -27,7 +27,7 @@ public:
 class TBTStop final : public TBTTyped {
 public:
   TBTStop();
-  void Paint(TCanvas& canvas) override;
+  void PaintSymbol(TCanvas& canvas) override;
   void Calculate() override;
   void Reset() override;
   void SetInputNames() override;

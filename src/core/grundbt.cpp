@@ -3,7 +3,27 @@
 
 #include "core/globals.h"
 
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+// While a circuit runs, nothing of a component's body changes; painted over and
+// over by the level display, its gradient and texts come from a picture made
+// once at the current zoom. The canvas state the drawing leaves is kept too, so
+// that a type drawing on after TGrundBT::Paint finds what it would without it.
+struct TGrundBT::TArtworkCache {
+  int windowExt = 0, viewportExt = 0;
+  TRect body;
+  QPoint at; // the picture's top-left, device pixels without the origin
+  QImage image;
+  TPen pen;
+  TBrush brush;
+  TFont font;
+  TPoint penPos;
+};
+
 TGrundBT::TGrundBT() = default;
+TGrundBT::~TGrundBT() = default;
 
 void TGrundBT::Paint(TCanvas& canvas) {
   canvas.Pen = {clBlack, 3, psSolid, pmCopy};
@@ -17,7 +37,13 @@ void TGrundBT::Paint(TCanvas& canvas) {
     DrawPin(canvas, pin, false);
   canvas.Font.Style = 0;
   if (ShowLevels) DrawAllPinStates(canvas);
+  PaintArtwork(canvas);
+  if (ShowStates) DrawPinStates(canvas);
+}
 
+void TGrundBT::PaintSymbol(TCanvas&) {}
+
+void TGrundBT::DrawArtwork(TCanvas& canvas) {
   FillBody(canvas);
   canvas.Pen = {Selected ? clRed : clGray, 3, psSolid, pmCopy};
   canvas.Brush.Style = bsClear;
@@ -37,7 +63,51 @@ void TGrundBT::Paint(TCanvas& canvas) {
     MarkPin(canvas, i, true);
   for (int j = 0; j < OutputCount; ++j)
     MarkPin(canvas, j, false);
-  if (ShowStates) DrawPinStates(canvas);
+  PaintSymbol(canvas);
+}
+
+void TGrundBT::PaintArtwork(TCanvas& canvas) {
+  // Printing, the print preview and the editor draw directly: there the look may change at any time.
+  if (!SimRunning || PlainDraw || !ScreenDrawing) {
+    artwork_.reset();
+    return DrawArtwork(canvas);
+  }
+  const int w = canvas.WindowExt(), v = canvas.ViewportExt();
+  const QPoint origin = canvas.Origin();
+  TArtworkCache* cache = artwork_.get();
+  if (!cache || cache->windowExt != w || cache->viewportExt != v || !(cache->body == Body)) {
+    artwork_ = std::make_unique<TArtworkCache>();
+    cache = artwork_.get();
+    cache->windowExt = w;
+    cache->viewportExt = v;
+    cache->body = Body;
+    // Room for the outline, bubbles, strokes beside the body and a designator wider than it.
+    const TRect area{Body.Left - 120, Body.Top - 40, Body.Right + 120, Body.Bottom + 40};
+    canvas.SetMapping(w, v, {});
+    const QPoint a = canvas.LPtoDP({area.Left, area.Top}), b = canvas.LPtoDP({area.Right, area.Bottom});
+    canvas.SetMapping(w, v, origin);
+    cache->at = a;
+    cache->image = QImage(QSize(std::max(1, b.x() - a.x()), std::max(1, b.y() - a.y())),
+                          QImage::Format_ARGB32_Premultiplied);
+    cache->image.fill(Qt::transparent);
+    QPainter painter(&cache->image);
+    painter.setRenderHints(canvas.Painter().renderHints());
+    TCanvas picture(painter);
+    picture.SetMapping(w, v, -a);
+    picture.Pen = canvas.Pen;
+    picture.Brush = canvas.Brush;
+    picture.Font = canvas.Font;
+    DrawArtwork(picture);
+    cache->pen = picture.Pen;
+    cache->brush = picture.Brush;
+    cache->font = picture.Font;
+    cache->penPos = picture.PenPos();
+  }
+  canvas.Painter().drawImage(origin + cache->at, cache->image);
+  canvas.Pen = cache->pen;
+  canvas.Brush = cache->brush;
+  canvas.Font = cache->font;
+  canvas.MoveTo(cache->penPos.x, cache->penPos.y);
 }
 
 void TGrundBT::FillBody(TCanvas& canvas) {

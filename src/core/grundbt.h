@@ -4,9 +4,12 @@
 
 #include "core/iobauteil.h"
 
+#include <memory>
+
 class TGrundBT : public TIOBauteil {
 public:
   TGrundBT();
+  ~TGrundBT() override;
 
   void Paint(TCanvas& canvas) override;
   virtual void DrawPin(TCanvas& canvas, const TPinRec& pin, bool isInput);
@@ -15,6 +18,11 @@ public:
   virtual void DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red);
   virtual void DrawPinStates(TCanvas& canvas);
   virtual void DrawPinState(TCanvas& canvas, const TPinRec& pin, bool isInput, bool high);
+
+  // The type's own drawing in and at its body that stays as it is during a run
+  // (glyphs, body texts, clock wedges); drawn after the inversion bubbles and, while running, from
+  // the artwork cache. Drawing that shows values belongs in Paint.
+  virtual void PaintSymbol(TCanvas& canvas);
 
   void DrawAllPinStates(TCanvas& canvas);
   void DrawClockMark(TCanvas& canvas, int inputIndex);
@@ -27,4 +35,11 @@ public:
 protected:
   bool IsLeftSide(bool isInput) const { return isInput != Mirrored; }
   bool InputHigh(int i) const;
+
+private:
+  struct TArtworkCache;
+  // Body, designator, inversion bubbles and symbol.
+  void DrawArtwork(TCanvas& canvas);
+  void PaintArtwork(TCanvas& canvas);
+  std::unique_ptr<TArtworkCache> artwork_;
 };

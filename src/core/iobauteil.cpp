@@ -36,35 +36,37 @@ Extended TIOBauteil::GetInputLevel(int i) const {
 
 // A shared net carries the wired OR of logic outputs, the sum of analog ones;
 // every output cell of the net receives the combined value.
-void TIOBauteil::WriteOutput(int i, Extended v, bool logic) {
-  TPinRec& pin = Outputs[i];
-  if (pin.NetOutputs.size() < 2) {
-    *pin.Cell = v;
-    return;
-  }
+void TIOBauteil::WriteSharedLevel(TPinRec& pin, bool high) {
+  StoreLevel(pin.Driven, high);
+  bool any = false;
+  for (const TPinRec* q : pin.NetOutputs)
+    if (q->Driven > LogicThreshold) {
+      any = true;
+      break;
+    }
+  StoreLevel(*pin.Cell, any);
+  for (TPinRec* q : pin.NetOutputs)
+    StoreLevel(*q->Cell, any);
+}
+
+void TIOBauteil::WriteSharedValue(TPinRec& pin, Extended v) {
   pin.Driven = v;
   Extended net = 0.0L;
-  if (logic) {
-    for (const TPinRec* q : pin.NetOutputs)
-      if (q->Driven > LogicThreshold) {
-        net = LogicHigh;
-        break;
-      }
-  } else {
-    for (const TPinRec* q : pin.NetOutputs)
-      net += q->Driven;
-  }
+  for (const TPinRec* q : pin.NetOutputs)
+    net += q->Driven;
   *pin.Cell = net;
   for (TPinRec* q : pin.NetOutputs)
     *q->Cell = net;
 }
 
-void TIOBauteil::SetOutputBool(int i, bool b) {
-  if (OutputInverted[i]) b = !b;
-  WriteOutput(i, b ? LogicHigh : LogicLow, true);
+void TIOBauteil::SetOutputValue(int i, Extended v) {
+  TPinRec& pin = Outputs[i];
+  if (OutputInverted[i]) v = -v;
+  if (pin.NetOutputs.size() < 2)
+    *pin.Cell = v;
+  else
+    WriteSharedValue(pin, v);
 }
-
-void TIOBauteil::SetOutputValue(int i, Extended v) { WriteOutput(i, OutputInverted[i] ? -v : v, false); }
 
 void TIOBauteil::ClearNetLinks() {
   std::fill(InputCells.begin(), InputCells.end(), nullptr);

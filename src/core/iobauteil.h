@@ -4,20 +4,22 @@
 
 #include "core/bauteil.h"
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
 class TSegment;
 class TFrontElementLink;
 
+// The fields a step writes through come first, in one cache line.
 struct TPinRec {
-  int32_t X = 0, Y = 0; // pin tip in board units
-  QString Name;         // at most 10 characters; "/" active low, "|" edge triggered
-  bool Connected = false;
-  TSegment* Stub = nullptr;         // zero-length segment at the tip, owned by the board
+  Extended* Cell = nullptr;         // this output's value cell
   std::vector<TPinRec*> NetOutputs; // outputs sharing this output's net, itself included
   Extended Driven = 0.0L;           // what this output itself drives on a shared net
-  Extended* Cell = nullptr;         // this output's value cell
+  int32_t X = 0, Y = 0;             // pin tip in board units
+  QString Name;                     // at most 10 characters; "/" active low, "|" edge triggered
+  bool Connected = false;
+  TSegment* Stub = nullptr; // zero-length segment at the tip, owned by the board
 };
 
 class TIOBauteil : public TBauteil {
@@ -43,11 +45,12 @@ public:
   void LoadFromStream(TReader& reader, int fileVersion) override;
   QString GetInfoText() const override;
 
-  // Signal rules.
+  // Signal rules. Inline, with the logic levels passed as bits, because every
+  // component calls them on every step.
   bool GetInputBool(int i) const {
     const Extended* cell = InputCells[i];
-    const bool high = cell ? *cell >= LogicThreshold : true;
-    return InputInverted[i] ? !high : high;
+    const bool high = cell ? IsHigh(*cell) : true;
+    return high != (InputInverted[i] != 0);
   }
   Extended GetInputValue(int i) const {
     const Extended* cell = InputCells[i];
@@ -55,8 +58,37 @@ public:
     return InputInverted[i] ? -v : v;
   }
   Extended GetInputLevel(int i) const;
-  void SetOutputBool(int i, bool b);
+  void SetOutputBool(int i, bool b) {
+    TPinRec& pin = Outputs[i];
+    const bool high = b != (OutputInverted[i] != 0);
+    if (pin.NetOutputs.size() < 2)
+      StoreLevel(*pin.Cell, high);
+    else
+      WriteSharedLevel(pin, high);
+  }
   void SetOutputValue(int i, Extended v);
+
+  // v >= LogicThreshold, with the two exact logic levels told apart by their bits.
+  static bool IsHigh(const Extended& v) {
+    uint64_t mantissa;
+    uint16_t exponent;
+    std::memcpy(&mantissa, &v, 8);
+    std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + 8, 2);
+    const bool high = mantissa == HighMantissa && exponent == HighExponent;
+    const bool low = mantissa == 0 && exponent == 0;
+    if (high || low) [[likely]]
+      return high;
+    return v >= LogicThreshold;
+  }
+  // Writes LogicHigh or LogicLow as bits, without a trip through the x87 unit.
+  static void StoreLevel(Extended& cell, bool high) {
+    if (high) {
+      std::memcpy(&cell, &HighMantissa, 8);
+      std::memcpy(reinterpret_cast<char*>(&cell) + 8, &HighExponent, 2);
+    } else {
+      std::memset(&cell, 0, 10);
+    }
+  }
 
   void UpdateGeometry();
   void SetMirrored(bool mirrored);
@@ -66,13 +98,16 @@ public:
   // reads a stale or deleted cell outside a run.
   void ClearNetLinks();
 
-  int32_t X = 300, Y = 300;
+  // What the signal rules read on every step comes first, in few cache lines.
   int32_t InputCount = 0, OutputCount = 0;
-  TRect Body;
-  std::vector<TPinRec> Inputs, Outputs;
   std::vector<Extended*> InputCells;
+  std::vector<uint8_t> InputInverted;
+  std::vector<TPinRec> Outputs;
+  std::vector<uint8_t> OutputInverted;
   std::vector<Extended> OutputCells;
-  std::vector<uint8_t> InputInverted, OutputInverted;
+  std::vector<TPinRec> Inputs;
+  int32_t X = 300, Y = 300;
+  TRect Body;
   QString ElementClass; // string[20]
   TFrontElementLink* Element = nullptr;
   QString DesignatorPrefix; // string[10]
@@ -84,7 +119,12 @@ public:
   TColor NameColour = 0;
 
 private:
-  void WriteOutput(int i, Extended v, bool logic);
+  // LogicHigh, 5.0, in the x87 format: 1.25 * 2^2.
+  static constexpr uint64_t HighMantissa = 0xA000000000000000ull;
+  static constexpr uint16_t HighExponent = 0x4001;
+  // Outputs that share a net with others: the wired OR, the analog sum.
+  static void WriteSharedLevel(TPinRec& pin, bool high);
+  static void WriteSharedValue(TPinRec& pin, Extended v);
 };
 
 // Pin counts beyond this are refused when reading, so bad data can't allocate without bound.

@@ -144,7 +144,11 @@ private:
   void InstallHandlers(TBauteil& object);
   void InstallMacroHooks(TMakro& macro);
   void Repaint(TBauteil& object);
+  bool RefreshDue();
   bool preparing_ = false;
+  // The root's refresh cadence (RefreshDue).
+  bool refreshDue_ = false;
+  int32_t phaseRate_ = 0, phaseCounter_ = 0, refreshEvery_ = 1, phase_ = 0;
 
   // ---- Wire tidying (tidy.cpp), undo and redo (undo.cpp), drawing aids (xordraw.h) ----
 public:

@@ -229,15 +229,39 @@ void TPlatine::StartSimulation() {
 
 void TPlatine::SimulationStep() {
   TPlatine* root = RootBoard;
-  if (root == this) ++StepCounter;
-  for (TIOBauteil* c : CalcList)
-    c->Calculate();
+  if (root == this) {
+    ++StepCounter;
+    refreshDue_ = RefreshDue();
+  }
+  // Components lie all over the heap: their objects are fetched a few ahead.
+  const size_t count = CalcList.size();
+  TIOBauteil* const* list = CalcList.data();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + 4 < count) __builtin_prefetch(list[k + 4]);
+    list[k]->Calculate();
+  }
   for (TMakro* m : MacroList)
     m->InnerBoard->SimulationStep();
-  if (root->StepRate > 60 && root->StepCounter % (root->StepRate / 57) == 0 && IsShown()) {
+  if (root->refreshDue_ && IsShown()) {
     if (root->ShowLevels) RefreshNets();
     if (root->ShowStates) RefreshComponents();
   }
+}
+
+// StepCounter is a multiple of (StepRate div 57), with a known rate above 60.
+// The remainder is counted along instead of divided out on every step; it is
+// worked out afresh whenever the counter or the rate was set from outside.
+bool TPlatine::RefreshDue() {
+  if (StepRate <= 60) return false;
+  if (StepRate != phaseRate_ || StepCounter != phaseCounter_ + 1) {
+    phaseRate_ = StepRate;
+    refreshEvery_ = StepRate / 57;
+    phase_ = StepCounter % refreshEvery_;
+  } else if (++phase_ == refreshEvery_) {
+    phase_ = 0;
+  }
+  phaseCounter_ = StepCounter;
+  return phase_ == 0;
 }
 
 void TPlatine::TimerTick() {

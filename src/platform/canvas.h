@@ -89,6 +89,9 @@ public:
   // logical (0,0) lies at device `origin`.
   void SetMapping(int windowExt, int viewportExt, QPoint origin = {});
   void ResetMapping();
+  int WindowExt() const { return windowExt_; }
+  int ViewportExt() const { return viewportExt_; }
+  QPoint Origin() const { return origin_; }
   QPoint LPtoDP(TPoint p) const;
   TPoint DPtoLP(QPoint p) const;
   // The clip rectangle in logical units (the whole device when nothing clips).

@@ -2,6 +2,7 @@
 // it paints for an idle and for a running board, and the mouse where it zooms.
 #include "app/boardview.h"
 
+#include "components/bt_gates.h"
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,6 +341,95 @@ TEST_F(BoardViewTest, ScrollingByTheUserEndsBandAndHoverHint) {
   view.SetScroll(300, 300);
   EXPECT_TRUE(hints.isEmpty());
   CoreHooks().ShowHint = nullptr;
+}
+
+// Counts how often the view paints it.
+class TPaintCounter final : public TGrundBT {
+public:
+  TPaintCounter() {
+    SetInputCount(1);
+    SetOutputCount(1);
+  }
+  const char* ClassName() const override { return "TPaintCounter"; }
+  void Paint(TCanvas& canvas) override {
+    ++Paints;
+    TGrundBT::Paint(canvas);
+  }
+  int Paints = 0;
+};
+
+// While running, the level refresh asks for many scattered areas at once: only
+// the objects inside them are painted again, not those in their bounding box.
+TEST_F(BoardViewTest, ARunRepaintsOnlyTheObjectsOfTheChangedAreas) {
+  view.resize(700, 500);
+  view.SetZoom(1);
+  view.SetScroll(0, 0);
+  std::vector<TPaintCounter*> grid;
+  for (int k = 0; k < 30; ++k)
+    grid.push_back(&Place<TPaintCounter>(board, 300 + (k % 6) * 1400, 300 + (k / 6) * 1400));
+  view.show();
+  const bool wasRunning = SimRunning;
+  SimRunning = true;
+  for (const int every : {29, 3}) { // two areas, then ten
+    QCoreApplication::processEvents();
+    for (TPaintCounter* c : grid)
+      c->Paints = 0;
+    for (size_t k = 0; k < grid.size(); k += every)
+      view.RepaintObject(*grid[k]);
+    for (int round = 0; round < 50 && grid[0]->Paints == 0; ++round) {
+      QCoreApplication::processEvents();
+      QTest::qWait(5);
+    }
+    for (size_t k = 0; k < grid.size(); ++k)
+      EXPECT_EQ(grid[k]->Paints, k % every == 0 ? 1 : 0) << "every " << every << ", object " << k;
+  }
+  SimRunning = wasRunning;
+}
+
+// Pixels that differ by more than a rounding step of text smoothing.
+int Differences(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      n += std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+           std::abs(qBlue(p) - qBlue(q)) > 2;
+    }
+  return n;
+}
+
+// While running, bodies, designators, bubbles and glyphs come from a cache made
+// at the current zoom: the board looks as drawn directly, at any scroll and zoom.
+TEST_F(BoardViewTest, ArtworkFromTheCacheLooksAsDrawnDirectly) {
+  auto& nand = Place<TBTNand>(board, 300, 300);
+  nand.InputInverted[1] = 1;
+  nand.OutputInverted[0] = 1;
+  Place<TBTExor>(board, 900, 300).SetInputCount(5);
+  Place<TBTInverter>(board, 300, 900).SetMirrored(true);
+  Place<TBTOr>(board, 900, 900);
+  board.StartSimulation();
+  board.SetShowLevels(true);
+  board.SetDisplayFlag(true);
+  const bool wasRunning = SimRunning;
+  SimRunning = true;
+  board.SimulationStep();
+  const struct {
+    double zoom;
+    int x, y;
+  } views[] = {{5, 0, 0}, {5, 37, 11}, {2.3, 0, 0}, {11, 300, 250}};
+  for (const auto& v : views) {
+    view.SetZoom(v.zoom);
+    view.SetScroll(v.x, v.y);
+    ScreenDrawing = 0; // as for the printer: no cache
+    const QImage direct = Paint();
+    ScreenDrawing = 1;
+    const QImage made = Paint();
+    const QImage reused = Paint();
+    EXPECT_EQ(Differences(made, direct), 0) << v.zoom << " " << v.x;
+    EXPECT_EQ(Differences(reused, direct), 0) << v.zoom << " " << v.x;
+  }
+  SimRunning = wasRunning;
+  board.StopSimulation();
 }
 
 TEST_F(BoardViewTest, ViewIsTheBoardsWhileItLives) {

@@ -170,6 +170,35 @@ TEST(Refresh, CadenceFollowsTheMeasuredRate) {
   }
 }
 
+// The main window resets the counter every second and sets the rate once; the
+// refresh follows "counter is a multiple of rate div 57" through both, on the
+// root and on a visible inner board alike.
+TEST(Refresh, CadenceHoldsWhenCounterAndRateAreSetFromOutside) {
+  TPlatine board;
+  CountingView view, innerView;
+  board.View = &view;
+  Place<TTestSource>(board, 0, 0);
+  TMakro& macro = PlaceMacro(board, 600, 0, 2);
+  macro.InnerBoard->View = &innerView;
+  board.ShowLevels = true;
+  board.StartSimulation();
+  int expected = 0;
+  const struct {
+    int steps, resetTo, rate;
+  } phases[] = {{500, -1, 0}, {700, 0, 5700}, {333, 0, 5700}, {250, 17, 5700}, {400, -1, 1140}, {90, 0, 61}};
+  for (const auto& phase : phases) {
+    if (phase.resetTo >= 0) board.StepCounter = phase.resetTo;
+    board.StepRate = phase.rate;
+    for (int k = 0; k < phase.steps; ++k) {
+      board.SimulationStep();
+      expected += board.StepRate > 60 && board.StepCounter % (board.StepRate / 57) == 0;
+    }
+  }
+  EXPECT_GT(expected, 20);
+  EXPECT_EQ(view.updates, expected);
+  EXPECT_EQ(innerView.updates, expected);
+}
+
 TEST(Refresh, PinStatesAloneFollowLevelChanges) {
   // Each display on its own, and both: a component whose pins change level repaints.
   struct Case {
