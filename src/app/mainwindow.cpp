@@ -12,6 +12,8 @@
 #include "components/dialogs_shared.h"
 #include "controls/ctlhitimer.h"
 #include "controls/ctltimerpool.h"
+#include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
 #include "core/btpin.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -151,6 +153,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
 
   CreateActions();
   CreateMenus();
+  CreateFrontPanel();
   CreateToolBars();
   CreateRunPanel();
   InstallRoot(CreateBoard());
@@ -366,7 +369,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   try {
     if (RuntimeMode && frontPanel_.cb_Setup) {
       compiling_ = true;
-      SaveProjectFile(ProgramDir + QStringLiteral("comp.mod"), *root_, frontPanel_, true);
+      SaveProjectFile(ProgramDir + QStringLiteral("comp.mod"), *root_, frontPlatte_->Record(), true,
+                      &frontPlatte_->RootDesign());
       compiling_ = false;
     }
     if (!RuntimeMode) {

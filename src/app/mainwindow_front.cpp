@@ -1,0 +1,95 @@
+// The main window and the front panel: the window, its commands, the elements
+// of components as they are placed, read, written and deleted, and the run look.
+#include "app/mainwindow.h"
+#include "core/globals.h"
+#include "core/iobauteil.h"
+#include "core/platine.h"
+#include "core/sprachen.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_schalter.h"
+#include "frontpanel/frontplatte.h"
+
+#include <QMenuBar>
+#include <QTabBar>
+
+namespace {
+
+[[noreturn]] void FailElement(const TIOBauteil& component) {
+  throw EStreamError(QStringLiteral("%1: front-panel element \"%2\" can't be read")
+                         .arg(QLatin1String(component.ClassName()), component.ElementClass));
+}
+
+} // namespace
+
+void TForm1::CreateFrontPanel() {
+  frontPlatte_ = new TFrontplatte(this);
+  frontPlatte_->OnStop = [this] { FrontPanelStopRequest(); };
+  frontPlatte_->OnStart = [this] { FrontPanelStartRequest(); };
+  TDesign& design = frontPlatte_->RootDesign();
+  design.OnBeforeChange = [this] { CurrentBoard().BeforeChange(); };
+  design.OnModified = [] { BoardModified = true; };
+
+  SB_Front = NewAction("SB_Front", Tr("Frontplatte anzeigen (F12)", "Show front panel"));
+  connect(SB_Front, &QAction::triggered, this, [this] { ShowFrontPanel(); });
+  FPAnzeigen = NewAction("FPAnzeigen", Tr("&Anzeigen", "&Show"), QKeySequence(Qt::Key_F12));
+  connect(FPAnzeigen, &QAction::triggered, this, [this] { ShowFrontPanel(); });
+  Frontplatte1 = new QMenu(Tr("&Frontplatte", "&Front panel"), this);
+  Frontplatte1->setObjectName(QStringLiteral("Frontplatte1"));
+  Frontplatte1->addAction(FPAnzeigen);
+  menuBar()->insertMenu(Option->menuAction(), Frontplatte1);
+}
+
+void TForm1::ShowFrontPanel() {
+  frontPlatte_->show();
+  frontPlatte_->raise();
+  frontPlatte_->activateWindow();
+}
+
+void TForm1::FrontPanelRunLook(bool run) {
+  TDesign& design = frontPlatte_->RootDesign();
+  if (!run) {
+    frontPlatte_->SetRunMode(false);
+    return;
+  }
+  design.Deselect(-1);
+  design.RestoreZOrder();
+  frontPlatte_->SetRunMode(true);
+  if (!frontPlatte_->Options().cb_AutoSave) design.ApplyState();
+  design.Reset();
+  // Shown, not activated: the keys of the main window keep working.
+  frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  frontPlatte_->show();
+  frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void TForm1::AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader) {
+  TDesign& design = frontPlatte_->RootDesign();
+  TFP_Element* element = nullptr;
+  if (!component.ElementClass.isEmpty() && !board.LibraryMode) {
+    element = design.AddElement(component.ElementClass);
+    if (!element)
+      throw EStreamError(QStringLiteral("%1: unknown front-panel element class \"%2\"")
+                             .arg(QLatin1String(component.ClassName()), component.ElementClass));
+    component.Element = element;
+    element->SetCaption(component.DesignatorPrefix + QString::number(component.ComponentNumber));
+    if (auto* sw = dynamic_cast<TBTSwitchBase*>(&component); sw && sw->IsPushButton())
+      static_cast<TSchalter*>(element)->SetTaster(true);
+  }
+  if (reader.ReadBoolean()) {
+    if (!element) FailElement(component);
+    design.ReadElement(element, reader, fileVersion);
+    if (element->FrontplattenNR >= frontPlatte_->Tabs().count()) frontPlatte_->CheckeFrontplattenNummern();
+  }
+}
+
+void TForm1::WriteFrontElement(TIOBauteil& component, TWriter& writer) {
+  auto* element = static_cast<TFP_Element*>(component.Element);
+  frontPlatte_->RootDesign().WriteElement(element, writer);
+}
+
+void TForm1::RemoveFrontElement(TIOBauteil& component) {
+  if (!component.Element) return;
+  frontPlatte_->RootDesign().RemoveElement(static_cast<TFP_Element*>(component.Element));
+  component.Element = nullptr;
+}
