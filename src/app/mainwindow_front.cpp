@@ -5,22 +5,12 @@
 #include "core/iobauteil.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
-#include "frontpanel/bt_front.h"
+#include "frontpanel/binding.h"
 #include "frontpanel/design.h"
-#include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
 
 #include <QMenuBar>
 #include <QTabBar>
-
-namespace {
-
-[[noreturn]] void FailElement(const TIOBauteil& component) {
-  throw EStreamError(QStringLiteral("%1: front-panel element \"%2\" can't be read")
-                         .arg(QLatin1String(component.ClassName()), component.ElementClass));
-}
-
-} // namespace
 
 void TForm1::CreateFrontPanel() {
   frontPlatte_ = new TFrontplatte(this);
@@ -64,32 +54,16 @@ void TForm1::FrontPanelRunLook(bool run) {
 }
 
 void TForm1::AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader) {
-  TDesign& design = frontPlatte_->RootDesign();
-  TFP_Element* element = nullptr;
-  if (!component.ElementClass.isEmpty() && !board.LibraryMode) {
-    element = design.AddElement(component.ElementClass);
-    if (!element)
-      throw EStreamError(QStringLiteral("%1: unknown front-panel element class \"%2\"")
-                             .arg(QLatin1String(component.ClassName()), component.ElementClass));
-    component.Element = element;
-    element->SetCaption(component.DesignatorPrefix + QString::number(component.ComponentNumber));
-    if (auto* sw = dynamic_cast<TBTSwitchBase*>(&component); sw && sw->IsPushButton())
-      static_cast<TSchalter*>(element)->SetTaster(true);
-  }
-  if (reader.ReadBoolean()) {
-    if (!element) FailElement(component);
-    design.ReadElement(element, reader, fileVersion);
-    if (element->FrontplattenNR >= frontPlatte_->Tabs().count()) frontPlatte_->CheckeFrontplattenNummern();
-  }
+  AddComponentElement(frontPlatte_->RootDesign(), board, component, fileVersion, reader);
+  auto* element = static_cast<TFP_Element*>(component.Element);
+  if (element && element->FrontplattenNR >= frontPlatte_->Tabs().count())
+    frontPlatte_->CheckeFrontplattenNummern();
 }
 
 void TForm1::WriteFrontElement(TIOBauteil& component, TWriter& writer) {
-  auto* element = static_cast<TFP_Element*>(component.Element);
-  frontPlatte_->RootDesign().WriteElement(element, writer);
+  WriteComponentElement(frontPlatte_->RootDesign(), component, writer);
 }
 
 void TForm1::RemoveFrontElement(TIOBauteil& component) {
-  if (!component.Element) return;
-  frontPlatte_->RootDesign().RemoveElement(static_cast<TFP_Element*>(component.Element));
-  component.Element = nullptr;
+  RemoveComponentElement(frontPlatte_->RootDesign(), component);
 }
