@@ -311,6 +311,7 @@ void TForm1::WriteSettings() {
 
 void TForm1::SetProjectFileName(const QString& fileName) {
   projectFile_ = fileName;
+  frontPlatte_->ProjectFileName = fileName;
   QString caption = QStringLiteral("Tessovar Kestra 3.0");
   if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName.toLower() + QLatin1Char(']');
   setWindowTitle(caption);
@@ -374,6 +375,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
       compiling_ = false;
     }
     if (!RuntimeMode) {
+      SaveDefaultSettings();
       NewProject();
       WriteSettings();
     }

@@ -162,6 +162,8 @@ private:
   // The front panel (mainwindow_front.cpp).
   void CreateFrontPanel();
   void ShowFrontPanel();
+  // The front panel's settings file beside the open project.
+  void SaveDefaultSettings();
   void FrontPanelRunLook(bool run);
   // The element of a component placed or read, then its record when one follows.
   void AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader);

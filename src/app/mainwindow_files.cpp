@@ -68,6 +68,7 @@ QString TForm1::LoadProject(const QString& name) {
   frontPanel_ = info.FrontPanel;
   frontPlatte_->ApplyRecord(frontPanel_);
   frontPlatte_->CheckeFrontplattenNummern();
+  if (frontPanel_.cb_AutoSave) frontPlatte_->LoadDefaultSettings(fileName);
   ProjectDir = FolderOf(fileName);
   SetProjectFileName(fileName);
   root_->DeselectAll();
@@ -105,6 +106,7 @@ bool TForm1::SaveProject(const QString& name) {
   } else {
     SetProjectFileName(fileName);
     BoardModified = false;
+    SaveDefaultSettings();
   }
   if (history_.Add(fileName)) UpdateHistoryMenu();
   return true;

@@ -28,6 +28,16 @@ void TForm1::CreateFrontPanel() {
   Frontplatte1->setObjectName(QStringLiteral("Frontplatte1"));
   Frontplatte1->addAction(FPAnzeigen);
   menuBar()->insertMenu(Option->menuAction(), Frontplatte1);
+  addAction(FPAnzeigen);
+}
+
+void TForm1::SaveDefaultSettings() {
+  if (projectFile_.isEmpty()) return;
+  try {
+    frontPlatte_->SaveDefaultSettings(projectFile_);
+  } catch (const EStreamError&) {
+    // The settings beside the project are a convenience: the project itself is saved.
+  }
 }
 
 void TForm1::ShowFrontPanel() {

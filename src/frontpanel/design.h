@@ -64,6 +64,8 @@ public:
   std::function<void()> OnBeforeChange;
   // Set on every move or resize (the project's modified flag).
   std::function<void()> OnModified;
+  // The undo snapshot, taken before every change the user makes.
+  void BeforeChange();
 
 protected:
   void paintEvent(QPaintEvent*) override;
@@ -74,7 +76,6 @@ protected:
 
 private:
   QString ChildPrefix(const QString& prefix) const;
-  void BeforeChange();
 
   std::vector<TFP_Element*> elements_; // owned, bottom first
   std::vector<TFP_Element*> selection_;

@@ -18,7 +18,7 @@ struct TFrontPanelRecord {
   QStringList TabCaptions; // one tab "Frontplatte 1" / "Front panel 1"
   int32_t TabIndex = 0;
   bool cb_Setup = true, cb_Open = true, cb_Save = true, cb_Help = false, cb_ToolTitel = false,
-       cb_skalierbar = false, cb_AutoSave = true;
+       cb_skalierbar = false, cb_AutoSave = false;
   QString HelpFile;
   bool ShowHint = true;
   bool cb_HintBtn = false, cb_Print = true, cb_Copy = true;

@@ -3,9 +3,11 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/design.h"
+#include "platform/dialogs.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -27,6 +29,17 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(design_, 1);
   FrontPanelColor() = options_.Color;
   connect(tabs_, &QTabBar::currentChanged, this, [this] { TabChanged(); });
+  tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tabs_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+    QMenu menu(this);
+    QAction* left = menu.addAction(Tr("Nach links setzen", "Move left"), this, [this] { MovePage(-1); });
+    left->setEnabled(tabs_->currentIndex() > 0);
+    QAction* right = menu.addAction(Tr("Nach rechts setzen", "Move right"), this, [this] { MovePage(1); });
+    right->setEnabled(tabs_->currentIndex() < tabs_->count() - 1);
+    menu.addAction(Tr("Neue Frontplatte hinzufügen", "Add new front panel"), this, [this] { AddPage(); });
+    menu.addAction(Tr("Frontplatte löschen", "Remove front panel"), this, [this] { DeletePage(); });
+    menu.exec(tabs_->mapToGlobal(at));
+  });
   resize(options_.Width, options_.Height);
   SetRunMode(false);
 }
@@ -64,6 +77,52 @@ void TFrontplatte::CheckeFrontplattenNummern() {
     while (tabs_->count() <= last)
       tabs_->addTab(GetPanelCaption());
     tabs_->setCurrentIndex(tabs_->count() - 1);
+  }
+  TabChanged();
+}
+
+void TFrontplatte::AddPage() {
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->addTab(GetPanelCaption());
+  }
+  design_->MoveSelectionToPanel(tabs_->count() - 1);
+  ActivatePage(tabs_->count() - 1);
+}
+
+bool TFrontplatte::DeletePage() {
+  const int page = tabs_->currentIndex();
+  for (const TFP_Element* element : design_->Elements())
+    if (element->FrontplattenNR == page) {
+      MessageDlg(
+          Tr("Es können nur leere Frontplatten gelöscht werden!", "Only empty front panels can be deleted!"),
+          Tr("Frontplatte löschen", "Delete front panel"), TMsgIcon::Information);
+      return false;
+    }
+  if (tabs_->count() < 2) return false;
+  for (TFP_Element* element : design_->Elements())
+    if (element->FrontplattenNR > page) element->SetFrontplattenNR(element->FrontplattenNR - 1);
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->removeTab(page);
+    tabs_->setCurrentIndex(std::min(page, tabs_->count() - 1));
+  }
+  TabChanged();
+  return true;
+}
+
+void TFrontplatte::MovePage(int direction) {
+  const int page = tabs_->currentIndex(), other = page + direction;
+  if (other < 0 || other >= tabs_->count()) return;
+  for (TFP_Element* element : design_->Elements())
+    if (element->FrontplattenNR == page)
+      element->SetFrontplattenNR(other);
+    else if (element->FrontplattenNR == other)
+      element->SetFrontplattenNR(page);
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->moveTab(page, other);
+    tabs_->setCurrentIndex(other);
   }
   TabChanged();
 }
@@ -116,6 +175,28 @@ void TFrontplatte::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_F9 && OnStart) {
     OnStart();
+    return;
+  }
+  if (!runLook_) {
+    // The arrow keys move the selection by one grid step.
+    const int step = std::max(1, design_->Grid);
+    const std::pair<int, QPoint> moves[] = {{Qt::Key_Left, {-step, 0}},
+                                            {Qt::Key_Right, {step, 0}},
+                                            {Qt::Key_Up, {0, -step}},
+                                            {Qt::Key_Down, {0, step}}};
+    for (const auto& [key, delta] : moves)
+      if (event->key() == key && !design_->Selection().empty()) {
+        design_->BeforeChange();
+        design_->MoveSelection(delta.x(), delta.y());
+        return;
+      }
+  }
+  if (runLook_ && event->key() == Qt::Key_F2 && options_.cb_Save) {
+    SaveBtnClick(ProjectFileName);
+    return;
+  }
+  if (runLook_ && event->key() == Qt::Key_F3 && options_.cb_Open) {
+    OpenBtnClick();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -8,8 +8,12 @@
 #include <functional>
 
 class QTabBar;
-class QVBoxLayout;
 class TDesign;
+class TIniFile;
+
+// The settings file kept beside a project: folder, upper-case base name, "_Default.set".
+QString DefaultSettingsFile(const QString& projectFile);
+QString ExtractUpperBaseName(const QString& fileName);
 
 class TFrontplatte final : public QWidget {
 public:
@@ -31,9 +35,29 @@ public:
   // Shows a page as its tab does; pages that don't exist are ignored.
   void ActivatePage(int page);
   QString GetPanelCaption() const;
+  // Page commands of the tab menu: a new page takes the selection; only an empty
+  // page can be deleted, later pages move down; a page swaps with its neighbour.
+  void AddPage();
+  bool DeletePage();
+  void MovePage(int direction);
   // Removes every element of the root designer.
   void CloseAllPanels();
 
+  // Settings files: the window placement and every element's operating state.
+  void WritePlacement(TIniFile& ini) const;
+  void ReadPlacement(TIniFile& ini);
+  // An ".EST" file: its old sections go, the project's name and the states come in.
+  void SaveSettings(const QString& path, const QString& projectFile);
+  // Loads an ".EST" file after its checks; false when the user was told it holds no setting.
+  bool LoadSettings(const QString& path);
+  void SaveDefaultSettings(const QString& projectFile);
+  void LoadDefaultSettings(const QString& projectFile);
+  // The run look's F2 and F3: the file dialogs, then the two above.
+  void SaveBtnClick(const QString& projectFile);
+  void OpenBtnClick();
+
+  // The open project, which names the settings files.
+  QString ProjectFileName;
   std::function<void()> OnStop;
   std::function<void()> OnStart;
 
@@ -47,5 +71,6 @@ private:
   TDesign* design_;
   QTabBar* tabs_;
   TFrontPanelRecord options_;
+  QString lastSettingsFile_;
   bool runLook_ = false;
 };

@@ -1,0 +1,141 @@
+// The front-panel window: the record of old projects, pages and page activation,
+// and the settings files.
+#include "frontpanel/design.h"
+#include "frontpanel/fp_schalter.h"
+#include "frontpanel/frontplatte.h"
+#include "frontpanel/registration.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/stream.h"
+#include "test_support.h"
+
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrontPanelWindow : public ApplicationTest {
+protected:
+  static void SetUpTestSuite() {
+    ApplicationTest::SetUpTestSuite();
+    RegisterFrontPanelClasses();
+  }
+  void SetUp() override {
+    SetMessageDlgHandler([this](const TMessageRequest& r) {
+      messages << r.Text;
+      return answer;
+    });
+  }
+  void TearDown() override { SetMessageDlgHandler(nullptr); }
+
+  TSchalter& AddSwitch(const QString& caption, int page = 0) {
+    auto* s = static_cast<TSchalter*>(window.RootDesign().AddElement("TSchalter"));
+    s->SetCaption(caption);
+    s->SetFrontplattenNR(page);
+    return *s;
+  }
+
+  TFrontplatte window;
+  QStringList messages;
+  int answer = mrNo;
+};
+
+TEST_F(FrontPanelWindow, VersionTwoRecordGivesOnePageAndOldOptions) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  for (int16_t v : {10, 20, 300, 200})
+    writer.WriteRawInt16(v);
+  writer.WriteShortString("Anlage", 50);
+  stream.SetPosition(0);
+  TReader reader(stream);
+  TFrontPanelRecord record;
+  record.Read(reader, 2);
+  window.ApplyRecord(record);
+  ASSERT_EQ(window.Tabs().count(), 1);
+  EXPECT_TRUE(window.Tabs().tabText(0) == "Frontplatte 1" || window.Tabs().tabText(0) == "Front panel 1");
+  EXPECT_TRUE(window.Options().cb_skalierbar);
+  EXPECT_TRUE(window.Options().ShowHint);
+  EXPECT_EQ(uint32_t(window.Record().Color), 0x8000000Fu);
+  EXPECT_EQ(window.windowTitle(), "Anlage");
+}
+
+TEST_F(FrontPanelWindow, PagesActivateAndOnlyEmptyOnesGo) {
+  TSchalter& s = AddSwitch("S1", 2);
+  window.CheckeFrontplattenNummern();
+  ASSERT_EQ(window.Tabs().count(), 3);
+  window.ActivatePage(0);
+  window.show();
+  EXPECT_FALSE(s.isVisible());
+  window.ActivatePage(2);
+  EXPECT_EQ(window.Tabs().currentIndex(), 2);
+  EXPECT_TRUE(s.isVisible());
+  window.ActivatePage(7); // beyond the pages: ignored, never a blank panel
+  EXPECT_EQ(window.Tabs().currentIndex(), 2);
+
+  EXPECT_FALSE(window.DeletePage());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0] == "Es können nur leere Frontplatten gelöscht werden!" ||
+              messages[0] == "Only empty front panels can be deleted!");
+  window.ActivatePage(1);
+  EXPECT_TRUE(window.DeletePage());
+  EXPECT_EQ(window.Tabs().count(), 2);
+  EXPECT_EQ(s.FrontplattenNR, 1) << "later pages move down";
+}
+
+TEST_F(FrontPanelWindow, SettingsFileRoundTripAndChecks) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.EST");
+  {
+    TIniFile stale(path);
+    stale.WriteString("MainModul.OLD", "Status", "1");
+    stale.UpdateFile();
+  }
+  TSchalter& s1 = AddSwitch("S1");
+  TSchalter& s2 = AddSwitch("S2");
+  s1.SetEingeschaltet(true);
+  window.SaveSettings(path, "/lab/motor.prj");
+  {
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Tessovar", "Project", ""), "MOTOR");
+    EXPECT_FALSE(ini.SectionExists("MainModul.OLD")) << "stale sections are removed";
+    EXPECT_TRUE(ini.ReadBool("MainModul.S1", "Status", false));
+  }
+  s1.SetEingeschaltet(false);
+  s2.SetEingeschaltet(true);
+  EXPECT_TRUE(window.LoadSettings(path));
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(s1.Eingeschaltet());
+  EXPECT_FALSE(s2.Eingeschaltet());
+
+  // Another project's file: warned; No changes nothing.
+  s2.SetCaption("S9");
+  s1.SetEingeschaltet(false);
+  EXPECT_TRUE(window.LoadSettings(path));
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_FALSE(s1.Eingeschaltet());
+
+  const QString empty = dir.filePath("empty.EST");
+  { TIniFile(empty).WriteString("Other", "x", "1"); }
+  messages.clear();
+  EXPECT_FALSE(window.LoadSettings(empty));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0] == "No valid setting found in this file!" ||
+              messages[0] == "Diese Datei enthält keine gültigen Einstellungen!");
+}
+
+TEST_F(FrontPanelWindow, DefaultSettingsFileBesideTheProject) {
+  EXPECT_EQ(DefaultSettingsFile("C:\\Lab\\motor.prj"), "C:\\Lab\\MOTOR_Default.set");
+  EXPECT_EQ(DefaultSettingsFile("/lab/motor.prj"), "/lab/MOTOR_Default.set");
+  QTemporaryDir dir;
+  const QString project = dir.filePath("anlage.prj");
+  TSchalter& s = AddSwitch("S1");
+  s.SetEingeschaltet(true);
+  window.SaveDefaultSettings(project);
+  s.SetEingeschaltet(false);
+  window.LoadDefaultSettings(project);
+  EXPECT_TRUE(s.Eingeschaltet());
+  EXPECT_TRUE(QFile::exists(dir.filePath("ANLAGE_Default.set")));
+}
+
+} // namespace
