@@ -7,13 +7,13 @@
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
 #include "app/dialogs_makro.h"
+#include "app/dialogs_page.h"
 #include "app/dialogs_progress.h"
 #include "app/registration.h"
 #include "components/dialogs_shared.h"
 #include "controls/ctlhitimer.h"
+#include "controls/ctlspinedit.h"
 #include "controls/ctltimerpool.h"
-#include "frontpanel/design.h"
-#include "frontpanel/frontplatte.h"
 #include "core/btpin.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -22,6 +22,9 @@
 #include "core/segment.h"
 #include "core/sprachen.h"
 #include "core/text.h"
+#include "frontpanel/bt_fpactivate.h"
+#include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -191,6 +194,13 @@ void TForm1::InstallDialogs() {
   auto* labelDlg = new TLabel_Dlg(this);
   SetEditLabelDialog([labelDlg](QString& text, TFont& font) { return labelDlg->Execute(text, font); });
   SetEditMacroDialog(EditMacroDesignation);
+  SetEditPageDialog([this](int& page) {
+    TNummer_Dlg dialog(this);
+    dialog.NREdit->SetValue(page);
+    if (ShowModal(dialog) != mrOk) return false;
+    page = dialog.NREdit->Value();
+    return true;
+  });
   SetEditPinDialog(EditMacroPinName);
   CreateSharedDialogs();
 }
@@ -203,6 +213,7 @@ TForm1::~TForm1() {
   CoreHooks().StopRequested = nullptr;
   SetEditLabelDialog(nullptr);
   SetEditMacroDialog(nullptr);
+  SetEditPageDialog(nullptr);
   SetEditPinDialog(nullptr);
   FreeSharedDialogs();
   SetHiTimerExceptionHandler(nullptr);

@@ -11,6 +11,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+namespace {
+TFrontplatte* instance = nullptr;
+} // namespace
+
 TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TFrontplatte"));
   setWindowTitle(Tr("Frontplatte", "Front panel"));
@@ -42,9 +46,14 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   resize(options_.Width, options_.Height);
   SetRunMode(false);
+  instance = this;
 }
 
-TFrontplatte::~TFrontplatte() = default;
+TFrontplatte* TFrontplatte::Instance() { return instance; }
+
+TFrontplatte::~TFrontplatte() {
+  if (instance == this) instance = nullptr;
+}
 
 QString TFrontplatte::GetPanelCaption() const {
   return Tr("Frontplatte ", "Front panel ") + QString::number(tabs_->count() + 1);

@@ -19,6 +19,8 @@ class TFrontplatte final : public QWidget {
 public:
   explicit TFrontplatte(QWidget* parent = nullptr);
   ~TFrontplatte() override;
+  // The program's one front-panel window, or null; the page activation finds it here.
+  static TFrontplatte* Instance();
 
   TDesign& RootDesign() const { return *design_; }
   QTabBar& Tabs() const { return *tabs_; }

@@ -1,5 +1,7 @@
 // The front-panel window: the record of old projects, pages and page activation,
 // and the settings files.
+#include "core/globals.h"
+#include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
@@ -136,6 +138,47 @@ TEST_F(FrontPanelWindow, DefaultSettingsFileBesideTheProject) {
   window.LoadDefaultSettings(project);
   EXPECT_TRUE(s.Eingeschaltet());
   EXPECT_TRUE(QFile::exists(dir.filePath("ANLAGE_Default.set")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrontPanelWindow, PageActivationAtTheFallingEdgeOnly) {
+  AddSwitch("S1", 2);
+  window.CheckeFrontplattenNummern();
+  window.ActivatePage(0);
+  TBTFPActivate activate;
+  EXPECT_EQ(activate.Inputs[0].Name, "|CLK");
+  activate.PageNumber = 3;
+  Extended level = LogicLow;
+  activate.InputCells[0] = &level;
+  activate.Reset();
+  activate.Calculate();
+  EXPECT_EQ(window.Tabs().currentIndex(), 0) << "held low from the start";
+  level = LogicHigh;
+  activate.Calculate();
+  EXPECT_EQ(window.Tabs().currentIndex(), 0) << "a rising edge does nothing";
+  level = LogicLow;
+  activate.Calculate();
+  EXPECT_EQ(window.Tabs().currentIndex(), 2);
+
+  activate.PageNumber = 9; // beyond the pages: ignored
+  level = LogicHigh;
+  activate.Calculate();
+  level = LogicLow;
+  activate.Calculate();
+  EXPECT_EQ(window.Tabs().currentIndex(), 2);
+
+  TMemoryStream stream;
+  TWriter writer(stream);
+  activate.SaveToStream(writer);
+  stream.SetPosition(0);
+  TReader reader(stream);
+  TBTFPActivate copy;
+  copy.LoadFromStream(reader, 3);
+  EXPECT_EQ(copy.PageNumber, 9);
+  EXPECT_TRUE(copy.GetInfoText().endsWith("# 9"));
 }
 
 } // namespace
