@@ -59,13 +59,6 @@ constexpr TTypeInfo LedInfo{
 constexpr TTypeInfo DuoLedInfo{
     .ClassName = "TBTDuoLED", .Prefix = "DLED", .Caption = "Duo-LED", .Inputs = 2, .HelpContext = 18010};
 
-void PaintLamp(const TIOBauteil& c, TCanvas& canvas) {
-  const int cx = (c.Body.Left + c.Body.Right) / 2, cy = (c.Body.Top + c.Body.Bottom) / 2 - 10;
-  canvas.Pen = {c.Selected ? clRed : clBlack, 3, psSolid, pmCopy};
-  canvas.Brush = {RGB(0x80, 0, 0), bsSolid};
-  canvas.Ellipse(cx - 22, cy - 22, cx + 22, cy + 22);
-}
-
 } // namespace
 
 TBTFront::TBTFront(const TTypeInfo& info, const char* elementClass)
@@ -157,14 +150,17 @@ TBTAnalogTaster2::TBTAnalogTaster2() : TBTChangeoverSwitch(AnalogTaster2Info, tr
 
 // --- LEDs ----------------------------------------------------------------------
 
-TBTLed::TBTLed() : TBTFront(LedInfo, "TPLed") { Describe(); }
+void TBTLedBase::Paint(TCanvas& canvas) {
+  TBTTyped::Paint(canvas);
+  const int cx = (Body.Left + Body.Right) / 2, cy = (Body.Top + Body.Bottom) / 2 - 10;
+  canvas.Pen = {Selected ? clRed : clBlack, 3, psSolid, pmCopy};
+  canvas.Brush = {RGB(0x80, 0, 0), bsSolid};
+  canvas.Ellipse(cx - 22, cy - 22, cx + 22, cy + 22);
+}
+
+TBTLed::TBTLed() : TBTLedBase(LedInfo, "TPLed") { Describe(); }
 
 void TBTLed::SetInputNames() { ClearLabels(Inputs); }
-
-void TBTLed::Paint(TCanvas& canvas) {
-  TBTTyped::Paint(canvas);
-  PaintLamp(*this, canvas);
-}
 
 void TBTLed::Calculate() {
   const bool on = GetInputBool(0);
@@ -178,16 +174,11 @@ void TBTLed::Reset() {
   last_ = 0;
 }
 
-TBTDuoLED::TBTDuoLED() : TBTFront(DuoLedInfo, "TDuoLED") { Describe(); }
+TBTDuoLED::TBTDuoLED() : TBTLedBase(DuoLedInfo, "TDuoLED") { Describe(); }
 
 void TBTDuoLED::SetInputNames() {
   Inputs[0].Name = QStringLiteral("L1");
   Inputs[1].Name = QStringLiteral("L2");
-}
-
-void TBTDuoLED::Paint(TCanvas& canvas) {
-  TBTTyped::Paint(canvas);
-  PaintLamp(*this, canvas);
 }
 
 void TBTDuoLED::Calculate() {

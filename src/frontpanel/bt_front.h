@@ -103,28 +103,31 @@ public:
   TBTAnalogTaster2();
 };
 
-class TBTLed final : public TBTFront {
+// The LEDs: a dark red lamp in the symbol; the element changes only when the
+// state the inputs give changes.
+class TBTLedBase : public TBTFront {
 public:
-  TBTLed();
   void Paint(TCanvas& canvas) override;
-  void SetInputNames() override;
-  void Calculate() override;
-  void Reset() override;
 
-private:
+protected:
+  using TBTFront::TBTFront;
   int8_t last_ = -1;
 };
 
-class TBTDuoLED final : public TBTFront {
+class TBTLed final : public TBTLedBase {
 public:
-  TBTDuoLED();
-  void Paint(TCanvas& canvas) override;
+  TBTLed();
   void SetInputNames() override;
   void Calculate() override;
   void Reset() override;
+};
 
-private:
-  int8_t last_ = -1;
+class TBTDuoLED final : public TBTLedBase {
+public:
+  TBTDuoLED();
+  void SetInputNames() override;
+  void Calculate() override;
+  void Reset() override;
 };
 
 void RegisterFrontComponentClasses();
