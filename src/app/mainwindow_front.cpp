@@ -7,6 +7,7 @@
 #include "core/sprachen.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
+#include "frontpanel/dialogs_titel.h"
 #include "frontpanel/frontplatte.h"
 
 #include <QMenuBar>
@@ -27,6 +28,16 @@ void TForm1::CreateFrontPanel() {
   Frontplatte1 = new QMenu(Tr("&Frontplatte", "&Front panel"), this);
   Frontplatte1->setObjectName(QStringLiteral("Frontplatte1"));
   Frontplatte1->addAction(FPAnzeigen);
+  auto* add = Frontplatte1->addAction(Tr("&Neue Frontplatte hinzufügen", "&Add new front panel"), this,
+                                      [this] { frontPlatte_->AddPage(); });
+  add->setObjectName(QStringLiteral("NeueFrontplatteerzeugen1"));
+  add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  auto* title = Frontplatte1->addAction(Tr("&Titelzeile...", "&Title..."), this, [this] {
+    QString text = frontPlatte_->windowTitle();
+    if (EditPanelTitle(text, this)) frontPlatte_->SetTitle(text);
+  });
+  title->setObjectName(QStringLiteral("Benennen1"));
+  title->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   menuBar()->insertMenu(Option->menuAction(), Frontplatte1);
   addAction(FPAnzeigen);
 }

@@ -3,6 +3,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/design.h"
+#include "frontpanel/dialogs_titel.h"
 #include "platform/dialogs.h"
 
 #include <QCloseEvent>
@@ -36,6 +37,7 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
   tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tabs_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
     QMenu menu(this);
+    menu.addAction(Tr("Frontplatte umbenennen...", "&Rename front panel..."), this, [this] { RenamePage(); });
     QAction* left = menu.addAction(Tr("Nach links setzen", "Move left"), this, [this] { MovePage(-1); });
     left->setEnabled(tabs_->currentIndex() > 0);
     QAction* right = menu.addAction(Tr("Nach rechts setzen", "Move right"), this, [this] { MovePage(1); });
@@ -134,6 +136,17 @@ void TFrontplatte::MovePage(int direction) {
     tabs_->setCurrentIndex(other);
   }
   TabChanged();
+}
+
+void TFrontplatte::RenamePage() {
+  const int page = tabs_->currentIndex();
+  QString caption = tabs_->tabText(page);
+  if (EditPanelTitle(caption, this)) tabs_->setTabText(page, caption);
+}
+
+void TFrontplatte::SetTitle(const QString& title) {
+  options_.Title = title.left(50);
+  setWindowTitle(options_.Title);
 }
 
 void TFrontplatte::CloseAllPanels() {

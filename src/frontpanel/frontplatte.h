@@ -42,6 +42,9 @@ public:
   void AddPage();
   bool DeletePage();
   void MovePage(int direction);
+  void RenamePage();
+  // The window caption of the root panel, at most 50 characters.
+  void SetTitle(const QString& title);
   // Removes every element of the root designer.
   void CloseAllPanels();
 

@@ -11,6 +11,8 @@
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -179,6 +181,26 @@ TEST_F(FrontPanelWindow, PageActivationAtTheFallingEdgeOnly) {
   copy.LoadFromStream(reader, 3);
   EXPECT_EQ(copy.PageNumber, 9);
   EXPECT_TRUE(copy.GetInfoText().endsWith("# 9"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrontPanelWindow, RenameThroughTheTitleDialog) {
+  QString preset;
+  SetShowModalHandler([&preset](QDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>("Titel");
+    preset = edit->text();
+    edit->setText(QString(60, 'x')); // the edit takes 50
+    return int(mrOk);
+  });
+  window.RenamePage();
+  SetShowModalHandler(nullptr);
+  EXPECT_TRUE(preset == "Frontplatte 1" || preset == "Front panel 1");
+  EXPECT_EQ(window.Tabs().tabText(0), QString(50, 'x'));
+  window.SetTitle(QString(70, 'T'));
+  EXPECT_EQ(window.Record().Title, QString(50, 'T'));
 }
 
 } // namespace
