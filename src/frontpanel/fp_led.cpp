@@ -1,6 +1,8 @@
 // LED element: lamp colour by state, the three shapes and the record.
 #include "frontpanel/fp_led.h"
 
+#include "frontpanel/fp_led_dialog.h"
+#include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QPainter>
@@ -59,6 +61,12 @@ TColor TPLED::LampColor() const {
   default:
     return RGB(0x80, 0x80, 0x80);
   }
+}
+
+void TPLED::EditProperties() {
+  TLEDDialog dialog(duo_, UserEdit(), this);
+  dialog.CopyIn(*this);
+  if (ShowModal(dialog) == mrOk) dialog.CopyOut(*this);
 }
 
 void TPLED::SaveToStream(TWriter& writer) {

@@ -32,6 +32,7 @@ public:
 
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
+  void EditProperties() override;
 
 protected:
   void paintEvent(QPaintEvent*) override;

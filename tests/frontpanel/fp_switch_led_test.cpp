@@ -5,12 +5,21 @@
 #include "core/registry.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_colors.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_led_dialog.h"
 #include "frontpanel/fp_pictures.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/registration.h"
+#include "platform/dialogs.h"
 #include "platform/ini.h"
 
+#include <QColorDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -245,6 +254,56 @@ TEST_F(SwitchesAndLeds, ComponentHintNamesTheElementHint) {
   ElementOf<TSchalter>(*sw).Hint.clear();
   EXPECT_EQ(sw->GetInfoText(), sw->TBTTyped::GetInfoText());
   EXPECT_FALSE(plain.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SwitchesAndLeds, LedDialogCopiesBackOnOkOnly) {
+  TDuoLED led;
+  led.Hint = "old";
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TLEDDialog*>(&dialog);
+    EXPECT_FALSE(d->S_LED2Farbe->isHidden()) << "a duo LED shows its extra colours";
+    d->TrackBar1->setValue(30);
+    d->QuerKnopf->setChecked(true);
+    d->HintEdit->setText("Pumpe");
+    return int(mrCancel);
+  });
+  led.EditProperties();
+  EXPECT_EQ(led.Hint, "old");
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TLEDDialog*>(&dialog);
+    d->TrackBar1->setValue(30);
+    d->QuerKnopf->setChecked(true);
+    d->HintEdit->setText("Pumpe");
+    return int(mrOk);
+  });
+  led.EditProperties();
+  SetShowModalHandler(nullptr);
+  EXPECT_EQ(led.Hint, "Pumpe");
+  EXPECT_EQ(led.Groesse(), 40);
+  EXPECT_EQ(led.size(), QSize(40, 20));
+}
+
+TEST_F(SwitchesAndLeds, CancelledColourDialogLeavesColorsDatAlone) {
+  QTemporaryDir dir;
+  const QString saved = ProgramDir;
+  ProgramDir = dir.path() + "/";
+  TColor color = RGB(1, 2, 3);
+  SetShowModalHandler([](QDialog&) { return int(mrCancel); });
+  EXPECT_FALSE(PickElementColor(color, nullptr));
+  EXPECT_FALSE(QFile::exists(dir.filePath("Colors.dat")));
+  SetShowModalHandler([](QDialog& dialog) {
+    static_cast<QColorDialog&>(dialog).setCurrentColor(Qt::blue);
+    return int(mrOk);
+  });
+  EXPECT_TRUE(PickElementColor(color, nullptr));
+  SetShowModalHandler(nullptr);
+  ProgramDir = saved;
+  EXPECT_EQ(color, RGB(0, 0, 255));
+  EXPECT_TRUE(QFile::exists(dir.filePath("Colors.dat")));
 }
 
 } // namespace
