@@ -38,6 +38,10 @@ void TForm1::CreateFrontPanel() {
   });
   title->setObjectName(QStringLiteral("Benennen1"));
   title->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  auto* properties = Frontplatte1->addAction(Tr("&Eigenschaften...", "&Properties..."), this,
+                                             [this] { frontPlatte_->SetupBtnClick(); });
+  properties->setObjectName(QStringLiteral("Eigenschaften1"));
+  properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   menuBar()->insertMenu(Option->menuAction(), Frontplatte1);
   addAction(FPAnzeigen);
 }

@@ -3,6 +3,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/design.h"
+#include "frontpanel/dialogs_fpl.h"
 #include "frontpanel/dialogs_titel.h"
 #include "platform/dialogs.h"
 
@@ -149,6 +150,19 @@ void TFrontplatte::SetTitle(const QString& title) {
   setWindowTitle(options_.Title);
 }
 
+void TFrontplatte::SetupBtnClick() {
+  TFplDlg dialog(this);
+  dialog.setWindowTitle(windowTitle());
+  dialog.CopyIn(options_, runLook_);
+  if (ShowModal(dialog) != mrOk) return;
+  dialog.CopyOut(options_);
+  FrontPanelColor() = options_.Color;
+  design_->ShowActivePanel();
+  SetRunMode(runLook_);
+  if (!options_.cb_AutoSave && !runLook_) design_->ApplyState();
+  update();
+}
+
 void TFrontplatte::CloseAllPanels() {
   while (!design_->Elements().empty())
     design_->RemoveElement(design_->Elements().back());
@@ -212,6 +226,10 @@ void TFrontplatte::keyPressEvent(QKeyEvent* event) {
         design_->MoveSelection(delta.x(), delta.y());
         return;
       }
+  }
+  if (runLook_ && event->key() == Qt::Key_F7 && options_.cb_Setup) {
+    SetupBtnClick();
+    return;
   }
   if (runLook_ && event->key() == Qt::Key_F2 && options_.cb_Save) {
     SaveBtnClick(ProjectFileName);

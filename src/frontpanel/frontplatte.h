@@ -43,6 +43,8 @@ public:
   bool DeletePage();
   void MovePage(int direction);
   void RenamePage();
+  // The properties dialog; on OK the options, colour and hints apply at once.
+  void SetupBtnClick();
   // The window caption of the root panel, at most 50 characters.
   void SetTitle(const QString& title);
   // Removes every element of the root designer.

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/design.h"
+#include "frontpanel/dialogs_fpl.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/registration.h"
@@ -11,6 +12,7 @@
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabBar>
@@ -201,6 +203,38 @@ TEST_F(FrontPanelWindow, RenameThroughTheTitleDialog) {
   EXPECT_EQ(window.Tabs().tabText(0), QString(50, 'x'));
   window.SetTitle(QString(70, 'T'));
   EXPECT_EQ(window.Record().Title, QString(50, 'T'));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrontPanelWindow, PropertiesDialogAppliesOnOkAndKeepsItselfReachable) {
+  window.SetRunMode(true);
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TFplDlg*>(&dialog);
+    EXPECT_FALSE(d->cb_Setup->isEnabled()) << "can't be cleared in the run look";
+    d->cb_Print->setChecked(false);
+    d->HelpFileEdit->setText("anleitung.pdf");
+    d->HelpFileEdit->textEdited("anleitung.pdf");
+    return int(mrCancel);
+  });
+  window.SetupBtnClick();
+  EXPECT_TRUE(window.Options().cb_Print);
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TFplDlg*>(&dialog);
+    d->cb_Print->setChecked(false);
+    d->HelpFileEdit->textEdited("anleitung.pdf");
+    d->HelpFileEdit->setText("anleitung.pdf");
+    EXPECT_TRUE(d->cb_Help->isChecked()) << "typing a help document ticks its box";
+    return int(mrOk);
+  });
+  window.SetupBtnClick();
+  SetShowModalHandler(nullptr);
+  EXPECT_FALSE(window.Options().cb_Print);
+  EXPECT_TRUE(window.Options().cb_Help);
+  EXPECT_EQ(window.Record().HelpFile, "anleitung.pdf");
+  window.SetRunMode(false);
 }
 
 } // namespace
