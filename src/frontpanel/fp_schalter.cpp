@@ -5,6 +5,8 @@
 #include "controls/iagaloled.h"
 #include "core/sprachen.h"
 #include "frontpanel/fp_pictures.h"
+#include "frontpanel/fp_schalter_dialog.h"
+#include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 
@@ -242,6 +244,12 @@ void TSchalter::LoadFromStream(TReader& reader, int fileVersion) {
     }
   }
   ShowParts();
+}
+
+void TSchalter::EditProperties() {
+  TSchalterDlg dialog(UserEdit(), this);
+  dialog.CopyIn(*this);
+  if (ShowModal(dialog) == mrOk) dialog.CopyOut(*this);
 }
 
 void TSchalter::SaveState(TIniFile& ini, const QString& prefix) {

@@ -39,6 +39,7 @@ public:
   bool GetBisteTransparent() const override;
   void SetBisteTransparent(bool on) override;
   void ApplyState() override { SetEingeschaltet(startState_); }
+  void EditProperties() override;
   void SaveState(TIniFile& ini, const QString& prefix) override;
   bool LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) override;
 

@@ -10,11 +10,13 @@
 #include "frontpanel/fp_led_dialog.h"
 #include "frontpanel/fp_pictures.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_schalter_dialog.h"
 #include "frontpanel/registration.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -304,6 +306,26 @@ TEST_F(SwitchesAndLeds, CancelledColourDialogLeavesColorsDatAlone) {
   ProgramDir = saved;
   EXPECT_EQ(color, RGB(0, 0, 255));
   EXPECT_TRUE(QFile::exists(dir.filePath("Colors.dat")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SwitchesAndLeds, SwitchDialogSetsPictureAndStartState) {
+  TSchalter s;
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TSchalterDlg*>(&dialog);
+    EXPECT_EQ(d->Typ->currentIndex(), 4);
+    d->Typ->setCurrentIndex(4);
+    d->Farbe->setCurrentIndex(3);
+    d->RB_DefOn->setChecked(true);
+    return int(mrOk);
+  });
+  s.EditProperties();
+  SetShowModalHandler(nullptr);
+  EXPECT_EQ(s.PictureId(), 12409);
+  EXPECT_TRUE(s.StartState());
 }
 
 } // namespace
