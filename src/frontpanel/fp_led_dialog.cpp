@@ -3,6 +3,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_colors.h"
+#include "frontpanel/fp_dialog_tail.h"
 #include "frontpanel/fp_led.h"
 #include "platform/dialogs.h"
 
@@ -58,17 +59,9 @@ TLEDDialog::TLEDDialog(bool duo, bool editing, QWidget* parent) : QDialog(parent
   for (QRadioButton* b : {RundKnopf, QuerKnopf, HochKnopf})
     shapeLayout->addWidget(b);
   layout->addWidget(shape);
-  auto* hint = new QGroupBox(Tr("Hinweistext", "Hint"), this);
-  auto* hintLayout = new QVBoxLayout(hint);
-  HintEdit = new QLineEdit(hint);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  hintLayout->addWidget(HintEdit);
-  layout->addWidget(hint);
-  cb_Editierbar = new QCheckBox(Tr("Eigenschaften zur Laufzeit einstellbar", "&Editable at run-time"), this);
-  cb_Editierbar->setObjectName(QStringLiteral("cb_Editierbar"));
-  cb_Editierbar->setVisible(editing);
-  layout->addWidget(cb_Editierbar);
-  layout->addLayout(MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel")).Row);
+  const TElementDialogTail tail = AddElementDialogTail(*this, *layout, editing, Tr("&Abbrechen", "&Cancel"));
+  HintEdit = tail.HintEdit;
+  cb_Editierbar = tail.cb_Editierbar;
 }
 
 void TLEDDialog::ShowSwatch(QPushButton* swatch, TColor color) {

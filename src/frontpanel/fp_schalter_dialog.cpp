@@ -2,6 +2,7 @@
 #include "frontpanel/fp_schalter_dialog.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/fp_dialog_tail.h"
 #include "frontpanel/fp_schalter.h"
 #include "platform/dialogs.h"
 
@@ -65,17 +66,9 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
   s->addWidget(RB_DefOn);
   s->addWidget(RB_DefOff);
   layout->addWidget(start);
-  auto* hint = new QGroupBox(Tr("Hinweistext", "Hint"), this);
-  auto* h = new QVBoxLayout(hint);
-  HintEdit = new QLineEdit(hint);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  h->addWidget(HintEdit);
-  layout->addWidget(hint);
-  cb_Editierbar = new QCheckBox(Tr("Eigenschaften zur Laufzeit einstellbar", "&Editable at run-time"), this);
-  cb_Editierbar->setObjectName(QStringLiteral("cb_Editierbar"));
-  cb_Editierbar->setVisible(editing);
-  layout->addWidget(cb_Editierbar);
-  layout->addLayout(MakeOkCancelButtons(*this, Tr("A&bbrechen", "&Cancel")).Row);
+  const TElementDialogTail tail = AddElementDialogTail(*this, *layout, editing, Tr("A&bbrechen", "&Cancel"));
+  HintEdit = tail.HintEdit;
+  cb_Editierbar = tail.cb_Editierbar;
 }
 
 void TSchalterDlg::CopyIn(const TSchalter& element) {
