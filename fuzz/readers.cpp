@@ -7,6 +7,8 @@
 #include "app/recentfiles.h"
 #include "app/registration.h"
 #include "core/platine.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/design.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -54,7 +56,9 @@ void FuzzBoardReader(const uint8_t* data, size_t size) {
   const int version = data[0] % 4;
   TMemoryStream stream(Bytes(data + 1, size - 1));
   TReader reader(stream);
+  TDesign design;
   TPlatine board;
+  BindBoardToDesign(board, design);
   try {
     board.LoadFromStream(reader, version);
   } catch (const EStreamError&) {
@@ -64,7 +68,9 @@ void FuzzBoardReader(const uint8_t* data, size_t size) {
   const QByteArray written = Circuit(board);
   TMemoryStream again(written);
   TReader reader2(again);
+  TDesign design2;
   TPlatine copy;
+  BindBoardToDesign(copy, design2);
   copy.LoadFromStream(reader2, 3);
   Check(Circuit(copy) == written);
 }
@@ -77,7 +83,10 @@ void FuzzProjectReader(const uint8_t* data, size_t size) {
   options.Library = !options.Compiled && (data[0] & 2);
   TMemoryStream stream(Bytes(data + 1, size - 1));
   TReader reader(stream);
+  TDesign design;
   TPlatine board;
+  BindBoardToDesign(board, design);
+  options.Design = &design;
   TProjectInfo info;
   try {
     info = ReadProject(reader, board, options);
@@ -88,10 +97,13 @@ void FuzzProjectReader(const uint8_t* data, size_t size) {
   if (options.Library) return; // a library holds no window record to write back
   TMemoryStream out;
   TWriter writer(out);
-  WriteProject(writer, board, info.FrontPanel, options.Compiled);
+  WriteProject(writer, board, info.FrontPanel, options.Compiled, &design);
   TMemoryStream again(out.Data());
   TReader reader2(again);
+  TDesign design2;
   TPlatine copy;
+  BindBoardToDesign(copy, design2);
+  options.Design = &design2;
   const TProjectInfo back = ReadProject(reader2, copy, options);
   Check(back.FrontPanel == info.FrontPanel);
   Check(Circuit(copy) == Circuit(board));

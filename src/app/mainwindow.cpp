@@ -7,10 +7,12 @@
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
 #include "app/dialogs_makro.h"
+#include "app/dialogs_page.h"
 #include "app/dialogs_progress.h"
 #include "app/registration.h"
 #include "components/dialogs_shared.h"
 #include "controls/ctlhitimer.h"
+#include "controls/ctlspinedit.h"
 #include "controls/ctltimerpool.h"
 #include "core/btpin.h"
 #include "core/frontlink.h"
@@ -20,6 +22,9 @@
 #include "core/segment.h"
 #include "core/sprachen.h"
 #include "core/text.h"
+#include "frontpanel/bt_fpactivate.h"
+#include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -151,6 +156,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
 
   CreateActions();
   CreateMenus();
+  CreateFrontPanel();
   CreateToolBars();
   CreateRunPanel();
   InstallRoot(CreateBoard());
@@ -188,6 +194,13 @@ void TForm1::InstallDialogs() {
   auto* labelDlg = new TLabel_Dlg(this);
   SetEditLabelDialog([labelDlg](QString& text, TFont& font) { return labelDlg->Execute(text, font); });
   SetEditMacroDialog(EditMacroDesignation);
+  SetEditPageDialog([this](int& page) {
+    TNummer_Dlg dialog(this);
+    dialog.NREdit->SetValue(page);
+    if (ShowModal(dialog) != mrOk) return false;
+    page = dialog.NREdit->Value();
+    return true;
+  });
   SetEditPinDialog(EditMacroPinName);
   CreateSharedDialogs();
 }
@@ -200,6 +213,7 @@ TForm1::~TForm1() {
   CoreHooks().StopRequested = nullptr;
   SetEditLabelDialog(nullptr);
   SetEditMacroDialog(nullptr);
+  SetEditPageDialog(nullptr);
   SetEditPinDialog(nullptr);
   FreeSharedDialogs();
   SetHiTimerExceptionHandler(nullptr);
@@ -308,6 +322,7 @@ void TForm1::WriteSettings() {
 
 void TForm1::SetProjectFileName(const QString& fileName) {
   projectFile_ = fileName;
+  frontPlatte_->ProjectFileName = fileName;
   QString caption = QStringLiteral("Tessovar Kestra 3.0");
   if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName.toLower() + QLatin1Char(']');
   setWindowTitle(caption);
@@ -366,10 +381,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
   try {
     if (RuntimeMode && frontPanel_.cb_Setup) {
       compiling_ = true;
-      SaveProjectFile(ProgramDir + QStringLiteral("comp.mod"), *root_, frontPanel_, true);
+      SaveProjectFile(ProgramDir + QStringLiteral("comp.mod"), *root_, frontPlatte_->Record(), true,
+                      &frontPlatte_->RootDesign());
       compiling_ = false;
     }
     if (!RuntimeMode) {
+      SaveDefaultSettings();
       NewProject();
       WriteSettings();
     }

@@ -22,6 +22,7 @@ class QToolButton;
 class THintBox;
 class TProgressForm;
 class TCtlHiTimer;
+class TFrontplatte;
 class TIniFile;
 class TIOBauteil;
 class TMakro;
@@ -158,8 +159,18 @@ private:
   TPlatineView* AddView(TPlatine& board, const QString& caption);
   void RemoveTab(int tab);
   void InstallRoot(std::unique_ptr<TPlatine> board);
-  void ComponentAdded(TPlatine& board, TIOBauteil& component, TReader& reader);
+  void ComponentAdded(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader);
   void ComponentDeleted(TPlatine& board, TIOBauteil& component);
+  // The front panel (mainwindow_front.cpp).
+  void CreateFrontPanel();
+  void ShowFrontPanel();
+  // The front panel's settings file beside the open project.
+  void SaveDefaultSettings();
+  void FrontPanelRunLook(bool run);
+  // The element of a component placed or read, then its record when one follows.
+  void AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader);
+  void WriteFrontElement(TIOBauteil& component, TWriter& writer);
+  void RemoveFrontElement(TIOBauteil& component);
   void ReadMacroCallback(TPlatine& board, TMakro& macro, TReader& reader, int fileVersion);
   void MacroCaptionChanged(TMakro& macro);
   void BindMacro(TMakro& macro);
@@ -173,6 +184,7 @@ private:
   int current_ = 0;
   TMemoryStream clipboard_;
   TFrontPanelRecord frontPanel_;
+  TFrontplatte* frontPlatte_ = nullptr;
   QString projectFile_;
   QString macroFolder_;
   bool compiling_ = false; // "comp.mod" is read or written
@@ -231,6 +243,8 @@ private:
           *HintBtn = nullptr;
   QAction *StandardBtn = nullptr, *LineBtn = nullptr, *ZoomBtn = nullptr;
   QAction *StartKey = nullptr, *StopKey = nullptr;
+  QAction *SB_Front = nullptr, *FPAnzeigen = nullptr;
+  QMenu* Frontplatte1 = nullptr;
   QActionGroup* modeGroup_ = nullptr;
 
   // ---- Board editor commands (mainwindow_commands.cpp) ----

@@ -34,20 +34,17 @@ std::vector<const TBTPin*> MacroPinsByNumber(const TPlatine& board) {
   return pins;
 }
 
-[[noreturn]] void FailElement(const TIOBauteil& component) {
-  throw EStreamError(
-      QStringLiteral("%1: front-panel element \"%2\" can't be read: the front panel is not available")
-          .arg(QLatin1String(component.ClassName()), component.ElementClass));
-}
-
 } // namespace
 
 TPlatine& TForm1::CurrentBoard() const { return open_[current_]->Board(); }
 
 std::unique_ptr<TPlatine> TForm1::CreateBoard() {
   auto board = std::make_unique<TPlatine>();
-  board->OnNeuesBauteil = [this](TPlatine& sender, TIOBauteil& component, int, TReader& reader) {
-    ComponentAdded(sender, component, reader);
+  board->OnNeuesBauteil = [this](TPlatine& sender, TIOBauteil& component, int version, TReader& reader) {
+    ComponentAdded(sender, component, version, reader);
+  };
+  board->OnWriteFPDaten = [this](TPlatine&, TIOBauteil& component, TWriter& writer) {
+    WriteFrontElement(component, writer);
   };
   board->OnEntferneBauteil = [this](TPlatine& sender, TIOBauteil& component) {
     ComponentDeleted(sender, component);
@@ -154,9 +151,8 @@ void TForm1::BindMacro(TMakro& macro) {
   macro.OnDesignationChanged = [this](TMakro& m) { MacroCaptionChanged(m); };
 }
 
-void TForm1::ComponentAdded(TPlatine& board, TIOBauteil& component, TReader& reader) {
-  // The element flag; an element record can only be read by the front panel.
-  if (reader.ReadBoolean() && !component.ElementClass.isEmpty()) FailElement(component);
+void TForm1::ComponentAdded(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader) {
+  AddFrontElement(board, component, fileVersion, reader);
   if (component.IsMacroPin && board.OwnerMacro && board.OwnerMacro != readingMacro_) {
     std::vector<const TBTPin*> pins = MacroPinsByNumber(board);
     const auto* pin = static_cast<const TBTPin*>(&component);
@@ -166,6 +162,7 @@ void TForm1::ComponentAdded(TPlatine& board, TIOBauteil& component, TReader& rea
 }
 
 void TForm1::ComponentDeleted(TPlatine& board, TIOBauteil& component) {
+  RemoveFrontElement(component);
   if (auto* macro = dynamic_cast<TMakro*>(&component); macro && macro->InnerBoard) {
     for (int i = int(open_.size()) - 1; i > 0; --i)
       if (&open_[i]->Board() == macro->InnerBoard.get()) RemoveTab(i);

@@ -4,6 +4,8 @@
 #include "app/boardview.h"
 #include "app/library.h"
 #include "app/mainwindow.h"
+#include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
@@ -37,7 +39,9 @@ void TForm1::NewProject() {
   while (open_.size() > 1)
     RemoveTab(int(open_.size()) - 1);
   InstallRoot(CreateBoard());
+  frontPlatte_->RootDesign().RemoveDecorations();
   frontPanel_ = TFrontPanelRecord();
+  frontPlatte_->ApplyRecord(frontPanel_);
   SetProjectFileName({});
   BoardModified = false;
 }
@@ -47,6 +51,7 @@ QString TForm1::LoadProject(const QString& name) {
   std::unique_ptr<TPlatine> board = CreateBoard();
   TReadOptions options;
   options.Compiled = compiling_;
+  options.Design = &frontPlatte_->RootDesign();
   // Relative file names of components resolve in the project's folder.
   const QString previousFolder = QDir::currentPath();
   QDir::setCurrent(QFileInfo(fileName).absolutePath());
@@ -61,6 +66,9 @@ QString TForm1::LoadProject(const QString& name) {
     RemoveTab(int(open_.size()) - 1);
   InstallRoot(std::move(board));
   frontPanel_ = info.FrontPanel;
+  frontPlatte_->ApplyRecord(frontPanel_);
+  frontPlatte_->CheckeFrontplattenNummern();
+  if (frontPanel_.cb_AutoSave) frontPlatte_->LoadDefaultSettings(fileName);
   ProjectDir = FolderOf(fileName);
   SetProjectFileName(fileName);
   root_->DeselectAll();
@@ -84,7 +92,10 @@ bool TForm1::SaveProject(const QString& name) {
   const QString fileName = FullPath(name);
   const bool macro = IsMacroFileName(fileName);
   try {
-    SaveProjectFile(fileName, macro ? CurrentBoard() : *root_, frontPanel_, compiling_);
+    TPlatine& board = macro ? CurrentBoard() : *root_;
+    frontPanel_ = frontPlatte_->Record();
+    SaveProjectFile(fileName, board, frontPanel_, compiling_,
+                    &board == root_.get() ? &frontPlatte_->RootDesign() : nullptr);
   } catch (const std::exception& e) {
     ShowError(QStringLiteral("Tessovar"), QString::fromLocal8Bit(e.what()));
     return false;
@@ -95,6 +106,7 @@ bool TForm1::SaveProject(const QString& name) {
   } else {
     SetProjectFileName(fileName);
     BoardModified = false;
+    SaveDefaultSettings();
   }
   if (history_.Add(fileName)) UpdateHistoryMenu();
   return true;

@@ -63,8 +63,8 @@ void TForm1::CreateRunPanel() {
   };
   const TRunButton buttons[] = {{SB_Start, 1, false}, {SB_Stop, 1, false},     {SB_HILO, 2, true},
                                 {nullptr, 0, false},  {StandardBtn, 3, false}, {LineBtn, 3, false},
-                                {ZoomBtn, 3, false},  {nullptr, 0, false},     {SB_Status, 4, true},
-                                {HintBtn, 5, true}};
+                                {ZoomBtn, 3, false},  {nullptr, 0, false},     {SB_Front, 0, false},
+                                {SB_Status, 4, true}, {HintBtn, 5, true}};
   for (const TRunButton& b : buttons) {
     if (!b.action) {
       panel->addSeparator();
@@ -135,6 +135,7 @@ void TForm1::StartSimulation() {
   nextTick_ = Clock().Counter() + Clock().Frequency() / 20;
   SimRunning = true;
   root.RunLook = true;
+  FrontPanelRunLook(true);
   for (TPlatineView* view : open_)
     view->viewport()->update();
   try {
@@ -190,6 +191,7 @@ void TForm1::FinishRun() {
     if (runError_.isEmpty()) runError_ = QString::fromLocal8Bit(e.what());
   }
   root.RunLook = false;
+  FrontPanelRunLook(false);
   inRun_ = false;
   Status->clear();
   SB_Stop->setChecked(true);

@@ -5,6 +5,7 @@
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "frontpanel/design.h"
 #include "platform/files.h"
 #include "platform/stream.h"
 
@@ -79,89 +80,29 @@ int ReadFileHeader(TReader& reader, bool compiled) {
 
 int ReadLibraryHeader(TReader& reader) { return ReadFileHeader(reader, false); }
 
-// --- Front-panel window record ---------------------------------------------
-
-TFrontPanelRecord::TFrontPanelRecord()
-    : Title(Tr("Frontplatte", "Front panel")), TabCaptions{Tr("Frontplatte 1", "Front panel 1")} {}
-
-void TFrontPanelRecord::Write(TWriter& writer) const {
-  writer.WriteRawInt16(Left);
-  writer.WriteRawInt16(Top);
-  writer.WriteRawInt16(Width);
-  writer.WriteRawInt16(Height);
-  writer.WriteShortString(Title, 50);
-  writer.WriteInteger(int32_t(TabCaptions.size()));
-  for (const QString& caption : TabCaptions)
-    writer.WriteString(caption);
-  writer.WriteInteger(TabIndex);
-  for (bool option : {cb_Setup, cb_Open, cb_Save, cb_Help, cb_ToolTitel, cb_skalierbar, cb_AutoSave})
-    writer.WriteBoolean(option);
-  writer.WriteString(HelpFile);
-  for (bool option : {ShowHint, cb_HintBtn, cb_Print, cb_Copy})
-    writer.WriteBoolean(option);
-  writer.WriteString(IconFile);
-  writer.WriteBoolean(cb_HW);
-  writer.WriteRawInt32(Color);
-}
-
-void TFrontPanelRecord::Read(TReader& reader, int fileVersion) {
-  TFrontPanelRecord r; // a failed read leaves this record as it was
-  r.Left = reader.ReadRawInt16();
-  r.Top = reader.ReadRawInt16();
-  r.Width = reader.ReadRawInt16();
-  r.Height = reader.ReadRawInt16();
-  r.Title = reader.ReadShortString(50);
-  r.TabCaptions.clear();
-  if (fileVersion >= 3) {
-    const int64_t at = reader.Stream().Position();
-    const int32_t tabs = reader.ReadInteger();
-    if (tabs < 0 || tabs > reader.Stream().Remaining())
-      throw EStreamError(QStringLiteral("Invalid front-panel page count %1").arg(tabs), at);
-    for (int32_t i = 0; i < tabs; ++i)
-      r.TabCaptions << reader.ReadString();
-    r.TabIndex = reader.ReadInteger();
-    for (bool* option :
-         {&r.cb_Setup, &r.cb_Open, &r.cb_Save, &r.cb_Help, &r.cb_ToolTitel, &r.cb_skalierbar, &r.cb_AutoSave})
-      *option = reader.ReadBoolean();
-    r.HelpFile = reader.ReadString();
-    for (bool* option : {&r.ShowHint, &r.cb_HintBtn, &r.cb_Print, &r.cb_Copy})
-      *option = reader.ReadBoolean();
-    r.IconFile = reader.ReadString();
-    r.cb_HW = reader.ReadBoolean();
-    r.Color = reader.ReadRawInt32();
-  } else {
-    r.TabCaptions << Tr("Frontplatte 1", "Front panel 1");
-    r.TabIndex = 0;
-    r.cb_Setup = r.cb_Open = r.cb_Save = r.cb_Help = r.cb_ToolTitel = false;
-    r.cb_HintBtn = r.cb_Print = r.cb_Copy = r.cb_HW = false;
-    r.cb_skalierbar = r.cb_AutoSave = true;
-    r.HelpFile.clear();
-    r.ShowHint = true;
-    r.IconFile.clear();
-    r.Color = clBtnFace;
-  }
-  *this = r;
-}
-
 // --- Projects and macros ----------------------------------------------------
 
 bool IsMacroFileName(const QString& path) {
   return QFileInfo(path).suffix().toUpper() == QLatin1String("MAK");
 }
 
-void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled) {
+void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled,
+                  TDesign* design) {
   WriteFileHeader(writer, compiled);
   board.SaveToStream(writer, false);
-  writer.WriteInteger(0); // decorations of the front panel's designer
+  if (design)
+    design->SaveDecorations(writer);
+  else
+    writer.WriteInteger(0);
   frontPanel.Write(writer);
 }
 
-void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel,
-                     bool compiled) {
+void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled,
+                     TDesign* design) {
   try {
     TFileStream file(path, TFileStream::Mode::Create);
     TWriter writer(file);
-    WriteProject(writer, board, frontPanel, compiled);
+    WriteProject(writer, board, frontPanel, compiled, design);
     file.Commit();
   } catch (...) {
     RethrowForFile(path);
@@ -172,17 +113,33 @@ TProjectInfo ReadProject(TReader& reader, TPlatine& board, const TReadOptions& o
   Q_ASSERT_X(board.Count() == 0, "ReadProject", "a project is read into an empty board only");
   TProjectInfo info;
   info.FileVersion = ReadFileHeader(reader, options.Compiled);
+  // The decorations of the project open now come back when this one fails.
+  TMemoryStream previous;
+  if (options.Design && !options.Library) {
+    TWriter keep(previous);
+    options.Design->SaveDecorations(keep);
+    options.Design->RemoveDecorations();
+  }
   try {
     {
       const TLibraryScope library(board, options.Library);
       board.LoadFromStream(reader, info.FileVersion);
     }
     if (!options.Library) {
-      SkipEmptyDecorations(reader);
+      if (options.Design)
+        options.Design->LoadDecorations(reader, info.FileVersion);
+      else
+        SkipEmptyDecorations(reader);
       info.FrontPanel.Read(reader, info.FileVersion);
     }
   } catch (...) {
     board.Clear();
+    if (options.Design && !options.Library) {
+      options.Design->RemoveDecorations();
+      previous.SetPosition(0);
+      TReader restore(previous);
+      options.Design->LoadDecorations(restore, FormatVersion);
+    }
     throw;
   }
   board.DeselectAll();

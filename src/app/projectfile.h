@@ -3,7 +3,7 @@
 // board and taken over only on success; they are written through a temporary file.
 #pragma once
 
-#include "platform/color.h"
+#include "frontpanel/fp_record.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +16,7 @@ class TPlatine;
 class TMakro;
 class TReader;
 class TWriter;
+class TDesign;
 
 constexpr uint8_t FormatVersion = 3;
 // Integers in front of the header of "comp.mod".
@@ -37,33 +38,6 @@ int ReadFileHeader(TReader& reader, bool compiled = false);
 // The palette's header event: the header of a library group file.
 int ReadLibraryHeader(TReader& reader);
 
-// The front-panel window record at the end of project and macro files. Until the
-// front-panel window exists the record is carried as read and written back as it
-// is, so nothing of a project is lost. The members start with a new project's values.
-struct TFrontPanelRecord {
-  int16_t Left = 60, Top = 60, Width = 220, Height = 180;
-  QString Title;           // string[50]; "Frontplatte" / "Front panel"
-  QStringList TabCaptions; // one tab "Frontplatte 1" / "Front panel 1"
-  int32_t TabIndex = 0;
-  bool cb_Setup = true, cb_Open = true, cb_Save = true, cb_Help = false, cb_ToolTitel = false,
-       cb_skalierbar = false, cb_AutoSave = true;
-  QString HelpFile;
-  bool ShowHint = true;
-  bool cb_HintBtn = false, cb_Print = true, cb_Copy = true;
-  QString IconFile;
-  bool cb_HW = false;
-  TColor Color = clBtnFace;
-
-  TFrontPanelRecord();
-  // Always the layout of the current format version.
-  void Write(TWriter& writer) const;
-  // Records older than version 3 hold only bounds and title; the rest takes the
-  // values such records always meant. Bounds are kept as stored: the window adds
-  // its bar heights for old records when it applies them.
-  void Read(TReader& reader, int fileVersion);
-  friend bool operator==(const TFrontPanelRecord&, const TFrontPanelRecord&) = default;
-};
-
 // What a project or macro file holds besides the circuit.
 struct TProjectInfo {
   int FileVersion = FormatVersion;
@@ -73,25 +47,25 @@ struct TProjectInfo {
 struct TReadOptions {
   bool Compiled = false; // "comp.mod": 59 integers before the header
   bool Library = false;  // a ".bib" opened as a project: library layout, nothing after the circuit
+  TDesign* Design = nullptr; // takes the decorations; without one a project with decorations is refused
 };
 
 // A macro file is one whose extension is ".mak" in any letter case.
 bool IsMacroFileName(const QString& path);
 
-// Writes a project or macro: header, the circuit of `board`, the decorations of the
-// front panel (a count of 0: none exist yet) and the window record. A board with
-// its library flag set writes the library layout.
-void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel,
-                  bool compiled = false);
+// Writes a project or macro: header, the circuit of `board`, the decorations of
+// `design` (none without one) and the window record. A board with its library
+// flag set writes the library layout.
+void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled = false,
+                  TDesign* design = nullptr);
 // The same into a file: a temporary file in the same folder renamed over the old
 // one, so a failed save leaves the old file as it was. Throws EStreamError.
-void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel,
-                     bool compiled = false);
+void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled = false,
+                     TDesign* design = nullptr);
 
 // Reads a project or macro stream into `board`, which must be empty and set up by
-// the caller (events bound). On any error the board is empty again and EStreamError
-// propagates; a stream with front-panel decorations or element records fails with
-// the class it names, as no front panel can take them yet.
+// the caller (events bound). On any error the board is empty again, the design holds
+// the decorations it held before, and EStreamError propagates.
 TProjectInfo ReadProject(TReader& reader, TPlatine& board, const TReadOptions& options = {});
 // Reads a whole file; errors name the file.
 TProjectInfo OpenProjectFile(const QString& path, TPlatine& board, const TReadOptions& options = {});

@@ -6,6 +6,7 @@
 #include "components/registration.h"
 #include "core/bauteil.h"
 #include "core/registry.h"
+#include "frontpanel/registration.h"
 #include "platform/stream.h"
 
 const QStringList& StreamClassNames() {
@@ -39,6 +40,7 @@ const QStringList& StreamClassNames() {
 
 void RegisterStreamClasses() {
   RegisterComponentClasses();
+  RegisterFrontPanelClasses();
   for (const QString& name : StreamClassNames()) {
     if (IsClassRegistered(name)) continue;
     RegisterClass(name, [name]() -> std::unique_ptr<TBauteil> {

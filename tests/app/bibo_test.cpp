@@ -211,7 +211,7 @@ TEST_F(BiboTest, GroupThatCantBeReadKeepsWhatIsShown) {
   truncated.chop(3);
   const std::pair<const char*, QByteArray> cases[] = {
       {"unknown class", unknown},
-      {"type not built", GroupBytes({}).chopped(1) + QByteArray("\x01\x06\x06TBTLed", 9)},
+      {"type not built", GroupBytes({}).chopped(1) + QByteArray("\x01\x06\x07TBTGraf", 10)},
       {"truncated", truncated},
   };
   for (const auto& [what, bytes] : cases) {

@@ -6,6 +6,10 @@
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/platine.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_led.h"
+#include "frontpanel/fp_schalter.h"
 
 #include <QDir>
 #include <functional>
@@ -73,11 +77,16 @@ TEST(Examples, EachOpensAndRuns) {
   ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
   for (const QString& name : files) {
     SCOPED_TRACE(name.toStdString());
+    TDesign design;
     TPlatine board;
-    OpenProjectFile(folder.filePath(name), board);
+    BindBoardToDesign(board, design);
+    TReadOptions options;
+    options.Design = &design;
+    OpenProjectFile(folder.filePath(name), board, options);
     const RunResult run = RunExample(board, 10000);
     board.StopSimulation();
     if (auto check = checks.find(name); check != checks.end()) check->second(board, run);
+    board.Clear();
   }
   for (const auto& [name, check] : checks)
     EXPECT_TRUE(files.contains(name)) << name.toStdString();
@@ -115,6 +124,45 @@ TEST(Examples, CounterAndShiftRegisterShowTheirCounts) {
     EXPECT_EQ(Levels(board, c.type), c.levels) << c.file << " after " << c.steps << " steps";
     board.StopSimulation();
   }
+}
+
+// Two switches, an AND gate and an inverter; the LEDs lie on two panel pages.
+TEST(Examples, FrontPanelSwitchesLightTheLeds) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  TDesign design;
+  TPlatine board;
+  BindBoardToDesign(board, design);
+  TReadOptions options;
+  options.Design = &design;
+  const TProjectInfo info = OpenProjectFile(QDir(ExamplesDir).filePath("Frontplatte.prj"), board, options);
+  EXPECT_EQ(info.FrontPanel.TabCaptions.size(), 2);
+  std::map<QString, TFP_Element*> elements;
+  for (TFP_Element* element : design.Elements())
+    elements[element->Caption()] = element;
+  ASSERT_EQ(elements.size(), 4u);
+  auto& s1 = *static_cast<TSchalter*>(elements.at("S1"));
+  auto& s2 = *static_cast<TSchalter*>(elements.at("S2"));
+  auto& and1 = *static_cast<TPLED*>(elements.at("LED1"));
+  auto& not2 = *static_cast<TPLED*>(elements.at("LED2"));
+  EXPECT_EQ(not2.FrontplattenNR, 1);
+  struct Case {
+    bool s1, s2, and1, not2;
+  };
+  board.StartSimulation();
+  design.ApplyState();
+  design.Reset();
+  for (const Case& c : {Case{false, false, false, true}, Case{true, false, false, true},
+                        Case{true, true, true, false}, Case{false, true, false, false}}) {
+    s1.SetEingeschaltet(c.s1);
+    s2.SetEingeschaltet(c.s2);
+    for (int k = 0; k < 4; ++k)
+      board.SimulationStep();
+    EXPECT_EQ(and1.Eingeschaltet(), c.and1) << c.s1 << c.s2;
+    EXPECT_EQ(not2.Eingeschaltet(), c.not2) << c.s1 << c.s2;
+  }
+  board.StopSimulation();
+  board.Clear();
 }
 
 } // namespace

@@ -229,8 +229,7 @@ TEST_F(LibraryTest, GroupFilesHoldTheBuiltTypesOfTheirKind) {
   const QString folder = dir.filePath("KES_BIBO");
   const QStringList written = WriteLibraryGroups(folder);
   EXPECT_TRUE(written.contains("gatter.bib"));
-  EXPECT_FALSE(written.contains("anzeigen.bib")) << "no display type is built";
-  EXPECT_FALSE(QFile::exists(folder + "/anzeigen.bib"));
+  EXPECT_TRUE(written.contains("anzeigen.bib")) << "the LEDs are built";
 
   TBibo bibo;
   bibo.OnReadHeader = [](TBibo& b, TStream&, TReader& r) { b.FileVersion = ReadLibraryHeader(r); };

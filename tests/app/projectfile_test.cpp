@@ -106,7 +106,7 @@ TEST_F(ProjectFile, NewProjectWindowRecordHasTheCurrentLayout) {
   expected += char(11) + QByteArray("Frontplatte") + QByteArray(39, '\0'); // string[50]
   expected += QByteArray::fromHex("0201") + char(6) + char(13) + QByteArray("Frontplatte 1");
   expected += QByteArray::fromHex("0200");                             // page 0
-  expected += QByteArray::fromHex("09090908080809");                   // setup, open, save on; auto-save on
+  expected += QByteArray::fromHex("09090908080808");                   // setup, open, save on; auto-save off
   expected += QByteArray::fromHex("0600");                             // no help document
   expected += QByteArray::fromHex("09080909");                         // hints, hint button, print, copy
   expected += QByteArray::fromHex("0600") + QByteArray::fromHex("08"); // no icon, no hardware button

@@ -265,6 +265,9 @@ TEST_F(RunLoopTest, EditingKeysActOnlyWhileNotRunning) {
   form.StartSimulation();
   EXPECT_EQ(during, objects);
 
+  // The front panel came up with the run; the user goes back to the board.
+  form.activateWindow();
+  QApplication::setActiveWindow(&form);
   // The start deselected everything.
   QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier); // duplicate

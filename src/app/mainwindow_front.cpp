@@ -1,0 +1,94 @@
+// The main window and the front panel: the window, its commands, the elements
+// of components as they are placed, read, written and deleted, and the run look.
+#include "app/mainwindow.h"
+#include "core/globals.h"
+#include "core/iobauteil.h"
+#include "core/platine.h"
+#include "core/sprachen.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/design.h"
+#include "frontpanel/dialogs_titel.h"
+#include "frontpanel/frontplatte.h"
+
+#include <QMenuBar>
+#include <QTabBar>
+
+void TForm1::CreateFrontPanel() {
+  frontPlatte_ = new TFrontplatte(this);
+  frontPlatte_->OnStop = [this] { FrontPanelStopRequest(); };
+  frontPlatte_->OnStart = [this] { FrontPanelStartRequest(); };
+  TDesign& design = frontPlatte_->RootDesign();
+  design.OnBeforeChange = [this] { CurrentBoard().BeforeChange(); };
+  design.OnModified = [] { BoardModified = true; };
+
+  SB_Front = NewAction("SB_Front", Tr("Frontplatte anzeigen (F12)", "Show front panel"));
+  connect(SB_Front, &QAction::triggered, this, [this] { ShowFrontPanel(); });
+  FPAnzeigen = NewAction("FPAnzeigen", Tr("&Anzeigen", "&Show"), QKeySequence(Qt::Key_F12));
+  connect(FPAnzeigen, &QAction::triggered, this, [this] { ShowFrontPanel(); });
+  Frontplatte1 = new QMenu(Tr("&Frontplatte", "&Front panel"), this);
+  Frontplatte1->setObjectName(QStringLiteral("Frontplatte1"));
+  Frontplatte1->addAction(FPAnzeigen);
+  auto* add = Frontplatte1->addAction(Tr("&Neue Frontplatte hinzufügen", "&Add new front panel"), this,
+                                      [this] { frontPlatte_->AddPage(); });
+  add->setObjectName(QStringLiteral("NeueFrontplatteerzeugen1"));
+  add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  auto* title = Frontplatte1->addAction(Tr("&Titelzeile...", "&Title..."), this, [this] {
+    QString text = frontPlatte_->windowTitle();
+    if (EditPanelTitle(text, this)) frontPlatte_->SetTitle(text);
+  });
+  title->setObjectName(QStringLiteral("Benennen1"));
+  title->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  auto* properties = Frontplatte1->addAction(Tr("&Eigenschaften...", "&Properties..."), this,
+                                             [this] { frontPlatte_->SetupBtnClick(); });
+  properties->setObjectName(QStringLiteral("Eigenschaften1"));
+  properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  menuBar()->insertMenu(Option->menuAction(), Frontplatte1);
+  addAction(FPAnzeigen);
+}
+
+void TForm1::SaveDefaultSettings() {
+  if (projectFile_.isEmpty()) return;
+  try {
+    frontPlatte_->SaveDefaultSettings(projectFile_);
+  } catch (const EStreamError&) {
+    // The settings beside the project are a convenience: the project itself is saved.
+  }
+}
+
+void TForm1::ShowFrontPanel() {
+  frontPlatte_->show();
+  frontPlatte_->raise();
+  frontPlatte_->activateWindow();
+}
+
+void TForm1::FrontPanelRunLook(bool run) {
+  TDesign& design = frontPlatte_->RootDesign();
+  if (!run) {
+    frontPlatte_->SetRunMode(false);
+    return;
+  }
+  design.Deselect(-1);
+  design.RestoreZOrder();
+  frontPlatte_->SetRunMode(true);
+  if (!frontPlatte_->Options().cb_AutoSave) design.ApplyState();
+  design.Reset();
+  // Shown, not activated: the keys of the main window keep working.
+  frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  frontPlatte_->show();
+  frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void TForm1::AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader) {
+  AddComponentElement(frontPlatte_->RootDesign(), board, component, fileVersion, reader);
+  auto* element = static_cast<TFP_Element*>(component.Element);
+  if (element && element->FrontplattenNR >= frontPlatte_->Tabs().count())
+    frontPlatte_->CheckeFrontplattenNummern();
+}
+
+void TForm1::WriteFrontElement(TIOBauteil& component, TWriter& writer) {
+  WriteComponentElement(frontPlatte_->RootDesign(), component, writer);
+}
+
+void TForm1::RemoveFrontElement(TIOBauteil& component) {
+  RemoveComponentElement(frontPlatte_->RootDesign(), component);
+}

@@ -1,0 +1,446 @@
+// Designer: element list, selection, pages, stacking and the two records.
+#include "frontpanel/design.h"
+
+#include "platform/ini.h"
+#include "platform/stream.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int FrameMargin = 6;
+
+QRect FrameRect(const QWidget* element) {
+  return element->geometry().adjusted(-FrameMargin, -FrameMargin, FrameMargin, FrameMargin);
+}
+
+// Snaps a position to the grid the way the frame does: the position, not the offset.
+int Snap(int position, int offset, int grid) {
+  if (grid <= 1) return offset;
+  const int target = position + offset;
+  return (target / grid) * grid - position;
+}
+
+} // namespace
+
+TDesign::TDesign(QWidget* parent) : TFP_Element(parent) {
+  setGeometry(0, 0, 60, 90);
+  setMouseTracking(true);
+}
+
+TDesign::~TDesign() {
+  selection_.clear();
+  for (TFP_Element* element : elements_)
+    delete element;
+}
+
+void TDesign::BeforeChange() {
+  if (OnBeforeChange) OnBeforeChange();
+}
+
+TFP_Element* TDesign::AddElement(const QString& className) {
+  std::unique_ptr<TFP_Element> made = CreateElement(className);
+  if (!made) return nullptr;
+  TFP_Element* element = made.release();
+  element->setParent(this);
+  elements_.push_back(element);
+  element->move(element->x() + FrameMargin, element->y() + FrameMargin);
+  element->SetUserEdit(editing_);
+  element->SetFrontplattenNR(activePage_);
+  element->Designer = this;
+  element->setVisible(true);
+  element->raise();
+  return element;
+}
+
+void TDesign::RemoveElement(TFP_Element* element) {
+  const int index = IndexOfElement(element);
+  if (index < 0) return;
+  DeselectElement(element);
+  elements_.erase(elements_.begin() + index);
+  delete element;
+  update();
+}
+
+TFP_Element* TDesign::DuplicateElement(TFP_Element* element) {
+  if (IndexOfElement(element) < 0) return nullptr;
+  DeselectElement(element);
+  TMemoryStream copy;
+  TWriter writer(copy);
+  element->SaveToStream(writer);
+  TFP_Element* twin = AddElement(QString::fromLatin1(element->ClassName()));
+  if (!twin) return nullptr;
+  copy.SetPosition(0);
+  TReader reader(copy);
+  twin->LoadFromStream(reader, 10);
+  twin->move(element->x() + 4, element->y() + 4);
+  return twin;
+}
+
+int TDesign::IndexOfElement(const TFP_Element* element) const {
+  const auto it = std::find(elements_.begin(), elements_.end(), element);
+  return it == elements_.end() ? -1 : int(it - elements_.begin());
+}
+
+void TDesign::SelectElement(int index) {
+  if (index < 0 || index >= int(elements_.size())) return;
+  TFP_Element* element = elements_[index];
+  if (IsSelected(element) || !element->isVisible()) return;
+  selection_.push_back(element);
+  update();
+}
+
+bool TDesign::IsSelected(const TFP_Element* element) const {
+  return std::find(selection_.begin(), selection_.end(), element) != selection_.end();
+}
+
+void TDesign::Deselect(int index) {
+  if (index == -1)
+    selection_.clear();
+  else if (index >= 0 && index < int(selection_.size()))
+    selection_.erase(selection_.begin() + index);
+  update();
+}
+
+void TDesign::DeselectElement(TFP_Element* element) {
+  const auto it = std::find(selection_.begin(), selection_.end(), element);
+  if (it != selection_.end()) Deselect(int(it - selection_.begin()));
+}
+
+int TDesign::HitTest(QPoint point) const {
+  for (int i = int(elements_.size()) - 1; i >= 0; --i) {
+    const TFP_Element* element = elements_[i];
+    if (IsSelected(element) ? FrameRect(element).contains(point)
+                            : element->isVisible() && element->geometry().contains(point))
+      return i;
+  }
+  return -1;
+}
+
+void TDesign::ReadElement(TFP_Element* element, TReader& reader, int fileVersion) {
+  if (IndexOfElement(element) < 0) return;
+  DeselectElement(element);
+  const int left = reader.ReadInteger();
+  const int top = reader.ReadInteger();
+  element->move(left, top);
+  element->LoadFromStream(reader, fileVersion);
+}
+
+void TDesign::WriteElement(TFP_Element* element, TWriter& writer) {
+  if (IndexOfElement(element) < 0) return;
+  writer.WriteInteger(element->x());
+  writer.WriteInteger(element->y());
+  element->SaveToStream(writer);
+}
+
+void TDesign::LoadDecorations(TReader& reader, int fileVersion) {
+  const int64_t at = reader.Stream().Position();
+  const int32_t count = reader.ReadInteger();
+  // Each decoration needs at least its class name and position.
+  if (count < 0 || count > reader.Stream().Remaining() / 4)
+    throw EStreamError(QStringLiteral("Invalid decoration count %1").arg(count), at);
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t nameAt = reader.Stream().Position();
+    const QString className = reader.ReadString();
+    TFP_Element* element = IsDecorationClass(className) ? AddElement(className) : nullptr;
+    if (!element)
+      throw EStreamError(QStringLiteral("Front-panel decoration \"%1\" can't be read: unknown class")
+                             .arg(Excerpt(className)),
+                         nameAt);
+    ReadElement(element, reader, fileVersion);
+  }
+}
+
+void TDesign::SaveDecorations(TWriter& writer) {
+  int32_t count = 0;
+  for (const TFP_Element* element : elements_)
+    count += IsDecoration(element);
+  writer.WriteInteger(count);
+  for (TFP_Element* element : elements_) {
+    if (!IsDecoration(element)) continue;
+    writer.WriteString(QString::fromLatin1(element->ClassName()));
+    WriteElement(element, writer);
+  }
+}
+
+void TDesign::RemoveDecorations() {
+  for (int i = int(elements_.size()) - 1; i >= 0; --i)
+    if (IsDecoration(elements_[i])) RemoveElement(elements_[i]);
+}
+
+bool TDesign::IsDecorationClass(const QString& className) {
+  for (const char* name : {"TBeschriftung", "TFlaeche", "TRahmen", "TLogo", "TSkale"})
+    if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool TDesign::IsDecoration(const TFP_Element* element) {
+  return IsDecorationClass(QString::fromLatin1(element->ClassName()));
+}
+
+void TDesign::NumberZOrder() {
+  for (size_t i = 0; i < elements_.size(); ++i)
+    elements_[i]->ZOrder = int(i) + 1;
+}
+
+void TDesign::RestoreZOrder() {
+  const int count = int(elements_.size());
+  for (int z = 1; z <= count; ++z)
+    for (int i = 0; i < count; ++i) {
+      TFP_Element* element = elements_[i];
+      if (element->ZOrder != z) continue;
+      element->raise();
+      elements_.erase(elements_.begin() + i);
+      elements_.push_back(element);
+      break;
+    }
+}
+
+void TDesign::ToFront() {
+  BeforeChange();
+  std::vector<TFP_Element*> moved;
+  for (TFP_Element* element : elements_)
+    if (IsSelected(element)) moved.push_back(element);
+  for (TFP_Element* element : moved) {
+    elements_.erase(std::find(elements_.begin(), elements_.end(), element));
+    elements_.push_back(element);
+    element->raise();
+  }
+  NumberZOrder();
+  update();
+}
+
+void TDesign::ToBack() {
+  BeforeChange();
+  std::vector<TFP_Element*> moved;
+  for (TFP_Element* element : elements_)
+    if (IsSelected(element)) moved.push_back(element);
+  for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+    elements_.erase(std::find(elements_.begin(), elements_.end(), *it));
+    elements_.insert(elements_.begin(), *it);
+    (*it)->lower();
+  }
+  NumberZOrder();
+  update();
+}
+
+void TDesign::ShowActivePanel() { SetAktiveFrontplatte(activePage_); }
+
+void TDesign::SetAktiveFrontplatte(int page) {
+  activePage_ = page;
+  for (int i = int(elements_.size()) - 1; i >= 0; --i) {
+    TFP_Element* element = elements_[i];
+    if (auto* nested = dynamic_cast<TDesign*>(element))
+      nested->setVisible(nested->FrontplattenNR == page && !nested->elements_.empty());
+    else
+      element->setVisible(element->FrontplattenNR == page);
+    if (!element->isVisibleTo(this)) DeselectElement(element);
+  }
+  update();
+}
+
+void TDesign::MoveSelectionToPanel(int page) {
+  BeforeChange();
+  for (TFP_Element* element : selection_)
+    element->SetFrontplattenNR(page);
+  Deselect(-1);
+}
+
+QRect TDesign::GetElementsBounds() {
+  Deselect(-1);
+  QRect bounds;
+  for (const TFP_Element* element : elements_)
+    bounds = bounds.isNull() ? element->geometry() : bounds.united(element->geometry());
+  return bounds.isNull() ? QRect(0, 0, 0, 0) : bounds;
+}
+
+void TDesign::AlignSelection(int mode) {
+  if (selection_.size() < 2 || mode < 0 || mode > 5) return;
+  BeforeChange();
+  const TFP_Element* reference = selection_.back();
+  Deselect(int(selection_.size()) - 1);
+  const QRect r = reference->geometry();
+  const int c = std::array{r.x(),
+                           r.x() + r.width(),
+                           r.y(),
+                           r.y() + r.height(),
+                           r.x() + r.width() / 2,
+                           r.y() + r.height() / 2}[mode];
+  while (!selection_.empty()) {
+    TFP_Element* element = selection_.front();
+    Deselect(0);
+    const int w = element->width(), h = element->height();
+    switch (mode) {
+    case 0:
+      element->move(c, element->y());
+      break;
+    case 1:
+      element->move(c - w, element->y());
+      break;
+    case 2:
+      element->move(element->x(), c);
+      break;
+    case 3:
+      element->move(element->x(), c - h);
+      break;
+    case 4:
+      element->move(c - w / 2, element->y());
+      break;
+    case 5:
+      element->move(element->x(), c - h / 2);
+      break;
+    }
+  }
+  if (OnModified) OnModified();
+}
+
+void TDesign::MoveSelection(int dx, int dy) {
+  for (const TFP_Element* element : selection_) {
+    const QRect f = FrameRect(element);
+    if (f.x() + dx < -FrameMargin) dx = -f.x() - FrameMargin;
+    if (f.y() + dy < -FrameMargin) dy = -f.y() - FrameMargin;
+    if (f.x() + f.width() + dx > width() + FrameMargin) dx = 0;
+    if (f.y() + f.height() + dy > height() + FrameMargin) dy = 0;
+  }
+  if (dx == 0 && dy == 0) return;
+  for (TFP_Element* element : selection_)
+    element->move(element->pos() + QPoint(dx, dy));
+  if (OnModified) OnModified();
+  update();
+}
+
+void TDesign::SetisEditing(bool editing) {
+  editing_ = editing;
+  if (!editing) Deselect(-1);
+  for (TFP_Element* element : elements_)
+    element->SetUserEdit(editing);
+  SetUserEdit(editing);
+  // The designer itself takes the mouse in the edit look.
+  setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void TDesign::ApplyState() {
+  for (TFP_Element* element : elements_)
+    element->ApplyState();
+}
+
+void TDesign::Reset() {
+  for (TFP_Element* element : elements_)
+    element->Reset();
+}
+
+QString TDesign::ChildPrefix(const QString& prefix) const {
+  return Caption().isEmpty() ? prefix : prefix + QLatin1Char('.') + Caption();
+}
+
+void TDesign::SaveState(TIniFile& ini, const QString& prefix) {
+  const QString p = ChildPrefix(prefix);
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+    (*it)->SaveState(ini, p);
+}
+
+bool TDesign::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
+  const QString p = ChildPrefix(prefix);
+  bool all = true;
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+    all = (*it)->LoadState(ini, p, onlyTest) && all;
+  return all;
+}
+
+bool TDesign::MatchesName(const QString& prefix, const QString& section) const {
+  const QString p = ChildPrefix(prefix);
+  return std::any_of(elements_.begin(), elements_.end(),
+                     [&](const TFP_Element* e) { return e->MatchesName(p, section); });
+}
+
+void TDesign::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  PaintBackground(painter);
+  if (!editing_) return;
+  // The frames of the selection: handles while one element is selected, a plain outline for a group.
+  for (const TFP_Element* element : selection_) {
+    const QRect f = FrameRect(element);
+    painter.setPen(QPen(Qt::black, 1, moving_ ? Qt::DotLine : Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(f.adjusted(2, 2, -3, -3));
+    if (moving_) continue;
+    const QColor handle = selection_.size() == 1 ? Qt::black : QColor(0x80, 0x80, 0x80);
+    const int w = f.width(), h = f.height();
+    const QPoint corners[8] = {{0, 0},         {0, h / 2 - 3},     {0, h - 6},
+                               {w / 2 - 3, 0}, {w / 2 - 3, h - 6}, {w - 6, h / 2 - 3},
+                               {w - 6, 0},     {w - 6, h - 6}};
+    for (const QPoint& c : corners)
+      painter.fillRect(QRect(f.topLeft() + c, QSize(6, 6)), handle);
+  }
+  if (banding_) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(band_.normalized());
+  }
+}
+
+void TDesign::mousePressEvent(QMouseEvent* event) {
+  if (!editing_ || event->button() == Qt::RightButton) return;
+  BeforeChange();
+  press_ = event->position().toPoint();
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const int hit = HitTest(press_);
+  if (hit < 0) {
+    if (!shift) Deselect(-1);
+    banding_ = true;
+    band_ = QRect(press_, press_);
+    return;
+  }
+  TFP_Element* element = elements_[hit];
+  if (shift && IsSelected(element)) {
+    DeselectElement(element);
+    return;
+  }
+  if (!shift && !IsSelected(element)) Deselect(-1);
+  SelectElement(hit);
+  moving_ = true;
+  update();
+}
+
+void TDesign::mouseMoveEvent(QMouseEvent* event) {
+  if (!editing_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QPoint p = event->position().toPoint();
+  if (banding_) {
+    band_.setBottomRight(p);
+    update();
+    return;
+  }
+  if (!moving_ || selection_.empty()) return;
+  const bool exact = event->modifiers() & Qt::ControlModifier;
+  const QRect f = FrameRect(selection_.front());
+  int dx = p.x() - press_.x(), dy = p.y() - press_.y();
+  if (!exact) {
+    dx = Snap(f.x(), dx, Grid);
+    dy = Snap(f.y(), dy, Grid);
+  }
+  MoveSelection(dx, dy);
+  press_ += QPoint(dx, dy);
+}
+
+void TDesign::mouseReleaseEvent(QMouseEvent* event) {
+  if (!editing_ || event->button() == Qt::RightButton) return;
+  if (banding_) {
+    banding_ = false;
+    const QRect band = band_.normalized();
+    for (int i = 0; i < int(elements_.size()); ++i)
+      if (elements_[i]->geometry().intersects(band)) SelectElement(i);
+  }
+  moving_ = false;
+  update();
+}
+
+void TDesign::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!editing_) return;
+  const int hit = HitTest(event->position().toPoint());
+  if (hit < 0 || dynamic_cast<TDesign*>(elements_[hit])) return;
+  Deselect(-1);
+  elements_[hit]->EditProperties();
+}

@@ -1,0 +1,88 @@
+// The surface of one front panel: it owns the panel's elements in stacking
+// order, shows the active page, selects, moves, aligns and stacks elements in
+// the edit look, and writes and reads the element and decorations records.
+#pragma once
+
+#include "frontpanel/fp_element.h"
+
+#include <QRect>
+#include <vector>
+
+class TDesign final : public TFP_Element {
+public:
+  explicit TDesign(QWidget* parent = nullptr);
+  ~TDesign() override;
+  const char* ClassName() const override { return "TDesign"; }
+
+  // Null when the class is unknown.
+  TFP_Element* AddElement(const QString& className);
+  void RemoveElement(TFP_Element* element);
+  TFP_Element* DuplicateElement(TFP_Element* element);
+  int IndexOfElement(const TFP_Element* element) const;
+  const std::vector<TFP_Element*>& Elements() const { return elements_; }
+
+  void SelectElement(int index);
+  bool IsSelected(const TFP_Element* element) const;
+  void Deselect(int index); // index into the selection, -1 for all
+  void DeselectElement(TFP_Element* element);
+  const std::vector<TFP_Element*>& Selection() const { return selection_; }
+  // Topmost element under the point (designer coordinates), or -1.
+  int HitTest(QPoint point) const;
+
+  // Element record: position, then the element's own record.
+  void ReadElement(TFP_Element* element, TReader& reader, int fileVersion);
+  void WriteElement(TFP_Element* element, TWriter& writer);
+  void LoadDecorations(TReader& reader, int fileVersion);
+  void SaveDecorations(TWriter& writer);
+  void RemoveDecorations();
+  static bool IsDecoration(const TFP_Element* element);
+  static bool IsDecorationClass(const QString& className);
+
+  void NumberZOrder();
+  void RestoreZOrder();
+  void ToFront();
+  void ToBack();
+  void ShowActivePanel();
+  void SetAktiveFrontplatte(int page);
+  int AktiveFrontplatte() const { return activePage_; }
+  void MoveSelectionToPanel(int page);
+  QRect GetElementsBounds();
+  void AlignSelection(int mode);
+  // Moves the selection, clamped so that no element leaves the surface.
+  void MoveSelection(int dx, int dy);
+  void SetisEditing(bool editing);
+  bool IsEditing() const { return editing_; }
+  int Grid = 4;
+
+  void ApplyState() override;
+  void Reset() override;
+  void SaveState(TIniFile& ini, const QString& prefix) override;
+  bool LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) override;
+  bool MatchesName(const QString& prefix, const QString& section) const override;
+
+  // Called before every change the user makes on the panel (the undo snapshot).
+  std::function<void()> OnBeforeChange;
+  // Set on every move or resize (the project's modified flag).
+  std::function<void()> OnModified;
+  // The undo snapshot, taken before every change the user makes.
+  void BeforeChange();
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+  QString ChildPrefix(const QString& prefix) const;
+
+  std::vector<TFP_Element*> elements_; // owned, bottom first
+  std::vector<TFP_Element*> selection_;
+  int activePage_ = 0;
+  bool editing_ = true;
+  QPoint press_;
+  QRect band_;
+  bool banding_ = false;
+  bool moving_ = false;
+};

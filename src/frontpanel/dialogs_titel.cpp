@@ -1,0 +1,34 @@
+// Title dialog.
+#include "frontpanel/dialogs_titel.h"
+
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFPTitelDlg::TFPTitelDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FPTitelDlg"));
+  setWindowTitle(Tr("Frontplatte", "Front panel"));
+  auto* layout = new QVBoxLayout(this);
+  auto* group = new QGroupBox(Tr("Titel", "Caption"), this);
+  auto* inner = new QVBoxLayout(group);
+  Titel = new QLineEdit(group);
+  Titel->setObjectName(QStringLiteral("Titel"));
+  Titel->setMaxLength(50);
+  Titel->setMinimumWidth(240);
+  inner->addWidget(Titel);
+  layout->addWidget(group);
+  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
+  layout->addLayout(buttons.Row);
+}
+
+bool EditPanelTitle(QString& text, QWidget* parent) {
+  TFPTitelDlg dialog(parent);
+  dialog.Titel->setText(text);
+  if (ShowModal(dialog) != mrOk) return false;
+  text = dialog.Titel->text();
+  return true;
+}

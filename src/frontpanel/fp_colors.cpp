@@ -1,0 +1,52 @@
+// Custom colours of the element dialogs.
+#include "frontpanel/fp_colors.h"
+
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+QString CustomColorsFile() {
+  const QString beside = ProgramDir + QStringLiteral("Colors.dat");
+  if (QFileInfo(ProgramDir).isWritable() || QFileInfo::exists(beside)) return beside;
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(QStringLiteral("Colors.dat"));
+}
+
+bool PickElementColor(TColor& color, QWidget* parent) {
+  const QString file = CustomColorsFile();
+  // One colour value per line, as many as the dialog keeps.
+  for (int slot = 0; slot < QColorDialog::customCount(); ++slot)
+    QColorDialog::setCustomColor(slot, Qt::white);
+  QFile in(file);
+  if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QTextStream lines(&in);
+    for (int slot = 0; slot < QColorDialog::customCount() && !lines.atEnd(); ++slot) {
+      bool ok = false;
+      const uint value = lines.readLine().trimmed().toUInt(&ok, 16);
+      if (ok) QColorDialog::setCustomColor(slot, ToQColor(TColor(value & 0xFFFFFF)));
+    }
+  }
+  QColorDialog dialog(parent);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  dialog.setCurrentColor(ToQColor(color));
+  if (ShowModal(dialog) != mrOk) return false;
+  color = FromQColor(dialog.currentColor());
+  QSaveFile out(file);
+  if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    QTextStream lines(&out);
+    for (int slot = 0; slot < QColorDialog::customCount(); ++slot)
+      lines << QStringLiteral("%1\n").arg(uint32_t(FromQColor(QColorDialog::customColor(slot))), 6, 16,
+                                          QLatin1Char('0'));
+    lines.flush();
+    out.commit(); // custom colours are a convenience: a failed write loses only them
+  }
+  return true;
+}

@@ -1,0 +1,94 @@
+// Element base: record, settings protocol, background and focus mark.
+#include "frontpanel/fp_element.h"
+
+#include "platform/stream.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <map>
+
+TColor& FrontPanelColor() {
+  static TColor color = clBtnFace;
+  return color;
+}
+
+TFP_Element::TFP_Element(QWidget* parent) : QWidget(parent) {
+  setGeometry(10, 10, 185, 41);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TFP_Element::SaveToStream(TWriter& writer) {
+  writer.WriteInteger(ZOrder);
+  writer.WriteBoolean(GetBisteTransparent());
+  writer.WriteInteger(FrontplattenNR);
+  writer.WriteString(Hint);
+  writer.WriteBoolean(Editierbar);
+}
+
+void TFP_Element::LoadFromStream(TReader& reader, int fileVersion) {
+  ZOrder = reader.ReadInteger();
+  SetBisteTransparent(reader.ReadBoolean());
+  // Older records carry no page, hint or edit flag: the element has none.
+  if (fileVersion < 3) {
+    SetFrontplattenNR(0);
+    Hint.clear();
+    Editierbar = false;
+    return;
+  }
+  SetFrontplattenNR(reader.ReadInteger());
+  Hint = reader.ReadString();
+  Editierbar = reader.ReadBoolean();
+}
+
+bool TFP_Element::MatchesName(const QString& prefix, const QString& section) const {
+  return prefix + QLatin1Char('.') + caption_ == section;
+}
+
+void TFP_Element::SetUserEdit(bool on) {
+  userEdit_ = on;
+  setAttribute(Qt::WA_TransparentForMouseEvents, on);
+}
+
+void TFP_Element::PaintBackground(QPainter& painter) {
+  if (!GetBisteTransparent()) painter.fillRect(rect(), ToQColor(FrontPanelColor()));
+}
+
+void TFP_Element::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  PaintBackground(painter);
+}
+
+void TFP_Element::PaintFocusMark(QPainter& painter) {
+  const QPoint points[3] = {{3, 0}, {5, 5}, {0, 3}};
+  painter.setPen(QPen(Qt::red, 1));
+  painter.setBrush(Qt::red);
+  painter.drawPolygon(points, 3);
+}
+
+void TFP_Element::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (userEdit_ || Editierbar) EditProperties();
+  event->accept();
+}
+
+void TFP_Element::mousePressEvent(QMouseEvent* event) {
+  if (focusPolicy() != Qt::NoFocus && isVisible()) setFocus(Qt::MouseFocusReason);
+  QWidget::mousePressEvent(event);
+}
+
+namespace {
+std::map<QString, TElementFactory>& Factories() {
+  static std::map<QString, TElementFactory> factories;
+  return factories;
+}
+} // namespace
+
+void RegisterElementClass(const QString& className, TElementFactory factory) {
+  Factories()[className] = std::move(factory);
+}
+
+std::unique_ptr<TFP_Element> CreateElement(const QString& className) {
+  // Class names are looked up as the original's registry did: without regard to case.
+  for (const auto& [name, factory] : Factories())
+    if (name.compare(className, Qt::CaseInsensitive) == 0) return factory();
+  return nullptr;
+}

@@ -1,0 +1,76 @@
+// The base of every front-panel element: page, caption, stacking number,
+// transparency, hint and run-time edit flag, their stream record, the settings
+// protocol and the registry that creates elements by class name.
+#pragma once
+
+#include "core/frontlink.h"
+#include "platform/color.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TIniFile;
+class TReader;
+class TWriter;
+class TDesign;
+
+// The front panel's background colour; every element and designer paints with it.
+TColor& FrontPanelColor();
+
+class TFP_Element : public QWidget, public TFrontElementLink {
+public:
+  explicit TFP_Element(QWidget* parent = nullptr);
+
+  virtual const char* ClassName() const = 0;
+
+  // Base record first; descendants append their own data.
+  virtual void SaveToStream(TWriter& writer);
+  virtual void LoadFromStream(TReader& reader, int fileVersion);
+  virtual void EditProperties() {}
+  virtual void SetBisteTransparent(bool on) { transparent_ = on; }
+  virtual bool GetBisteTransparent() const { return transparent_; }
+  virtual void ApplyState() {}
+  virtual void Reset() {}
+  virtual bool GetBisteHSkalierbar() const { return true; }
+  virtual bool GetBisteVSkalierbar() const { return true; }
+  virtual void SetFrontplattenNR(int page) { FrontplattenNR = page; }
+  virtual void SaveState(TIniFile&, const QString& /*prefix*/) {}
+  virtual bool LoadState(TIniFile&, const QString& /*prefix*/, bool /*onlyTest*/) { return true; }
+  virtual bool MatchesName(const QString& prefix, const QString& section) const;
+  virtual double GetAspectRatio() const { return 0.0; }
+
+  void SetCaption(const QString& caption) override { caption_ = caption; }
+  const QString& Caption() const { return caption_; }
+  // Edit look: the designer takes the mouse; the element stays enabled.
+  virtual void SetUserEdit(bool on);
+  bool UserEdit() const { return userEdit_; }
+
+  int FrontplattenNR = 0;
+  QString Hint;
+  bool Editierbar = false;
+  int ZOrder = 0;
+  TDesign* Designer = nullptr;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void focusInEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent*) override { update(); }
+  // Background in the panel colour (or what lies under a transparent element).
+  void PaintBackground(QPainter& painter);
+  // The small red triangle of elements that take keys.
+  void PaintFocusMark(QPainter& painter);
+
+private:
+  QString caption_;
+  bool transparent_ = false;
+  bool userEdit_ = false;
+};
+
+// Element classes by name, for the designer and the project reader.
+using TElementFactory = std::function<std::unique_ptr<TFP_Element>()>;
+void RegisterElementClass(const QString& className, TElementFactory factory);
+// Null when the name is not a registered element class.
+std::unique_ptr<TFP_Element> CreateElement(const QString& className);

@@ -1,0 +1,17 @@
+// The front panel's classes: the element-bound components and the elements.
+#include "frontpanel/registration.h"
+
+#include "core/registry.h"
+#include "frontpanel/bt_fpactivate.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_led.h"
+#include "frontpanel/fp_schalter.h"
+
+void RegisterFrontPanelClasses() {
+  RegisterFrontComponentClasses();
+  RegisterClass<TBTFPActivate>();
+  RegisterElementClass(QStringLiteral("TSchalter"), [] { return std::make_unique<TSchalter>(); });
+  RegisterElementClass(QStringLiteral("TPLED"), [] { return std::make_unique<TPLED>(); });
+  RegisterElementClass(QStringLiteral("TDuoLED"), [] { return std::make_unique<TDuoLED>(); });
+}

@@ -1,0 +1,4 @@
+// Makes the front panel's component and element classes known by name.
+#pragma once
+
+void RegisterFrontPanelClasses();

@@ -1,0 +1,331 @@
+// Switch and LED elements and their components: pictures, operation, settings
+// keys, records, and what the components exchange with their elements.
+#include "component_fixture.h"
+
+#include "core/registry.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_colors.h"
+#include "frontpanel/fp_led.h"
+#include "frontpanel/fp_led_dialog.h"
+#include "frontpanel/fp_pictures.h"
+#include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_schalter_dialog.h"
+#include "frontpanel/registration.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SwitchesAndLeds : public ApplicationTest {
+protected:
+  static void SetUpTestSuite() {
+    ApplicationTest::SetUpTestSuite();
+    RegisterFrontPanelClasses();
+  }
+
+  // A component of the class with its element bound as the main window binds it.
+  template <class T> std::unique_ptr<T> Bound() {
+    auto component = std::make_unique<T>();
+    TFP_Element* element = design.AddElement(component->ElementClass);
+    EXPECT_NE(element, nullptr);
+    component->Element = element;
+    if constexpr (std::is_base_of_v<TBTSwitchBase, T>)
+      if (component->IsPushButton()) static_cast<TSchalter*>(element)->SetTaster(true);
+    return component;
+  }
+  template <class E> static E& ElementOf(TIOBauteil& c) {
+    return *static_cast<E*>(static_cast<TFP_Element*>(c.Element));
+  }
+
+  TDesign design;
+};
+
+TEST_F(SwitchesAndLeds, PicturesFollowTypeColourAndState) {
+  TSchalter s;
+  s.SetFarbe(3);
+  s.SetTyp(4);
+  EXPECT_EQ(s.PictureId(), 12408);
+  s.SetEingeschaltet(true);
+  EXPECT_EQ(s.PictureId(), 12409);
+  EXPECT_TRUE(s.GetBisteTransparent()) << "type 4 is always transparent";
+  for (int farbe = 0; farbe < 5; ++farbe)
+    for (int typ = 0; typ < 11; ++typ)
+      EXPECT_FALSE(SwitchPicture(SwitchPictureId(farbe, typ) + 1).isNull()) << farbe << " " << typ;
+  EXPECT_TRUE(SwitchPicture(12100 + 2 * 11).isNull());
+  EXPECT_NE(SwitchPicture(12408), SwitchPicture(12409));
+}
+
+TEST_F(SwitchesAndLeds, KeysAndMouseOperateTheSwitch) {
+  TSchalter s;
+  s.show();
+  QTest::keyClick(&s, Qt::Key_Space);
+  EXPECT_TRUE(s.Eingeschaltet());
+  QTest::keyClick(&s, Qt::Key_Space);
+  EXPECT_FALSE(s.Eingeschaltet());
+  QTest::keyClick(&s, Qt::Key_End);
+  EXPECT_TRUE(s.Eingeschaltet());
+  QTest::keyClick(&s, Qt::Key_Home);
+  EXPECT_FALSE(s.Eingeschaltet());
+  QTest::mouseClick(&s, Qt::LeftButton);
+  EXPECT_TRUE(s.Eingeschaltet());
+
+  TSchalter button;
+  button.SetTaster(true);
+  button.show();
+  QTest::mousePress(&button, Qt::LeftButton);
+  EXPECT_TRUE(button.Eingeschaltet());
+  QTest::mouseRelease(&button, Qt::LeftButton);
+  EXPECT_FALSE(button.Eingeschaltet());
+}
+
+TEST_F(SwitchesAndLeds, SettingsKeysOfSwitchesOnly) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("a.est"));
+  TSchalter sw, button;
+  sw.SetCaption("S1");
+  button.SetCaption("T1");
+  button.SetTaster(true);
+  sw.SetEingeschaltet(true);
+  button.SetEingeschaltet(true);
+  sw.SaveState(ini, "MainModul");
+  button.SaveState(ini, "MainModul");
+  EXPECT_TRUE(ini.ReadBool("MainModul.S1", "Status", false));
+  EXPECT_FALSE(ini.SectionExists("MainModul.T1")) << "a push button writes nothing";
+  EXPECT_TRUE(sw.LoadState(ini, "MainModul", true));
+
+  TSchalter fresh;
+  fresh.SetCaption("S2");
+  fresh.SetStartState(true);
+  EXPECT_FALSE(fresh.LoadState(ini, "MainModul", true));
+  EXPECT_TRUE(fresh.LoadState(ini, "MainModul", false));
+  EXPECT_TRUE(fresh.Eingeschaltet()) << "no key: the start state";
+}
+
+TEST_F(SwitchesAndLeds, SwitchRecordRoundTrip) {
+  for (int representation : {0, 1, 2, 3}) {
+    TSchalter s;
+    s.SetFarbe(2);
+    s.SetTyp(7);
+    s.SetTurn(1);
+    s.SetStartState(true);
+    s.SetRepresentation(representation);
+    s.resize(40, 60);
+    TMemoryStream stream;
+    TWriter writer(stream);
+    s.SaveToStream(writer);
+    TSchalter copy;
+    stream.SetPosition(0);
+    TReader reader(stream);
+    copy.LoadFromStream(reader, 3);
+    EXPECT_EQ(stream.Position(), stream.Size()) << representation;
+    EXPECT_EQ(copy.Representation(), representation);
+    EXPECT_EQ(copy.Farbe(), 2);
+    EXPECT_EQ(copy.Typ(), 7);
+    EXPECT_EQ(copy.Turn(), 1);
+    EXPECT_TRUE(copy.Eingeschaltet());
+    TMemoryStream again;
+    TWriter w2(again);
+    copy.SaveToStream(w2);
+    EXPECT_EQ(again.Data(), stream.Data()) << representation;
+  }
+}
+
+TEST_F(SwitchesAndLeds, LedStatesAndRecord) {
+  TDuoLED led;
+  led.SetDuoLEDStatus(7);
+  EXPECT_FALSE(led.Eingeschaltet());
+  EXPECT_EQ(led.LampColor(), RGB(0x80, 0x80, 0x80));
+  led.SetDuoLEDStatus(3);
+  EXPECT_EQ(led.LampColor(), RGB(255, 255, 0));
+  led.SetDuoLEDStatus(2);
+  EXPECT_EQ(led.LampColor(), RGB(255, 0, 0));
+
+  led.LedColor = RGB(1, 2, 3);
+  led.Led2Color = RGB(4, 5, 6);
+  led.SetShape(1);
+  led.SetGroesse(40);
+  EXPECT_EQ(led.size(), QSize(40, 20));
+  TMemoryStream stream;
+  TWriter writer(stream);
+  led.SaveToStream(writer);
+  TDuoLED same;
+  stream.SetPosition(0);
+  TReader reader(stream);
+  same.LoadFromStream(reader, 3);
+  EXPECT_EQ(same.Led2Color, RGB(4, 5, 6));
+  EXPECT_EQ(stream.Position(), stream.Size());
+
+  // A version-2 record: base items 1 and 2, LED colour, panel colour, shape, size.
+  TMemoryStream v2;
+  TWriter w(v2);
+  w.WriteInteger(1);
+  w.WriteBoolean(false);
+  w.WriteRawInt32(RGB(1, 2, 3));
+  w.WriteRawInt32(clBtnFace);
+  w.WriteRawInt8(1);
+  w.WriteRawInt16(40);
+  v2.SetPosition(0);
+  TReader r2(v2);
+  TDuoLED old;
+  old.LoadFromStream(r2, 2);
+  EXPECT_EQ(old.LedColor, RGB(1, 2, 3));
+  EXPECT_EQ(old.Led2Color, RGB(255, 0, 0)) << "a version-2 record keeps red and yellow";
+  EXPECT_EQ(old.Led12Color, RGB(255, 255, 0));
+  EXPECT_EQ(old.size(), QSize(40, 20));
+}
+
+TEST_F(SwitchesAndLeds, LogicSwitchDrivesOnChange) {
+  auto sw = Bound<TBTSchalter>();
+  TSchalter& element = ElementOf<TSchalter>(*sw);
+  sw->Reset();
+  EXPECT_EQ(sw->OutputCells[0], LogicLow);
+  element.SetEingeschaltet(true);
+  sw->Calculate();
+  EXPECT_EQ(sw->OutputCells[0], LogicHigh);
+  // Flipped twice between two steps: no change to drive.
+  sw->OutputCells[0] = 1.0L;
+  element.SetEingeschaltet(false);
+  element.SetEingeschaltet(true);
+  sw->Calculate();
+  EXPECT_EQ(sw->OutputCells[0], 1.0L);
+  EXPECT_TRUE(ElementOf<TSchalter>(*Bound<TBTTaster>()).Taster());
+}
+
+TEST_F(SwitchesAndLeds, AnalogPushButtonPassesE1WhileHeld) {
+  auto button = Bound<TBTAnalogTaster>();
+  Extended e0 = 1.5L, e1 = 3.0L;
+  button->InputCells[0] = &e0;
+  button->InputCells[1] = &e1;
+  EXPECT_EQ(button->Inputs[0].Name, "E0");
+  EXPECT_EQ(button->Inputs[1].Name, "E1");
+  TSchalter& element = ElementOf<TSchalter>(*button);
+  element.show();
+  button->Calculate();
+  EXPECT_EQ(button->OutputCells[0], 1.5L);
+  QTest::mousePress(&element, Qt::LeftButton);
+  button->Calculate();
+  EXPECT_EQ(button->OutputCells[0], 3.0L);
+  QTest::mouseRelease(&element, Qt::LeftButton);
+  button->Calculate();
+  EXPECT_EQ(button->OutputCells[0], 1.5L);
+
+  auto changeover = Bound<TBTAnalogSchalter2>();
+  Extended v = 2.0L;
+  changeover->InputCells[0] = &v;
+  changeover->Calculate();
+  EXPECT_EQ(changeover->OutputCells[0], 0.0L);
+  EXPECT_EQ(changeover->OutputCells[1], 2.0L);
+  EXPECT_EQ(changeover->Outputs[0].Name, "A1");
+}
+
+TEST_F(SwitchesAndLeds, LedComponentsFollowTheirInputs) {
+  DrivenInputs in;
+  auto led = Bound<TBTLed>();
+  led->Reset();
+  in.Apply(*led, "1");
+  led->Calculate();
+  EXPECT_TRUE(ElementOf<TPLED>(*led).Eingeschaltet());
+  auto duo = Bound<TBTDuoLED>();
+  EXPECT_EQ(duo->Inputs[1].Name, "L2");
+  duo->Reset();
+  in.Apply(*duo, "11");
+  duo->Calculate();
+  EXPECT_EQ(ElementOf<TPLED>(*duo).LampColor(), RGB(255, 255, 0));
+  in.Apply(*duo, "01");
+  duo->Calculate();
+  EXPECT_EQ(ElementOf<TPLED>(*duo).LampColor(), RGB(255, 0, 0));
+}
+
+TEST_F(SwitchesAndLeds, ComponentHintNamesTheElementHint) {
+  auto sw = Bound<TBTSchalter>();
+  const QString plain = Bound<TBTSchalter>()->TBTTyped::GetInfoText();
+  ElementOf<TSchalter>(*sw).Hint = "Start";
+  EXPECT_TRUE(sw->GetInfoText().endsWith("\r\"Start\""));
+  ElementOf<TSchalter>(*sw).Hint.clear();
+  EXPECT_EQ(sw->GetInfoText(), sw->TBTTyped::GetInfoText());
+  EXPECT_FALSE(plain.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SwitchesAndLeds, LedDialogCopiesBackOnOkOnly) {
+  TDuoLED led;
+  led.Hint = "old";
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TLEDDialog*>(&dialog);
+    EXPECT_FALSE(d->S_LED2Farbe->isHidden()) << "a duo LED shows its extra colours";
+    d->TrackBar1->setValue(30);
+    d->QuerKnopf->setChecked(true);
+    d->HintEdit->setText("Pumpe");
+    return int(mrCancel);
+  });
+  led.EditProperties();
+  EXPECT_EQ(led.Hint, "old");
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TLEDDialog*>(&dialog);
+    d->TrackBar1->setValue(30);
+    d->QuerKnopf->setChecked(true);
+    d->HintEdit->setText("Pumpe");
+    return int(mrOk);
+  });
+  led.EditProperties();
+  SetShowModalHandler(nullptr);
+  EXPECT_EQ(led.Hint, "Pumpe");
+  EXPECT_EQ(led.Groesse(), 40);
+  EXPECT_EQ(led.size(), QSize(40, 20));
+}
+
+TEST_F(SwitchesAndLeds, CancelledColourDialogLeavesColorsDatAlone) {
+  QTemporaryDir dir;
+  const QString saved = ProgramDir;
+  ProgramDir = dir.path() + "/";
+  TColor color = RGB(1, 2, 3);
+  SetShowModalHandler([](QDialog&) { return int(mrCancel); });
+  EXPECT_FALSE(PickElementColor(color, nullptr));
+  EXPECT_FALSE(QFile::exists(dir.filePath("Colors.dat")));
+  SetShowModalHandler([](QDialog& dialog) {
+    static_cast<QColorDialog&>(dialog).setCurrentColor(Qt::blue);
+    return int(mrOk);
+  });
+  EXPECT_TRUE(PickElementColor(color, nullptr));
+  SetShowModalHandler(nullptr);
+  ProgramDir = saved;
+  EXPECT_EQ(color, RGB(0, 0, 255));
+  EXPECT_TRUE(QFile::exists(dir.filePath("Colors.dat")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SwitchesAndLeds, SwitchDialogSetsPictureAndStartState) {
+  TSchalter s;
+  SetShowModalHandler([](QDialog& dialog) {
+    auto* d = static_cast<TSchalterDlg*>(&dialog);
+    EXPECT_EQ(d->Typ->currentIndex(), 4);
+    d->Typ->setCurrentIndex(4);
+    d->Farbe->setCurrentIndex(3);
+    d->RB_DefOn->setChecked(true);
+    return int(mrOk);
+  });
+  s.EditProperties();
+  SetShowModalHandler(nullptr);
+  EXPECT_EQ(s.PictureId(), 12409);
+  EXPECT_TRUE(s.StartState());
+}
+
+} // namespace
