@@ -5,7 +5,9 @@
 
 #include "components/registration.h"
 #include "core/bauteil.h"
+#include "core/frontlink.h"
 #include "core/registry.h"
+#include "hardware/bt_hardware.h"
 #include "platform/stream.h"
 
 const QStringList& StreamClassNames() {
@@ -39,6 +41,11 @@ const QStringList& StreamClassNames() {
 
 void RegisterStreamClasses() {
   RegisterComponentClasses();
+  RegisterHardwareClasses();
+  // Stored hardware type names become hardware components in circuits and palettes.
+  CoreHooks().CreateHardware = [](const QString& typeName) -> TIOBauteil* {
+    return CreateHardware(typeName).release();
+  };
   for (const QString& name : StreamClassNames()) {
     if (IsClassRegistered(name)) continue;
     RegisterClass(name, [name]() -> std::unique_ptr<TBauteil> {
