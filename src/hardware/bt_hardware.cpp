@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "core/registry.h"
+#include "hardware/comdevices.h"
 #include "platform/stream.h"
 
 #include <QDialog>
@@ -137,8 +138,9 @@ void TBTHardware::TakeDeviceTexts() {
 }
 
 void TBTHardware::SizePins() {
-  SetInputCount(device_->InputCount);
-  SetOutputCount(::OutputCount(*device_));
+  const int outputs = ::OutputCount(*device_);
+  SetInputCount(device_->InputCount + device_->ExtraInputs());
+  SetOutputCount(outputs);
   SetInputNames();
   SetOutputNames();
   HelpContext = device_->HelpContext;
@@ -251,4 +253,5 @@ void TBTHardware::RefreshDevices() {
 void RegisterHardwareClasses() {
   RegisterClass(QStringLiteral("TBTHardware"), [] { return std::make_unique<TBTHardware>(); });
   RegisterDeviceClass<TIOInterface>();
+  RegisterComDevices();
 }

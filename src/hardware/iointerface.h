@@ -115,6 +115,8 @@ public:
   virtual QString BiboName() const { return QStringLiteral("Hardware"); }
   virtual QString Beschriftung() const { return QStringLiteral("Interface"); }
 
+  // Component inputs beyond the device pins, after them (a clock input such as "|CK").
+  virtual int ExtraInputs() const { return 0; }
   // A text naming the first group whose pins don't match the device's layout; empty when all fit.
   QString LayoutMismatch() const;
 
