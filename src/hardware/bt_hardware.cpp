@@ -3,7 +3,10 @@
 
 #include "core/globals.h"
 #include "core/registry.h"
+#include "hardware/comd.h"
 #include "hardware/comdevices.h"
+#include "hardware/lptinterface.h"
+#include "hardware/portregisters.h"
 #include "platform/stream.h"
 
 #include <QDialog>
@@ -254,4 +257,7 @@ void RegisterHardwareClasses() {
   RegisterClass(QStringLiteral("TBTHardware"), [] { return std::make_unique<TBTHardware>(); });
   RegisterDeviceClass<TIOInterface>();
   RegisterComDevices();
+  RegisterLptDevices();
+  RegisterPortRegisterDevices();
+  RegisterComdDevices();
 }

@@ -90,7 +90,7 @@ void TIOPort::SaveToStream(TWriter& writer) {
   writer.WriteString(Name);
   writer.WriteInteger(Address);
   writer.WriteBoolean(Direction);
-  writer.WriteInteger(PinCount());
+  writer.WriteInteger(int32_t(Pins.size())); // the device's PinCount counts its groups' pins
   for (const auto& pin : Pins) {
     writer.WriteString(pin->LongName);
     writer.WriteString(pin->ShortName);
