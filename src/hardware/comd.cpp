@@ -4,6 +4,8 @@
 #include "core/bauteil.h"
 #include "core/sprachen.h"
 #include "hardware/cate.h"
+#include "hardware/clabdlg.h"
+#include "hardware/pinedit.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 
@@ -164,6 +166,28 @@ void TCOM_D::LoadFromStream(TReader& reader) {
     RebuildPinList(*this);
   }
   AddressChanged();
+}
+
+QDialog* TCOM_D::CreateDialog() { return new TCLabDlg; }
+
+void TCOM_D::getKonfigData() {
+  auto& form = static_cast<TCLabDlg&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  form.ComListe->setCurrentIndex(std::min<int>(Address, form.ComListe->count() - 1));
+  if (Language == 1)
+    form.SetMemo({QStringLiteral("The COM port offers three"), QStringLiteral("digital outputs and four"),
+                  QStringLiteral("digital inputs."), QStringLiteral("+/-3...+/-15 V!")});
+  else
+    form.SetMemo({QStringLiteral("An einem COM-Port haben Sie"), QStringLiteral("drei digitale Ausgänge und"),
+                  QStringLiteral("vier digitale Eingänge zur"),
+                  QStringLiteral("Verfügung. +/-3...+/-15 V!")});
+}
+
+void TCOM_D::setKonfigData() {
+  Address = uint16_t(static_cast<TCLabDlg&>(*Dialog).ComListe->currentIndex());
+  TIOInterface::setKonfigData();
+  AddressChanged();
+  ResetValues();
 }
 
 void TCOM_D::WriteIni(TIniFile& ini, const QString& section) {

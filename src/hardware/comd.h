@@ -48,6 +48,9 @@ public:
   void MachEsJetzt() override;
   void ResetValues() override;
   void LoadFromStream(TReader& reader) override;
+  QDialog* CreateDialog() override;
+  void getKonfigData() override;
+  void setKonfigData() override;
   void WriteIni(TIniFile& ini, const QString& section) override;
   void ReadIni(const TIniFile& ini, const QString& section) override;
 

@@ -6,6 +6,7 @@
 #include "core/frontlink.h"
 #include "core/sprachen.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 
@@ -272,7 +273,7 @@ QString TIOInterface::GetInputShortName(int i) const {
 int TIOInterface::ShowDialog() {
   if (!Dialog) return QDialog::Rejected;
   Dialog->setWindowTitle(Name);
-  const int result = Dialog->exec();
+  const int result = ShowModal(*Dialog);
   if (result != QDialog::Accepted) RevertPins();
   return result;
 }

@@ -3,6 +3,8 @@
 
 #include "core/bauteil.h"
 #include "core/sprachen.h"
+#include "hardware/clabdlg.h"
+#include "hardware/pinedit.h"
 #include "hardware/portio.h"
 #include "platform/stream.h"
 
@@ -88,6 +90,29 @@ void TLPTInterface::Describe() {
     Description << Name + QStringLiteral(": LPT 2");
   else if (Address < 255)
     Description << Name + QStringLiteral(": keine");
+}
+
+QDialog* TLPTInterface::CreateDialog() { return new TCLabDlg; }
+
+void TLPTInterface::getKonfigData() {
+  auto& form = static_cast<TCLabDlg&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  form.FeldTitel->setTitle(Tr("Anschluß", "Port address [HEX]"));
+  form.ShowPortEdit(QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper(),
+                    Tr("Basisadresse (378 = LPT1, 278 = LPT2)", "Port address (378 = LPT1, 278 = LPT2)"));
+  if (Language == 1)
+    form.SetMemo({QStringLiteral("The LPT-Port offers twelve"), QStringLiteral("digital outputs and five"),
+                  QStringLiteral("digital inputs for control"), QStringLiteral("of external hardware.")});
+  else
+    form.SetMemo({QStringLiteral("An einem LPT-Port haben Sie"),
+                  QStringLiteral("zwölf digitale Ausgänge und"), QStringLiteral("fünf digitale Eingänge zur"),
+                  QStringLiteral("Verfügung, um externe"), QStringLiteral("Hardware anzusteuern!")});
+}
+
+void TLPTInterface::setKonfigData() {
+  TIOInterface::setKonfigData();
+  Address = HexToWord(static_cast<TCLabDlg&>(*Dialog).PortEdit->text());
+  AddressChanged();
 }
 
 void RegisterLptDevices() { RegisterDeviceClass<TLPTInterface>(); }

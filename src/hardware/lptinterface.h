@@ -26,6 +26,9 @@ public:
   QString Beschriftung() const override { return QStringLiteral("LPT-Port"); }
   int GrantPortAccess() override;
   void Describe() override;
+  QDialog* CreateDialog() override;
+  void getKonfigData() override;
+  void setKonfigData() override;
 };
 
 // Register devices use a base only from 255 on, and only when its last register doesn't wrap past 0xFFFF.

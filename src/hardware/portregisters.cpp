@@ -2,7 +2,9 @@
 #include "hardware/portregisters.h"
 
 #include "core/sprachen.h"
+#include "hardware/clabdlg.h"
 #include "hardware/lptinterface.h"
+#include "hardware/pinedit.h"
 #include "hardware/portio.h"
 
 TRegisterPort::TRegisterPort(int bits, bool writes) : bits_(bits) {
@@ -61,6 +63,55 @@ void TPortRegister::SimStart() {
 int TPortRegister::GrantPortAccess() {
   if (!UsableBase(Address, bits_ / 8)) return 0;
   return SetPortAccess(Address, uint16_t(Address + bits_ / 8 - 1), true);
+}
+
+QDialog* TPortRegister::NewDialog() const { return new TCLabDlg; }
+
+void TPortRegister::getKonfigData() {
+  auto& form = static_cast<TCLabDlg&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  const bool writes = !Ports[0]->Direction;
+  form.ShowPortEdit(QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper(),
+                    writes ? QStringLiteral("Portadresse [HEX]") : QStringLiteral("Basisadresse [HEX]"));
+  form.SetMemo(MemoLines());
+}
+
+void TPortRegister::setKonfigData() {
+  TIOInterface::setKonfigData();
+  Address = HexToWord(static_cast<TCLabDlg&>(*Dialog).PortEdit->text());
+  AddressChanged();
+}
+
+QStringList TwPort::MemoLines() const {
+  return Language == 1 ? QStringList{"Write access to port address.", "Use this component to write to",
+                                     "8 bit registers of extension ", "cards."}
+                       : QStringList{"Universelles 8-Bit-Register", "   Schreibzugriff / Write  ",
+                                     "Mit diesem Bauteil können ",  "einzelne Register (8 Bit) von ",
+                                     "Erweiterungskarten direkt",   "beschrieben werden."};
+}
+
+QStringList TrPort::MemoLines() const {
+  return Language == 1 ? QStringList{"Read access to port address.", "Use this component to read ",
+                                     "8 bit registers of extension ", "cards."}
+                       : QStringList{"Universelles 8-Bit-Register", "   Lesezugriff / Read  ",
+                                     "Mit diesem Bauteil können ",  "einzelne Register (8 Bit) von ",
+                                     "Erweiterungskarten direkt",   "gelesen werden."};
+}
+
+QStringList TwPort16::MemoLines() const {
+  return Language == 1 ? QStringList{"Write access to port address.", "Use this component to write to ",
+                                     "16 bit registers of extension ", "cards."}
+                       : QStringList{"Universelles 16-Bit-Register", "   Schreibzugriff / Write  ",
+                                     "Mit diesem Bauteil können ",   "Word-Register (16 Bit) von ",
+                                     "Erweiterungskarten direkt",    "beschrieben werden."};
+}
+
+QStringList TrPort16::MemoLines() const {
+  return Language == 1 ? QStringList{"Read access to port address.", "Use this component to read ",
+                                     "16 bit registers of extension ", "cards."}
+                       : QStringList{"Universelles 16-Bit-Register", "   Lesezugriff / Read  ",
+                                     "Mit diesem Bauteil können ",   "Word-Register (16 Bit) von ",
+                                     "Erweiterungskarten direkt",    "gelesen werden."};
 }
 
 TwPort::TwPort() : TPortRegister(8, true) { Name = Tr("8-Bit-Register (write)", "Port write (8 bit)"); }

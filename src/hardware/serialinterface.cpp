@@ -3,6 +3,8 @@
 #include "hardware/serialinterface.h"
 
 #include "core/sprachen.h"
+#include "hardware/clabdlg.h"
+#include "hardware/pinedit.h"
 #include "platform/ini.h"
 
 #include <array>
@@ -98,6 +100,23 @@ void TSerialInterface::Describe() {
   Description.clear();
   Description << (ComNumber < 1 ? Name + QStringLiteral(": keine")
                                 : Name + QStringLiteral(": Com ") + QString::number(ComNumber));
+}
+
+QDialog* TSerialInterface::CreateDialog() { return new TCLabDlg; }
+
+void TSerialInterface::getKonfigData() {
+  auto& form = static_cast<TCLabDlg&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  form.ComListe->setCurrentIndex(ComNumber);
+  Describe();
+  form.SetMemo(Description);
+}
+
+void TSerialInterface::setKonfigData() {
+  TIOInterface::setKonfigData();
+  SetComPort(*this, static_cast<TCLabDlg&>(*Dialog).ComListe->currentIndex());
+  RebuildPinList(*this);
+  AddressChanged();
 }
 
 void TSerialInterface::WriteIni(TIniFile& ini, const QString& section) {

@@ -24,6 +24,9 @@ public:
   void SimStop() override;
   void Describe() override;
   void AddressChanged() override;
+  QDialog* CreateDialog() override;
+  void getKonfigData() override;
+  void setKonfigData() override;
   void WriteIni(TIniFile& ini, const QString& section) override;
   void ReadIni(const TIniFile& ini, const QString& section) override;
   // Sets the line settings of the shared port object; the base closes it.
