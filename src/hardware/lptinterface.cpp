@@ -99,7 +99,7 @@ void TLPTInterface::getKonfigData() {
   form.PinEdit1->SetPortliste(&Ports);
   form.FeldTitel->setTitle(Tr("Anschluß", "Port address [HEX]"));
   form.ShowPortEdit(QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper(),
-                    Tr("Basisadresse (378 = LPT1, 278 = LPT2)", "Port address (378 = LPT1, 278 = LPT2)"));
+                    Tr("Basisadresse [HEX]", "Port address [HEX]"));
   if (Language == 1)
     form.SetMemo({QStringLiteral("The LPT-Port offers twelve"), QStringLiteral("digital outputs and five"),
                   QStringLiteral("digital inputs for control"), QStringLiteral("of external hardware.")});

@@ -21,6 +21,8 @@ TPinEdit::TPinEdit(QWidget* parent) : QWidget(parent) {
   Grid->verticalHeader()->setDefaultSectionSize(16);
   Grid->setColumnWidth(0, 60);
   Grid->setColumnWidth(1, 150);
+  Grid->horizontalHeader()->setStretchLastSection(true);
+  Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->setHorizontalHeaderLabels({Tr("Anschluss", "Connection"), Tr("Beschreibung", "Comment")});
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   auto* range = new QGroupBox(Tr("Bereich", "Range"), this);
