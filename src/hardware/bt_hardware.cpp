@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "hardware/comd.h"
 #include "hardware/comdevices.h"
+#include "hardware/joystick.h"
 #include "hardware/lptinterface.h"
 #include "hardware/portregisters.h"
 #include "platform/stream.h"
@@ -260,4 +261,5 @@ void RegisterHardwareClasses() {
   RegisterLptDevices();
   RegisterPortRegisterDevices();
   RegisterComdDevices();
+  RegisterJoystickDevices();
 }

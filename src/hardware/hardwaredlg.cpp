@@ -8,6 +8,7 @@
 #include "core/sprachen.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/clabdlg.h"
+#include "hardware/joystick.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -162,6 +163,7 @@ void THardware_Dlg::GridDblClick() {
   if (typed) {
     form.ShowPortEdit(value, QString());
   } else {
+    if (kind == QLatin1String("JOYST")) FillJoystickList(*form.ComListe);
     if (kind == QLatin1String("LPT")) {
       form.ComListe->clear();
       form.ComListe->addItem(Tr("kein", "None"));
