@@ -4,6 +4,9 @@
 
 #include "hardware/serialbaud.h"
 
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <cerrno>
@@ -90,6 +93,7 @@ void TCate::Open() {
 }
 
 void TCate::Connect() {
+  failed_ = false;
   Open();
   if (!IsOpen()) return;
   try {
@@ -162,7 +166,41 @@ void TCate::UpdateState() {
 }
 
 int TCate::Write(const void* buffer, int count) {
-  std::lock_guard guard(lock_);
+  int error = 0, result = 0;
+  {
+    std::lock_guard guard(lock_);
+    result = WriteLocked(buffer, count, error);
+  }
+  if (error) Fail(QStringLiteral("Write error"), error);
+  return result;
+}
+
+int TCate::Read(void* buffer, int count) {
+  int error = 0, result = 0;
+  {
+    std::lock_guard guard(lock_);
+    result = ReadLocked(buffer, count, error);
+  }
+  if (error) Fail(QStringLiteral("Read error"), error);
+  return result;
+}
+
+// A port that fails is closed and told once, after the step that met the failure.
+void TCate::Fail(const QString& what, int code) {
+  Close();
+  if (failed_) return;
+  failed_ = true;
+  const QString text =
+      Tr("%1 (%2): %3 (Fehler %4). Die Schnittstelle bleibt bis zum nächsten Start geschlossen.",
+         "%1 (%2): %3 (error %4). The port stays closed until the next start.")
+          .arg(PortName(port_), ComDevicePath(port_), what)
+          .arg(code);
+  QMetaObject::invokeMethod(
+      this, [text] { MessageDlg(text, Tr("Serielle Schnittstelle", "Serial port"), TMsgIcon::Error); },
+      Qt::QueuedConnection);
+}
+
+int TCate::WriteLocked(const void* buffer, int count, int& error) {
   if (fd_ < 0 || count <= 0) return 0;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   int done = 0;
@@ -172,20 +210,31 @@ int TCate::Write(const void* buffer, int count) {
       done += int(n);
       continue;
     }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) throw ECommError(QStringLiteral("Write error"), errno);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      error = errno;
+      return -1;
+    }
     pollfd p{fd_, POLLOUT, 0};
     if (poll(&p, 1, WriteTimeout) <= 0) return -1;
   }
   return done;
 }
 
-int TCate::Read(void* buffer, int count) {
-  std::lock_guard guard(lock_);
+int TCate::ReadLocked(void* buffer, int count, int& error) {
   if (fd_ < 0 || count <= 0) return 0;
   const ssize_t n = ::read(fd_, buffer, size_t(count));
+  if (n == 0) {
+    // Nothing read: either nothing waits or the line hung up.
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) {
+      error = EIO;
+      return -1;
+    }
+  }
   if (n >= 0) return int(n);
   if (errno == EAGAIN || errno == EINTR) return 0;
-  throw ECommError(QStringLiteral("Read error"), errno);
+  error = errno;
+  return -1;
 }
 
 int TCate::InQueue() const {

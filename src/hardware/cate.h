@@ -57,7 +57,8 @@ public:
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
-  // Locked; a read returns at once with what has arrived. 0 on a closed port, -1 on a time-out.
+  // Locked; a read returns at once with what has arrived. 0 on a closed port, -1 on a time-out or
+  // failure; a failing port closes and is reported once.
   int Write(const void* buffer, int count);
   int Read(void* buffer, int count);
   int InQueue() const;
@@ -95,6 +96,9 @@ private:
   void RunEvents();
   void DispatchEvents(uint32_t mask);
   void RefuseWhileOpen() const;
+  int WriteLocked(const void* buffer, int count, int& error);
+  int ReadLocked(void* buffer, int count, int& error);
+  void Fail(const QString& what, int code);
 
   int port_ = 0;
   int fd_ = -1;
@@ -106,4 +110,5 @@ private:
   mutable std::mutex lock_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  bool failed_ = false; // told once per connection
 };

@@ -2,6 +2,7 @@
 // side plays the device.
 #include "hardware/comdevices.h"
 #include "hardware_fixture.h"
+#include "platform/dialogs.h"
 
 #include <QElapsedTimer>
 #include <fcntl.h>
@@ -196,4 +197,25 @@ TEST_F(Serial, RecordRoundTripKeepsKindFrameAndSequences) {
       EXPECT_EQ(d.Suffix(), QStringLiteral("13 10"));
       EXPECT_EQ(static_cast<TComBytefolgeOutPort&>(*d.Ports[0]).Sequences[256], QStringLiteral("\"last\""));
     }
+}
+
+TEST_F(Serial, APortThatFailsDuringARunIsToldOnceAndCloses) {
+  int told = 0;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest&) {
+    ++told;
+    return int(mrOk);
+  });
+  TCate port;
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  pty.HangUp();
+  char c;
+  EXPECT_EQ(port.Read(&c, 1), -1);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.Read(&c, 1), 0);
+  EXPECT_EQ(port.Write("x", 1), 0);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 1);
+  SetMessageDlgHandler(saved);
 }
