@@ -20,6 +20,7 @@
 #include "core/segment.h"
 #include "core/sprachen.h"
 #include "core/text.h"
+#include "hardware/cate.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -228,6 +229,7 @@ bool TForm1::ShowAndStart() {
 
 void TForm1::FormShowEditor() {
   const bool grid = settings_->ReadBool(Options, QStringLiteral("RASTER"), false);
+  LoadComDevicePaths(*settings_);
   root_->ShowGrid = grid;
   Raster->setChecked(grid);
   textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);

@@ -6,6 +6,7 @@
 
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -56,7 +57,16 @@ ECommError::ECommError(const QString& message, int code)
 
 QString ComDevicePath(int comNumber) {
   const auto it = ComPaths().constFind(comNumber);
-  return it != ComPaths().constEnd() ? *it : QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+  if (it != ComPaths().constEnd()) return *it;
+  if (comNumber <= 4) return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+  if (comNumber <= 12) return QStringLiteral("/dev/ttyUSB%1").arg(comNumber - 5);
+  return QStringLiteral("/dev/ttyACM%1").arg(comNumber - 13);
+}
+
+void LoadComDevicePaths(const TIniFile& ini) {
+  for (int n = 1; n < 20; ++n)
+    SetComDevicePath(
+        n, ini.ReadString(QStringLiteral("SerialPorts"), QStringLiteral("COM%1").arg(n), QString()));
 }
 
 void SetComDevicePath(int comNumber, const QString& path) {

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+class TIniFile;
+
 class ECommError : public std::runtime_error {
 public:
   ECommError(const QString& message, int code);
@@ -37,9 +39,11 @@ constexpr uint32_t AllCommEvents = 511;
 enum class TParity { None, Odd, Even, Mark, Space };
 
 // The device file of a COM number: a local setting of this machine, never
-// stored in a project. COMn defaults to /dev/ttyS(n-1).
+// stored in a project. COM1-4 default to /dev/ttyS0-3, COM5-12 to /dev/ttyUSB0-7, COM13-19 to /dev/ttyACM0-6.
 QString ComDevicePath(int comNumber);
 void SetComDevicePath(int comNumber, const QString& path); // an empty path restores the default
+// Takes the keys "COM1".."COM19" of section [SerialPorts] in the program's settings.
+void LoadComDevicePaths(const TIniFile& ini);
 
 class TCate final : public QObject {
 public:

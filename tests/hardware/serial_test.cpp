@@ -4,7 +4,10 @@
 #include "hardware_fixture.h"
 #include "platform/dialogs.h"
 
+#include "platform/ini.h"
+
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -218,4 +221,17 @@ TEST_F(Serial, APortThatFailsDuringARunIsToldOnceAndCloses) {
   QCoreApplication::processEvents();
   EXPECT_EQ(told, 1);
   SetMessageDlgHandler(saved);
+}
+
+TEST(ComDevicePaths, DefaultsAndTheLocalSetting) {
+  EXPECT_EQ(ComDevicePath(1), QStringLiteral("/dev/ttyS0"));
+  EXPECT_EQ(ComDevicePath(5), QStringLiteral("/dev/ttyUSB0"));
+  EXPECT_EQ(ComDevicePath(13), QStringLiteral("/dev/ttyACM0"));
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath(QStringLiteral("KESTRA.INI")));
+  ini.WriteString(QStringLiteral("SerialPorts"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB7"));
+  LoadComDevicePaths(ini);
+  EXPECT_EQ(ComDevicePath(2), QStringLiteral("/dev/ttyUSB7"));
+  SetComDevicePath(2, QString());
+  EXPECT_EQ(ComDevicePath(2), QStringLiteral("/dev/ttyS1"));
 }
