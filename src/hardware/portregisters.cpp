@@ -65,7 +65,38 @@ int TPortRegister::GrantPortAccess() {
   return SetPortAccess(Address, uint16_t(Address + bits_ / 8 - 1), true);
 }
 
-QDialog* TPortRegister::NewDialog() const { return new TCLabDlg; }
+namespace {
+
+// The description of each register device, German then English: 8-bit write, 8-bit read, 16-bit write, 16-bit
+// read.
+QStringList MemoLines(int bits, bool writes) {
+  static const char* const texts[4][2][6] = {
+      {{"Universelles 8-Bit-Register", "   Schreibzugriff / Write  ", "Mit diesem Bauteil können ",
+        "einzelne Register (8 Bit) von ", "Erweiterungskarten direkt", "beschrieben werden."},
+       {"Write access to port address.", "Use this component to write to", "8 bit registers of extension ",
+        "cards."}},
+      {{"Universelles 8-Bit-Register", "   Lesezugriff / Read  ", "Mit diesem Bauteil können ",
+        "einzelne Register (8 Bit) von ", "Erweiterungskarten direkt", "gelesen werden."},
+       {"Read access to port address.", "Use this component to read ", "8 bit registers of extension ",
+        "cards."}},
+      {{"Universelles 16-Bit-Register", "   Schreibzugriff / Write  ", "Mit diesem Bauteil können ",
+        "Word-Register (16 Bit) von ", "Erweiterungskarten direkt", "beschrieben werden."},
+       {"Write access to port address.", "Use this component to write to ", "16 bit registers of extension ",
+        "cards."}},
+      {{"Universelles 16-Bit-Register", "   Lesezugriff / Read  ", "Mit diesem Bauteil können ",
+        "Word-Register (16 Bit) von ", "Erweiterungskarten direkt", "gelesen werden."},
+       {"Read access to port address.", "Use this component to read ", "16 bit registers of extension ",
+        "cards."}},
+  };
+  QStringList lines;
+  for (const char* line : texts[(bits == 16 ? 2 : 0) + (writes ? 0 : 1)][Language == 1 ? 1 : 0])
+    if (line) lines << QString::fromUtf8(line);
+  return lines;
+}
+
+} // namespace
+
+QDialog* TPortRegister::CreateDialog() { return new TCLabDlg; }
 
 void TPortRegister::getKonfigData() {
   auto& form = static_cast<TCLabDlg&>(*Dialog);
@@ -73,45 +104,13 @@ void TPortRegister::getKonfigData() {
   const bool writes = !Ports[0]->Direction;
   form.ShowPortEdit(QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper(),
                     writes ? QStringLiteral("Portadresse [HEX]") : QStringLiteral("Basisadresse [HEX]"));
-  form.SetMemo(MemoLines());
+  form.SetMemo(MemoLines(bits_, writes));
 }
 
 void TPortRegister::setKonfigData() {
   TIOInterface::setKonfigData();
   Address = HexToWord(static_cast<TCLabDlg&>(*Dialog).PortEdit->text());
   AddressChanged();
-}
-
-QStringList TwPort::MemoLines() const {
-  return Language == 1 ? QStringList{"Write access to port address.", "Use this component to write to",
-                                     "8 bit registers of extension ", "cards."}
-                       : QStringList{"Universelles 8-Bit-Register", "   Schreibzugriff / Write  ",
-                                     "Mit diesem Bauteil können ",  "einzelne Register (8 Bit) von ",
-                                     "Erweiterungskarten direkt",   "beschrieben werden."};
-}
-
-QStringList TrPort::MemoLines() const {
-  return Language == 1 ? QStringList{"Read access to port address.", "Use this component to read ",
-                                     "8 bit registers of extension ", "cards."}
-                       : QStringList{"Universelles 8-Bit-Register", "   Lesezugriff / Read  ",
-                                     "Mit diesem Bauteil können ",  "einzelne Register (8 Bit) von ",
-                                     "Erweiterungskarten direkt",   "gelesen werden."};
-}
-
-QStringList TwPort16::MemoLines() const {
-  return Language == 1 ? QStringList{"Write access to port address.", "Use this component to write to ",
-                                     "16 bit registers of extension ", "cards."}
-                       : QStringList{"Universelles 16-Bit-Register", "   Schreibzugriff / Write  ",
-                                     "Mit diesem Bauteil können ",   "Word-Register (16 Bit) von ",
-                                     "Erweiterungskarten direkt",    "beschrieben werden."};
-}
-
-QStringList TrPort16::MemoLines() const {
-  return Language == 1 ? QStringList{"Read access to port address.", "Use this component to read ",
-                                     "16 bit registers of extension ", "cards."}
-                       : QStringList{"Universelles 16-Bit-Register", "   Lesezugriff / Read  ",
-                                     "Mit diesem Bauteil können ",   "Word-Register (16 Bit) von ",
-                                     "Erweiterungskarten direkt",    "gelesen werden."};
 }
 
 TwPort::TwPort() : TPortRegister(8, true) { Name = Tr("8-Bit-Register (write)", "Port write (8 bit)"); }

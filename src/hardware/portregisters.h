@@ -22,12 +22,9 @@ public:
   void MachEsJetzt() override;
   void SimStart() override;
   int GrantPortAccess() override;
+  QDialog* CreateDialog() override;
   void getKonfigData() override;
   void setKonfigData() override;
-
-protected:
-  virtual QStringList MemoLines() const = 0;
-  QDialog* NewDialog() const;
 
 private:
   int bits_;
@@ -38,8 +35,6 @@ class TwPort final : public TPortRegister {
 public:
   TwPort();
   const char* ClassName() const override { return "TwPort"; }
-  QDialog* CreateDialog() override { return NewDialog(); }
-  QStringList MemoLines() const override;
   QString Praefix() const override { return QStringLiteral("WPort8-"); }
   QString BiboName() const override { return QStringLiteral("Port-WRITE"); }
   QString Beschriftung() const override { return QStringLiteral("Port (Write)"); }
@@ -49,8 +44,6 @@ class TrPort final : public TPortRegister {
 public:
   TrPort();
   const char* ClassName() const override { return "TrPort"; }
-  QDialog* CreateDialog() override { return NewDialog(); }
-  QStringList MemoLines() const override;
   QString Praefix() const override { return QStringLiteral("RPort8-"); }
   QString BiboName() const override { return QStringLiteral("Port-READ"); }
   QString Beschriftung() const override { return QStringLiteral("Port (Read)"); }
@@ -60,8 +53,6 @@ class TwPort16 final : public TPortRegister {
 public:
   TwPort16();
   const char* ClassName() const override { return "TwPort16"; }
-  QDialog* CreateDialog() override { return NewDialog(); }
-  QStringList MemoLines() const override;
   QString Praefix() const override { return QStringLiteral("WPort16-"); }
   QString BiboName() const override { return QStringLiteral("Port-WRITE\r(16-bit)"); }
   QString Beschriftung() const override { return QStringLiteral("16-bit-Port (Write)"); }
@@ -71,8 +62,6 @@ class TrPort16 final : public TPortRegister {
 public:
   TrPort16();
   const char* ClassName() const override { return "TrPort16"; }
-  QDialog* CreateDialog() override { return NewDialog(); }
-  QStringList MemoLines() const override;
   QString Praefix() const override { return QStringLiteral("RPort16-"); }
   QString BiboName() const override { return QStringLiteral("Port-READ\r(16-bit)"); }
   QString Beschriftung() const override { return QStringLiteral("16-bit-Port (Read)"); }

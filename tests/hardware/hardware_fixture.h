@@ -48,6 +48,17 @@ public:
   HandClock clock;
 };
 
+// Saves a board that holds the component, reads it into `reopened` and returns the component read back.
+inline TBTHardware* Reopen(TPlatine& reopened, std::unique_ptr<TBTHardware> hw) {
+  TPlatine board;
+  board.AddObject(std::move(hw));
+  LoadBoard(reopened, SaveBoard(board));
+  for (const auto& object : reopened.Objects)
+    if (auto* loaded = dynamic_cast<TBTHardware*>(object.get())) return loaded;
+  ADD_FAILURE() << "no hardware component read back";
+  return nullptr;
+}
+
 inline void RegisterHardwareForTests() {
   RegisterCoreClasses();
   RegisterHardwareClasses();

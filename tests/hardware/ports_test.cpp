@@ -134,15 +134,11 @@ TEST_F(SimulatedPorts, RealPortsWaitForTheUsersConfirmation) {
 TEST_F(SimulatedPorts, OldParallelPortRecordsLoseTheStrobePin) {
   auto hw = std::make_unique<TBTHardware>(QStringLiteral("TBTLPT"));
   AddPin(*hw->Device()->Ports[0], QStringLiteral("Pin 1 - STROBE"), QStringLiteral("STR"), 0.0L, 5.0L, false);
-  TPlatine board;
-  board.AddObject(std::move(hw));
   TPlatine reopened;
-  LoadBoard(reopened, SaveBoard(board));
-  for (const auto& object : reopened.Objects)
-    if (auto* loaded = dynamic_cast<TBTHardware*>(object.get())) {
-      EXPECT_EQ(loaded->Device()->Ports[0]->PinCount(), 11);
-      EXPECT_EQ(loaded->InputCount, 11);
-    }
+  const TBTHardware* loaded = Reopen(reopened, std::move(hw));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Device()->Ports[0]->PinCount(), 11);
+  EXPECT_EQ(loaded->InputCount, 11);
 }
 
 namespace {
@@ -221,14 +217,10 @@ TEST_F(ModemLines, OldRecordsGetAComNumberAndTheTxdPin) {
   hw->Device()->Ports[0]->Pins.pop_back();
   hw->Device()->Address = 0x2F8;
   hw->Device()->AddressChanged();
-  TPlatine board;
-  board.AddObject(std::move(hw));
   TPlatine reopened;
-  LoadBoard(reopened, SaveBoard(board));
-  for (const auto& object : reopened.Objects)
-    if (auto* loaded = dynamic_cast<TBTHardware*>(object.get())) {
-      EXPECT_EQ(loaded->Device()->Address, 2);
-      EXPECT_EQ(loaded->Device()->Ports[0]->PinCount(), 3);
-      EXPECT_EQ(loaded->InputCount, 3);
-    }
+  const TBTHardware* loaded = Reopen(reopened, std::move(hw));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Device()->Address, 2);
+  EXPECT_EQ(loaded->Device()->Ports[0]->PinCount(), 3);
+  EXPECT_EQ(loaded->InputCount, 3);
 }
