@@ -21,6 +21,7 @@
 #include "core/sprachen.h"
 #include "core/text.h"
 #include "hardware/cate.h"
+#include "hardware/hardwaredlg.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
@@ -279,6 +281,8 @@ bool TForm1::FormShowRuntime() {
                QStringLiteral("Tessovar"), TMsgIcon::Error);
     return false;
   }
+  if (const QString hardware = FindFile(QStringLiteral("HARDWARE.INI"), {ProgramDir}); !hardware.isEmpty())
+    LoadHardwareIni(*root_, hardware);
   if (!frontPanel_.Title.isEmpty()) setWindowTitle(frontPanel_.Title);
   // Until the front panel exists the main window is the program's only window, so it stays on screen.
   show();
@@ -366,6 +370,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   try {
+    if (RuntimeMode) {
+      const QString hardware = ProgramDir + QStringLiteral("HARDWARE.INI");
+      QFile::remove(hardware);
+      SaveHardwareIni(*root_, hardware);
+    }
     if (RuntimeMode && frontPanel_.cb_Setup) {
       compiling_ = true;
       SaveProjectFile(ProgramDir + QStringLiteral("comp.mod"), *root_, frontPanel_, true);
