@@ -5,9 +5,12 @@
 
 #include "core/bauteil.h"
 #include "core/sprachen.h"
+#include "hardware/comdlg.h"
+#include "hardware/pinedit.h"
 #include "platform/codec.h"
 #include "platform/stream.h"
 
+#include <QComboBox>
 #include <cstring>
 
 namespace {
@@ -346,6 +349,64 @@ void TComInterface::LoadFromStream(TReader& reader) {
   comm->SetStopbits(stop);
   SetPrefix(reader.ReadString());
   SetSuffix(reader.ReadString());
+  AddressChanged();
+}
+
+QDialog* TComInterface::CreateDialog() { return new TComDlg(int(kind_)); }
+
+int TComInterface::ShowDialog() {
+  const TKindText& t = KindTexts[int(kind_)];
+  const QString caption = Tr("serielle Schnittstelle - ", "Serial interface - ") + Tr(t.German, t.English);
+  const QString name = Name;
+  Name = caption; // the inherited show captions the dialog with the name
+  const int result = TSerialInterface::ShowDialog();
+  Name = name;
+  return result;
+}
+
+void TComInterface::getKonfigData() {
+  auto& form = static_cast<TComDlg&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  form.ComListe->setCurrentIndex(ComNumber < form.ComListe->count() ? ComNumber : 0);
+  form.Prefix = prefixText_;
+  form.Suffix = suffixText_;
+  if (auto* port = dynamic_cast<TComBytefolgeOutPort*>(Ports[0].get())) form.Sequences = port->Sequences;
+  if (auto* port = dynamic_cast<TComZahlOutPort*>(Ports[0].get())) {
+    form.FormatFlags = port->Flags;
+    form.FloatDigits = port->FloatDigits;
+    form.IntegerDigits = port->IntegerDigits;
+    form.Decimals = port->Decimals;
+  }
+  if (auto* port = dynamic_cast<TComZahlInPort*>(Ports[0].get())) form.SyncString = port->SyncString();
+  const auto comm = GetComm(*this);
+  form.BaudCombo->setCurrentIndex(comm->BaudRate());
+  form.ParityCombo->setCurrentIndex(int(comm->Parity()));
+  form.DataCombo->setCurrentIndex(comm->Databits() - 4);
+  form.StopCombo->setCurrentIndex(comm->Stopbits());
+}
+
+void TComInterface::setKonfigData() {
+  auto& form = static_cast<TComDlg&>(*Dialog);
+  TIOInterface::setKonfigData();
+  SetComPort(*this, form.ComListe->currentIndex());
+  SetPrefix(form.Prefix);
+  SetSuffix(form.Suffix);
+  const auto comm = GetComm(*this);
+  comm->SetBaudRate(form.BaudCombo->currentIndex());
+  comm->SetParity(TParity(form.ParityCombo->currentIndex()));
+  comm->SetDatabits(form.DataCombo->currentIndex() + 4);
+  comm->SetStopbits(form.StopCombo->currentIndex());
+  comm->Multimeter = true;
+  comm->BisteGDM = false;
+  if (auto* port = dynamic_cast<TComBytefolgeOutPort*>(Ports[0].get()); port && form.Sequences.size() == 257)
+    port->Sequences = form.Sequences;
+  if (auto* port = dynamic_cast<TComZahlOutPort*>(Ports[0].get())) {
+    port->Flags = form.FormatFlags;
+    port->FloatDigits = form.FloatDigits;
+    port->IntegerDigits = form.IntegerDigits;
+    port->Decimals = form.Decimals;
+  }
+  if (auto* port = dynamic_cast<TComZahlInPort*>(Ports[0].get())) port->SetSyncString(form.SyncString);
   AddressChanged();
 }
 

@@ -101,6 +101,10 @@ public:
   void MachEsJetzt() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader) override;
+  QDialog* CreateDialog() override;
+  int ShowDialog() override;
+  void getKonfigData() override;
+  void setKonfigData() override;
 
 private:
   TComKind kind_ = TComKind::ReceiveByte;

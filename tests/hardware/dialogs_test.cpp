@@ -2,13 +2,20 @@
 // and the hardware overview with its settings file.
 #include "hardware/clabdlg.h"
 #include "hardware/comd.h"
+#include "hardware/comdevices.h"
+#include "hardware/comdlg.h"
 #include "hardware/hardwaredlg.h"
 #include "hardware/pinedit.h"
 #include "hardware_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -142,4 +149,47 @@ TEST_F(HardwareDialogs, HardwareSettingsGoOutAndComeBackPerSection) {
   }
   LoadHardwareIni(board, file);
   EXPECT_EQ(lpt->Device()->Ports[1]->Address, 0x278);
+}
+
+TEST_F(HardwareDialogs, SerialDialogSetsPortLinesFrameAndSync) {
+  TBTHardware hw(QStringLiteral("TBTCOM_ReceiveValue"));
+  SetShowModalHandler([](QDialog& dialog) {
+    if (auto* sync = dynamic_cast<TSync_Dlg*>(&dialog)) {
+      sync->SynchronEdit->setText(QStringLiteral("$0D $0A"));
+      EXPECT_EQ(sync->Preview->text(), QStringLiteral(" 0D 0A"));
+      return int(QDialog::Accepted);
+    }
+    auto& form = dynamic_cast<TComDlg&>(dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("serielle Schnittstelle - Zahlenwert empfangen"));
+    EXPECT_FALSE(form.FrameBtn->isVisibleTo(&form));
+    EXPECT_EQ(form.SyncString, QStringLiteral("13"));
+    form.SyncBtn->click();
+    form.ComListe->setCurrentIndex(4);
+    form.BaudCombo->setCurrentIndex(8); // 19200
+    form.ParityCombo->setCurrentIndex(2);
+    return int(QDialog::Accepted);
+  });
+  LanguageScope german(0);
+  hw.EditProperties();
+  auto& device = static_cast<TComInterface&>(*hw.Device());
+  EXPECT_EQ(device.ComNumber, 4);
+  EXPECT_EQ(static_cast<TComZahlInPort&>(*device.Ports[0]).SyncString(), QStringLiteral("$0D $0A"));
+  const auto comm = GetComm(device);
+  EXPECT_EQ(TCate::BaudRates[comm->BaudRate()], 19200);
+  EXPECT_EQ(comm->Parity(), TParity::Even);
+  EXPECT_EQ(hw.InputCount, 1) << "the clock input stays";
+  ClearComPorts();
+}
+
+TEST_F(HardwareDialogs, NumberFormatDialogShowsTheRange) {
+  TFormat_Dlg dialog;
+  dialog.SetFormat(1, 5, 3, 2);
+  LanguageScope english(1);
+  dialog.UpdateRange();
+  EXPECT_EQ(dialog.RangeFrom->text(), QStringLiteral("from  +/- 000,01"));
+  EXPECT_EQ(dialog.RangeTo->text(), QStringLiteral("to    +/- 999,99"));
+  dialog.FloatBtn->setChecked(true);
+  EXPECT_EQ(dialog.Flags(), 4);
+  EXPECT_EQ(dialog.RangeFrom->text(), QStringLiteral("from  +/- 0,0001"));
+  EXPECT_EQ(dialog.RangeTo->text(), QStringLiteral("to    +/- 99999"));
 }
