@@ -3,10 +3,12 @@
 
 #include "core/bauteil.h"
 #include "core/sprachen.h"
-#include "hardware/clabdlg.h"
+#include "hardware/lptdlg.h"
 #include "hardware/pinedit.h"
 #include "hardware/portio.h"
 #include "platform/stream.h"
+
+#include <QPlainTextEdit>
 
 namespace {
 bool Above(const TPin& pin) { return pin.Value > 2.5L; }
@@ -92,26 +94,24 @@ void TLPTInterface::Describe() {
     Description << Name + QStringLiteral(": keine");
 }
 
-QDialog* TLPTInterface::CreateDialog() { return new TCLabDlg; }
+QDialog* TLPTInterface::CreateDialog() { return new TLPTDlg; }
 
 void TLPTInterface::getKonfigData() {
-  auto& form = static_cast<TCLabDlg&>(*Dialog);
+  auto& form = static_cast<TLPTDlg&>(*Dialog);
   form.PinEdit1->SetPortliste(&Ports);
-  form.FeldTitel->setTitle(Tr("Anschluß", "Port address [HEX]"));
-  form.ShowPortEdit(QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper(),
-                    Tr("Basisadresse [HEX]", "Port address [HEX]"));
-  if (Language == 1)
-    form.SetMemo({QStringLiteral("The LPT-Port offers twelve"), QStringLiteral("digital outputs and five"),
-                  QStringLiteral("digital inputs for control"), QStringLiteral("of external hardware.")});
-  else
-    form.SetMemo({QStringLiteral("An einem LPT-Port haben Sie"),
-                  QStringLiteral("zwölf digitale Ausgänge und"), QStringLiteral("fünf digitale Eingänge zur"),
-                  QStringLiteral("Verfügung, um externe"), QStringLiteral("Hardware anzusteuern!")});
+  const QStringList lines =
+      Language == 1
+          ? QStringList{"The LPT-Port offers twelve", "digital outputs and five",
+                        "digital inputs for control", "of external hardware."}
+          : QStringList{"An einem LPT-Port haben Sie", "zwölf digitale Ausgänge und",
+                        "fünf digitale Eingänge zur", "Verfügung, um externe", "Hardware anzusteuern!"};
+  form.Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  form.SetBase(Address);
 }
 
 void TLPTInterface::setKonfigData() {
   TIOInterface::setKonfigData();
-  Address = HexToWord(static_cast<TCLabDlg&>(*Dialog).PortEdit->text());
+  Address = HexToWord(static_cast<TLPTDlg&>(*Dialog).AddressText());
   AddressChanged();
 }
 

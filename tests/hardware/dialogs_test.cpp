@@ -5,6 +5,7 @@
 #include "hardware/comdevices.h"
 #include "hardware/comdlg.h"
 #include "hardware/hardwaredlg.h"
+#include "hardware/lptdlg.h"
 #include "hardware/pinedit.h"
 #include "hardware_fixture.h"
 #include "platform/dialogs.h"
@@ -192,4 +193,25 @@ TEST_F(HardwareDialogs, NumberFormatDialogShowsTheRange) {
   EXPECT_EQ(dialog.Flags(), 4);
   EXPECT_EQ(dialog.RangeFrom->text(), QStringLiteral("from  +/- 0,0001"));
   EXPECT_EQ(dialog.RangeTo->text(), QStringLiteral("to    +/- 99999"));
+}
+
+TEST_F(HardwareDialogs, ParallelPortDialogOffersLpt1Lpt2OrAnAddress) {
+  TBTHardware hw(QStringLiteral("TBTLPT"));
+  hw.Device()->Address = 0x278;
+  SetShowModalHandler([](QDialog& dialog) {
+    auto& form = dynamic_cast<TLPTDlg&>(dialog);
+    EXPECT_TRUE(form.LPT2Btn->isChecked());
+    EXPECT_EQ(form.PortEdit->text(), QStringLiteral("278"));
+    EXPECT_FALSE(form.PortEdit->isEnabled());
+    form.LPT1Btn->click();
+    EXPECT_EQ(form.PortEdit->text(), QStringLiteral("378"));
+    form.AndereBtn->click();
+    EXPECT_TRUE(form.PortEdit->isEnabled());
+    form.PortEdit->setText(QStringLiteral("3bc"));
+    form.accept();
+    return int(QDialog::Accepted);
+  });
+  hw.EditProperties();
+  EXPECT_EQ(hw.Device()->Address, 0x3BC);
+  EXPECT_EQ(hw.Device()->Ports[0]->Address, 0x3BC);
 }
