@@ -22,6 +22,7 @@
 #include "core/text.h"
 #include "hardware/cate.h"
 #include "hardware/hardwaredlg.h"
+#include "hardware/portio.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -232,6 +233,7 @@ bool TForm1::ShowAndStart() {
 void TForm1::FormShowEditor() {
   const bool grid = settings_->ReadBool(Options, QStringLiteral("RASTER"), false);
   LoadComDevicePaths(*settings_);
+  LoadPortAllowList(*settings_);
   root_->ShowGrid = grid;
   Raster->setChecked(grid);
   textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);

@@ -4,6 +4,7 @@
 
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 
 #include <bitset>
 #include <cerrno>
@@ -93,6 +94,18 @@ void SetPortBackend(TPortBackend* backend) {
 }
 
 void AllowPortRange(uint16_t first, uint16_t last) { State().allowed.emplace_back(first, last); }
+
+void LoadPortAllowList(const TIniFile& ini) {
+  const QString list = ini.ReadString(QStringLiteral("PortAccess"), QStringLiteral("Allow"), QString());
+  for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+    bool okFirst = false, okLast = false;
+    const uint first = ends.value(0).toUInt(&okFirst, 16);
+    const uint last = ends.value(ends.size() - 1).toUInt(&okLast, 16);
+    if (ends.size() <= 2 && okFirst && okLast && first <= last && last <= 0xFFFF)
+      AllowPortRange(uint16_t(first), uint16_t(last));
+  }
+}
 
 void ResetPortAccess() {
   TAccessState& s = State();

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+class TIniFile;
+
 class TPortBackend {
 public:
   virtual ~TPortBackend() = default;
@@ -44,6 +46,9 @@ void SetPortBackend(TPortBackend* backend);
 int SetPortAccess(uint16_t first, uint16_t last, bool allow);
 // A range the user allows without being asked (a local setting, never in a project).
 void AllowPortRange(uint16_t first, uint16_t last);
+// Takes the ranges of key "Allow" in section [PortAccess] of the program's settings,
+// hexadecimal and comma-separated ("378-37B,300-301"); malformed parts are skipped.
+void LoadPortAllowList(const TIniFile& ini);
 // Closes every granted port and forgets the allow-list and the told refusal.
 void ResetPortAccess();
 

@@ -6,8 +6,22 @@
 #include "hardware/portregisters.h"
 #include "hardware_fixture.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
+
+#include <QTemporaryDir>
 
 namespace {
+
+// Stands for the Linux backend: asks before granting, touches nothing.
+class FakeRealPorts final : public TPortBackend {
+public:
+  QString Grant(uint16_t, uint16_t, bool) override { return {}; }
+  bool TouchesHardware() const override { return true; }
+  uint8_t InByte(uint16_t) override { return 0; }
+  void OutByte(uint16_t, uint8_t) override {}
+  uint16_t InWord(uint16_t) override { return 0; }
+  void OutWord(uint16_t, uint16_t) override {}
+};
 
 class SimulatedPorts : public ApplicationTest {
 protected:
@@ -129,6 +143,28 @@ TEST_F(SimulatedPorts, RealPortsWaitForTheUsersConfirmation) {
   EXPECT_EQ(SetPortAccess(0x37B, 0x378, true), 0) << "an empty range asks nothing";
   EXPECT_EQ(asked, 1);
   SetMessageDlgHandler(saved);
+}
+
+TEST_F(SimulatedPorts, TheLocalAllowListSparesTheQuestion) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath(QStringLiteral("KESTRA.INI")));
+  ini.WriteString(QStringLiteral("PortAccess"), QStringLiteral("Allow"), QStringLiteral("378-37B, zz, 300"));
+  LoadPortAllowList(ini);
+  int asked = 0;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest&) {
+    ++asked;
+    return int(mrNo);
+  });
+  FakeRealPorts real;
+  SetPortBackend(&real);
+  EXPECT_EQ(SetPortAccess(0x379, 0x37A, true), 0);
+  EXPECT_EQ(SetPortAccess(0x300, 0x300, true), 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_NE(SetPortAccess(0x300, 0x301, true), 0) << "0x301 is not on the list";
+  EXPECT_EQ(asked, 1);
+  SetMessageDlgHandler(saved);
+  ResetPortAccess();
+  SetPortBackend(&ports);
 }
 
 TEST_F(SimulatedPorts, OldParallelPortRecordsLoseTheStrobePin) {
