@@ -69,9 +69,6 @@ void TCLabDlg::OptionsBtnClick() {
 }
 
 void TCLabDlg::accept() {
-  if (PinEdit1->HasPortliste()) {
-    if (PinEdit1->CurrentPin() != -1) PinEdit1->StoreRange(PinEdit1->CurrentPin());
-    PinEdit1->StoreComments(PinEdit1->CurrentGroup());
-  }
+  PinEdit1->CommitPending();
   QDialog::accept();
 }

@@ -268,9 +268,6 @@ TComDlg::TComDlg(int kind, QWidget* parent) : QDialog(parent) {
 }
 
 void TComDlg::accept() {
-  if (PinEdit1->HasPortliste()) {
-    if (PinEdit1->CurrentPin() != -1) PinEdit1->StoreRange(PinEdit1->CurrentPin());
-    PinEdit1->StoreComments(PinEdit1->CurrentGroup());
-  }
+  PinEdit1->CommitPending();
   QDialog::accept();
 }

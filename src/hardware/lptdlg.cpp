@@ -64,9 +64,6 @@ void TLPTDlg::SetBase(uint16_t base) {
 QString TLPTDlg::AddressText() const { return PortEdit->text(); }
 
 void TLPTDlg::accept() {
-  if (PinEdit1->HasPortliste()) {
-    if (PinEdit1->CurrentPin() != -1) PinEdit1->StoreRange(PinEdit1->CurrentPin());
-    PinEdit1->StoreComments(PinEdit1->CurrentGroup());
-  }
+  PinEdit1->CommitPending();
   QDialog::accept();
 }

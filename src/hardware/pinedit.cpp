@@ -103,6 +103,12 @@ void TPinEdit::StoreRange(int pin) {
   port.Pins[pin]->Maximum = maximum;
 }
 
+void TPinEdit::CommitPending() {
+  if (!ports_) return;
+  if (pin_ != -1) StoreRange(pin_);
+  StoreComments(group_);
+}
+
 void TPinEdit::GridSelected(int row) {
   StoreComments(group_);
   if (pin_ != -1) StoreRange(pin_);

@@ -19,13 +19,12 @@ public:
   explicit TPinEdit(QWidget* parent = nullptr);
 
   void SetPortliste(std::vector<std::unique_ptr<TIOPort>>* ports);
-  bool HasPortliste() const { return ports_ != nullptr; }
   void ShowPort(int group);
   void ShowRange(const TPin* pin);
   void StoreComments(int group);
   void StoreRange(int pin);
-  int CurrentPin() const { return pin_; }
-  int CurrentGroup() const { return group_; }
+  // Stores the edits of the shown group and pin, as OK of a device dialog does.
+  void CommitPending();
 
   QListWidget* PortList;
   QTableWidget* Grid;
