@@ -9,6 +9,7 @@
 #include "core/platine.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
+#include "hardware/bytesequence.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -143,4 +144,11 @@ void FuzzIniFile(const uint8_t* data, size_t size) {
   ini.UpdateFile();
   const TIniFile again(path);
   Check(again.ReadString(QStringLiteral("FUZZ"), QStringLiteral("K"), {}) == QStringLiteral("v"));
+}
+
+void FuzzByteSequence(const uint8_t* data, size_t size) {
+  const QString text = QString::fromUtf8(Bytes(data, size));
+  uint8_t buffer[MaxByteSequence + 1];
+  const int count = ParseByteSequence(text, buffer);
+  Check(count >= 0 && count <= MaxByteSequence && buffer[count] == 0);
 }

@@ -16,3 +16,5 @@ void FuzzProjectReader(const uint8_t* data, size_t size);
 void FuzzLibraryGroup(const uint8_t* data, size_t size);
 // A settings file such as KESTRA.INI, with the recent-file list read from it.
 void FuzzIniFile(const uint8_t* data, size_t size);
+// A byte-sequence text as typed into the serial dialogs.
+void FuzzByteSequence(const uint8_t* data, size_t size);

@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   libgif-dev
   qt6-multimedia-dev
+  libhidapi-dev
 )
 
 missing=()

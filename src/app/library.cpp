@@ -2,6 +2,8 @@
 // categories, the macro page and what a click on a prototype hands on.
 #include "app/library.h"
 
+#include "hardware/bt_hardware.h"
+
 #include "app/bibo.h"
 #include "app/dialogs_scrollbox.h"
 #include "controls/ctlbrowse.h"
@@ -9,6 +11,7 @@
 #include "core/platine.h"
 #include "core/registry.h"
 #include "core/sprachen.h"
+#include "hardware/bt_hardware.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/stream.h"
@@ -104,6 +107,9 @@ constexpr TGroupContent GroupContents[] = {
     {"diverses.bib", "TBTPin TBTMasse TBTVcc TBTFest TBTRandom TBTStop TBTFPActivate TBTSound TBtSendMessage "
                      "TBTFileRead TBTFileWrite TBTEXE TBTDLL"},
     {"formeln.bib", "TBTFormel"},
+    {"hardware.bib", "TBTLPT TBTCOMD TBTJoystick"},
+    {"com.bib", "TBTCOM_SendByte TBTCOM_SendText TBTCOM_SendValue TBTCOM_ReceiveByte TBTCOM_ReceiveValue"},
+    {"ports.bib", "TBTPort_W TBTPort_R TBTPort16_W TBTPort16_R"},
     {"analog.bib",
      "TBTVerstaerker TBTAdd TBTSub TBTMul TBTDiv TBTIntegrierer TBTDifferenzierer TBTMittelwert "
      "TBTLimiter TBTTrigger TBTAnalogVgl TBTSample TBTKorrekturtabelle TBTFktGenerator TBTVCO "
@@ -113,6 +119,7 @@ constexpr TGroupContent GroupContents[] = {
 // A prototype of the class, or null while the type is only a registered name.
 std::unique_ptr<TBauteil> BuiltPrototype(const QString& className) {
   try {
+    if (auto hardware = CreateHardware(className)) return hardware;
     return CreateRegistered(className);
   } catch (const EStreamError&) {
     return nullptr;

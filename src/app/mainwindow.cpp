@@ -25,6 +25,9 @@
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
+#include "hardware/cate.h"
+#include "hardware/hardwaredlg.h"
+#include "hardware/portio.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -34,6 +37,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
@@ -242,6 +246,8 @@ bool TForm1::ShowAndStart() {
 
 void TForm1::FormShowEditor() {
   const bool grid = settings_->ReadBool(Options, QStringLiteral("RASTER"), false);
+  LoadComDevicePaths(*settings_);
+  LoadPortAllowList(*settings_);
   root_->ShowGrid = grid;
   Raster->setChecked(grid);
   textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);
@@ -291,6 +297,8 @@ bool TForm1::FormShowRuntime() {
                QStringLiteral("Tessovar"), TMsgIcon::Error);
     return false;
   }
+  if (const QString hardware = FindFile(QStringLiteral("HARDWARE.INI"), {ProgramDir}); !hardware.isEmpty())
+    LoadHardwareIni(*root_, hardware);
   if (!frontPanel_.Title.isEmpty()) setWindowTitle(frontPanel_.Title);
   // Until the front panel exists the main window is the program's only window, so it stays on screen.
   show();
@@ -379,6 +387,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   try {
+    if (RuntimeMode) {
+      SaveHardwareIni(*root_, ProgramDir + QStringLiteral("HARDWARE.INI"));
+    }
     if (RuntimeMode && frontPanel_.cb_Setup) {
       compiling_ = true;
       SaveProjectFile(ProgramDir + QStringLiteral("comp.mod"), *root_, frontPlatte_->Record(), true,

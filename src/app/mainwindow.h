@@ -235,6 +235,7 @@ private:
           *Duplizieren = nullptr, *Lschen2 = nullptr, *NachVorn = nullptr, *NachHinten = nullptr,
           *Bearbeiten2 = nullptr;
   QAction *Raster = nullptr, *Hinweistexte = nullptr;
+  QAction* Hardwareverbindungen1 = nullptr;
   QAction *naechstes1 = nullptr, *Makrofensterschliessen1 = nullptr;
   QAction *Index = nullptr, *Info = nullptr, *Homepage = nullptr;
   QAction *ZoomPlus = nullptr, *ZoomMinus = nullptr, *ZoomPage = nullptr, *ZoomObjects = nullptr,

@@ -11,6 +11,7 @@
 #include "core/platine.h"
 #include "core/segment.h"
 #include "core/sprachen.h"
+#include "hardware/hardwaredlg.h"
 #include "platform/canvas.h"
 
 #include <QActionGroup>
@@ -150,6 +151,11 @@ void TForm1::CreateActions() {
   Bearbeiten2 = NewAction("Bearbeiten2", Tr("Makro bearbeiten", "Edit macro"));
   connect(Bearbeiten2, &QAction::triggered, this, [this] { Bearbeiten2Click(); });
 
+  Hardwareverbindungen1 =
+      NewAction("Hardwareverbindungen1", Tr("Hardware - Übersicht...", "Hardware - Overview..."),
+                QKeySequence(Qt::CTRL | Qt::Key_H));
+  connect(Hardwareverbindungen1, &QAction::triggered, this,
+          [this] { ShowHardwareOverview(RootBoard(), this); });
   Raster = NewAction("Raster", Tr("&Raster", "&Grid"));
   Raster->setToolTip(Tr("Raster", "Grid"));
   Raster->setCheckable(true);
@@ -250,7 +256,7 @@ void TForm1::CreateMenus() {
 
   Option = menuBar()->addMenu(Tr("&Optionen", "&Options"));
   Option->setObjectName(QStringLiteral("Option"));
-  Option->addActions({Stueckliste, Raster, Hinweistexte});
+  Option->addActions({Hardwareverbindungen1, Stueckliste, Raster, Hinweistexte});
 
   Fenster1 = menuBar()->addMenu(Tr("&Fenster", "&Window"));
   Fenster1->setObjectName(QStringLiteral("Fenster1"));

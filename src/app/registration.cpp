@@ -5,8 +5,10 @@
 
 #include "components/registration.h"
 #include "core/bauteil.h"
+#include "core/frontlink.h"
 #include "core/registry.h"
 #include "frontpanel/registration.h"
+#include "hardware/bt_hardware.h"
 #include "platform/stream.h"
 
 const QStringList& StreamClassNames() {
@@ -41,6 +43,11 @@ const QStringList& StreamClassNames() {
 void RegisterStreamClasses() {
   RegisterComponentClasses();
   RegisterFrontPanelClasses();
+  RegisterHardwareClasses();
+  // Stored hardware type names become hardware components in circuits and palettes.
+  CoreHooks().CreateHardware = [](const QString& typeName) -> TIOBauteil* {
+    return CreateHardware(typeName).release();
+  };
   for (const QString& name : StreamClassNames()) {
     if (IsClassRegistered(name)) continue;
     RegisterClass(name, [name]() -> std::unique_ptr<TBauteil> {

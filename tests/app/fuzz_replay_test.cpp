@@ -11,10 +11,9 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
     const char* target;
     void (*read)(const uint8_t*, size_t);
   } targets[] = {
-      {"fuzz_board_reader", FuzzBoardReader},
-      {"fuzz_project_reader", FuzzProjectReader},
-      {"fuzz_library_group", FuzzLibraryGroup},
-      {"fuzz_ini_file", FuzzIniFile},
+      {"fuzz_board_reader", FuzzBoardReader},   {"fuzz_project_reader", FuzzProjectReader},
+      {"fuzz_library_group", FuzzLibraryGroup}, {"fuzz_ini_file", FuzzIniFile},
+      {"fuzz_byte_sequence", FuzzByteSequence},
   };
   for (const auto& t : targets) {
     const QDir dir(QStringLiteral(KESTRA_FUZZ_CORPUS "/") + QLatin1String(t.target));

@@ -996,7 +996,8 @@ TEST_F(MainWindowTest, AFullDiskFailsEachSaveAndKeepsTheOldFiles) {
   EXPECT_EQ(bytes(Path("comp.mod")), program);
   QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
   files.sort();
-  EXPECT_EQ(files, (QStringList{"KESTRA.INI", "comp.mod", "p.prj"}));
+  // A compiled program always writes its hardware settings anew; this one has none.
+  EXPECT_EQ(files, (QStringList{"HARDWARE.INI", "KESTRA.INI", "comp.mod", "p.prj"}));
 }
 
 // `tessovar30 sub/x.prj` from the folder above: the name is resolved before

@@ -1,0 +1,265 @@
+// The hardware component and the table of hardware type names.
+#include "hardware/bt_hardware.h"
+
+#include "core/globals.h"
+#include "core/registry.h"
+#include "hardware/comd.h"
+#include "hardware/comdevices.h"
+#include "hardware/joystick.h"
+#include "hardware/lptinterface.h"
+#include "hardware/portregisters.h"
+#include "platform/stream.h"
+
+#include <QDialog>
+
+namespace {
+
+// Type names under which components are created and older files stored them,
+// in the order they are compared, with the device class of each.
+constexpr const char* TypeTable[][2] = {
+    {"TBTRelaiskarte", "TRelaiskarte"},
+    {"TBTRelaisSeriell", "TSerRelais"},
+    {"TBTHardware", "TIOInterface"},
+    {"TBTUSBDMM", "THID_DMM"},
+    {"TBTCompuLab", "TCompuLab"},
+    {"TBTSIOS", "TSios"},
+    {"TBTPIO32", "TPIO32"},
+    {"TBTELV_Analyzer", "TELVAnalyser"},
+    {"TBTLPT", "TLPTInterface"},
+    {"TBTChip8255", "T8255Interface"},
+    {"TBTCSI7001", "TCSI7001"},
+    {"TBTCSI7002", "TCSI7002"},
+    {"TBTELVInterface", "TELVInterface"},
+    {"TBTCOMD", "TCOM_D"},
+    {"TBTMemPIO", "TBMCMEMPIO"},
+    {"TBTAD12", "TAD12LC"},
+    {"TBTHygroTec", "THygrotecInterface"},
+    {"TBTOpto_3", "TOpto3"},
+    {"TBTDAC4", "TDAC4"},
+    {"TBTADGVT", "TADGVT"},
+    {"TBTPCI_Analog", "TPCIAnalogkarte"},
+    {"TBTPCI_Digital", "TPCIDigitalkarte"},
+    {"TBTPort_W", "TwPort"},
+    {"TBTPort_R", "TrPort"},
+    {"TBTPort16_R", "TrPort16"},
+    {"TBTPort16_W", "TwPort16"},
+    {"TBTSartorius", "TSartoriusInterface"},
+    {"TBTConrad8", "T8KanalInterface"},
+    {"TBTConrad8_API", "T8KanalInterface_API"},
+    {"TBTCOM_SendByte", "TComByteSenden"},
+    {"TBTCOM_SendText", "TComBytefolgeSenden"},
+    {"TBTCOM_SendValue", "TComZahlSenden"},
+    {"TBTCOM_ReceiveByte", "TComByteEmpfangen"},
+    {"TBTCOM_ReceiveValue", "TComZahlEmpfangen"},
+    {"TBTSERAI18", "TSerai18"},
+    {"TBTSERAI18API", "TSerai18_API"},
+    {"TBTSERAI610", "TSerai610"},
+    {"TBTSERAI610API", "TSerai610_API"},
+    {"TBTSERAI812", "TSerai812"},
+    {"TBTSERAI812API", "TSerai812_API"},
+    {"TBTVModul", "TVModul"},
+    {"TBTM232", "TM232"},
+    {"TBTADS12", "TADS12"},
+    {"TBTADS12_API", "TADS12_API"},
+    {"TBTADA8", "TADA8"},
+    {"TBTADA16_2", "TADA162"},
+    {"TBTCounter1", "TCounter1"},
+    {"TBTVModulAD", "TVModulAD"},
+    {"TBTDAC416", "TDAC416"},
+    {"TBTWetter", "TWettersensor"},
+    {"TBTVModulUSB", "TVModulUSB"},
+    {"TBTxcomUSB", "TxcomUSB"},
+    {"TBTVModulADUSB", "TVModulADUSB"},
+    {"TBTP500", "TP500"},
+    {"TBTHT_Feuchte", "THT_Feuchte"},
+    {"TBTHT_Temp16", "THT_Temp16"},
+    {"TBTUSB_Counter", "TMini_Counter"},
+    {"TBT_USB_DAC", "TMini_DAC"},
+    {"TBT_USB_IO", "TMini_IO"},
+    {"TBT_USB_Proto", "TMini_Proto"},
+    {"TBT_USB_AD", "TMini_AD"},
+    {"TBTJoystick", "TJoystick"},
+    {"TBTDMM", "TDMMInterface"},
+    {"TBTWatchdogRelaiskarte", "TWatchdogRel"},
+    {"TBT_USB_Opto4_In", "TOpto4In"},
+    {"TBT_USB_Opto4_Out", "TOpto4Out"},
+    {"TBTBMC_PC20", "TBMC_PC20"},
+    {"TBTSerai812USB", "TSerai812_USB"},
+    {"TBTCompuLabUSB", "TCompulab_USB"},
+    {"TBTMotech300", "TMotech_LPS305"},
+    {"TBTVoltcraft_MXG9810A", "TVoltcraft_MXG9810A"},
+    {"TBTVoltcraft_DIGI_35_CPU", "TVoltcraft_Digi35CPU"},
+    {"TBTLabJack_U12", "TLabJack_U12"},
+    {"TBTIntelligent", "TFT_Intelligent"},
+    {"TBTIntelligentExtension", "TFT_IntelligentExtension"},
+};
+
+QString Hex4(uint16_t value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
+
+} // namespace
+
+QString HardwareClassByName(const QString& typeName) {
+  for (const auto& row : TypeTable)
+    if (typeName.compare(QLatin1String(row[0]), Qt::CaseInsensitive) == 0) return QLatin1String(row[1]);
+  return {};
+}
+
+std::unique_ptr<TBTHardware> CreateHardware(const QString& typeName) {
+  if (HardwareClassByName(typeName).isEmpty()) return nullptr;
+  return std::make_unique<TBTHardware>(typeName);
+}
+
+TBTHardware::TBTHardware(const QString& typeName) {
+  GradientLeft = RGB(144, 144, 144);
+  GradientRight = RGB(208, 208, 208);
+  HasDialog = true;
+  HasDevice = true;
+  HelpContext = 35500;
+  DesignatorPrefix = QStringLiteral("HW");
+  PaletteCaption = QStringLiteral("Hardware");
+  const QString className = HardwareClassByName(typeName);
+  if (className.isEmpty() || className == QLatin1String("TIOInterface")) return;
+  auto device = CreateDevice(className);
+  if (!device)
+    throw EStreamError(
+        QStringLiteral("\"%1\" is not available in this version of the program").arg(typeName));
+  SetDevice(std::move(device));
+}
+
+TBTHardware::~TBTHardware() = default;
+
+void TBTHardware::SetDevice(std::unique_ptr<TIOInterface> device) {
+  device_ = std::move(device);
+  TakeDeviceTexts();
+  SizePins();
+}
+
+void TBTHardware::TakeDeviceTexts() {
+  DesignatorPrefix = device_->Praefix().left(10);
+  Beschriftung = device_->Beschriftung().left(40);
+  PaletteCaption = device_->BiboName();
+  HelpContext = device_->HelpContext;
+}
+
+void TBTHardware::SizePins() {
+  const int outputs = ::OutputCount(*device_);
+  SetInputCount(device_->InputCount + device_->ExtraInputs());
+  SetOutputCount(outputs);
+  SetInputNames();
+  SetOutputNames();
+  HelpContext = device_->HelpContext;
+}
+
+void TBTHardware::Paint(TCanvas& canvas) {
+  TGrundBT::Paint(canvas);
+  if (!Beschriftung.isEmpty()) PaintCaption(canvas, Beschriftung, GradientBodies ? clWhite : clBlack);
+}
+
+void TBTHardware::DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red) {
+  if (ShowLevels) TGrundBT::DrawPinLine(canvas, pin, isInput, red);
+  DrawPinState(canvas, pin, isInput, red);
+}
+
+void TBTHardware::EditProperties() {
+  if (!device_) return;
+  std::unique_ptr<QDialog> form(device_->CreateDialog());
+  if (!form) return;
+  device_->Dialog = form.get();
+  device_->getKonfigData();
+  if (device_->ShowDialog() == QDialog::Accepted) {
+    device_->setKonfigData();
+    // Pin counts that stay keep the user's inversion flags.
+    SizePins();
+  }
+  device_->Dialog = nullptr;
+}
+
+QString TBTHardware::GetInfoText() const {
+  const uint16_t address = device_ ? device_->Address : 0;
+  return TGrundBT::GetInfoText() + QStringLiteral("\rPort ") + Hex4(address) + QStringLiteral("h ( ") +
+         QString::number(address) + QStringLiteral(" )");
+}
+
+void TBTHardware::Calculate() {
+  if (!device_) return;
+  for (int i = 0; i < InputCount; ++i)
+    device_->SetValue(i, GetInputLevel(i));
+  device_->MachEsJetzt();
+  const int n = OutputCount;
+  for (int j = 0; j < n; ++j)
+    SetOutputValue(j, device_->GetOutputValue(n - 1 - j));
+}
+
+void TBTHardware::Reset() {
+  if (device_) device_->SimStart();
+}
+
+void TBTHardware::SimStop() {
+  if (device_) device_->SimStop();
+}
+
+void TBTHardware::SetInputNames() {
+  if (!device_) return;
+  for (int i = 0; i < InputCount; ++i)
+    Inputs[i].Name = device_->GetInputShortName(i).left(10);
+}
+
+void TBTHardware::SetOutputNames() {
+  if (!device_) return;
+  const int n = OutputCount;
+  for (int j = 0; j < n; ++j)
+    Outputs[j].Name = device_->GetOutputShortName(n - 1 - j).left(10);
+}
+
+void TBTHardware::SaveToStream(TWriter& writer) {
+  TGrundBT::SaveToStream(writer);
+  if (device_) {
+    writer.WriteString(QLatin1String(device_->ClassName()));
+    device_->SaveToStream(writer);
+  } else {
+    TIOInterface none;
+    writer.WriteString(QLatin1String(none.ClassName()));
+    none.SaveToStream(writer);
+  }
+}
+
+void TBTHardware::LoadFromStream(TReader& reader, int fileVersion) {
+  TGrundBT::LoadFromStream(reader, fileVersion);
+  const std::vector<uint8_t> inputInverted = InputInverted, outputInverted = OutputInverted;
+  const int64_t at = reader.Stream().Position();
+  if (!device_) {
+    const QString className = reader.ReadString();
+    auto device = CreateDevice(className);
+    if (!device)
+      throw EStreamError(QStringLiteral("Unknown device class \"%1\"").arg(className.left(60)), at);
+    device_ = std::move(device);
+    TakeDeviceTexts();
+  }
+  device_->LoadFromStream(reader);
+  if (const QString mismatch = device_->LayoutMismatch(); !mismatch.isEmpty())
+    throw EStreamError(mismatch, at);
+  SizePins();
+  // The stored inversion flags belong to the stored pins; they stay when the device kept its pin counts.
+  if (InputInverted.size() == inputInverted.size()) InputInverted = inputInverted;
+  if (OutputInverted.size() == outputInverted.size()) OutputInverted = outputInverted;
+}
+
+void TBTHardware::SetStepCallback(std::function<void()> step) {
+  if (!device_) return;
+  for (const auto& port : device_->Ports)
+    port->OnWait = step;
+}
+
+void TBTHardware::RefreshDevices() {
+  if (device_) device_->RefreshDevices();
+}
+
+void RegisterHardwareClasses() {
+  RegisterClass(QStringLiteral("TBTHardware"), [] { return std::make_unique<TBTHardware>(); });
+  RegisterDeviceClass<TIOInterface>();
+  RegisterComDevices();
+  RegisterLptDevices();
+  RegisterPortRegisterDevices();
+  RegisterComdDevices();
+  RegisterJoystickDevices();
+}

@@ -1,0 +1,376 @@
+// The serial port object. The event thread never waits for the user-interface
+// thread: it posts events to it, so closing a port can always join the thread.
+#include "hardware/cate.h"
+
+#include "hardware/serialbaud.h"
+
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+
+#include <QHash>
+#include <QMetaObject>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QHash<int, QString>& ComPaths() {
+  static QHash<int, QString> paths;
+  return paths;
+}
+
+speed_t StandardSpeed(int baud) {
+  switch (baud) {
+  case 110:
+    return B110;
+  case 300:
+    return B300;
+  case 600:
+    return B600;
+  case 1200:
+    return B1200;
+  case 2400:
+    return B2400;
+  case 4800:
+    return B4800;
+  case 9600:
+    return B9600;
+  case 19200:
+    return B19200;
+  case 38400:
+    return B38400;
+  default:
+    return B0;
+  }
+}
+
+} // namespace
+
+ECommError::ECommError(const QString& message, int code)
+    : std::runtime_error((message + QStringLiteral(" (Error: %1) ").arg(code)).toStdString()), code_(code) {}
+
+QString ComDevicePath(int comNumber) {
+  const auto it = ComPaths().constFind(comNumber);
+  if (it != ComPaths().constEnd()) return *it;
+  if (comNumber <= 4) return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+  if (comNumber <= 12) return QStringLiteral("/dev/ttyUSB%1").arg(comNumber - 5);
+  return QStringLiteral("/dev/ttyACM%1").arg(comNumber - 13);
+}
+
+void LoadComDevicePaths(const TIniFile& ini) {
+  for (int n = 1; n < 20; ++n)
+    SetComDevicePath(
+        n, ini.ReadString(QStringLiteral("SerialPorts"), QStringLiteral("COM%1").arg(n), QString()));
+}
+
+void SetComDevicePath(int comNumber, const QString& path) {
+  if (path.isEmpty())
+    ComPaths().remove(comNumber);
+  else
+    ComPaths().insert(comNumber, path);
+}
+
+TCate::TCate() = default;
+
+TCate::~TCate() { Close(); }
+
+QString TCate::PortName(int n) { return n == 0 ? QStringLiteral("NoPort") : QStringLiteral("Com%1").arg(n); }
+
+void TCate::SetPort(int comNumber) {
+  PurgeIn();
+  PurgeOut();
+  Close();
+  port_ = comNumber;
+  if (comNumber != 0) Connect();
+}
+
+void TCate::Open() {
+  if (port_ == 0 || IsOpen()) return;
+  const int fd =
+      ::open(ComDevicePath(port_).toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return; // a port that isn't there stays closed
+  if (!isatty(fd)) {
+    ::close(fd);
+    throw ECommError(QStringLiteral("Invalid device handle, access denied"), -1);
+  }
+  fd_ = fd;
+}
+
+void TCate::Connect() {
+  failed_ = false;
+  Open();
+  if (!IsOpen()) return;
+  try {
+    UpdateState();
+  } catch (...) {
+    Close();
+    throw;
+  }
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  stop_ = false;
+  thread_ = std::thread([this] { RunEvents(); });
+}
+
+void TCate::Close() {
+  if (thread_.joinable()) {
+    stop_ = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+    thread_.join();
+  }
+  if (wake_ >= 0) ::close(wake_);
+  wake_ = -1;
+  std::lock_guard guard(lock_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void TCate::UpdateState() {
+  if (!IsOpen()) return;
+  termios tio{};
+  if (tcgetattr(fd_, &tio) != 0) throw ECommError(QStringLiteral("Error updating DataControlBlock"), errno);
+  cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;
+  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  static constexpr tcflag_t sizes[] = {CS5, CS5, CS6, CS7, CS8}; // 4 bits has no Linux setting: 5
+  tio.c_cflag |= sizes[std::clamp(dataBits_, 4, 8) - 4];
+  switch (parity_) {
+  case TParity::None:
+    break;
+  case TParity::Odd:
+    tio.c_cflag |= PARENB | PARODD;
+    break;
+  case TParity::Even:
+    tio.c_cflag |= PARENB;
+    break;
+  case TParity::Mark:
+    tio.c_cflag |= PARENB | PARODD | CMSPAR;
+    break;
+  case TParity::Space:
+    tio.c_cflag |= PARENB | CMSPAR;
+    break;
+  }
+  if (stopBits_ != 0) tio.c_cflag |= CSTOPB; // 1.5 and 2 both give two stop bits
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  const int baud = BaudRates[baudIndex_];
+  const speed_t speed = StandardSpeed(baud);
+  if (speed != B0) cfsetspeed(&tio, speed);
+  if (tcsetattr(fd_, TCSANOW, &tio) != 0)
+    throw ECommError(QStringLiteral("Error updating DataControlBlock"), errno);
+  if (speed == B0 && !SetAnyBaudRate(fd_, baud))
+    throw ECommError(QStringLiteral("Error updating DataControlBlock"), errno);
+  if (BisteGDM) {
+    SetRTS(true);
+    SetDTR(false);
+  } else if (Multimeter) {
+    SetDTR(true);
+    SetRTS(false);
+  }
+}
+
+int TCate::Write(const void* buffer, int count) {
+  int error = 0, result = 0;
+  {
+    std::lock_guard guard(lock_);
+    result = WriteLocked(buffer, count, error);
+  }
+  if (error) Fail(QStringLiteral("Write error"), error);
+  return result;
+}
+
+int TCate::Read(void* buffer, int count) {
+  int error = 0, result = 0;
+  {
+    std::lock_guard guard(lock_);
+    result = ReadLocked(buffer, count, error);
+  }
+  if (error) Fail(QStringLiteral("Read error"), error);
+  return result;
+}
+
+// A port that fails is closed and told once, after the step that met the failure.
+void TCate::Fail(const QString& what, int code) {
+  Close();
+  if (failed_) return;
+  failed_ = true;
+  const QString text =
+      Tr("%1 (%2): %3 (Fehler %4). Die Schnittstelle bleibt bis zum nächsten Start geschlossen.",
+         "%1 (%2): %3 (error %4). The port stays closed until the next start.")
+          .arg(PortName(port_), ComDevicePath(port_), what)
+          .arg(code);
+  QMetaObject::invokeMethod(
+      this, [text] { MessageDlg(text, Tr("Serielle Schnittstelle", "Serial port"), TMsgIcon::Error); },
+      Qt::QueuedConnection);
+}
+
+int TCate::WriteLocked(const void* buffer, int count, int& error) {
+  if (fd_ < 0 || count <= 0) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  int done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd_, bytes + done, size_t(count - done));
+    if (n > 0) {
+      done += int(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+    pollfd p{fd_, POLLOUT, 0};
+    if (poll(&p, 1, WriteTimeout) <= 0) return -1;
+  }
+  return done;
+}
+
+int TCate::ReadLocked(void* buffer, int count, int& error) {
+  if (fd_ < 0 || count <= 0) return 0;
+  const ssize_t n = ::read(fd_, buffer, size_t(count));
+  if (n == 0) {
+    // Nothing read: either nothing waits or the line hung up.
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) {
+      error = EIO;
+      return -1;
+    }
+  }
+  if (n >= 0) return int(n);
+  if (errno == EAGAIN || errno == EINTR) return 0;
+  error = errno;
+  return -1;
+}
+
+int TCate::InQueue() const {
+  int n = 0;
+  return fd_ >= 0 && ioctl(fd_, FIONREAD, &n) == 0 ? n : -1;
+}
+
+int TCate::OutQueue() const {
+  int n = 0;
+  return fd_ >= 0 && ioctl(fd_, TIOCOUTQ, &n) == 0 ? n : -1;
+}
+
+void TCate::PurgeIn() {
+  if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+}
+
+void TCate::PurgeOut() {
+  if (fd_ >= 0) tcflush(fd_, TCOFLUSH);
+}
+
+void TCate::SetDTR(bool on) {
+  int bits = TIOCM_DTR;
+  if (fd_ >= 0) ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+}
+
+void TCate::SetRTS(bool on) {
+  int bits = TIOCM_RTS;
+  if (fd_ >= 0) ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+}
+
+void TCate::SetBreak(bool on) {
+  if (fd_ < 0) return;
+  ioctl(fd_, on ? TIOCSBRK : TIOCCBRK);
+  tcflush(fd_, TCIOFLUSH);
+}
+
+bool TCate::ModemLine(int n) const {
+  static constexpr int bits[] = {0, TIOCM_CTS, TIOCM_DSR, TIOCM_RNG, TIOCM_CAR};
+  int status = 0;
+  if (fd_ < 0 || n < 1 || n > 4 || ioctl(fd_, TIOCMGET, &status) != 0) return false;
+  return status & bits[n];
+}
+
+void TCate::RefuseWhileOpen() const {
+  if (IsOpen()) throw ECommError(QStringLiteral("Port already assigned (open)"), -1);
+}
+
+void TCate::SetBaudRate(int index) {
+  baudIndex_ = std::clamp(index, 0, 12);
+  UpdateState();
+}
+
+void TCate::SetParity(TParity parity) {
+  parity_ = parity;
+  UpdateState();
+}
+
+void TCate::SetDatabits(int bits) {
+  dataBits_ = std::clamp(bits, 4, 8);
+  UpdateState();
+}
+
+void TCate::SetStopbits(int index) {
+  stopBits_ = std::clamp(index, 0, 2);
+  UpdateState();
+}
+
+void TCate::SetEvents(uint32_t events) {
+  RefuseWhileOpen();
+  events_ = events;
+}
+
+void TCate::SetReadBufferSize(int size) {
+  RefuseWhileOpen();
+  readBufferSize_ = size;
+}
+
+void TCate::SetWriteBufferSize(int size) {
+  RefuseWhileOpen();
+  writeBufferSize_ = size;
+}
+
+// Reports received characters only when the input queue grew, and line changes
+// as they happen; a hang-up ends the thread.
+void TCate::RunEvents() {
+  int reported = 0, lines = -1;
+  while (!stop_) {
+    pollfd p[2] = {{wake_, POLLIN, 0}, {fd_, POLLIN, 0}};
+    const bool waiting = InQueue() > reported;
+    if (poll(p, 2, waiting ? 0 : 20) < 0 && errno != EINTR) break;
+    if (stop_ || (p[0].revents & POLLIN)) break;
+    if (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
+    uint32_t mask = 0;
+    const int queued = InQueue();
+    if (queued > reported) mask |= evRxChar;
+    reported = queued;
+    int status = 0;
+    if (ioctl(fd_, TIOCMGET, &status) == 0) {
+      if (lines >= 0) {
+        const int changed = status ^ lines;
+        if (changed & TIOCM_CTS) mask |= evCts;
+        if (changed & TIOCM_DSR) mask |= evDsr;
+        if (changed & TIOCM_RNG) mask |= evRing;
+        if (changed & TIOCM_CAR) mask |= evRlsd;
+      }
+      lines = status;
+    }
+    mask &= events_;
+    if (mask)
+      QMetaObject::invokeMethod(
+          this, [this, mask] { DispatchEvents(mask); }, Qt::QueuedConnection);
+    if (!(p[1].revents & POLLIN) && !waiting) continue;
+    // Bytes wait that were reported already: look again shortly instead of spinning.
+    pollfd w{wake_, POLLIN, 0};
+    poll(&w, 1, 5);
+  }
+}
+
+void TCate::DispatchEvents(uint32_t mask) {
+  if (mask & evBreak && OnBreak) OnBreak(*this);
+  if (mask & evCts && OnCts) OnCts(*this);
+  if (mask & evDsr && OnDsr) OnDsr(*this);
+  if (mask & evRing && OnRing) OnRing(*this);
+  if (mask & evRlsd && OnRlsd) OnRlsd(*this);
+  if (mask & evRxChar && OnRxChar) {
+    const int count = InQueue();
+    if (count > 0) OnRxChar(*this, count);
+  }
+}

@@ -1,0 +1,118 @@
+// The serial port object on POSIX termios: line settings, locked reads and
+// writes, queue counts, modem lines and break, and one event thread per open
+// port that hands line events to the user-interface thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+class TIniFile;
+
+class ECommError : public std::runtime_error {
+public:
+  ECommError(const QString& message, int code);
+  int Code() const { return code_; }
+
+private:
+  int code_;
+};
+
+// Line events, as bits of the event mask.
+enum TCommEvent : uint32_t {
+  evRxChar = 1,
+  evRxFlag = 2,
+  evTxEmpty = 4,
+  evCts = 8,
+  evDsr = 16,
+  evRlsd = 32,
+  evBreak = 64,
+  evError = 128,
+  evRing = 256,
+};
+constexpr uint32_t AllCommEvents = 511;
+
+enum class TParity { None, Odd, Even, Mark, Space };
+
+// The device file of a COM number: a local setting of this machine, never
+// stored in a project. COM1-4 default to /dev/ttyS0-3, COM5-12 to /dev/ttyUSB0-7, COM13-19 to /dev/ttyACM0-6.
+QString ComDevicePath(int comNumber);
+void SetComDevicePath(int comNumber, const QString& path); // an empty path restores the default
+// Takes the keys "COM1".."COM19" of section [SerialPorts] in the program's settings.
+void LoadComDevicePaths(const TIniFile& ini);
+
+class TCate final : public QObject {
+public:
+  static constexpr int BaudRates[13] = {110,   300,   600,   1200,  2400,   4800,  9600,
+                                        14400, 19200, 38400, 56000, 128000, 256000};
+
+  TCate();
+  ~TCate() override;
+
+  int Port() const { return port_; }
+  // Closes the port and opens the new number; 0 leaves it closed.
+  void SetPort(int comNumber);
+  void Open();
+  void Connect();
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Locked; a read returns at once with what has arrived. 0 on a closed port, -1 on a time-out or
+  // failure; a failing port closes and is reported once.
+  int Write(const void* buffer, int count);
+  int Read(void* buffer, int count);
+  int InQueue() const;
+  int OutQueue() const;
+  void PurgeIn();
+  void PurgeOut();
+  void SetDTR(bool on);
+  void SetRTS(bool on);
+  void SetBreak(bool on);
+  // 1 CTS, 2 DSR, 3 RING, 4 RLSD.
+  bool ModemLine(int n) const;
+  void UpdateState();
+  static QString PortName(int n);
+
+  void SetBaudRate(int index);
+  int BaudRate() const { return baudIndex_; }
+  void SetParity(TParity parity);
+  TParity Parity() const { return parity_; }
+  void SetDatabits(int bits); // 4..8
+  int Databits() const { return dataBits_; }
+  void SetStopbits(int index); // 0: 1, 1: 1.5, 2: 2
+  int Stopbits() const { return stopBits_; }
+  void SetEvents(uint32_t events);
+  void SetReadBufferSize(int size);
+  void SetWriteBufferSize(int size);
+
+  int ReadTimeout = 1000, WriteTimeout = 1000;
+  bool Multimeter = true; // DTR on, RTS off
+  bool BisteGDM = false;  // RTS on, DTR off; wins over Multimeter
+
+  std::function<void(TCate&, int count)> OnRxChar;
+  std::function<void(TCate&)> OnCts, OnDsr, OnRing, OnRlsd, OnBreak;
+
+private:
+  void RunEvents();
+  void DispatchEvents(uint32_t mask);
+  void RefuseWhileOpen() const;
+  int WriteLocked(const void* buffer, int count, int& error);
+  int ReadLocked(void* buffer, int count, int& error);
+  void Fail(const QString& what, int code);
+
+  int port_ = 0;
+  int fd_ = -1;
+  int wake_ = -1; // eventfd that ends the event thread
+  int baudIndex_ = 6, dataBits_ = 8, stopBits_ = 0;
+  TParity parity_ = TParity::None;
+  uint32_t events_ = AllCommEvents;
+  int readBufferSize_ = 4096, writeBufferSize_ = 2048;
+  mutable std::mutex lock_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  bool failed_ = false; // told once per connection
+};

@@ -1,0 +1,180 @@
+// The device model every hardware component talks to: a device (TIOInterface)
+// owns pin groups (TIOPort), each owning its pins (TPin). The device's own pin
+// list is the flat list that maps component pins to group pins.
+#pragma once
+
+#include "platform/pascal.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class TIniFile;
+class TReader;
+class TWriter;
+
+class TPin {
+public:
+  QString LongName, ShortName;
+  int32_t PortIndex = 0, PinIndex = 0; // set in flat-list copies only
+  Extended Minimum = 0.0L, Maximum = 5.0L;
+  bool RangeEditable = false;
+  Extended Value = 0.0L;
+  uint16_t RawMinimum = 0, RawMaximum = 255;
+  int64_t TimeStamp = 0;
+
+  // Names, range and raw range; not the value, indices or time stamp.
+  void Assign(const TPin& source);
+  // Value per raw code; 0 for an empty raw range, so scaling never divides by zero.
+  Extended Step() const;
+  uint16_t GetRaw() const;
+  void SetRaw(uint16_t raw);
+  void SetValue(Extended value);
+};
+
+class TIOPort {
+public:
+  TIOPort();
+  virtual ~TIOPort();
+  TIOPort(const TIOPort&) = delete;
+  TIOPort& operator=(const TIOPort&) = delete;
+
+  virtual int PinCount() const;
+  virtual void MachEsJetzt() {}
+  virtual void SetValue(int i, Extended value);
+  virtual Extended GetValue(int i) const;
+  virtual Extended GetOutputValue(int i) const;
+  virtual int64_t GetTimeStamp(int i) const;
+  virtual void ResetValues();
+  virtual void setKonfigData();
+  virtual void getKonfigData() {}
+  virtual void SaveToStream(TWriter& writer);
+  virtual void LoadFromStream(TReader& reader);
+  virtual void ClearPins();
+  virtual void SimStart();
+  virtual void SimStop();
+  virtual void RefreshDevices() {}
+  virtual void Describe();
+  virtual void ArmReceive() {}
+  virtual int GrantPortAccess() { return 0; }
+  // The pin count this group's device expects after loading; -1 takes any.
+  virtual int LayoutPinCount() const { return -1; }
+
+  QStringList Description;
+  std::vector<std::unique_ptr<TPin>> Pins;
+  uint16_t Address = 0;
+  QString Name;
+  QDialog* Dialog = nullptr; // the device's settings form while it is open
+  bool Running = false;
+  bool Direction = false; // false: fed by component inputs; true: feeds component outputs
+  bool Busy = false;      // waiting in WaitMs; the device's step skips it
+  std::function<void()> OnWait;
+  bool NoMessagePump = false;
+};
+
+class TIOInterface : public TIOPort {
+public:
+  TIOInterface();
+  ~TIOInterface() override;
+
+  // The name under which the device record is stored.
+  virtual const char* ClassName() const { return "TIOInterface"; }
+  // The stored name is kept only by devices whose name is the chosen model.
+  virtual bool KeepsStoredName() const { return false; }
+
+  int PinCount() const override;
+  void MachEsJetzt() override;
+  void SetValue(int i, Extended value) override;
+  Extended GetValue(int i) const override;
+  Extended GetOutputValue(int j) const override;
+  int64_t GetTimeStamp(int j) const override;
+  void ResetValues() override;
+  void SaveToStream(TWriter& writer) override;
+  void LoadFromStream(TReader& reader) override;
+  void SimStart() override;
+  void SimStop() override;
+  void Describe() override;
+  void ArmReceive() override;
+
+  virtual QString GetOutputName(int j) const;
+  virtual QString GetInputName(int i) const;
+  virtual QString GetOutputShortName(int j) const;
+  virtual QString GetInputShortName(int i) const;
+  // Shows the settings form modally; anything but OK reverts the pins.
+  virtual int ShowDialog();
+  virtual QDialog* CreateDialog() { return nullptr; }
+  virtual void RevertPins();
+  virtual void AddressChanged();
+  void ClearPorts();
+  virtual void WriteIni(TIniFile& ini, const QString& section);
+  virtual void ReadIni(const TIniFile& ini, const QString& section);
+  virtual QString Praefix() const { return QStringLiteral("HW"); }
+  virtual QString BiboName() const { return QStringLiteral("Hardware"); }
+  virtual QString Beschriftung() const { return QStringLiteral("Interface"); }
+
+  // Component inputs beyond the device pins, after them (a clock input such as "|CK").
+  virtual int ExtraInputs() const { return 0; }
+  // A text naming the first group whose pins don't match the device's layout; empty when all fit.
+  QString LayoutMismatch() const;
+
+  std::vector<std::unique_ptr<TIOPort>> Ports;
+  int32_t InputCount = 8;
+  int32_t HelpContext = 35500;
+
+protected:
+  const TPin* FlatPin(int index) const;
+  const TPin* FlatOutput(int j) const;
+};
+
+// A group whose pins the constructor fixes; loading must give the same count.
+class TFixedPort : public TIOPort {
+public:
+  int LayoutPinCount() const override { return layoutPins_; }
+
+protected:
+  void FixLayout() { layoutPins_ = int(Pins.size()); }
+
+private:
+  int layoutPins_ = -1;
+};
+
+class TDOutPort : public TFixedPort {
+public:
+  TDOutPort();
+};
+
+class TDInPort : public TFixedPort {
+public:
+  TDInPort();
+};
+
+class TAOutPort : public TIOPort {
+public:
+  TAOutPort();
+};
+
+class TAInPort : public TIOPort {
+public:
+  TAInPort();
+};
+
+TPin& AddPin(TIOPort& group, const QString& longName, const QString& shortName, Extended minimum,
+             Extended maximum, bool rangeEditable);
+void RebuildPinList(TIOInterface& device);
+int OutputCount(TIOInterface& device);
+// Waits |ms| milliseconds while the circuit keeps stepping through OnWait.
+void WaitMs(TIOPort& group, double ms);
+void SetPinsFromMask(TIOPort& group, uint16_t mask);
+uint16_t GetMaskFromPins(const TIOPort& group);
+
+// Device classes by the class name their records are stored under.
+using TDeviceFactory = std::function<std::unique_ptr<TIOInterface>()>;
+void RegisterDeviceClass(const QString& className, TDeviceFactory factory);
+template <class T> void RegisterDeviceClass() {
+  RegisterDeviceClass(QString::fromLatin1(T().ClassName()), [] { return std::make_unique<T>(); });
+}
+// A new device of the class; nullptr when no such class is registered.
+std::unique_ptr<TIOInterface> CreateDevice(const QString& className);

@@ -1,0 +1,164 @@
+// Port access: the granted bitmap guards every instruction, so a refused or
+// never-opened range is never touched.
+#include "hardware/portio.h"
+
+#include "core/sprachen.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+
+#include <bitset>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define KESTRA_HAS_PORT_IO 1
+#endif
+
+namespace {
+
+class TLinuxPorts final : public TPortBackend {
+public:
+  QString Grant(uint16_t first, uint16_t last, bool allow) override {
+#ifdef KESTRA_HAS_PORT_IO
+    if (ioperm(first, unsigned(last) - first + 1, allow ? 1 : 0) == 0) return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
+#else
+    (void)first, (void)last, (void)allow;
+    return QStringLiteral("no I/O ports on this processor");
+#endif
+  }
+  bool TouchesHardware() const override { return true; }
+#ifdef KESTRA_HAS_PORT_IO
+  uint8_t InByte(uint16_t port) override { return inb(port); }
+  void OutByte(uint16_t port, uint8_t value) override { outb(value, port); }
+  uint16_t InWord(uint16_t port) override { return inw(port); }
+  void OutWord(uint16_t port, uint16_t value) override { outw(value, port); }
+#else
+  uint8_t InByte(uint16_t) override { return 0; }
+  void OutByte(uint16_t, uint8_t) override {}
+  uint16_t InWord(uint16_t) override { return 0; }
+  void OutWord(uint16_t, uint16_t) override {}
+#endif
+};
+
+struct TAccessState {
+  TLinuxPorts linux;
+  TPortBackend* backend = &linux;
+  std::bitset<65536> granted;
+  std::vector<std::pair<uint16_t, uint16_t>> allowed;
+  bool refusalTold = false;
+};
+
+TAccessState& State() {
+  static TAccessState state;
+  return state;
+}
+
+bool Allowed(uint16_t first, uint16_t last) {
+  for (const auto& [from, to] : State().allowed)
+    if (from <= first && last <= to) return true;
+  return false;
+}
+
+QString Hex(uint16_t v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
+
+} // namespace
+
+uint8_t TSimulatedPorts::InByte(uint16_t port) {
+  ++Reads;
+  return Registers[port];
+}
+
+void TSimulatedPorts::OutByte(uint16_t port, uint8_t value) {
+  ++Writes;
+  Registers[port] = value;
+}
+
+uint16_t TSimulatedPorts::InWord(uint16_t port) {
+  ++Reads;
+  return uint16_t(Registers[port] | Registers[uint16_t(port + 1)] << 8);
+}
+
+void TSimulatedPorts::OutWord(uint16_t port, uint16_t value) {
+  ++Writes;
+  Registers[port] = uint8_t(value);
+  Registers[uint16_t(port + 1)] = uint8_t(value >> 8);
+}
+
+TPortBackend& PortBackend() { return *State().backend; }
+
+void SetPortBackend(TPortBackend* backend) {
+  State().backend = backend ? backend : &State().linux;
+  State().granted.reset();
+}
+
+void AllowPortRange(uint16_t first, uint16_t last) { State().allowed.emplace_back(first, last); }
+
+void LoadPortAllowList(const TIniFile& ini) {
+  const QString list = ini.ReadString(QStringLiteral("PortAccess"), QStringLiteral("Allow"), QString());
+  for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+    bool okFirst = false, okLast = false;
+    const uint first = ends.value(0).toUInt(&okFirst, 16);
+    const uint last = ends.value(ends.size() - 1).toUInt(&okLast, 16);
+    if (ends.size() <= 2 && okFirst && okLast && first <= last && last <= 0xFFFF)
+      AllowPortRange(uint16_t(first), uint16_t(last));
+  }
+}
+
+void ResetPortAccess() {
+  TAccessState& s = State();
+  for (size_t p = 0; p < s.granted.size(); ++p)
+    if (s.granted.test(p)) s.backend->Grant(uint16_t(p), uint16_t(p), false);
+  s.granted.reset();
+  s.allowed.clear();
+  s.refusalTold = false;
+}
+
+int SetPortAccess(uint16_t first, uint16_t last, bool allow) {
+  if (last < first) return 0;
+  TAccessState& s = State();
+  if (allow && s.backend->TouchesHardware() && !Allowed(first, last)) {
+    const QString range = Hex(first) + QStringLiteral("..") + Hex(last);
+    const int answer =
+        MessageDlg(Tr("Das Projekt möchte direkt auf die I/O-Ports %1 zugreifen.\rZugriff erlauben?",
+                      "The project wants direct access to the I/O ports %1.\rAllow the access?")
+                       .arg(range),
+                   Tr("Portzugriff", "Port access"), TMsgIcon::Question, TMsgButtons::YesNo);
+    if (answer != mrYes) return 1;
+    AllowPortRange(first, last);
+  }
+  const QString error = s.backend->Grant(first, last, allow);
+  if (!error.isEmpty()) {
+    if (allow && !s.refusalTold) {
+      s.refusalTold = true;
+      MessageDlg(Tr("Kein Zugriff auf die I/O-Ports %1..%2 (%3).\rDer direkte Portzugriff braucht "
+                    "root-Rechte oder die Fähigkeit CAP_SYS_RAWIO; die Geräte bleiben ohne Portzugriff.",
+                    "No access to the I/O ports %1..%2 (%3).\rDirect port access needs root or the "
+                    "capability CAP_SYS_RAWIO; the devices run without port access.")
+                     .arg(Hex(first), Hex(last), error),
+                 Tr("Portzugriff", "Port access"), TMsgIcon::Error);
+    }
+    return 2;
+  }
+  for (uint32_t p = first; p <= last; ++p)
+    s.granted.set(p, allow);
+  return 0;
+}
+
+uint8_t PortInByte(uint16_t port) { return State().granted.test(port) ? State().backend->InByte(port) : 0; }
+
+void PortOutByte(uint16_t port, uint8_t value) {
+  if (State().granted.test(port)) State().backend->OutByte(port, value);
+}
+
+uint16_t PortInWord(uint16_t port) {
+  const TAccessState& s = State();
+  return s.granted.test(port) && s.granted.test(uint16_t(port + 1)) ? s.backend->InWord(port) : 0;
+}
+
+void PortOutWord(uint16_t port, uint16_t value) {
+  TAccessState& s = State();
+  if (s.granted.test(port) && s.granted.test(uint16_t(port + 1))) s.backend->OutWord(port, value);
+}

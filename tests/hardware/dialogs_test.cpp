@@ -1,0 +1,217 @@
+// Pin list editor, the generic device dialog through the hardware component,
+// and the hardware overview with its settings file.
+#include "hardware/clabdlg.h"
+#include "hardware/comd.h"
+#include "hardware/comdevices.h"
+#include "hardware/comdlg.h"
+#include "hardware/hardwaredlg.h"
+#include "hardware/lptdlg.h"
+#include "hardware/pinedit.h"
+#include "hardware_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class HardwareDialogs : public ApplicationTest {
+protected:
+  void SetUp() override { RegisterHardwareForTests(); }
+  void TearDown() override { SetShowModalHandler({}); }
+};
+
+} // namespace
+
+TEST_F(HardwareDialogs, PinEditorShowsGroupsAndKeepsEditsAcrossGroups) {
+  std::vector<std::unique_ptr<TIOPort>> ports;
+  ports.push_back(std::make_unique<TAInPort>()); // no pins
+  ports.push_back(std::make_unique<TDOutPort>());
+  auto& ranged = AddPin(*ports[1], QStringLiteral("ranged"), QStringLiteral("R"), -1.0L, 1.0L, true);
+  TPinEdit editor;
+  editor.SetPortliste(&ports);
+  EXPECT_FALSE(editor.Grid->isEnabled());
+  EXPECT_EQ(editor.Grid->rowCount(), 0);
+  EXPECT_FALSE(editor.MinEdit->isEnabled());
+  EXPECT_EQ(editor.MinEdit->text(), QStringLiteral("0"));
+
+  editor.PortList->setCurrentRow(1);
+  EXPECT_TRUE(editor.Grid->isEnabled());
+  EXPECT_FALSE(editor.MaxEdit->isEnabled()) << "a fixed range shows disabled";
+  EXPECT_EQ(editor.MaxEdit->text(), QStringLiteral("5"));
+  editor.Grid->item(2, 1)->setText(QStringLiteral("my bit"));
+  editor.Grid->setCurrentCell(8, 1);
+  EXPECT_TRUE(editor.MinEdit->isEnabled());
+  editor.MinEdit->setText(QStringLiteral("-2"));
+  editor.MaxEdit->setText(QStringLiteral("x"));
+  editor.PortList->setCurrentRow(0);
+  EXPECT_EQ(ports[1]->Pins[2]->LongName, QStringLiteral("my bit"));
+  EXPECT_EQ(ranged.Minimum, -2.0L);
+  EXPECT_EQ(ranged.Maximum, 1.0L) << "an invalid maximum stays";
+}
+
+TEST_F(HardwareDialogs, CancelRevertsPinsAndOkKeepsInversion) {
+  TBTHardware hw(QStringLiteral("TBTCOMD"));
+  hw.InputInverted[1] = 1;
+  SetShowModalHandler([](QDialog& dialog) {
+    auto& form = static_cast<TCLabDlg&>(dialog);
+    form.PinEdit1->Grid->item(0, 1)->setText(QStringLiteral("cancelled text"));
+    form.ComListe->setCurrentIndex(5);
+    form.PinEdit1->Grid->setCurrentCell(1, 1);
+    return int(QDialog::Rejected);
+  });
+  hw.EditProperties();
+  EXPECT_EQ(hw.Device()->Ports[0]->Pins[0]->LongName, QStringLiteral("Data terminal ready"));
+  EXPECT_EQ(hw.Device()->Address, 0);
+
+  SetModemLinesOpener([](int) { return nullptr; });
+  SetShowModalHandler([](QDialog& dialog) {
+    auto& form = static_cast<TCLabDlg&>(dialog);
+    form.PinEdit1->Grid->item(0, 1)->setText(QStringLiteral("kept text"));
+    form.ComListe->setCurrentIndex(5);
+    form.accept();
+    return int(QDialog::Accepted);
+  });
+  hw.EditProperties();
+  SetModemLinesOpener({});
+  EXPECT_EQ(hw.Device()->GetInputName(0), QStringLiteral("kept text"));
+  EXPECT_EQ(hw.Device()->Address, 5);
+  EXPECT_EQ(hw.InputInverted[1], 1);
+}
+
+TEST_F(HardwareDialogs, OverviewShowsConnectionsAndWritesOnlyTheShownKey) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("TEMP.INI"));
+  {
+    TIniFile ini(file);
+    ini.WriteString(QStringLiteral("DMM1.1"), QStringLiteral("Name"), QStringLiteral("Meter"));
+    ini.WriteString(QStringLiteral("DMM1.1"), QStringLiteral("Device"), QStringLiteral("2"));
+    ini.WriteString(QStringLiteral("DMM1.1"), QStringLiteral("DeviceIndex"), QStringLiteral("0001"));
+    ini.WriteString(QStringLiteral("CRV1.1"), QStringLiteral("COM"), QStringLiteral("3"));
+    ini.UpdateFile();
+  }
+  THardware_Dlg dialog;
+  dialog.LoadFromIni(file);
+  ASSERT_EQ(dialog.Grid->rowCount(), 2);
+  EXPECT_EQ(dialog.Grid->item(0, 2)->text(), QStringLiteral("ID"));
+  EXPECT_EQ(dialog.Grid->item(1, 1)->text(), QStringLiteral("???"));
+  EXPECT_EQ(dialog.Grid->item(1, 2)->text(), QStringLiteral("COM"));
+  SetShowModalHandler([](QDialog& d) {
+    static_cast<TCLabDlg&>(d).ComListe->setCurrentIndex(7);
+    return int(QDialog::Accepted);
+  });
+  dialog.Grid->setCurrentCell(1, 0);
+  dialog.GridDblClick();
+  EXPECT_EQ(dialog.Grid->item(1, 3)->text(), QStringLiteral("7"));
+  dialog.SaveToIni(file);
+  const TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("CRV1.1"), QStringLiteral("COM"), {}), QStringLiteral("7"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("DMM1.1"), QStringLiteral("DeviceIndex"), {}),
+            QStringLiteral("0001"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("DMM1.1"), QStringLiteral("Device"), {}), QStringLiteral("2"));
+}
+
+TEST_F(HardwareDialogs, ProjectWithoutHardwareShowsOneRowAndWritesNothing) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("TEMP.INI"));
+  TPlatine board;
+  SaveHardwareIni(board, file);
+  THardware_Dlg dialog;
+  dialog.LoadFromIni(file);
+  ASSERT_EQ(dialog.Grid->rowCount(), 1);
+  EXPECT_EQ(dialog.Grid->item(0, 1)->text(), QStringLiteral("-"));
+  EXPECT_FALSE(dialog.ChangeBtn->isEnabled());
+  dialog.SaveToIni(file);
+  EXPECT_TRUE(TIniFile(file).ReadSections().isEmpty());
+}
+
+TEST_F(HardwareDialogs, HardwareSettingsGoOutAndComeBackPerSection) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("HARDWARE.INI"));
+  TPlatine board;
+  board.AddObject(std::make_unique<TBTHardware>(QStringLiteral("TBTLPT")));
+  auto* lpt = static_cast<TBTHardware*>(board.Objects.back().get());
+  lpt->Device()->Address = 0x378;
+  SaveHardwareIni(board, file);
+  const QString section =
+      lpt->DesignatorPrefix + QString::number(lpt->ComponentNumber) + QStringLiteral(".1");
+  {
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("Basisadresse"), {}), QStringLiteral("0378"));
+    ini.WriteString(section, QStringLiteral("Basisadresse"), QStringLiteral("278"));
+    ini.UpdateFile();
+  }
+  LoadHardwareIni(board, file);
+  EXPECT_EQ(lpt->Device()->Ports[1]->Address, 0x278);
+}
+
+TEST_F(HardwareDialogs, SerialDialogSetsPortLinesFrameAndSync) {
+  TBTHardware hw(QStringLiteral("TBTCOM_ReceiveValue"));
+  SetShowModalHandler([](QDialog& dialog) {
+    if (auto* sync = dynamic_cast<TSync_Dlg*>(&dialog)) {
+      sync->SynchronEdit->setText(QStringLiteral("$0D $0A"));
+      EXPECT_EQ(sync->Preview->text(), QStringLiteral(" 0D 0A"));
+      return int(QDialog::Accepted);
+    }
+    auto& form = dynamic_cast<TComDlg&>(dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("serielle Schnittstelle - Zahlenwert empfangen"));
+    EXPECT_FALSE(form.FrameBtn->isVisibleTo(&form));
+    EXPECT_EQ(form.SyncString, QStringLiteral("13"));
+    form.SyncBtn->click();
+    form.ComListe->setCurrentIndex(4);
+    form.BaudCombo->setCurrentIndex(8); // 19200
+    form.ParityCombo->setCurrentIndex(2);
+    return int(QDialog::Accepted);
+  });
+  LanguageScope german(0);
+  hw.EditProperties();
+  auto& device = static_cast<TComInterface&>(*hw.Device());
+  EXPECT_EQ(device.ComNumber, 4);
+  EXPECT_EQ(static_cast<TComZahlInPort&>(*device.Ports[0]).SyncString(), QStringLiteral("$0D $0A"));
+  const auto comm = GetComm(device);
+  EXPECT_EQ(TCate::BaudRates[comm->BaudRate()], 19200);
+  EXPECT_EQ(comm->Parity(), TParity::Even);
+  EXPECT_EQ(hw.InputCount, 1) << "the clock input stays";
+  ClearComPorts();
+}
+
+TEST_F(HardwareDialogs, NumberFormatDialogShowsTheRange) {
+  TFormat_Dlg dialog;
+  dialog.SetFormat(1, 5, 3, 2);
+  LanguageScope english(1);
+  dialog.UpdateRange();
+  EXPECT_EQ(dialog.RangeFrom->text(), QStringLiteral("from  +/- 000,01"));
+  EXPECT_EQ(dialog.RangeTo->text(), QStringLiteral("to    +/- 999,99"));
+  dialog.FloatBtn->setChecked(true);
+  EXPECT_EQ(dialog.Flags(), 4);
+  EXPECT_EQ(dialog.RangeFrom->text(), QStringLiteral("from  +/- 0,0001"));
+  EXPECT_EQ(dialog.RangeTo->text(), QStringLiteral("to    +/- 99999"));
+}
+
+TEST_F(HardwareDialogs, ParallelPortDialogOffersLpt1Lpt2OrAnAddress) {
+  TBTHardware hw(QStringLiteral("TBTLPT"));
+  hw.Device()->Address = 0x278;
+  SetShowModalHandler([](QDialog& dialog) {
+    auto& form = dynamic_cast<TLPTDlg&>(dialog);
+    EXPECT_TRUE(form.LPT2Btn->isChecked());
+    EXPECT_EQ(form.PortEdit->text(), QStringLiteral("278"));
+    EXPECT_FALSE(form.PortEdit->isEnabled());
+    form.LPT1Btn->click();
+    EXPECT_EQ(form.PortEdit->text(), QStringLiteral("378"));
+    form.AndereBtn->click();
+    EXPECT_TRUE(form.PortEdit->isEnabled());
+    form.PortEdit->setText(QStringLiteral("3bc"));
+    form.accept();
+    return int(QDialog::Accepted);
+  });
+  hw.EditProperties();
+  EXPECT_EQ(hw.Device()->Address, 0x3BC);
+  EXPECT_EQ(hw.Device()->Ports[0]->Address, 0x3BC);
+}

@@ -1,0 +1,55 @@
+// The timer thread: periods, restarts and the refused interval.
+#include "hardware/mmtimer.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+
+TEST(MMTimer, TicksOnItsOwnThreadWhileEnabled) {
+  TMMTimer timer;
+  EXPECT_EQ(timer.Interval(), 100u);
+  EXPECT_EQ(timer.Resolution(), 10u);
+  std::atomic<int> ticks{0};
+  std::atomic<bool> otherThread{true};
+  const auto ui = std::this_thread::get_id();
+  timer.OnTimer = [&](TMMTimer&) {
+    otherThread = otherThread && std::this_thread::get_id() != ui;
+    ++ticks;
+  };
+  timer.SetInterval(2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(ticks, 0) << "a new interval doesn't start a disabled timer";
+  timer.SetEnabled(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ticks < 3 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(ticks, 3);
+  EXPECT_TRUE(otherThread);
+  timer.SetEnabled(false);
+  const int stopped = ticks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ticks, stopped);
+}
+
+TEST(MMTimer, AnIntervalTheServiceRefusesRaises) {
+  TMMTimer timer;
+  timer.SetInterval(0);
+  EXPECT_THROW(timer.SetEnabled(true), EMMTimer);
+  EXPECT_FALSE(timer.Enabled());
+}
+
+TEST(MMTimer, AHandlerMayStopItsOwnTimer) {
+  auto timer = std::make_unique<TMMTimer>();
+  std::atomic<int> ticks{0};
+  timer->OnTimer = [&](TMMTimer& t) {
+    ++ticks;
+    t.SetEnabled(false);
+  };
+  timer->SetInterval(1);
+  timer->SetEnabled(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ticks < 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ticks, 1);
+}

@@ -1,0 +1,237 @@
+// Serial port object and serial devices over a pseudo-terminal whose master
+// side plays the device.
+#include "hardware/comdevices.h"
+#include "hardware_fixture.h"
+#include "platform/dialogs.h"
+
+#include "platform/ini.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int TestCom = 3;
+
+// A pseudo-terminal installed as COM3 for one test; the shared port table is emptied after it.
+class PtyDevice {
+public:
+  PtyDevice() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    grantpt(master_);
+    unlockpt(master_);
+    SetComDevicePath(TestCom, QString::fromLocal8Bit(ptsname(master_)));
+  }
+  ~PtyDevice() {
+    ClearComPorts();
+    SetComDevicePath(TestCom, QString());
+    if (master_ >= 0) close(master_);
+  }
+  void Send(const QByteArray& bytes) {
+    ASSERT_EQ(write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+  }
+  // What the program sent, read until nothing more comes for 100 ms.
+  QByteArray Received() {
+    QByteArray bytes;
+    pollfd p{master_, POLLIN, 0};
+    while (poll(&p, 1, 100) > 0) {
+      char buffer[256];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, n);
+    }
+    return bytes;
+  }
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
+
+private:
+  int master_ = -1;
+};
+
+// Runs the step until the condition holds or two seconds passed.
+bool StepUntil(const std::function<void()>& step, const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 2000) {
+    step();
+    QCoreApplication::processEvents();
+    if (done()) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+class Serial : public ApplicationTest {
+protected:
+  void SetUp() override { RegisterHardwareForTests(); }
+  PtyDevice pty;
+};
+
+} // namespace
+
+TEST_F(Serial, NewPortHasTheDefaultLineSettings) {
+  TCate port;
+  EXPECT_EQ(TCate::BaudRates[port.BaudRate()], 9600);
+  EXPECT_EQ(port.Databits(), 8);
+  EXPECT_EQ(port.Parity(), TParity::None);
+  EXPECT_EQ(port.Stopbits(), 0);
+  EXPECT_EQ(port.ReadTimeout, 1000);
+  EXPECT_EQ(port.InQueue(), -1);
+  char c;
+  EXPECT_EQ(port.Read(&c, 1), 0);
+  EXPECT_EQ(port.Write("x", 1), 0);
+  port.SetPort(19); // nothing there: stays closed without an error
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(Serial, BytesArriveAndAreAnnouncedOnTheUserInterfaceThread) {
+  TCate port;
+  int announced = 0;
+  port.OnRxChar = [&](TCate&, int count) { announced = count; };
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  EXPECT_THROW(port.SetEvents(evRxChar), ECommError);
+  pty.Send("A\n");
+  ASSERT_TRUE(StepUntil([] {}, [&] { return announced == 2; }));
+  char buffer[8] = {};
+  EXPECT_EQ(port.Read(buffer, 8), 2);
+  EXPECT_EQ(QByteArray(buffer, 2).toHex(' '), QByteArray("41 0a"));
+  EXPECT_EQ(port.Write("ok", 2), 2);
+  EXPECT_EQ(pty.Received(), QByteArray("ok"));
+}
+
+TEST_F(Serial, HangUpEndsTheEventThreadAndCloseReturns) {
+  TCate port;
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  pty.HangUp();
+  usleep(50000);
+  port.Close();
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(Serial, SendFramesTheByteOncePerFallingEdge) {
+  TBTHardware hw(QStringLiteral("TBTCOM_SendByte"));
+  auto& device = static_cast<TComInterface&>(*hw.Device());
+  ASSERT_EQ(hw.InputCount, 9);
+  device.SetPrefix(QStringLiteral("$02"));
+  device.SetSuffix(QStringLiteral("$03"));
+  SetComPort(device, TestCom);
+  hw.Reset();
+  DrivenInputs inputs;
+  auto step = [&](const char* levels) {
+    inputs.Apply(hw, levels);
+    hw.Calculate();
+  };
+  step("100000101"); // 0x41 with "|SND" high
+  EXPECT_EQ(pty.Received(), QByteArray());
+  step("100000100");
+  EXPECT_EQ(pty.Received().toHex(' '), QByteArray("02 41 03"));
+  step("100000100");
+  step("100000100");
+  EXPECT_EQ(pty.Received(), QByteArray()) << "no second frame without a new edge";
+  step("010000101");
+  step("010000100");
+  EXPECT_EQ(pty.Received().toHex(' '), QByteArray("02 42 03"));
+  hw.SimStop();
+}
+
+TEST_F(Serial, ReceiveValueUpToTheSyncBytes) {
+  TBTHardware hw(QStringLiteral("TBTCOM_ReceiveValue"));
+  ASSERT_EQ(hw.InputCount, 1);
+  ASSERT_EQ(hw.OutputCount, 2);
+  EXPECT_EQ(hw.Inputs[0].Name, QStringLiteral("|CK"));
+  EXPECT_EQ(hw.Outputs[0].Name, QStringLiteral("BSY"));
+  SetComPort(static_cast<TComInterface&>(*hw.Device()), TestCom);
+  hw.Reset();
+  DrivenInputs inputs;
+  inputs.Apply(hw, "1");
+  hw.Calculate();
+  inputs.Apply(hw, "0"); // the falling edge arms reception
+  hw.Calculate();
+  EXPECT_EQ(hw.OutputCells[0], 5.0L) << "busy while waiting";
+  pty.Send("12.5\r");
+  ASSERT_TRUE(StepUntil([&] { hw.Calculate(); }, [&] { return hw.OutputCells[0] == 0.0L; }));
+  EXPECT_EQ(hw.OutputCells[1], 12.5L);
+  hw.SimStop();
+}
+
+TEST_F(Serial, DevicesOnOneComShareOnePortObject) {
+  auto first = std::make_unique<TComByteEmpfangen>();
+  TComByteSenden second;
+  SetComPort(*first, TestCom);
+  SetComPort(second, TestCom);
+  first->AddressChanged();
+  second.AddressChanged();
+  const auto& held = static_cast<TSerialPort&>(*second.Ports[0]).Comm;
+  EXPECT_EQ(static_cast<TSerialPort&>(*first->Ports[0]).Comm, held);
+  EXPECT_EQ(GetComm(second), held);
+  first.reset();
+  SetComPort(second, 4); // the table lets go of COM3's object; the group still holds it
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->Write("x", 1), 0);
+  second.AddressChanged();
+  EXPECT_EQ(static_cast<TSerialPort&>(*second.Ports[0]).Comm, GetComm(second));
+}
+
+TEST_F(Serial, RecordRoundTripKeepsKindFrameAndSequences) {
+  auto hw = std::make_unique<TBTHardware>(QStringLiteral("TBTCOM_SendText"));
+  auto& device = static_cast<TComInterface&>(*hw->Device());
+  device.SetPrefix(QStringLiteral("$02"));
+  static_cast<TComBytefolgeOutPort&>(*device.Ports[0]).Sequences[256] = QStringLiteral("\"last\"");
+  TPlatine board;
+  board.AddObject(std::move(hw));
+  const QByteArray first = SaveBoard(board);
+  TPlatine reopened;
+  LoadBoard(reopened, first);
+  EXPECT_EQ(SaveBoard(reopened), first);
+  for (const auto& object : reopened.Objects)
+    if (auto* loaded = dynamic_cast<TBTHardware*>(object.get())) {
+      auto& d = static_cast<TComInterface&>(*loaded->Device());
+      EXPECT_EQ(d.Kind(), TComKind::SendSequence);
+      EXPECT_EQ(d.Prefix(), QStringLiteral("$02"));
+      EXPECT_EQ(d.Suffix(), QStringLiteral("13 10"));
+      EXPECT_EQ(static_cast<TComBytefolgeOutPort&>(*d.Ports[0]).Sequences[256], QStringLiteral("\"last\""));
+    }
+}
+
+TEST_F(Serial, APortThatFailsDuringARunIsToldOnceAndCloses) {
+  int told = 0;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest&) {
+    ++told;
+    return int(mrOk);
+  });
+  TCate port;
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  pty.HangUp();
+  char c;
+  EXPECT_EQ(port.Read(&c, 1), -1);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.Read(&c, 1), 0);
+  EXPECT_EQ(port.Write("x", 1), 0);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 1);
+  SetMessageDlgHandler(saved);
+}
+
+TEST(ComDevicePaths, DefaultsAndTheLocalSetting) {
+  EXPECT_EQ(ComDevicePath(1), QStringLiteral("/dev/ttyS0"));
+  EXPECT_EQ(ComDevicePath(5), QStringLiteral("/dev/ttyUSB0"));
+  EXPECT_EQ(ComDevicePath(13), QStringLiteral("/dev/ttyACM0"));
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath(QStringLiteral("KESTRA.INI")));
+  ini.WriteString(QStringLiteral("SerialPorts"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB7"));
+  LoadComDevicePaths(ini);
+  EXPECT_EQ(ComDevicePath(2), QStringLiteral("/dev/ttyUSB7"));
+  SetComDevicePath(2, QString());
+  EXPECT_EQ(ComDevicePath(2), QStringLiteral("/dev/ttyS1"));
+}
