@@ -1,0 +1,61 @@
+// The property dialog of the weekly and daily time switches: its own sorted
+// copy of the switching times, edited in place, colours, preview and hint.
+#pragma once
+
+#include "frontpanel/schaltzeiten.h"
+#include "platform/color.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+class TSchaltuhr;
+
+class TSchaltuhrDlg final : public QDialog {
+public:
+  TSchaltuhrDlg(bool weekly, bool userEdit, QWidget* parent = nullptr);
+  void Load(const TSchaltuhr& element);
+  void Store(TSchaltuhr& element) const;
+  // Shows the dialog modally; true on OK.
+  bool Execute();
+  const TSchaltZeiten& Entries() const { return entries_; }
+
+  QSpinBox *STD, *MIN, *SEK;
+  QRadioButton* RB_Day[7] = {}; // Sunday .. Saturday; weekly switch only
+  QRadioButton *RB_Ein, *RB_Aus;
+  QListWidget* ZeitenListbox;
+  QPushButton *NeuBtn, *DeleteBtn, *DeleteAllBtn;
+  QPushButton *S_Zeichen, *S_BK;
+  QLabel *L_Vorschau, *L_Vorschau2;
+  QLineEdit* HintEdit;
+  QCheckBox* cb_Editierbar;
+
+protected:
+  bool event(QEvent* event) override;
+
+private:
+  TSchaltZeit FromControls() const;
+  void ShowEntry(const TSchaltZeit& e);
+  // Sorts, fills the list box and selects the entry marked selected.
+  void ShowList();
+  void ItemClicked(int row);
+  void ControlsChanged();
+  void AddEntry();
+  void DeleteEntry();
+  void DeleteAll();
+  void PickColour(TColor& colour);
+  void ShowColours();
+  void UpdateButtons();
+
+  bool weekly_;
+  TSchaltZeiten entries_;
+  TColor zeichenFarbe_ = 0, bkFarbe_ = 0;
+  bool loading_ = false;
+  QWidget* preview_;
+};
