@@ -55,38 +55,38 @@ void PaintClockSymbol(const TIOBauteil& c, TCanvas& canvas) {
   canvas.LineTo(xc + 10, yc - 12);
 }
 
-TBTSchaltuhrBase::TBTSchaltuhrBase(const TTypeInfo& info, const char* elementClass)
+TBTZeitschaltuhr::TBTZeitschaltuhr(const TTypeInfo& info, const char* elementClass)
     : TBTFront(info, elementClass) {
   Describe();
 }
 
-TBTWochenSchaltuhr::TBTWochenSchaltuhr() : TBTSchaltuhrBase(WochenInfo, "TWochenSchaltuhr") {}
-TBTTagesSchaltuhr::TBTTagesSchaltuhr() : TBTSchaltuhrBase(TagesInfo, "TTagesSchaltuhr") {}
+TBTWochenSchaltuhr::TBTWochenSchaltuhr() : TBTZeitschaltuhr(WochenInfo, "TWochenSchaltuhr") {}
+TBTTagesSchaltuhr::TBTTagesSchaltuhr() : TBTZeitschaltuhr(TagesInfo, "TTagesSchaltuhr") {}
 
-void TBTSchaltuhrBase::SetOutputNames() { Outputs[0].Name = QStringLiteral("Q"); }
+void TBTZeitschaltuhr::SetOutputNames() { Outputs[0].Name = QStringLiteral("Q"); }
 
-void TBTSchaltuhrBase::Paint(TCanvas& canvas) {
+void TBTZeitschaltuhr::Paint(TCanvas& canvas) {
   TBTTyped::Paint(canvas);
   PaintClockSymbol(*this, canvas);
 }
 
-void TBTSchaltuhrBase::DriveOutput() {
-  SetOutputBool(0, Element && static_cast<TSchaltuhr*>(FrontElement())->Ausgang());
+void TBTZeitschaltuhr::DriveOutput() {
+  SetOutputBool(0, Element && static_cast<TZeitschaltuhr*>(FrontElement())->Ausgang());
 }
 
-void TBTSchaltuhrBase::Tick() {
+void TBTZeitschaltuhr::Tick() {
   if (++ticks_ < TicksPerSecond) return;
   ticks_ = 0;
   if (Element) {
-    auto* element = static_cast<TSchaltuhr*>(FrontElement());
+    auto* element = static_cast<TZeitschaltuhr*>(FrontElement());
     element->DrawDateTime();
     element->Evaluate();
   }
   DriveOutput();
 }
 
-void TBTSchaltuhrBase::Reset() {
+void TBTZeitschaltuhr::Reset() {
   ticks_ = 0;
-  if (Element) static_cast<TSchaltuhr*>(FrontElement())->Resync();
+  if (Element) static_cast<TZeitschaltuhr*>(FrontElement())->Resync();
   DriveOutput();
 }

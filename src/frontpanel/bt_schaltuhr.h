@@ -4,7 +4,7 @@
 
 #include "frontpanel/bt_front.h"
 
-class TBTSchaltuhrBase : public TBTFront {
+class TBTZeitschaltuhr : public TBTFront {
 public:
   void Paint(TCanvas& canvas) override;
   void SetOutputNames() override;
@@ -12,19 +12,19 @@ public:
   void Reset() override;
 
 protected:
-  TBTSchaltuhrBase(const TTypeInfo& info, const char* elementClass);
+  TBTZeitschaltuhr(const TTypeInfo& info, const char* elementClass);
 
 private:
   void DriveOutput();
   int ticks_ = 0; // 50 ms ticks; the element is evaluated at every 20th
 };
 
-class TBTWochenSchaltuhr final : public TBTSchaltuhrBase {
+class TBTWochenSchaltuhr final : public TBTZeitschaltuhr {
 public:
   TBTWochenSchaltuhr();
 };
 
-class TBTTagesSchaltuhr final : public TBTSchaltuhrBase {
+class TBTTagesSchaltuhr final : public TBTZeitschaltuhr {
 public:
   TBTTagesSchaltuhr();
 };

@@ -22,20 +22,20 @@ QString Key(const char* name, int n) { return QLatin1String(name) + QString::num
 
 } // namespace
 
-TSchaltuhr::TSchaltuhr(bool weekly, QWidget* parent) : TFP_Element(parent), weekly_(weekly) {
+TZeitschaltuhr::TZeitschaltuhr(bool weekly, QWidget* parent) : TFP_Element(parent), weekly_(weekly) {
   resize(80, 30);
   Editierbar = true;
 }
 
-TWochenSchaltuhr::TWochenSchaltuhr(QWidget* parent) : TSchaltuhr(true, parent) {
+TWochenSchaltuhr::TWochenSchaltuhr(QWidget* parent) : TZeitschaltuhr(true, parent) {
   Hint = Tr("Wochenschaltuhr", "Week timer");
 }
 
-TTagesSchaltuhr::TTagesSchaltuhr(QWidget* parent) : TSchaltuhr(false, parent) {
+TTagesSchaltuhr::TTagesSchaltuhr(QWidget* parent) : TZeitschaltuhr(false, parent) {
   Hint = Tr("Tagesschaltuhr", "Day timer");
 }
 
-TSchaltZeit TSchaltuhr::Now(int& weekday) const {
+TSchaltZeit TZeitschaltuhr::Now(int& weekday) const {
   const TLocalTime now = WallClock().Now();
   weekday = now.DayOfWeek;
   TSchaltZeit t;
@@ -46,7 +46,7 @@ TSchaltZeit TSchaltuhr::Now(int& weekday) const {
   return t;
 }
 
-bool TSchaltuhr::TakeDateTime() {
+bool TZeitschaltuhr::TakeDateTime() {
   const TLocalTime now = WallClock().Now();
   const QLocale locale = QLocale::system();
   QString date = locale.toString(QDate(now.Year, now.Month, now.Day), QLocale::ShortFormat);
@@ -57,17 +57,17 @@ bool TSchaltuhr::TakeDateTime() {
   return true;
 }
 
-void TSchaltuhr::DrawDateTime() {
+void TZeitschaltuhr::DrawDateTime() {
   if (TakeDateTime()) update();
 }
 
-void TSchaltuhr::Resync() {
+void TZeitschaltuhr::Resync() {
   int weekday = 0;
   const TSchaltZeit now = Now(weekday);
   ResyncAt(now, weekday);
 }
 
-void TSchaltuhr::ResyncAt(const TSchaltZeit& now, int weekday) {
+void TZeitschaltuhr::ResyncAt(const TSchaltZeit& now, int weekday) {
   for (TSchaltZeit& e : Zeiten)
     e.Done = false;
   wochentag_ = weekday;
@@ -88,7 +88,7 @@ void TSchaltuhr::ResyncAt(const TSchaltZeit& now, int weekday) {
   }
 }
 
-void TSchaltuhr::Evaluate() {
+void TZeitschaltuhr::Evaluate() {
   // Each pass acts on at most one entry; the pass after resynchronises, which
   // takes every further entry already due, so the loop ends after two.
   for (size_t pass = 0; pass <= Zeiten.size() + 1; ++pass) {
@@ -109,7 +109,7 @@ void TSchaltuhr::Evaluate() {
   }
 }
 
-void TSchaltuhr::paintEvent(QPaintEvent*) {
+void TZeitschaltuhr::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintBackground(p);
   const QRect r = rect().adjusted(1, 1, -1, -1);
@@ -136,7 +136,7 @@ void TSchaltuhr::paintEvent(QPaintEvent*) {
   p.drawText(QRect(x, height() / 2, width() - x, lineHeight), Qt::AlignLeft | Qt::AlignTop, timeText_);
 }
 
-void TSchaltuhr::SaveToStream(TWriter& writer) {
+void TZeitschaltuhr::SaveToStream(TWriter& writer) {
   TFP_Element::SaveToStream(writer);
   writer.WriteRawInt16(int16_t(width()));
   writer.WriteRawInt16(int16_t(height()));
@@ -148,7 +148,7 @@ void TSchaltuhr::SaveToStream(TWriter& writer) {
     e.WriteData(writer);
 }
 
-void TSchaltuhr::LoadFromStream(TReader& reader, int fileVersion) {
+void TZeitschaltuhr::LoadFromStream(TReader& reader, int fileVersion) {
   TFP_Element::LoadFromStream(reader, fileVersion);
   const int w = reader.ReadRawInt16();
   const int h = reader.ReadRawInt16();
@@ -171,7 +171,7 @@ void TSchaltuhr::LoadFromStream(TReader& reader, int fileVersion) {
   update();
 }
 
-void TSchaltuhr::SaveState(TIniFile& ini, const QString& prefix) {
+void TZeitschaltuhr::SaveState(TIniFile& ini, const QString& prefix) {
   const QString section = prefix + QLatin1Char('.') + Caption();
   ini.WriteInteger(section, QStringLiteral("ActionCount"), int(Zeiten.size()));
   for (size_t i = 0; i < Zeiten.size(); ++i) {
@@ -185,7 +185,7 @@ void TSchaltuhr::SaveState(TIniFile& ini, const QString& prefix) {
   }
 }
 
-bool TSchaltuhr::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
+bool TZeitschaltuhr::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
   const QString section = prefix + QLatin1Char('.') + Caption();
   const QString countKey = QStringLiteral("ActionCount");
   const int count = std::clamp(ini.ReadInteger(section, countKey, 0), 0, MaxSettingsEntries);
@@ -218,8 +218,8 @@ bool TSchaltuhr::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) 
   return true;
 }
 
-void TSchaltuhr::EditProperties() {
-  TSchaltuhrDlg dialog(weekly_, UserEdit());
+void TZeitschaltuhr::EditProperties() {
+  TZeitschaltuhrDlg dialog(weekly_, UserEdit());
   dialog.Load(*this);
   if (dialog.Execute()) {
     dialog.Store(*this);

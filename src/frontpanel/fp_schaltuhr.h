@@ -6,7 +6,7 @@
 #include "frontpanel/fp_element.h"
 #include "frontpanel/schaltzeiten.h"
 
-class TSchaltuhr : public TFP_Element {
+class TZeitschaltuhr : public TFP_Element {
 public:
   bool Weekly() const { return weekly_; }
   const QString& DateText() const { return dateText_; }
@@ -32,7 +32,7 @@ public:
   bool LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) override;
 
 protected:
-  TSchaltuhr(bool weekly, QWidget* parent);
+  TZeitschaltuhr(bool weekly, QWidget* parent);
   void paintEvent(QPaintEvent*) override;
 
 private:
@@ -51,13 +51,13 @@ private:
   QString dateText_, timeText_;
 };
 
-class TWochenSchaltuhr final : public TSchaltuhr {
+class TWochenSchaltuhr final : public TZeitschaltuhr {
 public:
   explicit TWochenSchaltuhr(QWidget* parent = nullptr);
   const char* ClassName() const override { return "TWochenSchaltuhr"; }
 };
 
-class TTagesSchaltuhr final : public TSchaltuhr {
+class TTagesSchaltuhr final : public TZeitschaltuhr {
 public:
   explicit TTagesSchaltuhr(QWidget* parent = nullptr);
   const char* ClassName() const override { return "TTagesSchaltuhr"; }

@@ -5,10 +5,12 @@
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/bt_schaltuhr.h"
+#include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_schaltuhr.h"
+#include "frontpanel/fp_wecker.h"
 
 void RegisterFrontPanelClasses() {
   RegisterFrontComponentClasses();
@@ -21,4 +23,6 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TWochenSchaltuhr"),
                        [] { return std::make_unique<TWochenSchaltuhr>(); });
   RegisterElementClass(QStringLiteral("TTagesSchaltuhr"), [] { return std::make_unique<TTagesSchaltuhr>(); });
+  RegisterClass<TBTSchaltUhr>();
+  RegisterElementClass(QStringLiteral("TSchaltUhr"), [] { return std::make_unique<TSchaltUhr>(); });
 }

@@ -2,16 +2,13 @@
 // the entry being edited.
 #include "frontpanel/schaltuhr_dlg.h"
 
-#include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/fp_schaltuhr.h"
 #include "platform/dialogs.h"
 #include "platform/wallclock.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDate>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,7 +20,6 @@
 #include <QSpinBox>
 #include <QTime>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -34,16 +30,12 @@ QSpinBox* Spin(QWidget* parent, const char* name, int max) {
   return spin;
 }
 
-void PaintSwatch(QPushButton* button, TColor colour) {
-  button->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(colour).name()));
-}
-
 } // namespace
 
-TSchaltuhrDlg::TSchaltuhrDlg(bool weekly, bool userEdit, QWidget* parent) : QDialog(parent), weekly_(weekly) {
+TZeitschaltuhrDlg::TZeitschaltuhrDlg(bool weekly, bool userEdit, QWidget* parent)
+    : TClockDialog(weekly ? 18215 : 18210, parent), weekly_(weekly) {
   setObjectName(weekly ? QStringLiteral("WochenUhr_Dlg") : QStringLiteral("TagesUhr_Dlg"));
   setWindowTitle(weekly ? Tr("Wochenschaltuhr", "Week timer") : Tr("Tagesschaltuhr", "Day timer"));
-  setWindowFlag(Qt::WindowContextHelpButtonHint, !RuntimeMode);
 
   auto* timeBox = new QGroupBox(Tr("Schaltzeit", "Alarm time"), this);
   STD = Spin(timeBox, "STD", 23);
@@ -162,7 +154,7 @@ TSchaltuhrDlg::TSchaltuhrDlg(bool weekly, bool userEdit, QWidget* parent) : QDia
   UpdateButtons();
 }
 
-void TSchaltuhrDlg::Load(const TSchaltuhr& element) {
+void TZeitschaltuhrDlg::Load(const TZeitschaltuhr& element) {
   entries_.clear();
   for (const TSchaltZeit& e : element.Zeiten) {
     TSchaltZeit copy;
@@ -181,7 +173,7 @@ void TSchaltuhrDlg::Load(const TSchaltuhr& element) {
   ShowList();
 }
 
-void TSchaltuhrDlg::Store(TSchaltuhr& element) const {
+void TZeitschaltuhrDlg::Store(TZeitschaltuhr& element) const {
   element.Editierbar = cb_Editierbar->isChecked();
   element.Hint = HintEdit->text();
   element.ZeichenFarbe = zeichenFarbe_;
@@ -194,9 +186,7 @@ void TSchaltuhrDlg::Store(TSchaltuhr& element) const {
   }
 }
 
-bool TSchaltuhrDlg::Execute() { return ShowModal(*this) == mrOk; }
-
-TSchaltZeit TSchaltuhrDlg::FromControls() const {
+TSchaltZeit TZeitschaltuhrDlg::FromControls() const {
   TSchaltZeit e;
   e.Hour = uint16_t(STD->value());
   e.Minute = uint16_t(MIN->value());
@@ -208,7 +198,7 @@ TSchaltZeit TSchaltuhrDlg::FromControls() const {
   return e;
 }
 
-void TSchaltuhrDlg::ShowEntry(const TSchaltZeit& e) {
+void TZeitschaltuhrDlg::ShowEntry(const TSchaltZeit& e) {
   loading_ = true;
   STD->setValue(e.Hour);
   MIN->setValue(e.Minute);
@@ -218,7 +208,7 @@ void TSchaltuhrDlg::ShowEntry(const TSchaltZeit& e) {
   loading_ = false;
 }
 
-void TSchaltuhrDlg::ShowList() {
+void TZeitschaltuhrDlg::ShowList() {
   SortSchaltZeiten(entries_);
   ZeitenListbox->clear();
   for (const TSchaltZeit& e : entries_) {
@@ -231,7 +221,7 @@ void TSchaltuhrDlg::ShowList() {
   UpdateButtons();
 }
 
-void TSchaltuhrDlg::ItemClicked(int row) {
+void TZeitschaltuhrDlg::ItemClicked(int row) {
   if (row < 0 || row >= int(entries_.size())) return;
   for (TSchaltZeit& e : entries_)
     e.Selected = false;
@@ -240,7 +230,7 @@ void TSchaltuhrDlg::ItemClicked(int row) {
   UpdateButtons();
 }
 
-void TSchaltuhrDlg::ControlsChanged() {
+void TZeitschaltuhrDlg::ControlsChanged() {
   if (loading_) return;
   for (TSchaltZeit& e : entries_)
     if (e.Selected) {
@@ -250,7 +240,7 @@ void TSchaltuhrDlg::ControlsChanged() {
     }
 }
 
-void TSchaltuhrDlg::AddEntry() {
+void TZeitschaltuhrDlg::AddEntry() {
   for (TSchaltZeit& e : entries_)
     e.Selected = false;
   TSchaltZeit e = FromControls();
@@ -259,14 +249,14 @@ void TSchaltuhrDlg::AddEntry() {
   ShowList();
 }
 
-void TSchaltuhrDlg::DeleteEntry() {
+void TZeitschaltuhrDlg::DeleteEntry() {
   const int row = ZeitenListbox->currentRow();
   if (row < 0 || row >= int(entries_.size())) return;
   entries_.erase(entries_.begin() + row);
   ShowList();
 }
 
-void TSchaltuhrDlg::DeleteAll() {
+void TZeitschaltuhrDlg::DeleteAll() {
   if (MessageDlg(Tr("Liste mit Schaltzeiten komplett löschen?", "Delete all times from list?"), windowTitle(),
                  TMsgIcon::Question, TMsgButtons::YesNo) != mrYes)
     return;
@@ -274,18 +264,13 @@ void TSchaltuhrDlg::DeleteAll() {
   ShowList();
 }
 
-void TSchaltuhrDlg::PickColour(TColor& colour) {
-  QColorDialog dialog(ToQColor(colour), this);
-  dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (ShowModal(dialog) != mrOk) return;
-  const QColor c = dialog.currentColor();
-  colour = RGB(c.red(), c.green(), c.blue());
-  ShowColours();
+void TZeitschaltuhrDlg::PickColour(TColor& colour) {
+  if (::PickColour(this, colour)) ShowColours();
 }
 
-void TSchaltuhrDlg::ShowColours() {
-  PaintSwatch(S_Zeichen, zeichenFarbe_);
-  PaintSwatch(S_BK, bkFarbe_);
+void TZeitschaltuhrDlg::ShowColours() {
+  ShowSwatch(S_Zeichen, zeichenFarbe_);
+  ShowSwatch(S_BK, bkFarbe_);
   QPalette palette = preview_->palette();
   palette.setColor(QPalette::Window, ToQColor(bkFarbe_));
   palette.setColor(QPalette::WindowText, ToQColor(zeichenFarbe_));
@@ -294,17 +279,7 @@ void TSchaltuhrDlg::ShowColours() {
   L_Vorschau2->setPalette(palette);
 }
 
-void TSchaltuhrDlg::UpdateButtons() {
+void TZeitschaltuhrDlg::UpdateButtons() {
   DeleteBtn->setEnabled(ZeitenListbox->currentRow() >= 0);
   DeleteAllBtn->setEnabled(ZeitenListbox->count() > 0);
-}
-
-// The title bar's help button opens the help context instead of the what's-this mode.
-bool TSchaltuhrDlg::event(QEvent* event) {
-  if (event->type() == QEvent::EnterWhatsThisMode) {
-    QWhatsThis::leaveWhatsThisMode();
-    ShowHelp(weekly_ ? 18215 : 18210);
-    return true;
-  }
-  return QDialog::event(event);
 }

@@ -2,10 +2,8 @@
 // copy of the switching times, edited in place, colours, preview and hint.
 #pragma once
 
+#include "frontpanel/clock_dlgparts.h"
 #include "frontpanel/schaltzeiten.h"
-#include "platform/color.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QLabel;
@@ -15,15 +13,13 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QWidget;
-class TSchaltuhr;
+class TZeitschaltuhr;
 
-class TSchaltuhrDlg final : public QDialog {
+class TZeitschaltuhrDlg final : public TClockDialog {
 public:
-  TSchaltuhrDlg(bool weekly, bool userEdit, QWidget* parent = nullptr);
-  void Load(const TSchaltuhr& element);
-  void Store(TSchaltuhr& element) const;
-  // Shows the dialog modally; true on OK.
-  bool Execute();
+  TZeitschaltuhrDlg(bool weekly, bool userEdit, QWidget* parent = nullptr);
+  void Load(const TZeitschaltuhr& element);
+  void Store(TZeitschaltuhr& element) const;
   const TSchaltZeiten& Entries() const { return entries_; }
 
   QSpinBox *STD, *MIN, *SEK;
@@ -35,9 +31,6 @@ public:
   QLabel *L_Vorschau, *L_Vorschau2;
   QLineEdit* HintEdit;
   QCheckBox* cb_Editierbar;
-
-protected:
-  bool event(QEvent* event) override;
 
 private:
   TSchaltZeit FromControls() const;

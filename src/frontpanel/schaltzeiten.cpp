@@ -53,12 +53,14 @@ QString SchaltZeitActionText(const TSchaltZeit& entry) {
   return entry.Action ? Tr("einschalten", "ON") : Tr("ausschalten", "OFF");
 }
 
-QString SchaltZeitDayText(const TSchaltZeit& entry) {
+QString WeekdayName(int day) {
   static const char* const german[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
   static const char* const english[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-  if (entry.Day < 1 || entry.Day > 7) return {};
-  return Tr(german[entry.Day - 1], english[entry.Day - 1]);
+  if (day < 1 || day > 7) return {};
+  return Tr(german[day - 1], english[day - 1]);
 }
+
+QString SchaltZeitDayText(const TSchaltZeit& entry) { return WeekdayName(entry.Day); }
 
 QString SchaltZeitTimeText(const TSchaltZeit& entry) {
   return QLocale::system().toString(QTime(entry.Hour, entry.Minute, entry.Second), QLocale::LongFormat);

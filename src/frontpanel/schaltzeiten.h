@@ -35,5 +35,7 @@ bool SchaltZeitBefore(const TSchaltZeit& a, const TSchaltZeit& b);
 void SortSchaltZeiten(TSchaltZeiten& list);
 QString SchaltZeitActionText(const TSchaltZeit& entry);
 QString SchaltZeitDayText(const TSchaltZeit& entry);
+// Day 1..7 (Sunday first) as its two-letter name; empty for any other value.
+QString WeekdayName(int day);
 // The time in the locale's long format.
 QString SchaltZeitTimeText(const TSchaltZeit& entry);

@@ -57,8 +57,8 @@ protected:
     EXPECT_NE(component->Element, nullptr);
     return component;
   }
-  static TSchaltuhr& ElementOf(TIOBauteil& c) {
-    return *static_cast<TSchaltuhr*>(static_cast<TFP_Element*>(c.Element));
+  static TZeitschaltuhr& ElementOf(TIOBauteil& c) {
+    return *static_cast<TZeitschaltuhr*>(static_cast<TFP_Element*>(c.Element));
   }
   // One second of simulation ticks at the given time; the output afterwards.
   Extended SecondAt(TIOBauteil& c, int weekday, int h, int m, int s) {
@@ -268,7 +268,7 @@ TEST_F(TimeSwitches, SettingsKeys) {
 }
 
 TEST_F(TimeSwitches, DialogKeepsItsListSortedAndTheSelection) {
-  TSchaltuhrDlg dlg(true, true);
+  TZeitschaltuhrDlg dlg(true, true);
   TWochenSchaltuhr w;
   dlg.Load(w);
   EXPECT_FALSE(dlg.DeleteAllBtn->isEnabled());
@@ -309,7 +309,7 @@ TEST_F(TimeSwitches, DialogOkReplacesTheListAndResynchronises) {
   clock.Set(Mon, 12, 0, 0);
   int shown = 0;
   const auto saved = SetShowModalHandler([&](QDialog& dialog) {
-    auto& dlg = static_cast<TSchaltuhrDlg&>(dialog);
+    auto& dlg = static_cast<TZeitschaltuhrDlg&>(dialog);
     EXPECT_EQ(dlg.RB_Day[0], nullptr) << "no weekdays in the daily dialog";
     EXPECT_EQ(dlg.ZeitenListbox->item(0)->text().left(1),
               SchaltZeitTimeText(Entry(0, 1, 0, 0, false)).left(1));
