@@ -5,11 +5,13 @@
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/bt_schaltuhr.h"
+#include "frontpanel/bt_stoppuhr.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_schaltuhr.h"
+#include "frontpanel/fp_stoppuhr.h"
 #include "frontpanel/fp_wecker.h"
 
 void RegisterFrontPanelClasses() {
@@ -25,4 +27,6 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TTagesSchaltuhr"), [] { return std::make_unique<TTagesSchaltuhr>(); });
   RegisterClass<TBTSchaltUhr>();
   RegisterElementClass(QStringLiteral("TSchaltUhr"), [] { return std::make_unique<TSchaltUhr>(); });
+  RegisterClass<TBTStopUhr>();
+  RegisterElementClass(QStringLiteral("TStopUhr"), [] { return std::make_unique<TStopUhr>(); });
 }
