@@ -2,6 +2,7 @@
 #include "frontpanel/fp_schaltuhr.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/clockface.h"
 #include "frontpanel/schaltuhr_dlg.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <QLocale>
 #include <QPainter>
-#include <QTime>
 
 namespace {
 
@@ -50,7 +50,7 @@ bool TZeitschaltuhr::TakeDateTime() {
   const TLocalTime now = WallClock().Now();
   const QLocale locale = QLocale::system();
   QString date = locale.toString(QDate(now.Year, now.Month, now.Day), QLocale::ShortFormat);
-  QString time = locale.toString(QTime(now.Hour, now.Minute, now.Second), QLocale::LongFormat);
+  QString time = LongTimeText(now.Hour, now.Minute, now.Second);
   if (date == dateText_ && time == timeText_) return false;
   dateText_ = std::move(date);
   timeText_ = std::move(time);
@@ -112,17 +112,7 @@ void TZeitschaltuhr::Evaluate() {
 void TZeitschaltuhr::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintBackground(p);
-  const QRect r = rect().adjusted(1, 1, -1, -1);
-  p.setPen(Qt::black);
-  p.setBrush(ToQColor(BKFarbe));
-  p.drawRect(r);
-  // The lowered bevel around the face.
-  p.setPen(ToQColor(clBtnShadow));
-  p.drawLine(0, 0, width() - 1, 0);
-  p.drawLine(0, 0, 0, height() - 1);
-  p.setPen(Qt::white);
-  p.drawLine(1, height() - 1, width() - 1, height() - 1);
-  p.drawLine(width() - 1, 1, width() - 1, height() - 1);
+  PaintClockFace(p, *this, BKFarbe);
   // Between simulations nothing ticks: the first paint takes the time itself.
   if (dateText_.isEmpty()) TakeDateTime();
   QFont font(QStringLiteral("Arial"));
@@ -138,10 +128,7 @@ void TZeitschaltuhr::paintEvent(QPaintEvent*) {
 
 void TZeitschaltuhr::SaveToStream(TWriter& writer) {
   TFP_Element::SaveToStream(writer);
-  writer.WriteRawInt16(int16_t(width()));
-  writer.WriteRawInt16(int16_t(height()));
-  writer.WriteRawInt32(ZeichenFarbe);
-  writer.WriteRawInt32(BKFarbe);
+  WriteClockHead(writer, *this, {.Zeichen = ZeichenFarbe, .BK = BKFarbe});
   writer.WriteInteger(tag_);
   writer.WriteInteger(int32_t(Zeiten.size()));
   for (const TSchaltZeit& e : Zeiten)
@@ -150,11 +137,8 @@ void TZeitschaltuhr::SaveToStream(TWriter& writer) {
 
 void TZeitschaltuhr::LoadFromStream(TReader& reader, int fileVersion) {
   TFP_Element::LoadFromStream(reader, fileVersion);
-  const int w = reader.ReadRawInt16();
-  const int h = reader.ReadRawInt16();
-  ZeichenFarbe = reader.ReadRawInt32();
-  BKFarbe = reader.ReadRawInt32();
-  tag_ = reader.ReadInteger();
+  const TClockHead head = ReadClockHead(reader);
+  const int tag = reader.ReadInteger();
   const int64_t countAt = reader.Stream().Position();
   const int32_t count = reader.ReadInteger();
   constexpr int RecordSize = 9;
@@ -165,9 +149,12 @@ void TZeitschaltuhr::LoadFromStream(TReader& reader, int fileVersion) {
     e.ReadData(reader);
     if (!weekly_) e.Day = 0;
   }
+  ZeichenFarbe = head.Zeichen;
+  BKFarbe = head.BK;
+  tag_ = tag;
   Zeiten = std::move(entries);
   naechsterIndex_ = 0;
-  resize(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000));
+  ApplyClockSize(*this, head);
   update();
 }
 

@@ -2,6 +2,7 @@
 #include "frontpanel/fp_stoppuhr.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/clockface.h"
 #include "frontpanel/stoppuhr_dlg.h"
 #include "platform/stream.h"
 
@@ -46,15 +47,7 @@ void TStopUhr::contextMenuEvent(QContextMenuEvent* event) {
 void TStopUhr::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintBackground(p);
-  p.setPen(Qt::black);
-  p.setBrush(ToQColor(BKFarbe));
-  p.drawRect(rect().adjusted(1, 1, -1, -1));
-  p.setPen(ToQColor(clBtnShadow));
-  p.drawLine(0, 0, width() - 1, 0);
-  p.drawLine(0, 0, 0, height() - 1);
-  p.setPen(Qt::white);
-  p.drawLine(1, height() - 1, width() - 1, height() - 1);
-  p.drawLine(width() - 1, 1, width() - 1, height() - 1);
+  PaintClockFace(p, *this, BKFarbe);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(std::max(1, height() - 4));
   p.setFont(font);
@@ -67,19 +60,15 @@ void TStopUhr::paintEvent(QPaintEvent*) {
 
 void TStopUhr::SaveToStream(TWriter& writer) {
   TFP_Element::SaveToStream(writer);
-  writer.WriteRawInt16(int16_t(width()));
-  writer.WriteRawInt16(int16_t(height()));
-  writer.WriteRawInt32(ZeichenFarbe);
-  writer.WriteRawInt32(BKFarbe);
+  WriteClockHead(writer, *this, {.Zeichen = ZeichenFarbe, .BK = BKFarbe});
 }
 
 void TStopUhr::LoadFromStream(TReader& reader, int fileVersion) {
   TFP_Element::LoadFromStream(reader, fileVersion);
-  const int w = reader.ReadRawInt16();
-  const int h = reader.ReadRawInt16();
-  ZeichenFarbe = reader.ReadRawInt32();
-  BKFarbe = reader.ReadRawInt32();
-  resize(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000));
+  const TClockHead head = ReadClockHead(reader);
+  ZeichenFarbe = head.Zeichen;
+  BKFarbe = head.BK;
+  ApplyClockSize(*this, head);
   update();
 }
 

@@ -2,24 +2,21 @@
 #include "frontpanel/fp_wecker.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/clockface.h"
 #include "frontpanel/schaltzeiten.h"
 #include "frontpanel/wecker_dlg.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 #include "platform/wallclock.h"
 
-#include <QLocale>
 #include <QPainter>
-#include <QTime>
 #include <cmath>
 
 namespace {
 
 constexpr int SecondsPerDay = 86400;
 
-QString LongTime(int seconds) {
-  return QLocale::system().toString(QTime(0, 0).addSecs(seconds), QLocale::LongFormat);
-}
+QString LongTime(int seconds) { return LongTimeText(seconds / 3600, seconds / 60 % 60, seconds % 60); }
 
 } // namespace
 
@@ -62,15 +59,7 @@ void TSchaltUhr::DrawClock() {
 void TSchaltUhr::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintBackground(p);
-  p.setPen(Qt::black);
-  p.setBrush(ToQColor(BKFarbe));
-  p.drawRect(rect().adjusted(1, 1, -1, -1));
-  p.setPen(ToQColor(clBtnShadow));
-  p.drawLine(0, 0, width() - 1, 0);
-  p.drawLine(0, 0, 0, height() - 1);
-  p.setPen(Qt::white);
-  p.drawLine(1, height() - 1, width() - 1, height() - 1);
-  p.drawLine(width() - 1, 1, width() - 1, height() - 1);
+  PaintClockFace(p, *this, BKFarbe);
   // Between simulations nothing ticks: the first paint takes the time itself.
   if (clockText_.isEmpty()) TakeClock();
   const int fontHeight = std::max(1, (height() - 4) / 2);
@@ -97,10 +86,7 @@ void TSchaltUhr::paintEvent(QPaintEvent*) {
 
 void TSchaltUhr::SaveToStream(TWriter& writer) {
   TFP_Element::SaveToStream(writer);
-  writer.WriteRawInt16(int16_t(width()));
-  writer.WriteRawInt16(int16_t(height()));
-  writer.WriteRawInt32(ZeichenFarbe);
-  writer.WriteRawInt32(BKFarbe);
+  WriteClockHead(writer, *this, {.Zeichen = ZeichenFarbe, .BK = BKFarbe});
   writer.WriteRawInt32(AlarmFarbe);
   writer.WriteRawDouble(AlarmZeit);
   writer.WriteInteger(AlarmTag);
@@ -108,10 +94,7 @@ void TSchaltUhr::SaveToStream(TWriter& writer) {
 
 void TSchaltUhr::LoadFromStream(TReader& reader, int fileVersion) {
   TFP_Element::LoadFromStream(reader, fileVersion);
-  const int w = reader.ReadRawInt16();
-  const int h = reader.ReadRawInt16();
-  const TColor zeichen = reader.ReadRawInt32();
-  const TColor bk = reader.ReadRawInt32();
+  const TClockHead head = ReadClockHead(reader);
   const TColor alarm = reader.ReadRawInt32();
   const int64_t timeAt = reader.Stream().Position();
   const double time = reader.ReadRawDouble();
@@ -123,12 +106,12 @@ void TSchaltUhr::LoadFromStream(TReader& reader, int fileVersion) {
     day = reader.ReadInteger();
     if (day < 0 || day > 7) throw EStreamError(QStringLiteral("Invalid alarm weekday"), dayAt);
   }
-  ZeichenFarbe = zeichen;
-  BKFarbe = bk;
+  ZeichenFarbe = head.Zeichen;
+  BKFarbe = head.BK;
   AlarmFarbe = alarm;
   AlarmZeit = time;
   AlarmTag = day;
-  resize(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000));
+  ApplyClockSize(*this, head);
   update();
 }
 

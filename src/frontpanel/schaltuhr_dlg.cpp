@@ -7,55 +7,27 @@
 #include "platform/dialogs.h"
 #include "platform/wallclock.h"
 
-#include <QCheckBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTime>
 #include <QVBoxLayout>
 
-namespace {
-
-QSpinBox* Spin(QWidget* parent, const char* name, int max) {
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(QLatin1String(name));
-  spin->setRange(0, max);
-  return spin;
-}
-
-} // namespace
-
 TZeitschaltuhrDlg::TZeitschaltuhrDlg(bool weekly, bool userEdit, QWidget* parent)
-    : TClockDialog(weekly ? 18215 : 18210, parent), weekly_(weekly) {
+    : TClockDialog(weekly ? 18215 : 18210, userEdit, parent), weekly_(weekly) {
   setObjectName(weekly ? QStringLiteral("WochenUhr_Dlg") : QStringLiteral("TagesUhr_Dlg"));
   setWindowTitle(weekly ? Tr("Wochenschaltuhr", "Week timer") : Tr("Tagesschaltuhr", "Day timer"));
 
   auto* timeBox = new QGroupBox(Tr("Schaltzeit", "Alarm time"), this);
-  STD = Spin(timeBox, "STD", 23);
-  MIN = Spin(timeBox, "MIN", 59);
-  SEK = Spin(timeBox, "SEK", 59);
-  auto* timeLayout = new QGridLayout(timeBox);
-  timeLayout->addWidget(STD, 0, 0);
-  timeLayout->addWidget(MIN, 0, 1);
-  timeLayout->addWidget(SEK, 0, 2);
+  QGridLayout* timeLayout = MakeTimeSpins(timeBox, STD, MIN, SEK);
   if (weekly) {
-    static const char* const names[] = {"RB_So", "RB_Mo", "RB_Di", "RB_Mi", "RB_Do", "RB_Fr", "RB_Sa"};
-    static const char* const german[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
-    static const char* const english[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-    auto* days = new QWidget(timeBox);
-    auto* dayLayout = new QHBoxLayout(days);
-    dayLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget* days = MakeWeekdayButtons(timeBox, RB_Day);
     for (int d = 0; d < 7; ++d) {
-      RB_Day[d] = new QRadioButton(Tr(german[d], english[d]), days);
-      RB_Day[d]->setObjectName(QLatin1String(names[d]));
-      dayLayout->addWidget(RB_Day[d]);
       connect(RB_Day[d], &QRadioButton::toggled, this, [this](bool on) {
         if (on) ControlsChanged();
       });
@@ -91,10 +63,6 @@ TZeitschaltuhrDlg::TZeitschaltuhrDlg(bool weekly, bool userEdit, QWidget* parent
   listLayout->addWidget(DeleteAllBtn, 1, 1);
 
   auto* colourBox = new QGroupBox(Tr("Farbe", "Colour"), this);
-  S_Zeichen = new QPushButton(colourBox);
-  S_Zeichen->setObjectName(QStringLiteral("S_Zeichen"));
-  S_BK = new QPushButton(colourBox);
-  S_BK->setObjectName(QStringLiteral("S_BK"));
   auto* colourLayout = new QGridLayout(colourBox);
   colourLayout->addWidget(new QLabel(Tr("Systemzeit:", "System time:"), colourBox), 0, 0);
   colourLayout->addWidget(S_Zeichen, 0, 1);
@@ -115,26 +83,13 @@ TZeitschaltuhrDlg::TZeitschaltuhrDlg(bool weekly, bool userEdit, QWidget* parent
   auto* previewLayout = new QVBoxLayout(previewBox);
   previewLayout->addWidget(preview_);
 
-  auto* hintBox = new QGroupBox(Tr("Hinweis", "Hint"), this);
-  HintEdit = new QLineEdit(hintBox);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  auto* hintLayout = new QVBoxLayout(hintBox);
-  hintLayout->addWidget(HintEdit);
-  cb_Editierbar = new QCheckBox(Tr("Eigenschaften zur Laufzeit einstellbar", "&Editable at run-time"), this);
-  cb_Editierbar->setObjectName(QStringLiteral("cb_Editierbar"));
-  cb_Editierbar->setVisible(userEdit);
-
-  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-  buttons.Ok->setObjectName(QStringLiteral("Button1"));
-  buttons.Cancel->setObjectName(QStringLiteral("Button2"));
   auto* grid = new QGridLayout(this);
   grid->addWidget(timeBox, 0, 0);
   grid->addWidget(listBox, 0, 1, 2, 1);
   grid->addWidget(colourBox, 1, 0);
   grid->addWidget(previewBox, 2, 0);
-  grid->addWidget(hintBox, 2, 1);
-  grid->addWidget(cb_Editierbar, 3, 0, 1, 2);
-  grid->addLayout(buttons.Row, 4, 0, 1, 2);
+  grid->addWidget(HintBox, 2, 1);
+  FinishLayout(grid, 3);
 
   for (QSpinBox* spin : {STD, MIN, SEK})
     connect(spin, &QSpinBox::valueChanged, this, [this] { ControlsChanged(); });
@@ -149,8 +104,6 @@ TZeitschaltuhrDlg::TZeitschaltuhrDlg(bool weekly, bool userEdit, QWidget* parent
   connect(NeuBtn, &QPushButton::clicked, this, [this] { AddEntry(); });
   connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteEntry(); });
   connect(DeleteAllBtn, &QPushButton::clicked, this, [this] { DeleteAll(); });
-  connect(S_Zeichen, &QPushButton::clicked, this, [this] { PickColour(zeichenFarbe_); });
-  connect(S_BK, &QPushButton::clicked, this, [this] { PickColour(bkFarbe_); });
   UpdateButtons();
 }
 
@@ -161,21 +114,17 @@ void TZeitschaltuhrDlg::Load(const TZeitschaltuhr& element) {
     copy.Assign(e);
     entries_.push_back(copy);
   }
-  zeichenFarbe_ = element.ZeichenFarbe;
-  bkFarbe_ = element.BKFarbe;
-  HintEdit->setText(element.Hint);
-  cb_Editierbar->setChecked(element.Editierbar);
+  LoadCommon(element, element.ZeichenFarbe, element.BKFarbe);
   const TLocalTime now = WallClock().Now();
   const QLocale locale = QLocale::system();
   L_Vorschau->setText(locale.toString(QDate(now.Year, now.Month, now.Day), QLocale::ShortFormat));
-  L_Vorschau2->setText(locale.toString(QTime(now.Hour, now.Minute, now.Second), QLocale::LongFormat));
+  L_Vorschau2->setText(LongTimeText(now.Hour, now.Minute, now.Second));
   ShowColours();
   ShowList();
 }
 
 void TZeitschaltuhrDlg::Store(TZeitschaltuhr& element) const {
-  element.Editierbar = cb_Editierbar->isChecked();
-  element.Hint = HintEdit->text();
+  StoreCommon(element);
   element.ZeichenFarbe = zeichenFarbe_;
   element.BKFarbe = bkFarbe_;
   element.Zeiten.clear();
@@ -264,19 +213,8 @@ void TZeitschaltuhrDlg::DeleteAll() {
   ShowList();
 }
 
-void TZeitschaltuhrDlg::PickColour(TColor& colour) {
-  if (::PickColour(this, colour)) ShowColours();
-}
-
 void TZeitschaltuhrDlg::ShowColours() {
-  ShowSwatch(S_Zeichen, zeichenFarbe_);
-  ShowSwatch(S_BK, bkFarbe_);
-  QPalette palette = preview_->palette();
-  palette.setColor(QPalette::Window, ToQColor(bkFarbe_));
-  palette.setColor(QPalette::WindowText, ToQColor(zeichenFarbe_));
-  preview_->setPalette(palette);
-  L_Vorschau->setPalette(palette);
-  L_Vorschau2->setPalette(palette);
+  ShowPreview(preview_, {{L_Vorschau, zeichenFarbe_}, {L_Vorschau2, zeichenFarbe_}});
 }
 
 void TZeitschaltuhrDlg::UpdateButtons() {

@@ -5,9 +5,6 @@
 #include "frontpanel/clock_dlgparts.h"
 #include "frontpanel/schaltzeiten.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -27,10 +24,7 @@ public:
   QRadioButton *RB_Ein, *RB_Aus;
   QListWidget* ZeitenListbox;
   QPushButton *NeuBtn, *DeleteBtn, *DeleteAllBtn;
-  QPushButton *S_Zeichen, *S_BK;
   QLabel *L_Vorschau, *L_Vorschau2;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
 
 private:
   TSchaltZeit FromControls() const;
@@ -42,13 +36,11 @@ private:
   void AddEntry();
   void DeleteEntry();
   void DeleteAll();
-  void PickColour(TColor& colour);
-  void ShowColours();
+  void ShowColours() override;
   void UpdateButtons();
 
   bool weekly_;
   TSchaltZeiten entries_;
-  TColor zeichenFarbe_ = 0, bkFarbe_ = 0;
   bool loading_ = false;
   QWidget* preview_;
 };

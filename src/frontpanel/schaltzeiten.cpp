@@ -62,6 +62,15 @@ QString WeekdayName(int day) {
 
 QString SchaltZeitDayText(const TSchaltZeit& entry) { return WeekdayName(entry.Day); }
 
+QString LongTimeText(int hour, int minute, int second) {
+  static const QString format = [] {
+    QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+    f.remove(QLatin1Char('t'));
+    return f.trimmed();
+  }();
+  return QLocale::system().toString(QTime(hour, minute, second), format);
+}
+
 QString SchaltZeitTimeText(const TSchaltZeit& entry) {
-  return QLocale::system().toString(QTime(entry.Hour, entry.Minute, entry.Second), QLocale::LongFormat);
+  return LongTimeText(entry.Hour, entry.Minute, entry.Second);
 }

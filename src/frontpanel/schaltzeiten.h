@@ -39,3 +39,6 @@ QString SchaltZeitDayText(const TSchaltZeit& entry);
 QString WeekdayName(int day);
 // The time in the locale's long format.
 QString SchaltZeitTimeText(const TSchaltZeit& entry);
+// A time of day in the locale's long format without the time zone, which a
+// clock face has no room for.
+QString LongTimeText(int hour, int minute, int second);

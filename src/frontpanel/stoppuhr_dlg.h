@@ -3,10 +3,6 @@
 
 #include "frontpanel/clock_dlgparts.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TStopUhr;
 
 class TStoppuhrDlg final : public TClockDialog {
@@ -15,14 +11,8 @@ public:
   void Load(const TStopUhr& element);
   void Store(TStopUhr& element) const;
 
-  QPushButton *S_Zeichen, *S_BK;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
-
 private:
-  void Pick(TColor& colour);
-  void ShowColours();
+  void ShowColours() override;
 
-  TColor zeichenFarbe_ = 0, bkFarbe_ = 0;
   QLabel* preview_;
 };

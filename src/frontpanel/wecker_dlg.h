@@ -3,10 +3,6 @@
 
 #include "frontpanel/clock_dlgparts.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class TSchaltUhr;
@@ -20,15 +16,12 @@ public:
   QSpinBox *STD, *MIN, *SEK;
   QRadioButton* RB_taeglich;
   QRadioButton* RB_Day[7]; // Sunday .. Saturday
-  QPushButton *S_Zeichen, *S_BK, *S_Alarm;
+  QPushButton* S_Alarm;
   QLabel *L_Zeit, *L_Alarm;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
 
 private:
-  void Pick(TColor& colour);
-  void ShowColours();
+  void ShowColours() override;
 
-  TColor zeichenFarbe_ = 0, bkFarbe_ = 0, alarmFarbe_ = 0;
+  TColor alarmFarbe_ = 0;
   QWidget* preview_;
 };

@@ -91,7 +91,7 @@ TEST_F(TimeSwitches, WeeklySwitchActsInTheSecondAfterItsEntry) {
   EXPECT_EQ(SecondAt(*timer, Mon, 17, 0, 1), LogicLow);
   EXPECT_EQ(SecondAt(*timer, Tue, 9, 0, 0), LogicLow);
   EXPECT_EQ(SecondAt(*timer, Sun, 9, 0, 0), LogicLow);
-  EXPECT_EQ(ElementOf(*timer).TimeText(), QLocale::system().toString(QTime(9, 0, 0), QLocale::LongFormat));
+  EXPECT_EQ(ElementOf(*timer).TimeText(), LongTimeText(9, 0, 0));
 }
 
 TEST_F(TimeSwitches, BeforeTheFirstEntryTheLastOneHolds) {

@@ -7,6 +7,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/fp_wecker.h"
 #include "frontpanel/registration.h"
+#include "frontpanel/schaltzeiten.h"
 #include "frontpanel/wecker_dlg.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -99,7 +100,7 @@ TEST_F(AlarmClock, WeekdayAlarmIgnoresOtherDaysAndYesterdaysTime) {
 TEST_F(AlarmClock, TextsRecordAndSettings) {
   TSchaltUhr& e = Element();
   e.SetAlarm(7, 5, 0);
-  const QString time = QLocale::system().toString(QTime(7, 5, 0), QLocale::LongFormat);
+  const QString time = LongTimeText(7, 5, 0);
   EXPECT_EQ(e.AlarmText(", "), time) << "every day: no weekday";
   e.AlarmTag = Tue;
   EXPECT_EQ(e.AlarmText(", "), "Di, " + time);
