@@ -19,6 +19,7 @@ void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& com
     element->SetCaption(component.DesignatorPrefix + QString::number(component.ComponentNumber));
     if (auto* sw = dynamic_cast<TBTSwitchBase*>(&component); sw && sw->IsPushButton())
       static_cast<TSchalter*>(element)->SetTaster(true);
+    if (auto* front = dynamic_cast<TBTFront*>(&component)) front->ElementBound();
   }
   const int64_t at = reader.Stream().Position();
   if (!reader.ReadBoolean()) return;

@@ -11,6 +11,9 @@ class TPLED;
 class TBTFront : public TBTTyped {
 public:
   QString GetInfoText() const override;
+  // Called once the element is created and set, to connect what the element
+  // calls back.
+  virtual void ElementBound() {}
 
 protected:
   TBTFront(const TTypeInfo& info, const char* elementClass);

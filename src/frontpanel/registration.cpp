@@ -4,9 +4,15 @@
 #include "core/registry.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_schaltuhr.h"
+#include "frontpanel/bt_stoppuhr.h"
+#include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_schaltuhr.h"
+#include "frontpanel/fp_stoppuhr.h"
+#include "frontpanel/fp_wecker.h"
 
 void RegisterFrontPanelClasses() {
   RegisterFrontComponentClasses();
@@ -14,4 +20,13 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TSchalter"), [] { return std::make_unique<TSchalter>(); });
   RegisterElementClass(QStringLiteral("TPLED"), [] { return std::make_unique<TPLED>(); });
   RegisterElementClass(QStringLiteral("TDuoLED"), [] { return std::make_unique<TDuoLED>(); });
+  RegisterClass<TBTWochenSchaltuhr>();
+  RegisterClass<TBTTagesSchaltuhr>();
+  RegisterElementClass(QStringLiteral("TWochenSchaltuhr"),
+                       [] { return std::make_unique<TWochenSchaltuhr>(); });
+  RegisterElementClass(QStringLiteral("TTagesSchaltuhr"), [] { return std::make_unique<TTagesSchaltuhr>(); });
+  RegisterClass<TBTSchaltUhr>();
+  RegisterElementClass(QStringLiteral("TSchaltUhr"), [] { return std::make_unique<TSchaltUhr>(); });
+  RegisterClass<TBTStopUhr>();
+  RegisterElementClass(QStringLiteral("TStopUhr"), [] { return std::make_unique<TStopUhr>(); });
 }
