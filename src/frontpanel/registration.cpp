@@ -4,8 +4,10 @@
 #include "core/registry.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_meter.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_meter.h"
 #include "frontpanel/fp_schalter.h"
 
 void RegisterFrontPanelClasses() {
@@ -14,4 +16,6 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TSchalter"), [] { return std::make_unique<TSchalter>(); });
   RegisterElementClass(QStringLiteral("TPLED"), [] { return std::make_unique<TPLED>(); });
   RegisterElementClass(QStringLiteral("TDuoLED"), [] { return std::make_unique<TDuoLED>(); });
+  RegisterClass<TBTZeiger>();
+  RegisterElementClass(QStringLiteral("TMeter"), [] { return std::make_unique<TMeter>(); });
 }
