@@ -3,7 +3,9 @@
 
 #include "core/platine.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_poti.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_schalter.h"
 #include "platform/stream.h"
 
@@ -19,6 +21,7 @@ void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& com
     element->SetCaption(component.DesignatorPrefix + QString::number(component.ComponentNumber));
     if (auto* sw = dynamic_cast<TBTSwitchBase*>(&component); sw && sw->IsPushButton())
       static_cast<TSchalter*>(element)->SetTaster(true);
+    if (dynamic_cast<TBTDPoti*>(&component)) static_cast<TPoti*>(element)->SetDigital(true);
   }
   const int64_t at = reader.Stream().Position();
   if (!reader.ReadBoolean()) return;

@@ -5,9 +5,11 @@
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/bt_meter.h"
+#include "frontpanel/bt_poti.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_meter.h"
+#include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_schalter.h"
 
 void RegisterFrontPanelClasses() {
@@ -18,4 +20,7 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TDuoLED"), [] { return std::make_unique<TDuoLED>(); });
   RegisterClass<TBTZeiger>();
   RegisterElementClass(QStringLiteral("TMeter"), [] { return std::make_unique<TMeter>(); });
+  RegisterClass<TBTPoti>();
+  RegisterClass<TBTDPoti>();
+  RegisterElementClass(QStringLiteral("TPoti"), [] { return std::make_unique<TPoti>(); });
 }
