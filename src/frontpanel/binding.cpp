@@ -7,6 +7,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_slider.h"
 #include "platform/stream.h"
 
 void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& component, int fileVersion,
@@ -22,6 +23,7 @@ void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& com
     if (auto* sw = dynamic_cast<TBTSwitchBase*>(&component); sw && sw->IsPushButton())
       static_cast<TSchalter*>(element)->SetTaster(true);
     if (dynamic_cast<TBTDPoti*>(&component)) static_cast<TPoti*>(element)->SetDigital(true);
+    if (dynamic_cast<TBTDSlider*>(&component)) static_cast<TSlider*>(element)->SetBisteDigital(true);
   }
   const int64_t at = reader.Stream().Position();
   if (!reader.ReadBoolean()) return;

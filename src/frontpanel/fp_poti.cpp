@@ -3,6 +3,7 @@
 #include "frontpanel/fp_poti.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/fp_colorsquare.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 
@@ -395,26 +396,6 @@ void TPoti::EditProperties() {
 }
 
 // --- Property dialog ------------------------------------------------------------
-
-namespace {
-
-QPushButton* ColorSquare(QWidget* owner, TColor& color) {
-  auto* square = new QPushButton;
-  square->setFixedSize(40, 20);
-  auto show = [square, &color] {
-    square->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(color).name()));
-  };
-  show();
-  QObject::connect(square, &QPushButton::clicked, owner, [owner, &color, show] {
-    const QColor c = QColorDialog::getColor(ToQColor(color), owner);
-    if (!c.isValid()) return;
-    color = FromQColor(c);
-    show();
-  });
-  return square;
-}
-
-} // namespace
 
 TPotiDlg::TPotiDlg(TPoti& poti, QWidget* parent)
     : QDialog(parent), poti_(poti), left_(poti.LeftEnd()), right_(poti.RightEnd()),

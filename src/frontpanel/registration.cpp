@@ -11,6 +11,7 @@
 #include "frontpanel/fp_meter.h"
 #include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_slider.h"
 
 void RegisterFrontPanelClasses() {
   RegisterFrontComponentClasses();
@@ -23,4 +24,7 @@ void RegisterFrontPanelClasses() {
   RegisterClass<TBTPoti>();
   RegisterClass<TBTDPoti>();
   RegisterElementClass(QStringLiteral("TPoti"), [] { return std::make_unique<TPoti>(); });
+  RegisterClass<TBTSlider>();
+  RegisterClass<TBTDSlider>();
+  RegisterElementClass(QStringLiteral("TSlider"), [] { return std::make_unique<TSlider>(); });
 }
