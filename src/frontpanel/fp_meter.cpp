@@ -3,6 +3,7 @@
 #include "frontpanel/fp_meter.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/fp_scale.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
@@ -403,10 +404,7 @@ void TMeter::DrawMovement(QImage& image) const {
     const double lg = std::log10(9.0 * i / skalenteile_ + 1) * Pi / 2;
     double a = ScaleStart - i * (Pi / 2) / skalenteile_;
     if (division_ != 0) a = (division_ == 1) != mirrored ? ScaleStart - lg : ScaleEnd + lg;
-    ++counter;
-    const bool large =
-        grossStart_ > 0 && (i + 1 == grossStart_ || (counter == grossSchritt_ && i + 1 > grossStart_));
-    if (large) counter = 0;
+    const bool large = NextTickIsLong(i, counter, grossStart_, grossSchritt_);
     painter.drawLine(s(r1, a), s(r1 + (large ? d / 7 : d / 12), a));
   }
   auto label = [&](TLabel which, const QString& str) {

@@ -4,7 +4,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_colorsquare.h"
-#include "platform/ini.h"
+#include "frontpanel/fp_scale.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
@@ -30,8 +30,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 int Round(double v) { return int(std::lround(v)); }
-
-QString ValueKey() { return QStringLiteral("Value"); }
 
 } // namespace
 
@@ -231,10 +229,7 @@ void TPoti::paintEvent(QPaintEvent*) {
         const double a = scaleType_ == 1   ? (Pi - 2.4) + 4.8 - 4.8 * i / skalenteile_
                          : scaleType_ == 2 ? (Pi - 2.4) + 4.8 - lg
                                            : (Pi - 2.4) + lg;
-        ++counter;
-        const bool large =
-            grossStart_ > 0 && (i + 1 == grossStart_ || (counter == grossStrich_ && i + 1 > grossStart_));
-        if (large) counter = 0;
+        const bool large = NextTickIsLong(i, counter, grossStart_, grossStrich_);
         p.drawLine(c, s(r0 + (large ? m : m / 2), a));
       }
     }
@@ -326,14 +321,12 @@ void TPoti::keyPressEvent(QKeyEvent* event) {
 }
 
 void TPoti::SaveState(TIniFile& ini, const QString& prefix) {
-  ini.WriteFloat(prefix + QLatin1Char('.') + Caption(), ValueKey(), wert_);
+  SaveValueKey(ini, prefix + QLatin1Char('.') + Caption(), wert_);
 }
 
 bool TPoti::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
-  const QString section = prefix + QLatin1Char('.') + Caption();
-  if (onlyTest) return ini.ValueExists(section, ValueKey());
-  SetWert(ini.ReadFloat(section, ValueKey(), StartValue));
-  return true;
+  return LoadValueKey(ini, prefix + QLatin1Char('.') + Caption(), StartValue, onlyTest,
+                      [this](double v) { SetWert(v); });
 }
 
 void TPoti::SaveToStream(TWriter& writer) {

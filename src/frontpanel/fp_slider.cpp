@@ -4,8 +4,8 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_colorsquare.h"
+#include "frontpanel/fp_scale.h"
 #include "platform/dialogs.h"
-#include "platform/ini.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
@@ -26,7 +26,6 @@
 namespace {
 
 int Round(double v) { return int(std::lround(v)); }
-QString ValueKey() { return QStringLiteral("Value"); }
 
 } // namespace
 
@@ -196,10 +195,7 @@ void TSlider::paintEvent(QPaintEvent*) {
       int counter = 0;
       for (int i = 0; i <= skalenteile_; ++i) {
         const double f = scaleType_ == 1 ? double(i) / skalenteile_ : std::log10(9.0 * i / skalenteile_ + 1);
-        ++counter;
-        const bool large =
-            grossStart_ > 0 && (i + 1 == grossStart_ || (counter == grossStrich_ && i + 1 > grossStart_));
-        if (large) counter = 0;
+        const bool large = NextTickIsLong(i, counter, grossStart_, grossStrich_);
         if (senkrecht_) {
           const int y = Round(scaleType_ == 3 ? s - f * (s - e) : e + f * (s - e));
           p.drawLine(large ? 0 : w / 6, y, large ? w : w - w / 6, y);
@@ -291,14 +287,12 @@ void TSlider::keyPressEvent(QKeyEvent* event) {
 }
 
 void TSlider::SaveState(TIniFile& ini, const QString& prefix) {
-  ini.WriteFloat(prefix + QLatin1Char('.') + Caption(), ValueKey(), Wert());
+  SaveValueKey(ini, prefix + QLatin1Char('.') + Caption(), Wert());
 }
 
 bool TSlider::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
-  const QString section = prefix + QLatin1Char('.') + Caption();
-  if (onlyTest) return ini.ValueExists(section, ValueKey());
-  SetWert(ini.ReadFloat(section, ValueKey(), StartValue));
-  return true;
+  return LoadValueKey(ini, prefix + QLatin1Char('.') + Caption(), StartValue, onlyTest,
+                      [this](double v) { SetWert(v); });
 }
 
 void TSlider::SaveToStream(TWriter& writer) {

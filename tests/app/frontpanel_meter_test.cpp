@@ -1,5 +1,5 @@
-// A knob on the panel drives a meter through the circuit; the example project
-// with the two opens and runs.
+// A knob and a slider on the panel drive two meters through the circuit; the
+// example project with them opens and runs.
 #include "app/projectfile.h"
 #include "app/registration.h"
 #include "core/circuit_fixture.h"
@@ -9,6 +9,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/fp_meter.h"
 #include "frontpanel/fp_poti.h"
+#include "frontpanel/fp_slider.h"
 #include "platform/stream.h"
 
 #include <QDir>
@@ -25,9 +26,9 @@ protected:
   void SetUp() override { BindBoardToDesign(board, design); }
   void TearDown() override { board.Clear(); }
 
-  template <class E> E* Find() const {
+  template <class E> E* Find(const QString& caption) const {
     for (TFP_Element* element : design.Elements())
-      if (auto* e = dynamic_cast<E*>(element)) return e;
+      if (element->Caption() == caption) return dynamic_cast<E*>(element);
     return nullptr;
   }
   void Steps(int n) {
@@ -44,18 +45,24 @@ TEST_F(KnobAndMeter, ExampleProjectFollowsTheKnob) {
   TReadOptions options;
   options.Design = &design;
   OpenProjectFile(QDir(QStringLiteral(KESTRA_EXAMPLES_DIR)).filePath("Messgeraet.prj"), board, options);
-  TPoti* knob = Find<TPoti>();
-  TMeter* meter = Find<TMeter>();
-  ASSERT_TRUE(knob && meter);
+  TPoti* knob = Find<TPoti>("PT1");
+  TSlider* slider = Find<TSlider>("SR1");
+  TMeter* meter = Find<TMeter>("M1");
+  TMeter* meter2 = Find<TMeter>("M2");
+  ASSERT_TRUE(knob && slider && meter && meter2);
   board.StartSimulation();
   design.SetisEditing(false);
   design.ApplyState();
   design.Reset();
   Steps(3);
   EXPECT_DOUBLE_EQ(meter->MWert(), knob->StartValue) << "the knob starts at its start value";
+  EXPECT_DOUBLE_EQ(meter2->MWert(), 20.0) << "so does the slider";
   knob->SetWert(7.5);
+  slider->SetWert(60);
   Steps(3);
   EXPECT_DOUBLE_EQ(meter->MWert(), 7.5);
+  EXPECT_DOUBLE_EQ(meter2->MWert(), slider->Wert());
+  EXPECT_NEAR(meter2->MWert(), 60.0, 1.0);
   board.StopSimulation();
 }
 

@@ -2,6 +2,8 @@
 // record, dialog and the analog and digital components.
 #include "component_fixture.h"
 
+#include "bound_component.h"
+
 #include "core/platine.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_poti.h"
@@ -195,18 +197,8 @@ TEST_F(Knob, ComponentsDriveValueAndBits) {
   TDesign design;
   TPlatine board;
   BindBoardToDesign(board, design);
-  TMemoryStream flag;
-  TWriter(flag).WriteBoolean(false);
-  auto place = [&](std::unique_ptr<TIOBauteil> c) -> TIOBauteil& {
-    TIOBauteil& component = *c;
-    board.AddObject(std::move(c));
-    flag.SetPosition(0);
-    TReader reader(flag);
-    AddComponentElement(design, board, component, 3, reader);
-    return component;
-  };
-  auto& analog = place(std::make_unique<TBTPoti>());
-  auto& digital = place(std::make_unique<TBTDPoti>());
+  auto& analog = PlaceBound(design, board, std::make_unique<TBTPoti>());
+  auto& digital = PlaceBound(design, board, std::make_unique<TBTDPoti>());
   auto& knob = *static_cast<TPoti*>(static_cast<TFP_Element*>(analog.Element));
   auto& dknob = *static_cast<TPoti*>(static_cast<TFP_Element*>(digital.Element));
   EXPECT_TRUE(dknob.Digital()) << "the binding makes the digital knob's element digital";
@@ -227,10 +219,7 @@ TEST_F(Knob, ComponentsDriveValueAndBits) {
        {Case{255, "11111111"}, Case{1, "00000001"}, Case{128, "10000000"}, Case{0, "00000000"}}) {
     dknob.SetPosition(c.position);
     digital.Calculate();
-    std::string bits;
-    for (int i = 0; i < 8; ++i)
-      bits += digital.OutputCells[size_t(i)] == LogicHigh ? '1' : '0';
-    EXPECT_EQ(bits, c.bits) << c.position;
+    EXPECT_EQ(OutputBits(digital), c.bits) << c.position;
   }
   // A new start drives the outputs again even when the knob stayed.
   for (int i = 0; i < 8; ++i)

@@ -2,6 +2,8 @@
 // dialog and the analog and digital components.
 #include "component_fixture.h"
 
+#include "bound_component.h"
+
 #include "core/platine.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_poti.h"
@@ -220,18 +222,8 @@ TEST_F(Slider, ComponentsDriveValueAndBits) {
   TDesign design;
   TPlatine board;
   BindBoardToDesign(board, design);
-  TMemoryStream flag;
-  TWriter(flag).WriteBoolean(false);
-  auto place = [&](std::unique_ptr<TIOBauteil> c) -> TIOBauteil& {
-    TIOBauteil& component = *c;
-    board.AddObject(std::move(c));
-    flag.SetPosition(0);
-    TReader reader(flag);
-    AddComponentElement(design, board, component, 3, reader);
-    return component;
-  };
-  auto& analog = place(std::make_unique<TBTSlider>());
-  auto& digital = place(std::make_unique<TBTDSlider>());
+  auto& analog = PlaceBound(design, board, std::make_unique<TBTSlider>());
+  auto& digital = PlaceBound(design, board, std::make_unique<TBTDSlider>());
   auto& slider = *static_cast<TSlider*>(static_cast<TFP_Element*>(analog.Element));
   auto& dslider = *static_cast<TSlider*>(static_cast<TFP_Element*>(digital.Element));
   EXPECT_TRUE(dslider.BisteDigital());
@@ -243,10 +235,7 @@ TEST_F(Slider, ComponentsDriveValueAndBits) {
   digital.Reset();
   dslider.SetWert(128);
   digital.Calculate();
-  std::string bits;
-  for (int i = 0; i < 8; ++i)
-    bits += digital.OutputCells[size_t(i)] == LogicHigh ? '1' : '0';
-  EXPECT_EQ(bits, "10000000") << "128 drives only D7";
+  EXPECT_EQ(OutputBits(digital), "10000000") << "128 drives only D7";
   EXPECT_EQ(digital.Outputs[0].Name, "D7");
   board.Clear();
 }
