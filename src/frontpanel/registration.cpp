@@ -4,13 +4,18 @@
 #include "core/registry.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_meter.h"
+#include "frontpanel/bt_poti.h"
 #include "frontpanel/bt_schaltuhr.h"
 #include "frontpanel/bt_stoppuhr.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_meter.h"
+#include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_schaltuhr.h"
+#include "frontpanel/fp_slider.h"
 #include "frontpanel/fp_stoppuhr.h"
 #include "frontpanel/fp_wecker.h"
 
@@ -29,4 +34,12 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TSchaltUhr"), [] { return std::make_unique<TSchaltUhr>(); });
   RegisterClass<TBTStopUhr>();
   RegisterElementClass(QStringLiteral("TStopUhr"), [] { return std::make_unique<TStopUhr>(); });
+  RegisterClass<TBTZeiger>();
+  RegisterElementClass(QStringLiteral("TMeter"), [] { return std::make_unique<TMeter>(); });
+  RegisterClass<TBTPoti>();
+  RegisterClass<TBTDPoti>();
+  RegisterElementClass(QStringLiteral("TPoti"), [] { return std::make_unique<TPoti>(); });
+  RegisterClass<TBTSlider>();
+  RegisterClass<TBTDSlider>();
+  RegisterElementClass(QStringLiteral("TSlider"), [] { return std::make_unique<TSlider>(); });
 }
