@@ -4,9 +4,11 @@
 #include "core/registry.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_seg7.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_seg7.h"
 
 void RegisterFrontPanelClasses() {
   RegisterFrontComponentClasses();
@@ -14,4 +16,6 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TSchalter"), [] { return std::make_unique<TSchalter>(); });
   RegisterElementClass(QStringLiteral("TPLED"), [] { return std::make_unique<TPLED>(); });
   RegisterElementClass(QStringLiteral("TDuoLED"), [] { return std::make_unique<TDuoLED>(); });
+  RegisterClass<TBT7Segment>();
+  RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
 }
