@@ -4,8 +4,10 @@
 #include "core/registry.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_lamp.h"
 #include "frontpanel/bt_seg7.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_seg7.h"
@@ -16,6 +18,8 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TSchalter"), [] { return std::make_unique<TSchalter>(); });
   RegisterElementClass(QStringLiteral("TPLED"), [] { return std::make_unique<TPLED>(); });
   RegisterElementClass(QStringLiteral("TDuoLED"), [] { return std::make_unique<TDuoLED>(); });
+  RegisterClass<TBTLampe>();
+  RegisterElementClass(QStringLiteral("TPLampe"), [] { return std::make_unique<TPLampe>(); });
   RegisterClass<TBT7Segment>();
   RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
 }
