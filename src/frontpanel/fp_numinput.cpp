@@ -3,12 +3,12 @@
 #include "frontpanel/fp_numinput.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/fp_colours.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -34,17 +34,6 @@ QIcon ReturnGlyph() {
   p.setBrush(Qt::black);
   p.drawPolygon(QPolygonF({QPointF(1, 8), QPointF(5, 5), QPointF(5, 11)}));
   return QIcon(pixmap);
-}
-
-void SetFieldColours(QLineEdit& field, TColor background, TColor text) {
-  QPalette palette = field.palette();
-  palette.setColor(QPalette::Base, ToQColor(background));
-  palette.setColor(QPalette::Text, ToQColor(text));
-  field.setPalette(palette);
-}
-
-void ShowPanelColour(QPushButton& panel, TColor colour) {
-  panel.setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(colour).name()));
 }
 
 } // namespace
@@ -91,9 +80,9 @@ bool TNumEingabe::eventFilter(QObject* watched, QEvent* event) {
 
 void TNumEingabe::ApplyLook(bool editing) {
   if (editing)
-    SetFieldColours(*field_, clWhite, clBlack);
+    SetWidgetColours(*field_, clWhite, clBlack);
   else
-    SetFieldColours(*field_, background_, text_);
+    SetWidgetColours(*field_, background_, text_);
 }
 
 void TNumEingabe::SetColors(TColor background, TColor text) {
@@ -162,8 +151,8 @@ TNumEingabe_Dlg::TNumEingabe_Dlg(QWidget* parent) : QDialog(parent) {
   P_BK->setObjectName(QStringLiteral("P_BK"));
   P_Font = new QPushButton(this);
   P_Font->setObjectName(QStringLiteral("P_Font"));
-  connect(P_BK, &QPushButton::clicked, this, [this] { PickColour(background_); });
-  connect(P_Font, &QPushButton::clicked, this, [this] { PickColour(text_); });
+  connect(P_BK, &QPushButton::clicked, this, [this] { ChooseColour(background_); });
+  connect(P_Font, &QPushButton::clicked, this, [this] { ChooseColour(text_); });
   E_Vorschau = new QLineEdit(QStringLiteral("1.475"), this);
   E_Vorschau->setReadOnly(true);
   HintEdit = new QLineEdit(this);
@@ -193,18 +182,14 @@ TNumEingabe_Dlg::TNumEingabe_Dlg(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons.Row);
 }
 
-void TNumEingabe_Dlg::PickColour(TColor& colour) {
-  QColorDialog dialog(ToQColor(colour), this);
-  if (ShowModal(dialog) != QDialog::Accepted) return;
-  const QColor chosen = dialog.currentColor();
-  colour = RGB(chosen.red(), chosen.green(), chosen.blue());
-  ShowColours();
+void TNumEingabe_Dlg::ChooseColour(TColor& colour) {
+  if (PickColour(this, colour)) ShowColours();
 }
 
 void TNumEingabe_Dlg::ShowColours() {
   ShowPanelColour(*P_BK, background_);
   ShowPanelColour(*P_Font, text_);
-  SetFieldColours(*E_Vorschau, background_, text_);
+  SetWidgetColours(*E_Vorschau, background_, text_);
 }
 
 bool TNumEingabe_Dlg::Execute(TNumEingabe& element) {

@@ -71,7 +71,7 @@ public:
   QPushButton* CancelBtn;
 
 private:
-  void PickColour(TColor& colour);
+  void ChooseColour(TColor& colour);
   void ShowColours();
   TColor background_ = clBlack, text_ = 0xFFFF00;
 };

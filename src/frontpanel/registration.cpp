@@ -5,11 +5,13 @@
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/bt_lamp.h"
+#include "frontpanel/bt_list.h"
 #include "frontpanel/bt_numinput.h"
 #include "frontpanel/bt_seg7.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_list.h"
 #include "frontpanel/fp_numinput.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_seg7.h"
@@ -24,6 +26,8 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TPLampe"), [] { return std::make_unique<TPLampe>(); });
   RegisterClass<TBT7Segment>();
   RegisterClass<TBTNumEingabe>();
+  RegisterClass<TBTAuswahlliste>();
+  RegisterElementClass(QStringLiteral("TAuswahlliste"), [] { return std::make_unique<TAuswahlliste>(); });
   RegisterElementClass(QStringLiteral("TNumEingabe"), [] { return std::make_unique<TNumEingabe>(); });
   RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
 }
