@@ -7,12 +7,14 @@
 #include "frontpanel/bt_lamp.h"
 #include "frontpanel/bt_list.h"
 #include "frontpanel/bt_numinput.h"
+#include "frontpanel/bt_projector.h"
 #include "frontpanel/bt_seg7.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_list.h"
 #include "frontpanel/fp_numinput.h"
+#include "frontpanel/fp_projector.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_seg7.h"
 
@@ -27,6 +29,8 @@ void RegisterFrontPanelClasses() {
   RegisterClass<TBT7Segment>();
   RegisterClass<TBTNumEingabe>();
   RegisterClass<TBTAuswahlliste>();
+  RegisterClass<TBTProjektor>();
+  RegisterElementClass(QStringLiteral("TProjektor"), [] { return std::make_unique<TProjektor>(); });
   RegisterElementClass(QStringLiteral("TAuswahlliste"), [] { return std::make_unique<TAuswahlliste>(); });
   RegisterElementClass(QStringLiteral("TNumEingabe"), [] { return std::make_unique<TNumEingabe>(); });
   RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
