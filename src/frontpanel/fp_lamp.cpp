@@ -6,7 +6,6 @@
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -169,13 +168,6 @@ TLampeDlg::TLampeDlg(QWidget* parent) : QDialog(parent) {
   borderStyle->addWidget(RB_Innen);
   SpannungEdit = new QLineEdit(this);
   SpannungEdit->setObjectName(QStringLiteral("SpannungEdit"));
-  HintEdit = new QLineEdit(this);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  cb_Editierbar = new QCheckBox(Tr("Eigenschaften zur Laufzeit einstellbar", "&Editable at run-time"), this);
-  cb_Editierbar->setObjectName(QStringLiteral("cb_Editierbar"));
-  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-  OKBtn = buttons.Ok;
-  CancelBtn = buttons.Cancel;
 
   auto* preview = new QGroupBox(Tr("Vorschau", "Preview"), this);
   (new QVBoxLayout(preview))->addWidget(Lampe, 0, Qt::AlignCenter);
@@ -190,15 +182,11 @@ TLampeDlg::TLampeDlg(QWidget* parent) : QDialog(parent) {
   auto* ratingRow = new QHBoxLayout(rating);
   ratingRow->addWidget(SpannungEdit);
   ratingRow->addWidget(new QLabel(QStringLiteral("V"), this));
-  auto* hint = new QGroupBox(Tr("Hinweis", "Hint"), this);
-  (new QVBoxLayout(hint))->addWidget(HintEdit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(preview);
   layout->addWidget(style);
   layout->addWidget(rating);
-  layout->addWidget(hint);
-  layout->addWidget(cb_Editierbar);
-  layout->addLayout(buttons.Row);
+  Common = std::make_unique<TElementDlgParts>(*this, *layout);
 }
 
 bool TLampeDlg::Execute(TPLampe& element) {
@@ -219,11 +207,9 @@ bool TLampeDlg::Execute(TPLampe& element) {
   (lamp.OuterBorderStyle() == iablsUp ? RB_Aussen : RB_Innen)->setChecked(true);
   Lampe->SetOuterBorderStyle(lamp.OuterBorderStyle());
   SpannungEdit->setText(FloatToStrPoint(element.NennSpannung()));
-  HintEdit->setText(element.Hint);
-  cb_Editierbar->setChecked(element.Editierbar);
-  cb_Editierbar->setVisible(element.UserEdit());
+  Common->Show(element);
   if (ShowModal(*this) != QDialog::Accepted) return false;
-  element.Editierbar = cb_Editierbar->isChecked();
+  Common->Take(element);
   element.Grundfarbe = Lampe->LedPlasticColor();
   TIAgaloLED& target = element.Lamp();
   target.SetLedClass(Lampe->LedClass());
@@ -235,6 +221,5 @@ bool TLampeDlg::Execute(TPLampe& element) {
   const Extended rated = StrToFloatPoint(SpannungEdit->text());
   element.SetNennSpannung(rated + 1);
   element.SetNennSpannung(rated);
-  element.Hint = HintEdit->text();
   return true;
 }

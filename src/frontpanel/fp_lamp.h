@@ -2,15 +2,15 @@
 // its rating and brightening towards white above it; and its property dialog.
 #pragma once
 
+#include "frontpanel/fp_dlgparts.h"
 #include "frontpanel/fp_element.h"
 #include "platform/pascal.h"
 
 #include <QDialog>
+#include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class TIAgaloLED;
@@ -61,8 +61,5 @@ public:
   QRadioButton* RB_Aussen;
   QRadioButton* RB_Innen;
   QLineEdit* SpannungEdit;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
-  QPushButton* OKBtn;
-  QPushButton* CancelBtn;
+  std::unique_ptr<TElementDlgParts> Common;
 };

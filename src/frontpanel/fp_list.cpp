@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -133,29 +132,19 @@ TAuswahlListDlg::TAuswahlListDlg(QWidget* parent) : QDialog(parent) {
   L_Vorschau = new QLabel(QStringLiteral("8"), this);
   L_Vorschau->setAutoFillBackground(true);
   L_Vorschau->setAlignment(Qt::AlignCenter);
-  HintEdit = new QLineEdit(this);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  cb_Editierbar = new QCheckBox(this);
-  cb_Editierbar->hide();
-  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-  Button1 = buttons.Ok;
-  Button2 = buttons.Cancel;
 
   auto* colours = new QGroupBox(Tr("Farben", "Colours"), this);
   auto* colourForm = new QFormLayout(colours);
   colourForm->addRow(Tr("Text", "Text"), S_Zeichen);
   colourForm->addRow(Tr("Hintergrund", "Background"), S_BK);
   colourForm->addRow(Tr("Vorschau", "Preview"), L_Vorschau);
-  auto* hint = new QGroupBox(Tr("Hinweis", "Hint"), this);
-  (new QVBoxLayout(hint))->addWidget(HintEdit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Grid);
   auto* defaults = new QFormLayout;
   defaults->addRow(QStringLiteral("Default"), Default);
   layout->addLayout(defaults);
   layout->addWidget(colours);
-  layout->addWidget(hint);
-  layout->addLayout(buttons.Row);
+  Common = std::make_unique<TElementDlgParts>(*this, *layout);
 }
 
 void TAuswahlListDlg::ChooseColour(TColor& colour) {
@@ -179,10 +168,10 @@ bool TAuswahlListDlg::Execute(TAuswahlliste& element) {
   text_ = element.ZeichenFarbe();
   background_ = element.BKFarbe();
   ShowColours();
-  HintEdit->setText(element.Hint);
-  cb_Editierbar->setChecked(element.Editierbar);
+  Common->Show(element);
+  Common->cb_Editierbar->hide(); // kept, never offered
   if (ShowModal(*this) != QDialog::Accepted) return false;
-  element.Editierbar = cb_Editierbar->isChecked();
+  Common->Take(element);
   QStringList items;
   for (int i = 0; i < MaxItems; ++i)
     items << Grid->item(i, 1)->text();
@@ -192,6 +181,5 @@ bool TAuswahlListDlg::Execute(TAuswahlliste& element) {
   element.SetColors(background_, text_);
   element.Defaultwert = Default->value();
   element.Select(element.Defaultwert);
-  element.Hint = HintEdit->text();
   return true;
 }

@@ -2,14 +2,14 @@
 // 4-bit number; and its property dialog.
 #pragma once
 
+#include "frontpanel/fp_dlgparts.h"
 #include "frontpanel/fp_element.h"
 
 #include <QDialog>
+#include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -59,10 +59,7 @@ public:
   QPushButton* S_Zeichen;
   QPushButton* S_BK;
   QLabel* L_Vorschau;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
-  QPushButton* Button1;
-  QPushButton* Button2;
+  std::unique_ptr<TElementDlgParts> Common;
 
 private:
   void ChooseColour(TColor& colour);

@@ -8,7 +8,6 @@
 #include "platform/ini.h"
 #include "platform/stream.h"
 
-#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -155,13 +154,6 @@ TNumEingabe_Dlg::TNumEingabe_Dlg(QWidget* parent) : QDialog(parent) {
   connect(P_Font, &QPushButton::clicked, this, [this] { ChooseColour(text_); });
   E_Vorschau = new QLineEdit(QStringLiteral("1.475"), this);
   E_Vorschau->setReadOnly(true);
-  HintEdit = new QLineEdit(this);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  cb_Editierbar = new QCheckBox(Tr("Eigenschaften zur Laufzeit einstellbar", "&Editable at run-time"), this);
-  cb_Editierbar->setObjectName(QStringLiteral("cb_Editierbar"));
-  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-  OKBtn = buttons.Ok;
-  CancelBtn = buttons.Cancel;
 
   auto* defaults = new QGroupBox(Tr("Vorgabewert", "Default value"), this);
   (new QVBoxLayout(defaults))->addWidget(E_Default);
@@ -171,15 +163,11 @@ TNumEingabe_Dlg::TNumEingabe_Dlg(QWidget* parent) : QDialog(parent) {
   colourForm->addRow(Tr("Text:", "Text:"), P_Font);
   auto* preview = new QGroupBox(Tr("Vorschau", "Preview"), this);
   (new QVBoxLayout(preview))->addWidget(E_Vorschau);
-  auto* hint = new QGroupBox(Tr("Hinweis", "Hint"), this);
-  (new QVBoxLayout(hint))->addWidget(HintEdit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(defaults);
   layout->addWidget(colours);
   layout->addWidget(preview);
-  layout->addWidget(hint);
-  layout->addWidget(cb_Editierbar);
-  layout->addLayout(buttons.Row);
+  Common = std::make_unique<TElementDlgParts>(*this, *layout);
 }
 
 void TNumEingabe_Dlg::ChooseColour(TColor& colour) {
@@ -197,12 +185,9 @@ bool TNumEingabe_Dlg::Execute(TNumEingabe& element) {
   background_ = element.BKFarbe();
   text_ = element.ZeichenFarbe();
   ShowColours();
-  HintEdit->setText(element.Hint);
-  cb_Editierbar->setChecked(element.Editierbar);
-  cb_Editierbar->setVisible(element.UserEdit());
+  Common->Show(element);
   if (ShowModal(*this) != QDialog::Accepted) return false;
-  element.Editierbar = cb_Editierbar->isChecked();
-  element.Hint = HintEdit->text();
+  Common->Take(element);
   element.Defaultwert = double(StrToFloatPoint(E_Default->text()));
   element.SetColors(background_, text_);
   if (element.UserEdit()) element.ShowValue(element.Defaultwert);

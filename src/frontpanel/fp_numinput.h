@@ -3,12 +3,13 @@
 // property dialog.
 #pragma once
 
+#include "frontpanel/fp_dlgparts.h"
 #include "frontpanel/fp_element.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
-class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -65,10 +66,7 @@ public:
   QPushButton* P_BK;
   QPushButton* P_Font;
   QLineEdit* E_Vorschau;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
-  QPushButton* OKBtn;
-  QPushButton* CancelBtn;
+  std::unique_ptr<TElementDlgParts> Common;
 
 private:
   void ChooseColour(TColor& colour);

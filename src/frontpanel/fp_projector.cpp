@@ -7,13 +7,11 @@
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -137,12 +135,6 @@ TProjektor_Dlg::TProjektor_Dlg(QWidget* parent) : QDialog(parent) {
   Image1 = new QLabel(this);
   Image1->setScaledContents(true);
   Image1->setFixedSize(120, 90);
-  HintEdit = new QLineEdit(this);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  cb_Editierbar = new QCheckBox(Tr("Eigenschaften zur Laufzeit einstellbar", "&Editable at run-time"), this);
-  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-  OKBtn = buttons.Ok;
-  CancelBtn = buttons.Cancel;
 
   auto* trayBox = new QGroupBox(Tr("Magazin", "Slide tray"), this);
   auto* trayLayout = new QHBoxLayout(trayBox);
@@ -154,14 +146,10 @@ TProjektor_Dlg::TProjektor_Dlg(QWidget* parent) : QDialog(parent) {
   trayLayout->addLayout(trayButtons);
   auto* preview = new QGroupBox(Tr("Vorschau", "Preview"), this);
   (new QVBoxLayout(preview))->addWidget(Image1, 0, Qt::AlignCenter);
-  auto* hint = new QGroupBox(Tr("Hinweis", "Hint"), this);
-  (new QVBoxLayout(hint))->addWidget(HintEdit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(trayBox);
   layout->addWidget(preview);
-  layout->addWidget(hint);
-  layout->addWidget(cb_Editierbar);
-  layout->addLayout(buttons.Row);
+  Common = std::make_unique<TElementDlgParts>(*this, *layout);
 }
 
 void TProjektor_Dlg::ShowTray(int selectRow) {
@@ -198,12 +186,9 @@ void TProjektor_Dlg::Move(int by) {
 bool TProjektor_Dlg::Execute(TProjektor& element) {
   tray_ = element.Bilder;
   ShowTray(0);
-  HintEdit->setText(element.Hint);
-  cb_Editierbar->setChecked(element.Editierbar);
-  cb_Editierbar->setVisible(element.UserEdit());
+  Common->Show(element);
   if (ShowModal(*this) != QDialog::Accepted) return false;
-  element.Hint = HintEdit->text();
-  element.Editierbar = cb_Editierbar->isChecked();
+  Common->Take(element);
   element.Bilder = tray_;
   return true;
 }

@@ -2,14 +2,14 @@
 // dialog that edits the tray.
 #pragma once
 
+#include "frontpanel/fp_dlgparts.h"
 #include "frontpanel/fp_element.h"
 
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -51,10 +51,7 @@ public:
   QPushButton* UpBtn;
   QPushButton* DownBtn;
   QLabel* Image1;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
-  QPushButton* OKBtn;
-  QPushButton* CancelBtn;
+  std::unique_ptr<TElementDlgParts> Common;
 
 private:
   void ShowTray(int selectRow);

@@ -6,11 +6,9 @@
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,26 +79,15 @@ TSeg7Dlg::TSeg7Dlg(QWidget* parent) : QDialog(parent) {
   connect(CB_Farbe, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) Segment->SetLightColors(SegColors[index].On, SegColors[index].Off);
   });
-  HintEdit = new QLineEdit(this);
-  HintEdit->setObjectName(QStringLiteral("HintEdit"));
-  cb_Editierbar = new QCheckBox(Tr("Eigenschaften zur Laufzeit einstellbar", "&Editable at run-time"), this);
-  cb_Editierbar->setObjectName(QStringLiteral("cb_Editierbar"));
-  const TOkCancelButtons buttons = MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel"));
-  OKBtn = buttons.Ok;
-  CancelBtn = buttons.Cancel;
 
   auto* colour = new QGroupBox(Tr("Farbe", "Colour"), this);
   (new QVBoxLayout(colour))->addWidget(CB_Farbe);
   auto* preview = new QGroupBox(Tr("Vorschau", "Preview"), this);
   (new QVBoxLayout(preview))->addWidget(Segment, 0, Qt::AlignCenter);
-  auto* hint = new QGroupBox(Tr("Hinweis", "Hint"), this);
-  (new QVBoxLayout(hint))->addWidget(HintEdit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(colour);
   layout->addWidget(preview);
-  layout->addWidget(hint);
-  layout->addWidget(cb_Editierbar);
-  layout->addLayout(buttons.Row);
+  Common = std::make_unique<TElementDlgParts>(*this, *layout);
 }
 
 bool TSeg7Dlg::Execute(T7Segment& element) {
@@ -110,12 +97,9 @@ bool TSeg7Dlg::Execute(T7Segment& element) {
     if (SegColors[i].On == display.LightOnColor()) selected = i;
   CB_Farbe->setCurrentIndex(selected);
   Segment->SetLightColors(display.LightOnColor(), display.LightOffColor());
-  HintEdit->setText(element.Hint);
-  cb_Editierbar->setChecked(element.Editierbar);
-  cb_Editierbar->setVisible(element.UserEdit());
+  Common->Show(element);
   if (ShowModal(*this) != QDialog::Accepted) return false;
-  element.Editierbar = cb_Editierbar->isChecked();
+  Common->Take(element);
   element.Display().SetLightColors(Segment->LightOnColor(), Segment->LightOffColor());
-  element.Hint = HintEdit->text();
   return true;
 }

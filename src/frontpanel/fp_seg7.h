@@ -2,14 +2,13 @@
 // and its property dialog.
 #pragma once
 
+#include "frontpanel/fp_dlgparts.h"
 #include "frontpanel/fp_element.h"
 
 #include <QDialog>
+#include <memory>
 
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
-class QPushButton;
 class TLcdDisplay;
 
 class T7Segment final : public TFP_Element {
@@ -38,8 +37,5 @@ public:
 
   TLcdDisplay* Segment;
   QComboBox* CB_Farbe;
-  QLineEdit* HintEdit;
-  QCheckBox* cb_Editierbar;
-  QPushButton* OKBtn;
-  QPushButton* CancelBtn;
+  std::unique_ptr<TElementDlgParts> Common;
 };
