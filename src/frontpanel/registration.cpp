@@ -4,17 +4,27 @@
 #include "core/registry.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_lamp.h"
+#include "frontpanel/bt_list.h"
 #include "frontpanel/bt_meter.h"
+#include "frontpanel/bt_numinput.h"
 #include "frontpanel/bt_poti.h"
+#include "frontpanel/bt_projector.h"
 #include "frontpanel/bt_schaltuhr.h"
+#include "frontpanel/bt_seg7.h"
 #include "frontpanel/bt_stoppuhr.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_list.h"
 #include "frontpanel/fp_meter.h"
+#include "frontpanel/fp_numinput.h"
 #include "frontpanel/fp_poti.h"
+#include "frontpanel/fp_projector.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_schaltuhr.h"
+#include "frontpanel/fp_seg7.h"
 #include "frontpanel/fp_slider.h"
 #include "frontpanel/fp_stoppuhr.h"
 #include "frontpanel/fp_wecker.h"
@@ -42,4 +52,14 @@ void RegisterFrontPanelClasses() {
   RegisterClass<TBTSlider>();
   RegisterClass<TBTDSlider>();
   RegisterElementClass(QStringLiteral("TSlider"), [] { return std::make_unique<TSlider>(); });
+  RegisterClass<TBTLampe>();
+  RegisterElementClass(QStringLiteral("TPLampe"), [] { return std::make_unique<TPLampe>(); });
+  RegisterClass<TBT7Segment>();
+  RegisterClass<TBTNumEingabe>();
+  RegisterClass<TBTAuswahlliste>();
+  RegisterClass<TBTProjektor>();
+  RegisterElementClass(QStringLiteral("TProjektor"), [] { return std::make_unique<TProjektor>(); });
+  RegisterElementClass(QStringLiteral("TAuswahlliste"), [] { return std::make_unique<TAuswahlliste>(); });
+  RegisterElementClass(QStringLiteral("TNumEingabe"), [] { return std::make_unique<TNumEingabe>(); });
+  RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
 }

@@ -10,6 +10,8 @@
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_seg7.h"
+#include "frontpanel/lcddisplay.h"
 
 #include <QDir>
 #include <functional>
@@ -160,6 +162,34 @@ TEST(Examples, FrontPanelSwitchesLightTheLeds) {
       board.SimulationStep();
     EXPECT_EQ(and1.Eingeschaltet(), c.and1) << c.s1 << c.s2;
     EXPECT_EQ(not2.Eingeschaltet(), c.not2) << c.s1 << c.s2;
+  }
+  board.StopSimulation();
+  board.Clear();
+}
+
+// A free-running counter through a seven-segment decoder onto the panel digit.
+TEST(Examples, CounterCountsOnTheSevenSegmentDisplay) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  TDesign design;
+  TPlatine board;
+  BindBoardToDesign(board, design);
+  TReadOptions options;
+  options.Design = &design;
+  OpenProjectFile(QDir(ExamplesDir).filePath("Siebensegment.prj"), board, options);
+  ASSERT_EQ(design.Elements().size(), 1u);
+  const TLcdDisplay& digit = static_cast<T7Segment*>(design.Elements().front())->Display();
+  // The inverter clocks the decade counter every second step.
+  struct Case {
+    int steps, segments;
+  };
+  board.StartSimulation();
+  design.Reset();
+  int done = 0;
+  for (const Case& c : {Case{1, 0x3F}, Case{2, 0x06}, Case{4, 0x5B}, Case{18, 0x6F}, Case{20, 0x3F}}) {
+    for (; done < c.steps; ++done)
+      board.SimulationStep();
+    EXPECT_EQ(digit.Segments(), c.segments) << "after " << c.steps << " steps";
   }
   board.StopSimulation();
   board.Clear();

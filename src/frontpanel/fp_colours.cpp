@@ -1,0 +1,28 @@
+// Colour dialog and widget colours for the element dialogs.
+#include "frontpanel/fp_colours.h"
+
+#include "platform/dialogs.h"
+
+#include <QColorDialog>
+#include <QPushButton>
+
+bool PickColour(QWidget* parent, TColor& colour) {
+  QColorDialog dialog(ToQColor(colour), parent);
+  if (ShowModal(dialog) != QDialog::Accepted) return false;
+  const QColor chosen = dialog.currentColor();
+  colour = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return true;
+}
+
+void SetWidgetColours(QWidget& widget, TColor background, TColor text) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Base, ToQColor(background));
+  palette.setColor(QPalette::Button, ToQColor(background));
+  palette.setColor(QPalette::Text, ToQColor(text));
+  palette.setColor(QPalette::ButtonText, ToQColor(text));
+  widget.setPalette(palette);
+}
+
+void ShowPanelColour(QPushButton& panel, TColor colour) {
+  panel.setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(colour).name()));
+}

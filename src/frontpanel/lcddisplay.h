@@ -1,0 +1,55 @@
+// A row of seven-segment digits; glyph 0 can be a free glyph whose segments are
+// set one by one.
+#pragma once
+
+#include "platform/color.h"
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+
+class TLcdDisplay final : public QWidget {
+public:
+  explicit TLcdDisplay(QWidget* parent = nullptr);
+
+  int NumDigits() const { return numDigits_; }
+  void SetNumDigits(int digits);
+  int Value() const { return value_; }
+  void SetValue(int value);
+  int DigitHeight() const { return digitHeight_; }
+  int DigitWidth() const { return digitWidth_; }
+  int DigitLineWidth() const { return lineWidth_; }
+  // Glyph size and segment thickness together: one rebuild.
+  void SetDigitSize(int width, int height, int lineWidth);
+  TColor BackgroundColor() const { return background_; }
+  void SetBackgroundColor(TColor color);
+  TColor LightOnColor() const { return onColor_; }
+  TColor LightOffColor() const { return offColor_; }
+  void SetLightColors(TColor on, TColor off);
+  bool BisteSeg7() const { return free_; }
+  void SetBisteSeg7(bool on);
+  // Segments a..g of the free glyph as bits 0..6.
+  int Segments() const { return segments_; }
+  void SetSegments(int code);
+  // The glyph of a digit, as drawn.
+  const QImage& Glyph(int digit) const { return glyphs_[size_t(digit)]; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  void BuildDigitBitmaps();
+  void BuildGlyph(int digit, int lit);
+
+  int numDigits_ = 6;
+  int value_ = 0;
+  int digitHeight_ = 30;
+  int digitWidth_ = 20;
+  int lineWidth_ = 5;
+  TColor background_ = 0x008080;
+  TColor onColor_ = 0x00FF00;
+  TColor offColor_ = 0x008000;
+  bool free_ = false;
+  int segments_ = 0;
+  std::array<QImage, 10> glyphs_;
+};
