@@ -8,7 +8,6 @@
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,15 +21,6 @@
 
 void ShowSwatch(QPushButton* swatch, TColor colour) {
   swatch->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(colour).name()));
-}
-
-bool PickColour(QWidget* parent, TColor& colour) {
-  QColorDialog dialog(ToQColor(colour), parent);
-  dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (ShowModal(dialog) != mrOk) return false;
-  const QColor c = dialog.currentColor();
-  colour = RGB(c.red(), c.green(), c.blue());
-  return true;
 }
 
 QGridLayout* MakeTimeSpins(QWidget* box, QSpinBox*& hour, QSpinBox*& minute, QSpinBox*& second) {

@@ -3,6 +3,8 @@
 // title bar's help button opening the dialog's help topic.
 #pragma once
 
+#include "frontpanel/fp_colours.h"
+
 #include "platform/color.h"
 
 #include <QDialog>
@@ -19,8 +21,6 @@ class TFP_Element;
 
 // Shows the colour on the swatch button.
 void ShowSwatch(QPushButton* swatch, TColor colour);
-// The colour dialog at `colour`; true and the new colour on OK.
-bool PickColour(QWidget* parent, TColor& colour);
 // Hour, minute and second spin edits ("STD", "MIN", "SEK") as the first row of the box's grid.
 QGridLayout* MakeTimeSpins(QWidget* box, QSpinBox*& hour, QSpinBox*& minute, QSpinBox*& second);
 // A row of weekday radio buttons "RB_So" .. "RB_Sa", Sunday first.

@@ -1,18 +1,13 @@
 // Colour dialog and widget colours for the element dialogs.
 #include "frontpanel/fp_colours.h"
 
+#include "frontpanel/fp_colors.h"
+
 #include "platform/dialogs.h"
 
-#include <QColorDialog>
 #include <QPushButton>
 
-bool PickColour(QWidget* parent, TColor& colour) {
-  QColorDialog dialog(ToQColor(colour), parent);
-  if (ShowModal(dialog) != QDialog::Accepted) return false;
-  const QColor chosen = dialog.currentColor();
-  colour = RGB(chosen.red(), chosen.green(), chosen.blue());
-  return true;
-}
+bool PickColour(QWidget* parent, TColor& colour) { return PickElementColor(colour, parent); }
 
 void SetWidgetColours(QWidget& widget, TColor background, TColor text) {
   QPalette palette = widget.palette();

@@ -6,7 +6,8 @@
 class QPushButton;
 class QWidget;
 
-// Runs the colour dialog on `colour`; true when a colour was chosen.
+// Runs the element colour dialog (with the custom colours of "Colors.dat") on
+// `colour`; true when a colour was chosen.
 bool PickColour(QWidget* parent, TColor& colour);
 // Background and text colour of an edit or list widget.
 void SetWidgetColours(QWidget& widget, TColor background, TColor text);

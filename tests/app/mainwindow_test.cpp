@@ -360,20 +360,20 @@ TEST_F(MainWindowTest, AFileThatFailsLeavesThePreviousProjectAndItsName) {
 }
 
 TEST_F(MainWindowTest, ANameOfAClassNotBuiltYetIsReported) {
-  QFile file(Path("hardware.prj"));
+  QFile file(Path("recorder.prj"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   TMemoryStream stream;
   TWriter writer(stream);
   WriteFileHeader(writer);
   writer.WriteInteger(1);
-  writer.WriteString("TBTHardware");
+  writer.WriteString("TBTGraf");
   writer.WriteInteger(0);
   file.write(stream.Data());
   file.close();
   TForm1& form = Start();
-  EXPECT_FALSE(form.OpenProject(Path("hardware.prj")));
+  EXPECT_FALSE(form.OpenProject(Path("recorder.prj")));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("TBTHardware")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("TBTGraf")) << messages[0].toStdString();
   EXPECT_EQ(form.RootBoard().Count(), 0);
 }
 
