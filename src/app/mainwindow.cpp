@@ -175,6 +175,9 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   StandardBtn->setChecked(true);
   SB_Stop->setChecked(true);
   ProjectDir = ProgramDir;
+  // A driver state left behind by an earlier run is replaced.
+  RemovePortDriver();
+  InstallPortDriver();
   UpdateEditActions();
   hintBox_ = new THintBox(this);
   hintBox_->setObjectName(QStringLiteral("HintBox"));
@@ -405,5 +408,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
     compiling_ = false;
     ShowError(QStringLiteral("Tessovar"), e.Message());
   }
+  RemovePortDriver();
   event->accept();
 }

@@ -61,6 +61,8 @@ public:
   // Stop button, Esc and closing: only asks the loop to end after the current step.
   void SB_StopClick();
   void FrontPanelStopRequest() { SB_StopClick(); }
+  // The front panel's hardware button: devices stop, are set up, and reopen while the run goes on.
+  void FrontPanelHardware();
   // One 50 ms tick of the timer.
   void CtlHiTimer1Timer();
 

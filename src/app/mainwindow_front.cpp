@@ -9,6 +9,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/dialogs_titel.h"
 #include "frontpanel/frontplatte.h"
+#include "hardware/hardwaredlg.h"
 
 #include <QMenuBar>
 #include <QTabBar>
@@ -17,6 +18,7 @@ void TForm1::CreateFrontPanel() {
   frontPlatte_ = new TFrontplatte(this);
   frontPlatte_->OnStop = [this] { FrontPanelStopRequest(); };
   frontPlatte_->OnStart = [this] { FrontPanelStartRequest(); };
+  frontPlatte_->OnHardware = [this] { FrontPanelHardware(); };
   TDesign& design = frontPlatte_->RootDesign();
   design.OnBeforeChange = [this] { CurrentBoard().BeforeChange(); };
   design.OnModified = [] { BoardModified = true; };
@@ -44,6 +46,12 @@ void TForm1::CreateFrontPanel() {
   properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   menuBar()->insertMenu(Option->menuAction(), Frontplatte1);
   addAction(FPAnzeigen);
+}
+
+void TForm1::FrontPanelHardware() {
+  RootBoard().StopSimulation();
+  ShowHardwareOverview(RootBoard(), frontPlatte_);
+  RootBoard().ResetComponents();
 }
 
 void TForm1::SaveDefaultSettings() {

@@ -9,6 +9,8 @@
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/iointerface.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -40,9 +42,21 @@ bool IsOneOf(std::string_view name, auto const& names) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-int CountOf(const TPlatine& board, std::string_view className, int inputs = -1, int outputs = -1) {
+// Hardware components are one class for many devices: they count as the same
+// part only with the same kind of device.
+bool SameKind(const TBauteil& object, const TBauteil& prototype) {
+  if (std::string_view(object.ClassName()) != prototype.ClassName()) return false;
+  const auto* hardware = dynamic_cast<const TBTHardware*>(&object);
+  if (!hardware) return true;
+  const TIOInterface* device = hardware->Device();
+  const TIOInterface* wanted = static_cast<const TBTHardware&>(prototype).Device();
+  if (!device || !wanted) return device == wanted;
+  return std::string_view(device->ClassName()) == wanted->ClassName();
+}
+
+int CountOf(const TPlatine& board, const TBauteil& prototype, int inputs = -1, int outputs = -1) {
   return int(std::count_if(board.Objects.begin(), board.Objects.end(), [&](const auto& object) {
-    if (object->ClassName() != className) return false;
+    if (!SameKind(*object, prototype)) return false;
     const auto* component = dynamic_cast<const TIOBauteil*>(object.get());
     return (inputs < 0 || (component && component->InputCount == inputs)) &&
            (outputs < 0 || (component && component->OutputCount == outputs));
@@ -56,7 +70,7 @@ void ListCategory(const TPlatine& board, const TPartsCatalog::Category& category
   for (int i = 0; i < palette.Count(); ++i) {
     const TBauteil& prototype = *palette.Prototype(i);
     const std::string_view className = prototype.ClassName();
-    const int count = CountOf(board, className);
+    const int count = CountOf(board, prototype);
     if (count == 0) continue;
     if (options.Groups && !headline) {
       lines << QString() << prefix + QStringLiteral("--- ") + category.Caption + QStringLiteral(" ---");
@@ -69,7 +83,7 @@ void ListCategory(const TPlatine& board, const TPartsCatalog::Category& category
       continue;
     }
     for (int n = 2; n <= MaxPinCount; ++n) {
-      const int counted = byInputs ? CountOf(board, className, n) : CountOf(board, className, -1, n);
+      const int counted = byInputs ? CountOf(board, prototype, n) : CountOf(board, prototype, -1, n);
       if (counted > 0)
         lines << line.arg(counted) + QStringLiteral(", %1").arg(n) +
                      (byInputs ? QStringLiteral(" Eingänge") : QStringLiteral(" Ausgänge"));

@@ -235,6 +235,10 @@ void TFrontplatte::keyPressEvent(QKeyEvent* event) {
     SaveBtnClick(ProjectFileName);
     return;
   }
+  if (runLook_ && event->key() == Qt::Key_F6 && options_.cb_HW && OnHardware) {
+    OnHardware();
+    return;
+  }
   if (runLook_ && event->key() == Qt::Key_F3 && options_.cb_Open) {
     OpenBtnClick();
     return;

@@ -67,6 +67,8 @@ public:
   QString ProjectFileName;
   std::function<void()> OnStop;
   std::function<void()> OnStart;
+  // The run look's hardware configuration (F6).
+  std::function<void()> OnHardware;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -107,13 +107,26 @@ void LoadPortAllowList(const TIniFile& ini) {
   }
 }
 
-void ResetPortAccess() {
+int InstallPortDriver() {
+#ifdef KESTRA_HAS_PORT_IO
+  return 0;
+#else
+  return NoPortInstructions;
+#endif
+}
+
+int RemovePortDriver() {
   TAccessState& s = State();
   for (size_t p = 0; p < s.granted.size(); ++p)
     if (s.granted.test(p)) s.backend->Grant(uint16_t(p), uint16_t(p), false);
   s.granted.reset();
-  s.allowed.clear();
   s.refusalTold = false;
+  return 0;
+}
+
+void ResetPortAccess() {
+  RemovePortDriver();
+  State().allowed.clear();
 }
 
 int SetPortAccess(uint16_t first, uint16_t last, bool allow) {

@@ -52,6 +52,14 @@ void LoadPortAllowList(const TIniFile& ini);
 // Closes every granted port and forgets the allow-list and the told refusal.
 void ResetPortAccess();
 
+// The port driver's service as the main window runs it at start and end. Linux
+// has no driver to install: installing reports whether this processor has I/O
+// ports at all (0, or NoPortInstructions), removing closes every port still open
+// and forgets the told refusal. Callers may ignore the codes.
+constexpr int NoPortInstructions = 9998;
+int InstallPortDriver();
+int RemovePortDriver();
+
 // One port instruction each; a port that wasn't granted is left alone (input gives 0).
 uint8_t PortInByte(uint16_t port);
 void PortOutByte(uint16_t port, uint8_t value);

@@ -12,6 +12,7 @@
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_seg7.h"
 #include "frontpanel/lcddisplay.h"
+#include "hardware/portio.h"
 
 #include <QDir>
 #include <functional>
@@ -64,6 +65,9 @@ const TIOBauteil* Find(const TPlatine& board, const char* className) {
 TEST(Examples, EachOpensAndRuns) {
   EnsureApplication();
   RegisterStreamClasses();
+  // Examples with port devices drive a register file, never the machine's ports.
+  TSimulatedPorts ports;
+  SetPortBackend(&ports);
   // What each known example does in its run; the board has stopped already.
   const std::map<QString, std::function<void(const TPlatine&, const RunResult&)>> checks = {
       {QStringLiteral("rom_ablauf.prj"),
@@ -92,6 +96,35 @@ TEST(Examples, EachOpensAndRuns) {
   }
   for (const auto& [name, check] : checks)
     EXPECT_TRUE(files.contains(name)) << name.toStdString();
+  SetPortBackend(nullptr);
+}
+
+// An inverter fed back on itself clocks an 8-bit counter whose count goes out on
+// the data lines of the parallel port at 0x378.
+TEST(Examples, PortCounterWritesItsCountToTheParallelPort) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  TSimulatedPorts ports;
+  SetPortBackend(&ports);
+  TPlatine board;
+  OpenProjectFile(QDir(ExamplesDir).filePath(QStringLiteral("Portzaehler.prj")), board);
+  board.StartSimulation();
+  int last = -1;
+  for (int step = 1; step <= 600; ++step) {
+    board.SimulationStep();
+    const std::string levels = Levels(board, "TBTCNT8"); // /RCO, then Q0..Q7
+    int count = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      count |= (levels[1 + bit] == '1') << bit;
+    if (step % 100 == 0) {
+      EXPECT_EQ(ports.Registers[0x378], count) << "after " << step << " steps";
+      EXPECT_NE(count, last) << "the counter goes on";
+      last = count;
+    }
+  }
+  board.StopSimulation();
+  ResetPortAccess();
+  SetPortBackend(nullptr);
 }
 
 // A D latch fed back on itself clocks both examples: its Q falls in steps 3, 5, 7, ...

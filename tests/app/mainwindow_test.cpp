@@ -16,6 +16,9 @@
 #include "core/sprachen.h"
 #include "core/text.h"
 #include "failing_saves.h"
+#include "frontpanel/frontplatte.h"
+#include "hardware/hardwaredlg.h"
+#include "hardware/portio.h"
 #include "paint_recorder.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -1022,4 +1025,40 @@ TEST_F(MainWindowTest, StatusMessagesShowInTheStatusLineWhileTheWindowLives) {
   EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Could not play the wave file: ding.wav"));
   window.reset();
   ShowStatusMessage(QStringLiteral("dropped")); // nobody shows it once the window is gone
+}
+
+TEST_F(MainWindowTest, FrontPanelHardwareKeyOpensTheOverviewOnlyWhenOffered) {
+  Start();
+  auto* panel = dynamic_cast<TFrontplatte*>(window->findChild<QWidget*>(QStringLiteral("TFrontplatte")));
+  ASSERT_NE(panel, nullptr);
+  int overviews = 0;
+  const TShowModalFn previous = SetShowModalHandler([&](QDialog& dialog) {
+    overviews += dynamic_cast<THardware_Dlg*>(&dialog) != nullptr;
+    return int(QDialog::Rejected);
+  });
+  TFrontPanelRecord record = panel->Record();
+  for (const bool offered : {false, true}) {
+    record.cb_HW = offered;
+    panel->ApplyRecord(record);
+    panel->SetRunMode(true);
+    QTest::keyClick(panel, Qt::Key_F6);
+    panel->SetRunMode(false);
+    QTest::keyClick(panel, Qt::Key_F6); // the edit look has no hardware key
+    EXPECT_EQ(overviews, offered ? 1 : 0);
+  }
+  SetShowModalHandler(previous);
+}
+
+TEST_F(MainWindowTest, PortsOpenFromAnEarlierRunAreClosedAtStartAndEnd) {
+  TSimulatedPorts ports;
+  SetPortBackend(&ports);
+  ASSERT_EQ(SetPortAccess(0x378, 0x378, true), 0);
+  Start();
+  PortOutByte(0x378, 1);
+  EXPECT_EQ(ports.Writes, 0) << "the start replaces what an earlier run left";
+  ASSERT_EQ(SetPortAccess(0x378, 0x378, true), 0);
+  window->close();
+  PortOutByte(0x378, 1);
+  EXPECT_EQ(ports.Writes, 0) << "closing the window closes the ports";
+  SetPortBackend(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "app/registration.h"
 #include "core/circuit_fixture.h"
 #include "core/sprachen.h"
+#include "hardware/bt_hardware.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
@@ -76,6 +77,28 @@ TEST_F(PartsListTest, GatesAreCountedByTheirInputs) {
   EXPECT_EQ(List(board, false, false),
             (QStringList{"Stückliste", "", "3x AND, 2 Eingänge", "1x AND, 4 Eingänge", inverter,
                          "3x AND, 2 Eingänge", "1x AND, 4 Eingänge", inverter}));
+}
+
+TEST_F(PartsListTest, HardwareIsCountedByItsDevice) {
+  {
+    TPlatine group;
+    group.AddObject(std::make_unique<TBTHardware>(QStringLiteral("TBTLPT")));
+    group.AddObject(std::make_unique<TBTHardware>(QStringLiteral("TBTCOMD")));
+    TFileStream stream(dir.filePath(QStringLiteral("ports.bib")), TFileStream::Mode::Create);
+    TWriter writer(stream);
+    WriteLibraryGroup(writer, group);
+    stream.Commit();
+  }
+  catalog.Load(dir.path() + QLatin1Char('/'));
+  TPlatine board;
+  for (const char* type : {"TBTLPT", "TBTLPT", "TBTCOMD"})
+    board.AddObject(std::make_unique<TBTHardware>(QLatin1String(type)));
+  board.AddObject(std::make_unique<TBTHardware>()); // no device: matches neither prototype
+  const auto caption = [](const char* type) {
+    return TBibo::OneLineCaption(TBTHardware(QLatin1String(type)));
+  };
+  EXPECT_EQ(List(board, false, false),
+            (QStringList{"Stückliste", "", "2x " + caption("TBTLPT"), "1x " + caption("TBTCOMD")}));
 }
 
 TEST_F(PartsListTest, HeadlinesOnlyWhenAsked) {

@@ -167,6 +167,28 @@ TEST_F(SimulatedPorts, TheLocalAllowListSparesTheQuestion) {
   SetPortBackend(&ports);
 }
 
+TEST_F(SimulatedPorts, RemovingThePortDriverClosesEveryOpenPort) {
+#if defined(__x86_64__) || defined(__i386__)
+  EXPECT_EQ(InstallPortDriver(), 0);
+#endif
+  AllowPortRange(0x300, 0x300);
+  ASSERT_EQ(SetPortAccess(0x378, 0x37A, true), 0);
+  PortOutByte(0x37A, 1);
+  EXPECT_EQ(ports.Writes, 1);
+  EXPECT_EQ(RemovePortDriver(), 0);
+  PortOutByte(0x37A, 2);
+  EXPECT_EQ(PortInByte(0x37A), 0) << "closed ports are left alone";
+  EXPECT_EQ(ports.Writes + ports.Reads, 1);
+  // The local allow-list is the user's and stays.
+  FakeRealPorts real;
+  SetPortBackend(&real);
+  const auto saved = SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
+  EXPECT_EQ(SetPortAccess(0x300, 0x300, true), 0);
+  SetMessageDlgHandler(saved);
+  ResetPortAccess();
+  SetPortBackend(&ports);
+}
+
 TEST_F(SimulatedPorts, OldParallelPortRecordsLoseTheStrobePin) {
   auto hw = std::make_unique<TBTHardware>(QStringLiteral("TBTLPT"));
   AddPin(*hw->Device()->Ports[0], QStringLiteral("Pin 1 - STROBE"), QStringLiteral("STR"), 0.0L, 5.0L, false);
