@@ -11,17 +11,10 @@
 
 namespace {
 
-constexpr int FrameMargin = 6;
+constexpr int FrameMargin = TSizer::Margin;
 
 QRect FrameRect(const QWidget* element) {
   return element->geometry().adjusted(-FrameMargin, -FrameMargin, FrameMargin, FrameMargin);
-}
-
-// Snaps a position to the grid the way the frame does: the position, not the offset.
-int Snap(int position, int offset, int grid) {
-  if (grid <= 1) return offset;
-  const int target = position + offset;
-  return (target / grid) * grid - position;
 }
 
 } // namespace
@@ -90,6 +83,7 @@ void TDesign::SelectElement(int index) {
   TFP_Element* element = elements_[index];
   if (IsSelected(element) || !element->isVisible()) return;
   selection_.push_back(element);
+  SyncSizers();
   update();
 }
 
@@ -102,6 +96,7 @@ void TDesign::Deselect(int index) {
     selection_.clear();
   else if (index >= 0 && index < int(selection_.size()))
     selection_.erase(selection_.begin() + index);
+  SyncSizers();
   update();
 }
 
@@ -210,6 +205,7 @@ void TDesign::ToFront() {
     element->raise();
   }
   NumberZOrder();
+  SyncSizers(); // the frames stay above the elements
   update();
 }
 
@@ -224,6 +220,7 @@ void TDesign::ToBack() {
     (*it)->lower();
   }
   NumberZOrder();
+  SyncSizers(); // the frames stay above the elements
   update();
 }
 
@@ -308,6 +305,8 @@ void TDesign::MoveSelection(int dx, int dy) {
   if (dx == 0 && dy == 0) return;
   for (TFP_Element* element : selection_)
     element->move(element->pos() + QPoint(dx, dy));
+  for (TSizer* sizer : sizers_)
+    sizer->Fit();
   if (OnModified) OnModified();
   update();
 }
@@ -356,25 +355,53 @@ bool TDesign::MatchesName(const QString& prefix, const QString& section) const {
                      [&](const TFP_Element* e) { return e->MatchesName(p, section); });
 }
 
+TSizer* TDesign::MakeSizer(TFP_Element* element) {
+  auto* sizer = new TSizer(element, this);
+  sizer->OnPress = [this](TSizer*) {
+    BeforeChange();
+    return false;
+  };
+  sizer->OnShiftPress = [this](TSizer* s) { DeselectElement(s->Element()); };
+  sizer->OnChange = [this](int dx, int dy) { MoveSelection(dx, dy); };
+  sizer->OnResized = [this] {
+    if (OnModified) OnModified();
+    update();
+  };
+  sizer->show();
+  return sizer;
+}
+
+void TDesign::SyncSizers() {
+  std::vector<TSizer*> kept;
+  for (TFP_Element* element : selection_) {
+    const auto it = std::find_if(sizers_.begin(), sizers_.end(),
+                                 [&](const TSizer* s) { return s && s->Element() == element; });
+    if (it != sizers_.end()) {
+      kept.push_back(*it);
+      *it = nullptr;
+    } else {
+      kept.push_back(MakeSizer(element));
+    }
+  }
+  // A frame may be dropped from inside its own mouse handler (Shift-click).
+  for (TSizer* stale : sizers_)
+    if (stale) {
+      stale->hide();
+      stale->deleteLater();
+    }
+  sizers_ = std::move(kept);
+  for (TSizer* sizer : sizers_) {
+    sizer->Grid = Grid;
+    sizer->SetSizeable(sizers_.size() == 1);
+    sizer->Fit();
+    sizer->raise();
+  }
+}
+
 void TDesign::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintBackground(painter);
   if (!editing_) return;
-  // The frames of the selection: handles while one element is selected, a plain outline for a group.
-  for (const TFP_Element* element : selection_) {
-    const QRect f = FrameRect(element);
-    painter.setPen(QPen(Qt::black, 1, moving_ ? Qt::DotLine : Qt::SolidLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(f.adjusted(2, 2, -3, -3));
-    if (moving_) continue;
-    const QColor handle = selection_.size() == 1 ? Qt::black : QColor(0x80, 0x80, 0x80);
-    const int w = f.width(), h = f.height();
-    const QPoint corners[8] = {{0, 0},         {0, h / 2 - 3},     {0, h - 6},
-                               {w / 2 - 3, 0}, {w / 2 - 3, h - 6}, {w - 6, h / 2 - 3},
-                               {w - 6, 0},     {w - 6, h - 6}};
-    for (const QPoint& c : corners)
-      painter.fillRect(QRect(f.topLeft() + c, QSize(6, 6)), handle);
-  }
   if (banding_) {
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
@@ -418,8 +445,8 @@ void TDesign::mouseMoveEvent(QMouseEvent* event) {
   const QRect f = FrameRect(selection_.front());
   int dx = p.x() - press_.x(), dy = p.y() - press_.y();
   if (!exact) {
-    dx = Snap(f.x(), dx, Grid);
-    dy = Snap(f.y(), dy, Grid);
+    dx = TSizer::SnapOffset(f.x(), dx, Grid);
+    dy = TSizer::SnapOffset(f.y(), dy, Grid);
   }
   MoveSelection(dx, dy);
   press_ += QPoint(dx, dy);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontpanel/fp_element.h"
+#include "frontpanel/sizer.h"
 
 #include <QRect>
 #include <vector>
@@ -26,6 +27,8 @@ public:
   void Deselect(int index); // index into the selection, -1 for all
   void DeselectElement(TFP_Element* element);
   const std::vector<TFP_Element*>& Selection() const { return selection_; }
+  // The move-and-size frames, one per selected element in the same order.
+  const std::vector<TSizer*>& Sizers() const { return sizers_; }
   // Topmost element under the point (designer coordinates), or -1.
   int HitTest(QPoint point) const;
 
@@ -76,9 +79,13 @@ protected:
 
 private:
   QString ChildPrefix(const QString& prefix) const;
+  // One frame per selected element, in the order of the selection.
+  void SyncSizers();
+  TSizer* MakeSizer(TFP_Element* element);
 
   std::vector<TFP_Element*> elements_; // owned, bottom first
   std::vector<TFP_Element*> selection_;
+  std::vector<TSizer*> sizers_; // owned through Qt
   int activePage_ = 0;
   bool editing_ = true;
   QPoint press_;
