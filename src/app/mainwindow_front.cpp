@@ -17,6 +17,7 @@ void TForm1::CreateFrontPanel() {
   frontPlatte_ = new TFrontplatte(this);
   frontPlatte_->OnStop = [this] { FrontPanelStopRequest(); };
   frontPlatte_->OnStart = [this] { FrontPanelStartRequest(); };
+  frontPlatte_->OnClose = [this] { close(); };
   TDesign& design = frontPlatte_->RootDesign();
   design.OnBeforeChange = [this] { CurrentBoard().BeforeChange(); };
   design.OnModified = [] { BoardModified = true; };
