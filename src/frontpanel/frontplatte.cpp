@@ -80,7 +80,7 @@ void TFrontplatte::SetRunMode(bool run) {
   design_->SetisEditing(!run);
   toolBar1_->setVisible(run);
   toolBar2_->setVisible(!run);
-  for (const char* name : {"OpenBtn", "SaveBtn", "DlgBtn", "HelpBtn", "HWBtn", "HintBtn"})
+  for (const char* name : RunToolNames)
     findChild<QAction*>(QLatin1String(name))->setVisible(RunTool(name) != nullptr);
   findChild<QAction*>(QStringLiteral("HintBtn"))->setChecked(options_.ShowHint);
   toolPanel_->setVisible(!run || tabs_->count() >= 2 || RunToolVisible());

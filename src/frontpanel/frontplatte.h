@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QPrinter;
 class QTabBar;
 class QToolBar;
 class TDesign;
@@ -70,6 +71,9 @@ public:
   void OpenBtnClick();
   // The run look's F1: the project's help document.
   void HelpBtnClick();
+  // The run look's F4 and F5: the window's picture to the clipboard or the printer.
+  void CopyBtnClick();
+  void PrintBtnClick();
 
   // The open project, which names the settings files.
   QString ProjectFileName;
@@ -78,12 +82,16 @@ public:
   // Closing the window of a compiled program ends the program.
   std::function<void()> OnClose;
   std::function<void()> OnHardware;
+  // Readies the printer for a print of the panel; false when the user cancels.
+  std::function<bool(QPrinter&)> OnPrinterSetup;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  static constexpr const char* RunToolNames[] = {"OpenBtn", "SaveBtn", "PrintBtn", "CopyBtn",
+                                                 "HWBtn",   "DlgBtn",  "HintBtn",  "HelpBtn"};
   void TabChanged();
   void CreateToolBars();
   void CreateStatusbar();

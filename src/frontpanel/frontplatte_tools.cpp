@@ -8,9 +8,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QPainter>
+#include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
 
@@ -47,6 +51,13 @@ void TFrontplatte::CreateToolBars() {
   connect(AddTool(toolBar1_, "SaveBtn", Tr("Einstellungen speichern... (F2)", "Save setting... F2"),
                   QStyle::SP_DialogSaveButton),
           &QAction::triggered, this, [this] { SaveBtnClick(ProjectFileName); });
+  connect(AddTool(toolBar1_, "PrintBtn", Tr("Frontplatte drucken... (F5)", "Print front panel... F5"),
+                  QStyle::SP_FileIcon),
+          &QAction::triggered, this, [this] { PrintBtnClick(); });
+  connect(AddTool(toolBar1_, "CopyBtn",
+                  Tr("Frontplatte in Zwischenablage kopieren (F4)", "Copy front panel to clipboard F4"),
+                  QStyle::SP_FileDialogNewFolder),
+          &QAction::triggered, this, [this] { CopyBtnClick(); });
   connect(AddTool(toolBar1_, "HWBtn", Tr("Hardware konfigurieren... (F6)", "Hardware configuration... F6"),
                   QStyle::SP_DriveHDIcon),
           &QAction::triggered, this, [this] {
@@ -138,9 +149,25 @@ QAction* TFrontplatte::RunTool(const char* name) const {
 }
 
 bool TFrontplatte::RunToolVisible() const {
-  for (const char* name : {"OpenBtn", "SaveBtn", "DlgBtn", "HelpBtn", "HWBtn", "HintBtn"})
+  for (const char* name : RunToolNames)
     if (RunTool(name)) return true;
   return false;
+}
+
+void TFrontplatte::CopyBtnClick() {
+  QGuiApplication::clipboard()->setImage(grab().toImage());
+  design_->update();
+}
+
+void TFrontplatte::PrintBtnClick() {
+  QPrinter printer;
+  if (!OnPrinterSetup || !OnPrinterSetup(printer)) return;
+  const QImage image = grab().toImage();
+  QPainter painter(&printer);
+  // As large as the page allows, the shape kept.
+  const QRect page = painter.viewport();
+  const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRect(page.topLeft(), size), image);
 }
 
 void TFrontplatte::HelpBtnClick() {

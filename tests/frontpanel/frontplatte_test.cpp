@@ -17,10 +17,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -369,6 +371,37 @@ TEST_F(FrontPanelWindow, StatusBarSetsTheGridAndMovesTheSelection) {
   tool("SB_Right")->trigger();
   tool("SB_Down")->trigger();
   EXPECT_EQ(s.pos(), QPoint(56, 56));
+}
+
+TEST_F(FrontPanelWindow, PrintsAndCopiesThePicture) {
+  AddSwitch("S1");
+  window.resize(300, 200);
+  window.show();
+  window.SetRunMode(true);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("panel.pdf");
+  bool ready = false;
+  window.OnPrinterSetup = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return ready;
+  };
+  const auto press = [this](int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&window, &event);
+  };
+  press(Qt::Key_F5);
+  EXPECT_FALSE(QFile::exists(pdf)) << "cancelled set-up prints nothing";
+  ready = true;
+  press(Qt::Key_F5);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(4).startsWith("%PDF"));
+
+  QGuiApplication::clipboard()->clear();
+  press(Qt::Key_F4);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), window.size() * window.devicePixelRatio());
 }
 
 } // namespace
