@@ -188,10 +188,9 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   CoreHooks().StubSelected = [this](TSegment& stub) {
     if (!open_.empty()) CurrentView().RepaintObject(stub);
   };
-  // A stop component ends the run after its step; a compiled program then closes.
-  CoreHooks().StopRequested = [this] {
-    if (RuntimeMode) closeAfterRun_ = true;
-  };
+  // A stop component asks the front panel to close: in the editor's run look that
+  // stops the run, in a compiled program it ends the program.
+  CoreHooks().StopRequested = [this] { frontPlatte_->close(); };
   qApp->installEventFilter(this);
 }
 

@@ -1,6 +1,7 @@
 // The main window and the front panel: the window, its commands, the elements
 // of components as they are placed, read, written and deleted, and the run look.
 #include "app/mainwindow.h"
+#include "app/printing.h"
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/platine.h"
@@ -19,6 +20,10 @@ void TForm1::CreateFrontPanel() {
   frontPlatte_->OnStop = [this] { FrontPanelStopRequest(); };
   frontPlatte_->OnStart = [this] { FrontPanelStartRequest(); };
   frontPlatte_->OnHardware = [this] { FrontPanelHardware(); };
+  frontPlatte_->OnClose = [this] { close(); };
+  frontPlatte_->OnPrinterSetup = [this](QPrinter& printer) {
+    return PreparePrinter(printer, frontPlatte_, true);
+  };
   TDesign& design = frontPlatte_->RootDesign();
   design.OnBeforeChange = [this] { CurrentBoard().BeforeChange(); };
   design.OnModified = [] { BoardModified = true; };

@@ -61,12 +61,13 @@ void TBTStop::SetInputNames() {
     pin.Name = QStringLiteral("|Stp");
 }
 
-// No front-panel window is needed: clearing SimRunning ends the run loop after
-// this step, and nothing is torn down inside the step.
+// The close request goes to the front-panel window first; clearing SimRunning
+// then ends the run loop after this step even when no window took it, and
+// nothing is torn down inside the step.
 void TBTStop::Calculate() {
   if (TakeEdge(prevLevel_, GetInputBool(0)) != TEdge::Falling) return;
-  SimRunning = false;
   if (CoreHooks().StopRequested) CoreHooks().StopRequested();
+  SimRunning = false;
 }
 
 void TBTStop::PaintSymbol(TCanvas& canvas) {

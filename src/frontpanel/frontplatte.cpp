@@ -1,16 +1,20 @@
 // Front-panel window: pages, looks and the window record.
 #include "frontpanel/frontplatte.h"
 
+#include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/design.h"
 #include "frontpanel/dialogs_fpl.h"
 #include "frontpanel/dialogs_titel.h"
 #include "platform/dialogs.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,16 +27,24 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  tabs_ = new QTabBar(this);
+  toolPanel_ = new QWidget(this);
+  toolPanel_->setObjectName(QStringLiteral("ToolPanel"));
+  auto* top = new QHBoxLayout(toolPanel_);
+  top->setContentsMargins(0, 0, 0, 0);
+  tabs_ = new QTabBar(toolPanel_);
   tabs_->setObjectName(QStringLiteral("TabControl1"));
   tabs_->setShape(QTabBar::RoundedNorth);
   tabs_->setDrawBase(false);
   tabs_->addTab(GetPanelCaption());
   tabs_->hide();
-  layout->addWidget(tabs_);
+  top->addWidget(tabs_);
+  top->addStretch(1);
+  layout->addWidget(toolPanel_);
   design_ = new TDesign(this);
   design_->setObjectName(QStringLiteral("RootDesign"));
   layout->addWidget(design_, 1);
+  CreateToolBars();
+  CreateStatusbar();
   FrontPanelColor() = options_.Color;
   connect(tabs_, &QTabBar::currentChanged, this, [this] { TabChanged(); });
   tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -63,15 +75,48 @@ QString TFrontplatte::GetPanelCaption() const {
 }
 
 void TFrontplatte::SetRunMode(bool run) {
+  const int hiddenBefore = HiddenBarsHeight();
   runLook_ = run;
   design_->SetisEditing(!run);
+  toolBar1_->setVisible(run);
+  toolBar2_->setVisible(!run);
+  for (const char* name : RunToolNames)
+    findChild<QAction*>(QLatin1String(name))->setVisible(RunTool(name) != nullptr);
+  findChild<QAction*>(QStringLiteral("HintBtn"))->setChecked(options_.ShowHint);
+  toolPanel_->setVisible(!run || tabs_->count() >= 2 || RunToolVisible());
+  statusbar_->setVisible(!run);
+  ApplyBorder(hiddenBefore - HiddenBarsHeight());
   design_->update();
+}
+
+int TFrontplatte::HiddenBarsHeight() const {
+  int height = 0;
+  if (statusbar_->isHidden()) height += statusbar_->sizeHint().height();
+  if (toolPanel_->isHidden()) height += toolPanel_->sizeHint().height();
+  return height;
+}
+
+void TFrontplatte::ApplyBorder(int heightChange) {
+  const bool toolTitle = options_.cb_ToolTitel;
+  const bool sizeable = !runLook_ || options_.cb_skalierbar;
+  const Qt::WindowType type = toolTitle ? Qt::Tool : Qt::Window;
+  if (windowType() != type) {
+    const bool shown = isVisible();
+    setWindowFlags(type);
+    if (shown) show();
+  }
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // The run look gives the space of its hidden bars to the panel; the edit look takes it back.
+  if (!isMaximized() && !isFullScreen()) resize(width(), height() + heightChange);
+  if (!sizeable) setFixedSize(size());
 }
 
 void TFrontplatte::TabChanged() {
   design_->Deselect(-1);
   design_->SetAktiveFrontplatte(std::max(0, tabs_->currentIndex()));
   tabs_->setVisible(tabs_->count() >= 2);
+  if (tabs_->count() >= 2) toolPanel_->show();
 }
 
 void TFrontplatte::ActivatePage(int page) {
@@ -195,7 +240,7 @@ TFrontPanelRecord TFrontplatte::Record() const {
   record.Left = int16_t(g.x());
   record.Top = int16_t(g.y());
   record.Width = int16_t(g.width());
-  record.Height = int16_t(g.height());
+  record.Height = int16_t(g.height() + HiddenBarsHeight());
   record.TabCaptions.clear();
   for (int i = 0; i < tabs_->count(); ++i)
     record.TabCaptions << tabs_->tabText(i);
@@ -227,26 +272,25 @@ void TFrontplatte::keyPressEvent(QKeyEvent* event) {
         return;
       }
   }
-  if (runLook_ && event->key() == Qt::Key_F7 && options_.cb_Setup) {
-    SetupBtnClick();
-    return;
-  }
-  if (runLook_ && event->key() == Qt::Key_F2 && options_.cb_Save) {
-    SaveBtnClick(ProjectFileName);
-    return;
-  }
-  if (runLook_ && event->key() == Qt::Key_F6 && options_.cb_HW && OnHardware) {
-    OnHardware();
-    return;
-  }
-  if (runLook_ && event->key() == Qt::Key_F3 && options_.cb_Open) {
-    OpenBtnClick();
-    return;
-  }
+  // The run look's keys act as its buttons, each only while its button shows.
+  const std::pair<int, const char*> keys[] = {
+      {Qt::Key_F1, "HelpBtn"},  {Qt::Key_F2, "SaveBtn"}, {Qt::Key_F3, "OpenBtn"}, {Qt::Key_F4, "CopyBtn"},
+      {Qt::Key_F5, "PrintBtn"}, {Qt::Key_F6, "HWBtn"},   {Qt::Key_F7, "DlgBtn"},  {Qt::Key_F8, "HintBtn"}};
+  for (const auto& [key, name] : keys)
+    if (event->key() == key)
+      if (QAction* tool = RunTool(name)) {
+        tool->trigger();
+        return;
+      }
   QWidget::keyPressEvent(event);
 }
 
 void TFrontplatte::closeEvent(QCloseEvent* event) {
+  if (RuntimeMode) {
+    event->ignore();
+    if (OnClose) OnClose();
+    return;
+  }
   // While the run look is on, closing stops the run and keeps the window.
   if (runLook_) {
     event->ignore();

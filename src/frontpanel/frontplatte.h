@@ -7,13 +7,20 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
+class QPrinter;
 class QTabBar;
+class QToolBar;
 class TDesign;
 class TIniFile;
 
 // The settings file kept beside a project: folder, upper-case base name, "_Default.set".
 QString DefaultSettingsFile(const QString& projectFile);
 QString ExtractUpperBaseName(const QString& fileName);
+// Opens a project's help document with the desktop. Only document types are
+// opened, never a program; a file of that name in the program folder is taken
+// first. False when the file is missing or not a document.
+bool OpenHelpDocument(const QString& file);
 
 class TFrontplatte final : public QWidget {
 public:
@@ -62,20 +69,48 @@ public:
   // The run look's F2 and F3: the file dialogs, then the two above.
   void SaveBtnClick(const QString& projectFile);
   void OpenBtnClick();
+  // The run look's F1: the project's help document.
+  void HelpBtnClick();
+  // The run look's F4 and F5: the window's picture to the clipboard or the printer.
+  void CopyBtnClick();
+  void PrintBtnClick();
 
   // The open project, which names the settings files.
   QString ProjectFileName;
   std::function<void()> OnStop;
   std::function<void()> OnStart;
+  // Closing the window of a compiled program ends the program.
+  std::function<void()> OnClose;
   // The run look's hardware configuration (F6).
   std::function<void()> OnHardware;
+  // Readies the printer for a print of the panel; false when the user cancels.
+  std::function<bool(QPrinter&)> OnPrinterSetup;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  static constexpr const char* RunToolNames[] = {"OpenBtn", "SaveBtn", "PrintBtn", "CopyBtn",
+                                                 "HWBtn",   "DlgBtn",  "HintBtn",  "HelpBtn"};
   void TabChanged();
+  void CreateToolBars();
+  void CreateStatusbar();
+  QAction* AddTool(QToolBar* bar, const char* name, const QString& hint, int icon);
+  void SetGrid(int grid);
+  bool RunToolVisible() const;
+  // Heights of the bars that the run look hides; the window record and the settings
+  // files keep edit-look heights.
+  int HiddenBarsHeight() const;
+  // The run look's border; the height changes by the bars shown or hidden.
+  void ApplyBorder(int heightChange);
+  // A run-look button, or null when the look or the options hide it.
+  QAction* RunTool(const char* name) const;
+
+  QWidget* toolPanel_;
+  QToolBar* toolBar1_;
+  QToolBar* toolBar2_;
+  QToolBar* statusbar_;
 
   TDesign* design_;
   QTabBar* tabs_;

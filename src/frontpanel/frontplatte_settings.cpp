@@ -41,7 +41,7 @@ void TFrontplatte::WritePlacement(TIniFile& ini) const {
   ini.WriteInteger(Tessovar, QStringLiteral("Left"), g.x());
   ini.WriteInteger(Tessovar, QStringLiteral("Top"), g.y());
   ini.WriteInteger(Tessovar, QStringLiteral("Width"), g.width());
-  ini.WriteInteger(Tessovar, QStringLiteral("Height"), g.height());
+  ini.WriteInteger(Tessovar, QStringLiteral("Height"), g.height() + HiddenBarsHeight());
 }
 
 void TFrontplatte::ReadPlacement(TIniFile& ini) {

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "frontpanel/frontplatte.h"
 #include "platform/dialogs.h"
 
 #include <QTemporaryDir>
@@ -48,7 +49,16 @@ TEST(StopComponent, EndsTheRunAfterTheStepOfTheFall) {
     board.AddSegment({out.x, out.y - 200}, {in.x, in.y - 200});
     board.AddSegment({in.x, in.y - 200}, in);
     Wire(board, inverter.Outputs[0], stop.Inputs[0]);
+    // The close request goes through the front panel, which stops the run.
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    int panelStops = 0;
+    panel.OnStop = [&, stopRun = panel.OnStop] {
+      ++panelStops;
+      stopRun();
+    };
     form.StartSimulation();
+    EXPECT_EQ(panelStops, 1);
+    EXPECT_TRUE(panel.isVisible()) << "the panel stays open";
     EXPECT_FALSE(SimRunning);
     EXPECT_EQ(board.StepCounter, 2);
     EXPECT_EQ(probe.Steps, 2) << "the step in which the stop fired ran to its end";

@@ -1,20 +1,28 @@
 // The front-panel window: the record of old projects, pages and page activation,
 // and the settings files.
 #include "core/globals.h"
+#include "core/sprachen.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/design.h"
 #include "frontpanel/dialogs_fpl.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/registration.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -235,6 +243,165 @@ TEST_F(FrontPanelWindow, PropertiesDialogAppliesOnOkAndKeepsItselfReachable) {
   EXPECT_TRUE(window.Options().cb_Help);
   EXPECT_EQ(window.Record().HelpFile, "anleitung.pdf");
   window.SetRunMode(false);
+}
+
+TEST_F(FrontPanelWindow, CloseStopsTheRunOrEndsACompiledProgram) {
+  struct Case {
+    bool runtime, runLook;
+    int stops, closes;
+    bool staysOpen;
+  };
+  const Case cases[] = {{false, false, 0, 0, false}, {false, true, 1, 0, true}, {true, true, 0, 1, true}};
+  for (const Case& c : cases) {
+    int stops = 0, closes = 0;
+    window.OnStop = [&] { ++stops; };
+    window.OnClose = [&] { ++closes; };
+    RuntimeMode = c.runtime;
+    window.SetRunMode(c.runLook);
+    window.show();
+    window.close();
+    RuntimeMode = false;
+    EXPECT_EQ(stops, c.stops) << c.runtime << c.runLook;
+    EXPECT_EQ(closes, c.closes) << c.runtime << c.runLook;
+    EXPECT_EQ(window.isVisible(), c.staysOpen) << c.runtime << c.runLook;
+  }
+}
+
+TEST_F(FrontPanelWindow, HelpOpensOnlyDocumentsAndPrefersTheProgramFolder) {
+  QTemporaryDir dir, programDir;
+  for (const char* name : {"guide.pdf", "readme.TXT", "tool.sh", "tool.exe", "page.html"}) {
+    QFile file(dir.filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile local(programDir.filePath("page.html"));
+  ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+  QList<QUrl> opened;
+  const TOpenUrlFn previous = SetOpenUrlHandler([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  const QString oldProgramDir = ProgramDir;
+  ProgramDir = programDir.path() + QLatin1Char('/');
+  const std::pair<QString, QString> cases[] = {{dir.filePath("guide.pdf"), dir.filePath("guide.pdf")},
+                                               {dir.filePath("readme.TXT"), dir.filePath("readme.TXT")},
+                                               {dir.filePath("tool.sh"), {}},
+                                               {dir.filePath("tool.exe"), {}},
+                                               {dir.filePath("missing.pdf"), {}},
+                                               {{}, {}},
+                                               {dir.filePath("page.html"), programDir.filePath("page.html")}};
+  for (const auto& [file, expected] : cases) {
+    opened.clear();
+    EXPECT_EQ(OpenHelpDocument(file), !expected.isEmpty()) << file.toStdString();
+    EXPECT_EQ(opened, expected.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl::fromLocalFile(expected)})
+        << file.toStdString();
+  }
+  // The button says so when the project names no document.
+  TFrontPanelRecord record = window.Record();
+  record.cb_Help = true;
+  record.HelpFile = dir.filePath("tool.sh");
+  window.ApplyRecord(record);
+  window.SetRunMode(true);
+  opened.clear();
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&window, &f1);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(messages.size(), 1);
+  ProgramDir = oldProgramDir;
+  SetOpenUrlHandler(previous);
+}
+
+TEST_F(FrontPanelWindow, ToolBarsFollowTheLookAndTheOptions) {
+  const auto tool = [this](const char* name) { return window.findChild<QAction*>(QLatin1String(name)); };
+  const auto bar = [this](const char* name) { return window.findChild<QWidget*>(QLatin1String(name)); };
+  EXPECT_FALSE(bar("Statusbar")->isHidden());
+  EXPECT_FALSE(bar("ToolBar2")->isHidden());
+  EXPECT_TRUE(bar("ToolBar1")->isHidden());
+
+  TFrontPanelRecord record = window.Record();
+  record.cb_Help = false;
+  record.cb_HintBtn = true;
+  record.ShowHint = true;
+  window.ApplyRecord(record);
+  const int editHeight = window.height();
+  window.SetRunMode(true);
+  EXPECT_TRUE(bar("Statusbar")->isHidden());
+  EXPECT_TRUE(bar("ToolBar2")->isHidden());
+  EXPECT_FALSE(bar("ToolBar1")->isHidden());
+  EXPECT_FALSE(tool("HelpBtn")->isVisible());
+  EXPECT_TRUE(tool("SaveBtn")->isVisible());
+  EXPECT_LT(window.height(), editHeight) << "the panel takes the space of the status bar";
+  EXPECT_EQ(window.Record().Height, editHeight) << "the record keeps the edit-look height";
+
+  // F8 clicks the hints button.
+  QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(&window, &f8);
+  EXPECT_FALSE(window.Options().ShowHint);
+  EXPECT_FALSE(tool("HintBtn")->isChecked());
+
+  // Writing the placement twice in a compiled program neither grows the window nor the height.
+  QTemporaryDir dir;
+  RuntimeMode = true;
+  for (int i = 0; i < 2; ++i) {
+    TIniFile ini(dir.filePath("place.ini"));
+    window.WritePlacement(ini);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Tessovar"), QStringLiteral("Height"), 0), editHeight);
+  }
+  RuntimeMode = false;
+  EXPECT_LT(window.height(), editHeight);
+  window.SetRunMode(false);
+  EXPECT_EQ(window.height(), editHeight);
+}
+
+TEST_F(FrontPanelWindow, StatusBarSetsTheGridAndMovesTheSelection) {
+  const auto tool = [this](const char* name) { return window.findChild<QAction*>(QLatin1String(name)); };
+  TDesign& design = window.RootDesign();
+  window.resize(600, 500);
+  window.show();
+  tool("SB_R16")->trigger();
+  EXPECT_EQ(design.Grid, 16);
+  tool("SB_Raster")->trigger();
+  EXPECT_EQ(design.Grid, 1);
+  EXPECT_FALSE(tool("SB_R8")->isEnabled());
+  tool("SB_Raster")->trigger();
+  EXPECT_EQ(design.Grid, 16);
+
+  TSchalter& s = AddSwitch("S1");
+  s.move(40, 40);
+  design.SelectElement(design.IndexOfElement(&s));
+  tool("SB_Right")->trigger();
+  tool("SB_Down")->trigger();
+  EXPECT_EQ(s.pos(), QPoint(56, 56));
+}
+
+TEST_F(FrontPanelWindow, PrintsAndCopiesThePicture) {
+  AddSwitch("S1");
+  window.resize(300, 200);
+  window.show();
+  window.SetRunMode(true);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("panel.pdf");
+  bool ready = false;
+  window.OnPrinterSetup = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return ready;
+  };
+  const auto press = [this](int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&window, &event);
+  };
+  press(Qt::Key_F5);
+  EXPECT_FALSE(QFile::exists(pdf)) << "cancelled set-up prints nothing";
+  ready = true;
+  press(Qt::Key_F5);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(4).startsWith("%PDF"));
+
+  QGuiApplication::clipboard()->clear();
+  press(Qt::Key_F4);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), window.size() * window.devicePixelRatio());
 }
 
 } // namespace
