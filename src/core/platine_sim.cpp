@@ -233,7 +233,7 @@ void TPlatine::SimulationStep() {
     ++StepCounter;
     refreshDue_ = RefreshDue();
   }
-  // Components lie all over the heap: their objects are fetched a few ahead.
+  // Components lie all over the heap: their objects and pin tables are fetched a few ahead.
   const size_t count = CalcList.size();
   TIOBauteil* const* list = CalcList.data();
   for (size_t k = 0; k < count; ++k) {
