@@ -59,15 +59,6 @@ void TIOBauteil::WriteSharedValue(TPinRec& pin, Extended v) {
     *q->Cell = net;
 }
 
-void TIOBauteil::SetOutputValue(int i, Extended v) {
-  TPinRec& pin = Outputs[i];
-  if (OutputInverted[i]) v = -v;
-  if (pin.NetOutputs.size() < 2)
-    *pin.Cell = v;
-  else
-    WriteSharedValue(pin, v);
-}
-
 void TIOBauteil::ClearNetLinks() {
   std::fill(InputCells.begin(), InputCells.end(), nullptr);
   for (TPinRec& pin : Outputs) {

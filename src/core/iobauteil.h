@@ -66,7 +66,14 @@ public:
     else
       WriteSharedLevel(pin, high);
   }
-  void SetOutputValue(int i, Extended v);
+  void SetOutputValue(int i, Extended v) {
+    TPinRec& pin = Outputs[i];
+    if (OutputInverted[i]) v = -v;
+    if (pin.NetOutputs.size() < 2)
+      *pin.Cell = v;
+    else
+      WriteSharedValue(pin, v);
+  }
 
   // v >= LogicThreshold, with the two exact logic levels told apart by their bits.
   static bool IsHigh(const Extended& v) {

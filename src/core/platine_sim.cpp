@@ -233,11 +233,16 @@ void TPlatine::SimulationStep() {
     ++StepCounter;
     refreshDue_ = RefreshDue();
   }
-  // Components lie all over the heap: their objects are fetched a few ahead.
+  // Components lie all over the heap: their objects and pin tables are fetched a few ahead.
   const size_t count = CalcList.size();
   TIOBauteil* const* list = CalcList.data();
   for (size_t k = 0; k < count; ++k) {
-    if (k + 4 < count) __builtin_prefetch(list[k + 4]);
+    if (k + 8 < count) __builtin_prefetch(list[k + 8]);
+    if (k + 4 < count) {
+      const TIOBauteil* next = list[k + 4];
+      __builtin_prefetch(next->InputCells.data());
+      __builtin_prefetch(next->Outputs.data());
+    }
     list[k]->Calculate();
   }
   for (TMakro* m : MacroList)
