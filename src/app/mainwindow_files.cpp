@@ -4,12 +4,12 @@
 #include "app/boardview.h"
 #include "app/library.h"
 #include "app/mainwindow.h"
-#include "frontpanel/design.h"
-#include "frontpanel/frontplatte.h"
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
 #include "platform/dialogs.h"
 
 #include <QDir>

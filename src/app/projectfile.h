@@ -45,8 +45,8 @@ struct TProjectInfo {
 };
 
 struct TReadOptions {
-  bool Compiled = false; // "comp.mod": 59 integers before the header
-  bool Library = false;  // a ".bib" opened as a project: library layout, nothing after the circuit
+  bool Compiled = false;     // "comp.mod": 59 integers before the header
+  bool Library = false;      // a ".bib" opened as a project: library layout, nothing after the circuit
   TDesign* Design = nullptr; // takes the decorations; without one a project with decorations is refused
 };
 
@@ -56,12 +56,12 @@ bool IsMacroFileName(const QString& path);
 // Writes a project or macro: header, the circuit of `board`, the decorations of
 // `design` (none without one) and the window record. A board with its library
 // flag set writes the library layout.
-void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled = false,
-                  TDesign* design = nullptr);
+void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& frontPanel,
+                  bool compiled = false, TDesign* design = nullptr);
 // The same into a file: a temporary file in the same folder renamed over the old
 // one, so a failed save leaves the old file as it was. Throws EStreamError.
-void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled = false,
-                     TDesign* design = nullptr);
+void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel,
+                     bool compiled = false, TDesign* design = nullptr);
 
 // Reads a project or macro stream into `board`, which must be empty and set up by
 // the caller (events bound). On any error the board is empty again, the design holds
