@@ -3,11 +3,8 @@
 
 #include "core/platine.h"
 #include "frontpanel/bt_front.h"
-#include "frontpanel/bt_poti.h"
 #include "frontpanel/design.h"
-#include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_schalter.h"
-#include "frontpanel/fp_slider.h"
 #include "platform/stream.h"
 
 void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& component, int fileVersion,
@@ -23,8 +20,6 @@ void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& com
     if (auto* sw = dynamic_cast<TBTSwitchBase*>(&component); sw && sw->IsPushButton())
       static_cast<TSchalter*>(element)->SetTaster(true);
     if (auto* front = dynamic_cast<TBTFront*>(&component)) front->ElementBound();
-    if (dynamic_cast<TBTDPoti*>(&component)) static_cast<TPoti*>(element)->SetDigital(true);
-    if (dynamic_cast<TBTDSlider*>(&component)) static_cast<TSlider*>(element)->SetBisteDigital(true);
   }
   const int64_t at = reader.Stream().Position();
   if (!reader.ReadBoolean()) return;

@@ -114,6 +114,7 @@ void TBTPoti::Paint(TCanvas& canvas) {
 }
 
 TBTDPoti::TBTDPoti() : TBTDigitalAdjustor(DPotiInfo, "TPoti") { Describe(); }
+void TBTDPoti::ElementBound() { static_cast<TPoti*>(FrontElement())->SetDigital(true); }
 double TBTDPoti::Value() const { return ElementOf<TPoti>(*this)->GetWert(); }
 void TBTDPoti::Paint(TCanvas& canvas) {
   TBTTyped::Paint(canvas);
@@ -129,6 +130,7 @@ void TBTSlider::Paint(TCanvas& canvas) {
 }
 
 TBTDSlider::TBTDSlider() : TBTDigitalAdjustor(DSliderInfo, "TSlider") { Describe(); }
+void TBTDSlider::ElementBound() { static_cast<TSlider*>(FrontElement())->SetBisteDigital(true); }
 double TBTDSlider::Value() const { return ElementOf<TSlider>(*this)->Wert(); }
 void TBTDSlider::Paint(TCanvas& canvas) {
   TBTTyped::Paint(canvas);

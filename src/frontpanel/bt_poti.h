@@ -46,6 +46,8 @@ class TBTDPoti final : public TBTDigitalAdjustor {
 public:
   TBTDPoti();
   void Paint(TCanvas& canvas) override;
+  // Its element works in whole steps of the 8-bit value.
+  void ElementBound() override;
 
 protected:
   double Value() const override;
@@ -64,6 +66,8 @@ class TBTDSlider final : public TBTDigitalAdjustor {
 public:
   TBTDSlider();
   void Paint(TCanvas& canvas) override;
+  // Its element works in whole steps of the 8-bit value.
+  void ElementBound() override;
 
 protected:
   double Value() const override;
