@@ -4,7 +4,6 @@
 #include "core/platine.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
-#include "frontpanel/fp_schalter.h"
 #include "platform/stream.h"
 
 void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& component, int fileVersion,
@@ -17,8 +16,6 @@ void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& com
                              .arg(QLatin1String(component.ClassName()), component.ElementClass));
     component.Element = element;
     element->SetCaption(component.DesignatorPrefix + QString::number(component.ComponentNumber));
-    if (auto* sw = dynamic_cast<TBTSwitchBase*>(&component); sw && sw->IsPushButton())
-      static_cast<TSchalter*>(element)->SetTaster(true);
     if (auto* front = dynamic_cast<TBTFront*>(&component)) front->ElementBound();
   }
   const int64_t at = reader.Stream().Position();

@@ -103,6 +103,10 @@ void TBTSwitchBase::SetOutputNames() {
 }
 
 // A contact between two circles: closed when on, the lever raised when off.
+void TBTSwitchBase::ElementBound() {
+  if (pushButton_) static_cast<TSchalter*>(FrontElement())->SetTaster(true);
+}
+
 void TBTSwitchBase::Paint(TCanvas& canvas) {
   TBTTyped::Paint(canvas);
   const int y = Outputs.empty() ? (Body.Top + Body.Bottom) / 2 : Outputs[0].Y;

@@ -35,6 +35,7 @@ public:
   void SetOutputNames() override;
   // Push buttons: the element is on only while held.
   bool IsPushButton() const { return pushButton_; }
+  void ElementBound() override;
 
 protected:
   TBTSwitchBase(const TTypeInfo& info, bool pushButton);
