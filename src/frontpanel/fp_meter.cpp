@@ -561,15 +561,9 @@ TMeterDlg::TMeterDlg(TMeter& meter, QWidget* parent)
 
   page = new QWidget;
   form = new QFormLayout(page);
-  auto spin = [](int value) {
-    auto* box = new QSpinBox;
-    box->setRange(1, 100);
-    box->setValue(value);
-    return box;
-  };
-  STeile = spin(meter.MSkalenteile());
-  GrossStrich = spin(meter.MGrossSchritt());
-  GrossStart = spin(meter.MGrossStart());
+  STeile = ScaleSpin(meter.MSkalenteile());
+  GrossStrich = ScaleSpin(meter.MGrossSchritt());
+  GrossStart = ScaleSpin(meter.MGrossStart());
   SkaleCombo = new QComboBox;
   SkaleCombo->addItems({Tr("Skale mit linearer Teilung", "Linear reading"),
                         Tr("Logarithmische Teilung (aufwärts)", "Logarithmic scale (up)"),

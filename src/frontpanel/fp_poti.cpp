@@ -437,15 +437,9 @@ TPotiDlg::TPotiDlg(TPoti& poti, QWidget* parent)
 
   page = new QWidget;
   form = new QFormLayout(page);
-  auto spin = [](int value) {
-    auto* box = new QSpinBox;
-    box->setRange(1, 100);
-    box->setValue(value);
-    return box;
-  };
-  STeile = spin(poti.Skalenteile());
-  GrossStrich = spin(poti.GrossStrich());
-  GrossStart = spin(poti.GrossStart());
+  STeile = ScaleSpin(poti.Skalenteile());
+  GrossStrich = ScaleSpin(poti.GrossStrich());
+  GrossStart = ScaleSpin(poti.GrossStart());
   SkaleCombo = new QComboBox;
   SkaleCombo->addItems({Tr("Keine Skale", "No scale"), Tr("Skale mit linearer Teilung", "Linear scale"),
                         Tr("Logarithmische Teilung (aufwärts)", "Logarithmic scale (up)"),

@@ -3,6 +3,8 @@
 
 #include "platform/ini.h"
 
+#include <QSpinBox>
+
 bool NextTickIsLong(int i, int& counter, int grossStart, int step) {
   ++counter;
   const bool large = grossStart > 0 && (i + 1 == grossStart || (counter == step && i + 1 > grossStart));
@@ -20,4 +22,11 @@ bool ValueKeyExists(TIniFile& ini, const QString& section) {
 
 double ReadValueKey(TIniFile& ini, const QString& section, double def) {
   return ini.ReadFloat(section, QStringLiteral("Value"), def);
+}
+
+QSpinBox* ScaleSpin(int value) {
+  auto* box = new QSpinBox;
+  box->setRange(1, 100);
+  box->setValue(value);
+  return box;
 }
