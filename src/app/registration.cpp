@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "frontpanel/registration.h"
 #include "hardware/bt_hardware.h"
+#include "instruments/registration.h"
 #include "platform/stream.h"
 
 const QStringList& StreamClassNames() {
@@ -43,6 +44,7 @@ const QStringList& StreamClassNames() {
 void RegisterStreamClasses() {
   RegisterComponentClasses();
   RegisterFrontPanelClasses();
+  RegisterInstrumentClasses();
   RegisterHardwareClasses();
   // Stored hardware type names become hardware components in circuits and palettes.
   CoreHooks().CreateHardware = [](const QString& typeName) -> TIOBauteil* {
