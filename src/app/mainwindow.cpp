@@ -408,5 +408,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     ShowError(QStringLiteral("Tessovar"), e.Message());
   }
   RemovePortDriver();
+  // A compiled program's only window is its front panel: with it gone the program ends.
+  if (RuntimeMode) frontPlatte_->hide();
   event->accept();
 }

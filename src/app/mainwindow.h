@@ -287,4 +287,21 @@ private:
   QAction *Drucken1 = nullptr, *Stueckliste = nullptr;
   TSList* SList = nullptr;
   TPrintDlg* PrintDlg = nullptr;
+
+  // ---- Compiler (mainwindow_compile.cpp) ----
+public:
+  // Proposes the target folder and program name and shows the compiler dialog.
+  void CompilierenClick();
+  class TCompiler& CompilerDialog() const {
+    return *Compiler;
+  }
+  // Checks or makes the target folder, then compiles into it.
+  void CompileBtnClick();
+
+private:
+  // True when the folder exists and may be overwritten, or was made.
+  bool CheckTargetDir(const QString& folder);
+  void Compile(const QString& programPath);
+  QAction* Compilieren = nullptr;
+  TCompiler* Compiler = nullptr;
 };

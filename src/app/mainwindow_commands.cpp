@@ -98,6 +98,8 @@ void TForm1::CreateActions() {
     History[i]->setObjectName(QStringLiteral("History%1").arg(i + 1));
     connect(History[i], &QAction::triggered, this, [this, i] { HistoryClick(i + 1); });
   }
+  Compilieren = NewAction("Compilieren", Tr("&Compilieren...", "&Compile..."));
+  connect(Compilieren, &QAction::triggered, this, [this] { CompilierenClick(); });
   Beenden1 = NewAction("Beenden1", Tr("&Beenden", "&Quit"));
   connect(Beenden1, &QAction::triggered, this, &QWidget::close);
 
@@ -240,6 +242,10 @@ void TForm1::CreateMenus() {
   Datei1->addActions({DateiNeuBtn, ffnen2, Speichern1, Speichernals1});
   Datei1->addSeparator();
   Datei1->addActions({Beispiele1, Makroimportieren1, MakroSpeichern1, Drucken1});
+  // A compiled program can't compile itself.
+  Datei1->addSeparator()->setVisible(!RuntimeMode);
+  Datei1->addAction(Compilieren);
+  Compilieren->setVisible(!RuntimeMode);
   Datei1->addSeparator();
   for (QAction* h : History)
     Datei1->addAction(h);

@@ -216,6 +216,11 @@ void TBTDLL::EditProperties() {
   if (EditUserLibrary(path, inspect, configure)) LoadDLL(path);
 }
 
+QStringList TBTDLL::ReferencedFiles() const {
+  if (DLLPath.isEmpty()) return {};
+  return {LibraryFile()};
+}
+
 QString TBTDLL::GetInfoText() const {
   QString text = TGrundBT::GetInfoText();
   const QString name = FileNamePart(DLLPath);

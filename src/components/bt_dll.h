@@ -25,6 +25,7 @@ public:
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
   void EditProperties() override;
+  QStringList ReferencedFiles() const override;
   QString GetInfoText() const override;
 
   // Takes the library at `path` for this component: its pin counts and names.

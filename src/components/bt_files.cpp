@@ -118,6 +118,11 @@ QString TBTFileRead::GetInfoText() const {
   return TBTByteFile::GetInfoText() + (name.isEmpty() ? QString() : QLatin1Char('\r') + name);
 }
 
+QStringList TBTFileRead::ReferencedFiles() const {
+  if (FileName.isEmpty()) return {};
+  return {ResolveUserFile(FileName, {ProjectDir, ProgramDir})};
+}
+
 TBTFileWrite::TBTFileWrite() : TBTByteFile(FileWriteInfo, FileWriteSymbol) {}
 
 QString TBTFileWrite::WriteFolder() { return ProjectDir.isEmpty() ? SettingsDir(ProgramDir) : ProjectDir; }

@@ -35,6 +35,7 @@ public:
   void Reset() override;
   void EditProperties() override;
   QString GetInfoText() const override;
+  QStringList ReferencedFiles() const override;
 
 private:
   void WriteByte(uint8_t b);

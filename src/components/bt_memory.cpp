@@ -82,6 +82,12 @@ QString TBTMemory::GetInfoText() const {
   return text;
 }
 
+QStringList TBTMemory::ReferencedFiles() const {
+  if (!AutoLoad || FileName.isEmpty()) return {};
+  const QString found = ResolveMemoryFile(FileName);
+  return {found.isEmpty() ? ToLinuxPath(FileName) : found};
+}
+
 void TBTMemory::CheckRecord(int64_t recordAt) const {
   CheckPinCounts(*this, MinAddressLines + extraInputs_, MaxAddressLines + extraInputs_, 8, recordAt);
 }

@@ -17,6 +17,7 @@ public:
   void SetOutputNames() override;
   void EditProperties() override;
   QString GetInfoText() const override;
+  QStringList ReferencedFiles() const override;
 
   // k address lines, 8..16.
   virtual int AddressLines() const = 0;

@@ -77,4 +77,9 @@ QString TBTSound::GetInfoText() const {
   return TBTLabelled::GetInfoText() + QLatin1Char('\r') + FileNamePart(FileName);
 }
 
+QStringList TBTSound::ReferencedFiles() const {
+  if (FileName.isEmpty()) return {};
+  return {ResolveUserFile(FileName, {ProjectDir, QDir::currentPath()})};
+}
+
 void RegisterSoundClasses() { RegisterClass<TBTSound>(); }

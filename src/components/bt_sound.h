@@ -13,6 +13,7 @@ public:
   void LoadFromStream(TReader& reader, int fileVersion) override;
   void EditProperties() override;
   QString GetInfoText() const override;
+  QStringList ReferencedFiles() const override;
 
   QString FileName; // at most 255 characters, as the record holds it
 

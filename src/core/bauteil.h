@@ -6,6 +6,7 @@
 #include "platform/pascal.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class TWriter;
@@ -46,6 +47,8 @@ public:
   virtual void Tick();
   virtual void EditProperties();
   virtual QString GetInfoText() const;
+  // The files the component reads, as full paths, which a compiled program keeps beside it.
+  virtual QStringList ReferencedFiles() const { return {}; }
 
   bool Selected = false;
   // The record layout version this class writes; never overwritten by reading.

@@ -30,6 +30,10 @@ void TBTProjektor::Reset() {
   if (Element) static_cast<TProjektor*>(FrontElement())->SetPictureIndex(0);
 }
 
+QStringList TBTProjektor::ReferencedFiles() const {
+  return Element ? static_cast<TProjektor*>(FrontElement())->Bilder : QStringList();
+}
+
 // A stack of three slides.
 void TBTProjektor::Paint(TCanvas& canvas) {
   TBTTyped::Paint(canvas);

@@ -10,6 +10,7 @@ public:
   void SetInputNames() override;
   void Calculate() override;
   void Reset() override;
+  QStringList ReferencedFiles() const override;
 
 private:
   Extended last_ = -1.0L;

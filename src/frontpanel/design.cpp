@@ -349,6 +349,13 @@ bool TDesign::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
   return all;
 }
 
+QStringList TDesign::ReferencedFiles() const {
+  QStringList files;
+  for (const TFP_Element* element : elements_)
+    files += element->ReferencedFiles();
+  return files;
+}
+
 bool TDesign::MatchesName(const QString& prefix, const QString& section) const {
   const QString p = ChildPrefix(prefix);
   return std::any_of(elements_.begin(), elements_.end(),

@@ -39,6 +39,8 @@ public:
   virtual bool LoadState(TIniFile&, const QString& /*prefix*/, bool /*onlyTest*/) { return true; }
   virtual bool MatchesName(const QString& prefix, const QString& section) const;
   virtual double GetAspectRatio() const { return 0.0; }
+  // The files the element shows, as full paths, which a compiled program keeps beside it.
+  virtual QStringList ReferencedFiles() const { return {}; }
 
   void SetCaption(const QString& caption) override { caption_ = caption; }
   const QString& Caption() const { return caption_; }
