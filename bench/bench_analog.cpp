@@ -3,6 +3,7 @@
 // beside a plain reference loop of the same model (virtual Calculate, long
 // double cells), with the ratio project/reference. The outputs of both are
 // compared after the runs.
+#include "bench_support.h"
 #include "components/bt_analog.h"
 #include "components/registration.h"
 #include "core/platine.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -212,21 +212,22 @@ void BM_Reference1300AnalogBlocks(benchmark::State& state) {
 
 // Both models from the same start, in turn for the same number of steps, so
 // they are compared in one run; their outputs must agree value for value.
+// Timed in the thread's processor time.
 void BM_RatioProjectToReference(benchmark::State& state) {
   TCircuits c;
   constexpr int Steps = 2000;
   double project = 0, reference = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     for (int s = 0; s < Steps; ++s)
       c.board.SimulationStep();
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = ThreadSeconds();
     for (int s = 0; s < Steps; ++s)
       for (auto& ref : c.refs)
         ref->Calculate();
-    const auto t2 = std::chrono::steady_clock::now();
-    project += std::chrono::duration<double>(t1 - t0).count();
-    reference += std::chrono::duration<double>(t2 - t1).count();
+    const double t2 = ThreadSeconds();
+    project += t1 - t0;
+    reference += t2 - t1;
   }
   if (!c.Same()) state.SkipWithError("the project and the reference differ");
   const double steps = double(Steps) * double(state.iterations());

@@ -1,7 +1,9 @@
 // One step of a formula component fed by a signal that changes in every step,
 // so every step substitutes and evaluates, beside a plain reference loop that
-// computes the same formula on doubles.
+// computes the same formula on doubles, and beside the text rewriting that
+// formulas outside the token grammar take.
 #include "components/bt_formel.h"
+#include "components/formula.h"
 #include "components/registration.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +32,21 @@ void RunFormula(benchmark::State& state, const char* formula) {
 void BM_FormulaLinear(benchmark::State& state) { RunFormula(state, "E0*2+1"); }
 void BM_FormulaMixed(benchmark::State& state) { RunFormula(state, "SIN(E0)*2+E0^2/3-1"); }
 
+// The mixed formula substituted and rewritten as text.
+void BM_FormulaMixedAsText(benchmark::State& state) {
+  const std::vector<TFormulaPiece> pieces = CutFormula("SIN(E0)*2+E0^2/3-1");
+  std::string substituted;
+  int64_t step = 0;
+  for (auto _ : state) {
+    const double x = double(Signal(step++));
+    SubstituteFormula(pieces, {&x, 1}, substituted);
+    double value = 0.0;
+    benchmark::DoNotOptimize(EvaluateFormula(substituted, value));
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // The same two formulas computed directly.
 void BM_ReferenceLinear(benchmark::State& state) {
   int64_t step = 0;
@@ -51,6 +68,7 @@ void BM_ReferenceMixed(benchmark::State& state) {
 
 BENCHMARK(BM_FormulaLinear);
 BENCHMARK(BM_FormulaMixed);
+BENCHMARK(BM_FormulaMixedAsText);
 BENCHMARK(BM_ReferenceLinear);
 BENCHMARK(BM_ReferenceMixed);
 

@@ -9,6 +9,9 @@
 #include "core/registry.h"
 #include "platform/stream.h"
 
+#include <algorithm>
+#include <span>
+
 namespace {
 
 constexpr int MaxFormulaInputs = 16;
@@ -21,8 +24,6 @@ constexpr TTypeInfo FormelInfo{.ClassName = "TBTFormel",
                                .Outputs = 1,
                                .HelpContext = 18500,
                                .HasDialog = true};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -37,46 +38,32 @@ void TBTFormel::SetFormula(const QString& text) {
   CutAtVariables();
 }
 
-// A variable is "E" with digits, unless the "E" follows a digit or "." and so
-// is the exponent of a number ("2E1" is 20).
 void TBTFormel::CutAtVariables() {
-  pieces_.clear();
-  const std::string f = formelText_.toUpper().replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
-  std::string literal;
-  for (size_t i = 0; i < f.size();) {
-    const bool exponent = i > 0 && (IsDigit(f[i - 1]) || f[i - 1] == '.');
-    if (f[i] != 'E' || exponent || i + 1 >= f.size() || !IsDigit(f[i + 1])) {
-      literal += f[i++];
-      continue;
-    }
-    size_t end = i + 1;
-    int index = 0;
-    for (; end < f.size() && IsDigit(f[end]); ++end)
-      index = std::min(index * 10 + (f[end] - '0'), MaxFormulaInputs);
-    if (!literal.empty()) pieces_.push_back({std::move(literal), -1});
-    literal.clear();
-    pieces_.push_back({f.substr(i, end - i), index});
-    i = end;
-  }
-  if (!literal.empty()) pieces_.push_back({std::move(literal), -1});
+  pieces_ = CutFormula(formelText_.toUpper().replace(QLatin1Char(','), QLatin1Char('.')).toStdString());
+  tokenInputs_ = -1;
 }
 
-// A negative value goes in parentheses, so that it keeps its sign under a
-// power and a leading minus ("E0^2" and "-E0" with E0 < 0).
+// The token path gives what the text path gives, without writing texts;
+// formulas outside its grammar are substituted and rewritten as text.
 void TBTFormel::Calculate() {
-  substituted_.clear();
-  for (const TPiece& piece : pieces_) {
-    if (piece.Input < 0 || piece.Input >= InputCount) {
-      substituted_ += piece.Text;
-      continue;
-    }
-    const double value = double(GetInputValue(piece.Input));
-    if (value < 0.0) substituted_ += '(';
-    AppendFormulaValueText(substituted_, value);
-    if (value < 0.0) substituted_ += ')';
+  double values[MaxFormulaInputs];
+  for (int i = 0; i < InputCount && i < MaxFormulaInputs; ++i)
+    values[i] = double(GetInputValue(i));
+  const std::span<const double> inputs(values, size_t(std::clamp(InputCount, 0, MaxFormulaInputs)));
+  if (tokenInputs_ != InputCount) {
+    tokens_.Compile(pieces_, int(inputs.size()));
+    tokenInputs_ = InputCount;
+    lastSubstituted_.clear();
   }
-  if (substituted_.empty() || substituted_ == lastSubstituted_) return;
   double value = 0.0;
+  if (tokens_.Ready()) {
+    if (!tokens_.TakeValues(inputs)) return;
+    if (!tokens_.Evaluate(value)) value = 0.0;
+    SetOutputValue(0, value);
+    return;
+  }
+  SubstituteFormula(pieces_, inputs, substituted_);
+  if (substituted_.empty() || substituted_ == lastSubstituted_) return;
   if (!EvaluateFormula(substituted_, value)) value = 0.0;
   lastSubstituted_ = substituted_;
   SetOutputValue(0, value);
@@ -84,6 +71,7 @@ void TBTFormel::Calculate() {
 
 void TBTFormel::Reset() {
   lastSubstituted_.clear();
+  tokens_.ForgetValues();
   SetOutputValue(0, 0.0L);
 }
 

@@ -2,6 +2,7 @@
 // inputs E0.. by a formula the user types.
 #pragma once
 
+#include "components/formula.h"
 #include "core/grundbt.h"
 
 #include <string>
@@ -27,14 +28,13 @@ public:
 
 private:
   void CutAtVariables();
-  // The formula cut at its variables, so a step substitutes without parsing.
-  struct TPiece {
-    std::string Text; // literal text, or the variable's name
-    int Input = -1;   // the variable's input, -1 for literal text
-  };
   QString formelText_;
-  std::vector<TPiece> pieces_;
+  // The formula cut at its variables, so a step substitutes without parsing.
+  std::vector<TFormulaPiece> pieces_;
   std::string substituted_, lastSubstituted_;
+  // The token path, made for this many inputs; -1: not yet.
+  TFormulaTokens tokens_;
+  int tokenInputs_ = -1;
 };
 
 void RegisterFormelClasses();

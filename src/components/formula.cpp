@@ -3,6 +3,7 @@
 
 #include "core/sprachen.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -19,6 +20,7 @@ constexpr int MaxDepth = 100;             // nested operands and groups
 constexpr size_t MaxTextLength = 1 << 16; // a working text while rewriting
 constexpr int64_t MaxWork = 4'000'000;    // characters scanned per formula
 constexpr double MaxFactors = 1024;       // multiplications for a negative base
+constexpr int MaxFormulaInputs = 16;      // a variable's index beyond this is text
 
 struct TEvalContext {
   int depth = 0;
@@ -132,6 +134,54 @@ double LeadingNumber(std::string_view text, bool& whole) {
   // An exact value of at most 15 digits in the normal range reads back unchanged.
   if (scan.exact && (scan.value == 0.0 || std::fabs(scan.value) >= 2.3e-308)) return scan.value;
   return Cut(NumberValue(text.substr(i, scan.length)));
+}
+
+// What the value text of a finite m >= 0 reads back as. Where the text's 15
+// digits times a power of ten are exact operands (about 1e-7 to 1e36), the
+// digits come from the exact product or quotient of m and the power (the
+// rounding error of each is exact through fma), rounded half to even as the
+// text is, and one rounded operation gives the value the reader gives.
+// Elsewhere the text is written and read.
+double ReadBackMagnitude(double m) {
+  if (m == 0.0) return 0.0;
+  if (!(m >= 1e-7 && m < 1e36)) {
+    std::string text;
+    AppendFormulaValueText(text, m);
+    bool whole = false;
+    return LeadingNumber(text, whole);
+  }
+  int binary = 0;
+  std::frexp(m, &binary); // m < 2^binary
+  int e = int(std::floor(double(binary - 1) * 0.30102999566398120)) - 14;
+  for (;;) {
+    // x = m / 10^e exactly: hi plus a rest of the sign of `rest`, below half
+    // a unit in the last place of hi.
+    double hi = 0.0, rest = 0.0;
+    if (e <= 0) {
+      hi = m * PowersOfTen[-e];
+      rest = std::fma(m, PowersOfTen[-e], -hi);
+    } else {
+      hi = m / PowersOfTen[e];
+      rest = std::fma(-hi, PowersOfTen[e], m);
+    }
+    if (hi < 1e14 || (hi == 1e14 && rest < 0.0)) {
+      --e;
+      continue;
+    }
+    if (hi > 1e15 || (hi == 1e15 && rest >= 0.0)) {
+      ++e;
+      continue;
+    }
+    // hi has at most 3 bits of fraction, so only a hi halfway between two
+    // whole numbers can be carried across by the rest.
+    double q = std::rint(hi);
+    const double fraction = hi - q;
+    if (fraction == 0.5 && rest > 0.0)
+      q += 1.0;
+    else if (fraction == -0.5 && rest < 0.0)
+      q -= 1.0;
+    return e <= 0 ? q / PowersOfTen[-e] : q * PowersOfTen[e];
+  }
 }
 
 bool Balanced(std::string_view text) {
@@ -490,6 +540,454 @@ void ErsetzeErstes(std::string& text, std::string_view from, std::string_view to
 double ReadFormulaNumber(std::string_view text) {
   bool whole = false;
   return LeadingNumber(text, whole);
+}
+
+std::vector<TFormulaPiece> CutFormula(std::string_view f) {
+  std::vector<TFormulaPiece> pieces;
+  std::string literal;
+  for (size_t i = 0; i < f.size();) {
+    const bool exponent = i > 0 && (IsDigit(f[i - 1]) || f[i - 1] == '.');
+    if (f[i] != 'E' || exponent || i + 1 >= f.size() || !IsDigit(f[i + 1])) {
+      literal += f[i++];
+      continue;
+    }
+    size_t end = i + 1;
+    int index = 0;
+    for (; end < f.size() && IsDigit(f[end]); ++end)
+      index = std::min(index * 10 + (f[end] - '0'), MaxFormulaInputs);
+    if (!literal.empty()) pieces.push_back({std::move(literal), -1});
+    literal.clear();
+    pieces.push_back({std::string(f.substr(i, end - i)), index});
+    i = end;
+  }
+  if (!literal.empty()) pieces.push_back({std::move(literal), -1});
+  return pieces;
+}
+
+void SubstituteFormula(const std::vector<TFormulaPiece>& pieces, std::span<const double> values,
+                       std::string& out) {
+  out.clear();
+  for (const TFormulaPiece& piece : pieces) {
+    if (piece.Input < 0 || piece.Input >= int(values.size())) {
+      out += piece.Text;
+      continue;
+    }
+    const double value = values[size_t(piece.Input)];
+    if (value < 0.0) out += '(';
+    AppendFormulaValueText(out, value);
+    if (value < 0.0) out += ')';
+  }
+}
+
+double FormulaReadBack(double value) {
+  const double m = std::fabs(value);
+  const double back = ReadBackMagnitude(m);
+  return value < 0.0 ? -back : back;
+}
+
+// ---- The token path ----------------------------------------------------------
+
+namespace {
+
+using TToken = TFormulaTokens::TToken;
+
+// Functions in the order the rewriting takes them, with the texts they stand for.
+constexpr std::array<char, 6> FunctionKinds = {'S', 'C', 'A', 'G', 'L', 'I'};
+constexpr std::array<std::string_view, 6> FunctionNames = {"SIN(", "COS(", "ABS(", "LOG(", "LN(", "INT("};
+
+bool IsFunction(char kind) { return kind >= 'A' && kind <= 'Z'; }
+bool Opens(char kind) { return kind == '(' || IsFunction(kind); }
+bool IsSign(char kind) { return kind == '+' || kind == '-'; }
+bool IsOperator(char kind) { return kind == '+' || kind == '-' || kind == '*' || kind == '/' || kind == '^'; }
+
+size_t Find(const std::vector<TToken>& f, char kind, size_t from = 0) {
+  for (size_t i = from; i < f.size(); ++i)
+    if (f[i].Kind == kind) return i;
+  return std::string::npos;
+}
+
+// A number that is all of the text, with one sign before it or none, as the
+// text reader reads it; false for anything else.
+bool WholeNumber(const TToken* text, size_t count, double& value) {
+  if (count == 1 && text[0].Kind == 'n') {
+    value = text[0].Value;
+    return true;
+  }
+  if (count == 2 && IsSign(text[0].Kind) && text[1].Kind == 'n') {
+    value = text[0].Kind == '-' ? -text[1].Value : text[1].Value;
+    return true;
+  }
+  return false;
+}
+
+// The number a text begins with; 0 when it doesn't begin like one.
+double Leading(const std::vector<TToken>& f) {
+  size_t i = 0;
+  const bool minus = !f.empty() && f[0].Kind == '-';
+  if (!f.empty() && IsSign(f[0].Kind)) i = 1;
+  if (i < f.size() && f[i].Kind == 'n') return minus ? -f[i].Value : f[i].Value;
+  return 0.0;
+}
+
+bool Balanced(const TToken* text, size_t count) {
+  int depth = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (Opens(text[i].Kind))
+      ++depth;
+    else if (text[i].Kind == ')' && --depth < 0)
+      return false;
+  }
+  return depth == 0;
+}
+
+// The value text of a finite value: its sign, and the number without sign,
+// 22 characters; a blank sign is not written, normalising removes it.
+void AppendValueText(std::vector<TToken>& out, double value) {
+  if (value < 0.0) out.push_back({'-', 1, 0.0});
+  out.push_back({'n', 22, ReadBackMagnitude(std::fabs(value))});
+}
+
+void Replace(std::vector<TToken>& f, size_t from, size_t to, const std::vector<TToken>& replacement) {
+  const size_t removed = to - from;
+  if (replacement.size() <= removed) {
+    std::copy(replacement.begin(), replacement.end(), f.begin() + std::ptrdiff_t(from));
+    f.erase(f.begin() + std::ptrdiff_t(from + replacement.size()), f.begin() + std::ptrdiff_t(to));
+  } else {
+    std::copy(replacement.begin(), replacement.begin() + std::ptrdiff_t(removed),
+              f.begin() + std::ptrdiff_t(from));
+    f.insert(f.begin() + std::ptrdiff_t(to), replacement.begin() + std::ptrdiff_t(removed),
+             replacement.end());
+  }
+}
+
+// FormelNormalisieren on tokens: the sign pairs folded in the same order.
+void Normalize(std::vector<TToken>& f) {
+  bool needed = false;
+  for (size_t i = 0; i + 1 < f.size() && !needed; ++i)
+    needed = IsSign(f[i].Kind) && IsSign(f[i + 1].Kind);
+  if (!needed) return;
+  static constexpr char folds[4][3] = {{'+', '+', '+'}, {'+', '-', '-'}, {'-', '+', '-'}, {'-', '-', '+'}};
+  for (const auto& fold : folds) {
+    auto find = [&](size_t from) {
+      for (size_t i = from; i + 1 < f.size(); ++i)
+        if (f[i].Kind == fold[0] && f[i + 1].Kind == fold[1]) return i;
+      return std::string::npos;
+    };
+    for (size_t at = find(0); at != std::string::npos; at = find(at ? at - 1 : 0)) {
+      f[at].Kind = fold[2];
+      f.erase(f.begin() + std::ptrdiff_t(at) + 1);
+    }
+  }
+}
+
+struct TSpan {
+  size_t From = 0, To = 0;
+  bool Valid = false;
+};
+
+// LinkerOperand on tokens; `masked` stands for a first "-" written "M".
+TSpan LeftOf(const std::vector<TToken>& f, size_t k, char op, bool masked) {
+  int depth = 0;
+  for (size_t i = k; i-- > 0;) {
+    const char c = masked && i == 0 ? 'm' : f[i].Kind;
+    if (c == ')') {
+      ++depth;
+    } else if (Opens(c)) {
+      if (--depth < 0) return {i + 1, k, true};
+    } else if (depth == 0 && (c == '*' || c == '/')) {
+      return {i + 1, k, true};
+    } else if (depth == 0 && IsSign(c)) {
+      // A number's exponent sign is inside its token, so no sign here follows an "E".
+      if (i == 0) return IsSign(op) ? TSpan{0, k, true} : TSpan{1, k, true};
+      return {i + 1, k, true};
+    }
+  }
+  if (depth != 0) return {};
+  return {0, k, true};
+}
+
+TSpan RightOf(const std::vector<TToken>& f, size_t k) {
+  const size_t start = k + 1;
+  int depth = 0;
+  for (size_t i = start; i < f.size(); ++i) {
+    const char c = f[i].Kind;
+    if (Opens(c)) {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return {start, i, true};
+    } else if (depth == 0 && (c == '*' || c == '/')) {
+      return {start, i, true};
+    } else if (depth == 0 && IsSign(c) && i != start) {
+      return {start, i, true};
+    }
+  }
+  if (depth != 0) return {};
+  return {start, f.size(), true};
+}
+
+// The closing parenthesis of the group or function opened at `at`; npos when none.
+size_t Closing(const std::vector<TToken>& f, size_t at) {
+  int depth = 1;
+  for (size_t i = at + 1; i < f.size(); ++i) {
+    if (Opens(f[i].Kind))
+      ++depth;
+    else if (f[i].Kind == ')' && --depth == 0)
+      return i;
+  }
+  return std::string::npos;
+}
+
+// The plain grammar: terms with at most two signs before them, joined by
+// operators; a term is a number, a variable, a group or a function call.
+class TPlainGrammar {
+public:
+  explicit TPlainGrammar(const std::vector<TToken>& tokens) : t_(tokens) {}
+  bool Check() { return !t_.empty() && Expression(0) && at_ == t_.size(); }
+
+private:
+  bool Expression(int depth) {
+    if (depth > 2 * MaxDepth || !Term(depth)) return false;
+    while (at_ < t_.size() && IsOperator(t_[at_].Kind)) {
+      const bool sign = IsSign(t_[at_].Kind);
+      ++at_;
+      if (!Term(depth, sign)) return false;
+    }
+    return true;
+  }
+  bool Term(int depth, bool afterSign = false) {
+    int signs = afterSign;
+    for (; at_ < t_.size() && IsSign(t_[at_].Kind); ++at_)
+      if (++signs > 2) return false; // three in a row fold into two signs
+    if (at_ >= t_.size()) return false;
+    const char c = t_[at_++].Kind;
+    if (c == 'n' || c == 'v') return true;
+    if (!Opens(c) || !Expression(depth + 1)) return false;
+    return at_ < t_.size() && t_[at_++].Kind == ')';
+  }
+  const std::vector<TToken>& t_;
+  size_t at_ = 0;
+};
+
+} // namespace
+
+TFormulaTokens::TFormulaTokens() : levels_(size_t(MaxDepth) + 1) {}
+
+bool TFormulaTokens::Compile(const std::vector<TFormulaPiece>& pieces, int inputs) {
+  ready_ = taken_ = false;
+  inputs = std::min(inputs, MaxFormulaInputs);
+  tokens_.clear();
+  inputs_.clear();
+  literalLength_ = 0;
+  for (const TFormulaPiece& piece : pieces) {
+    if (piece.Input >= 0 && piece.Input < inputs) {
+      tokens_.push_back({'v', 0, double(piece.Input)});
+      if (std::find(inputs_.begin(), inputs_.end(), piece.Input) == inputs_.end())
+        inputs_.push_back(piece.Input);
+      continue;
+    }
+    const std::string_view text = piece.Text;
+    literalLength_ += text.size();
+    for (size_t i = 0; i < text.size();) {
+      const char c = text[i];
+      if (c == ' ') {
+        ++i;
+      } else if (IsDigit(c) || c == '.') {
+        const size_t length = ScanNumber(text, i).length;
+        if (length == 0) return false;
+        tokens_.push_back({'n', int(length), ReadFormulaNumber(text.substr(i, length))});
+        i += length;
+      } else if (std::string_view("+-*/^()").find(c) != std::string_view::npos) {
+        tokens_.push_back({c, 1, 0.0});
+        ++i;
+      } else {
+        size_t kind = 0;
+        while (kind < FunctionNames.size() && !text.substr(i).starts_with(FunctionNames[kind]))
+          ++kind;
+        if (kind == FunctionNames.size()) return false; // a stray letter or character
+        tokens_.push_back({FunctionKinds[kind], int(FunctionNames[kind].size()), 0.0});
+        i += FunctionNames[kind].size();
+      }
+    }
+  }
+  // Adjacent numbers, variables or groups would glue or stand without operator.
+  ready_ = TPlainGrammar(tokens_).Check();
+  return ready_;
+}
+
+bool TFormulaTokens::TakeValues(std::span<const double> values) {
+  bool changed = !taken_;
+  for (const int input : inputs_) {
+    const double v = values[size_t(input)];
+    // The text of a value: "#" for any value that is not finite, in
+    // parentheses when negative.
+    const double back = std::isfinite(v) ? FormulaReadBack(v) : v < 0.0 ? -HUGE_VAL : HUGE_VAL;
+    if (back != values_[input]) changed = true;
+    values_[input] = back;
+  }
+  taken_ = true;
+  return changed;
+}
+
+bool TFormulaTokens::Evaluate(double& value) {
+  if (!ready_) return false;
+  std::vector<TToken>& top = top_;
+  top.clear();
+  // The substituted text's length, for the first charge.
+  size_t length = literalLength_;
+  for (const TToken& token : tokens_) {
+    if (token.Kind != 'v') {
+      top.push_back(token);
+      continue;
+    }
+    const double v = values_[size_t(token.Value)];
+    if (!std::isfinite(v)) return false; // written "#"
+    length += v < 0.0 ? 25 : 23;
+    if (v < 0.0) top.push_back({'(', 1, 0.0});
+    AppendValueText(top, v);
+    if (v < 0.0) top.push_back({')', 1, 0.0});
+  }
+  work_ = MaxWork - int64_t(length) - 1;
+  if (work_ < 0 || length > MaxTextLength) return false;
+  Normalize(top);
+  return Run(0, top.data(), top.size(), value);
+}
+
+bool TFormulaTokens::Spend(const TToken* text, size_t count) {
+  size_t length = 0;
+  for (size_t i = 0; i < count; ++i)
+    length += size_t(text[i].Length);
+  work_ -= int64_t(length) + 1;
+  return work_ >= 0 && length <= MaxTextLength;
+}
+
+bool TFormulaTokens::Operand(int depth, const TToken* text, size_t count, double& value) {
+  return depth + 1 <= MaxDepth && Run(depth + 1, text, count, value);
+}
+
+bool TFormulaTokens::Run(int depth, const TToken* text, size_t count, double& result) {
+  if (!Spend(text, count)) return false;
+  if (WholeNumber(text, count, result)) return std::isfinite(result);
+  if (count >= 3 && text[0].Kind == '(' && text[count - 1].Kind == ')' &&
+      WholeNumber(text + 1, count - 2, result))
+    return std::isfinite(result);
+  if (!Balanced(text, count)) return false;
+  std::vector<TToken>& f = levels_[size_t(depth)];
+  f.assign(text, text + count);
+  const bool functions = std::any_of(f.begin(), f.end(), [](const TToken& t) { return IsFunction(t.Kind); });
+  if ((functions && !Functions(depth)) || !Binary(depth, '^') || !Binary(depth, '*') || !Binary(depth, '/') ||
+      !Groups(depth) || !SumsOrDifferences(depth, '+') || !SumsOrDifferences(depth, '-'))
+    return false;
+  result = Leading(f);
+  return std::isfinite(result);
+}
+
+bool TFormulaTokens::Functions(int depth) {
+  std::vector<TToken>& f = levels_[size_t(depth)];
+  std::vector<TToken>& replacement = replacement_;
+  for (size_t kind = 0; kind < FunctionKinds.size(); ++kind) {
+    for (size_t at = Find(f, FunctionKinds[kind]); at != std::string::npos;
+         at = Find(f, FunctionKinds[kind])) {
+      if (!Spend(f.data(), f.size())) return false;
+      const size_t close = Closing(f, at);
+      double x = 0.0;
+      if (close == std::string::npos || !Operand(depth, f.data() + at + 1, close - at - 1, x)) return false;
+      if ((kind == 3 || kind == 4) && !(x > 0.0)) return false;
+      const double y = kind == 0   ? std::sin(x)
+                       : kind == 1 ? std::cos(x)
+                       : kind == 2 ? std::fabs(x)
+                       : kind == 3 ? std::log(x) / std::log(10.0)
+                       : kind == 4 ? std::log(x)
+                                   : std::trunc(x);
+      if (!std::isfinite(y)) return false;
+      replacement.assign(1, {'(', 1, 0.0});
+      AppendValueText(replacement, y);
+      replacement.push_back({')', 1, 0.0});
+      Replace(f, at, close + 1, replacement);
+      Normalize(f);
+    }
+  }
+  return true;
+}
+
+bool TFormulaTokens::Binary(int depth, char symbol) {
+  std::vector<TToken>& f = levels_[size_t(depth)];
+  std::vector<TToken>& replacement = replacement_;
+  for (size_t k = Find(f, symbol); k != std::string::npos; k = Find(f, symbol)) {
+    if (!Spend(f.data(), f.size())) return false;
+    const TSpan left = LeftOf(f, k, symbol, false), right = RightOf(f, k);
+    double a = 0.0, b = 0.0;
+    if (!left.Valid || !Operand(depth, f.data() + left.From, left.To - left.From, a) || !right.Valid ||
+        !Operand(depth, f.data() + right.From, right.To - right.From, b))
+      return false;
+    double r = 0.0;
+    const bool zero = symbol == '^' && a == 0.0; // written "(0)"
+    if (symbol == '^' && a > 0.0) {
+      r = std::exp(std::log(a) * b);
+    } else if (symbol == '^' && !zero) {
+      if (b != std::trunc(b)) return false;
+      r = WholePower(a, b);
+    } else if (symbol == '*') {
+      r = a * b;
+    } else if (symbol == '/') {
+      if (b == 0.0) return false;
+      r = a / b;
+    }
+    if (!zero && !std::isfinite(r)) return false;
+    replacement.assign(1, {'(', 1, 0.0});
+    if (zero)
+      replacement.push_back({'n', 1, 0.0});
+    else
+      AppendValueText(replacement, r);
+    replacement.push_back({')', 1, 0.0});
+    Replace(f, left.From, right.To, replacement);
+    Normalize(f);
+  }
+  return true;
+}
+
+bool TFormulaTokens::Groups(int depth) {
+  std::vector<TToken>& f = levels_[size_t(depth)];
+  std::vector<TToken>& replacement = replacement_;
+  for (size_t at = Find(f, '('); at != std::string::npos; at = Find(f, '(')) {
+    if (!Spend(f.data(), f.size())) return false;
+    const size_t close = Closing(f, at);
+    double r = 0.0;
+    if (close == std::string::npos || !Operand(depth, f.data() + at + 1, close - at - 1, r)) return false;
+    replacement.clear();
+    AppendValueText(replacement, r);
+    Replace(f, at, close + 1, replacement);
+    Normalize(f);
+  }
+  return true;
+}
+
+// A first "-" is a sign for differences: it is passed over as the text
+// rewriting passes over its "M".
+bool TFormulaTokens::SumsOrDifferences(int depth, char symbol) {
+  std::vector<TToken>& f = levels_[size_t(depth)];
+  const bool difference = symbol == '-';
+  std::vector<TToken>& replacement = replacement_;
+  auto first = [&] {
+    const bool masked = difference && !f.empty() && f[0].Kind == '-';
+    return Find(f, symbol, masked ? 1 : 0);
+  };
+  for (size_t k = first(); k != std::string::npos && k >= 1; k = first()) {
+    if (!Spend(f.data(), f.size())) return false;
+    const bool masked = difference && f[0].Kind == '-';
+    const TSpan left = LeftOf(f, k, symbol, masked), right = RightOf(f, k);
+    if (!left.Valid || !right.Valid) return false;
+    double a = 0.0, b = 0.0;
+    if (!Operand(depth, f.data() + left.From, left.To - left.From, a) ||
+        !Operand(depth, f.data() + right.From, right.To - right.From, b))
+      return false;
+    const double r = difference ? a - b : a + b;
+    if (!std::isfinite(r)) return false;
+    replacement.clear();
+    AppendValueText(replacement, r);
+    Replace(f, left.From, right.To, replacement);
+    Normalize(f);
+  }
+  return true;
 }
 
 // The dialog's check: a small descent over the grammar the evaluator accepts.

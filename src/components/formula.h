@@ -6,8 +6,11 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The error result of the evaluator.
 inline constexpr std::string_view FormulaError = "#";
@@ -36,6 +39,67 @@ void ErsetzeErstes(std::string& text, std::string_view from, std::string_view to
 // significant digits, as the evaluator reads operands; 0 when it doesn't begin
 // like a number.
 double ReadFormulaNumber(std::string_view text);
+
+// A formula cut at its variables E0..E15: literal pieces and variables.
+struct TFormulaPiece {
+  std::string Text; // literal text, or the variable's name
+  int Input = -1;   // the variable's input, -1 for literal text
+};
+// Cuts an upper-case formula; an "E" after a digit or "." is the exponent of
+// a number ("2E1" is 20), not a variable.
+std::vector<TFormulaPiece> CutFormula(std::string_view formula);
+// The formula with the value text of values[i] for every variable Ei with i
+// below values.size(); a negative value goes in parentheses, so that it keeps
+// its sign under a power and a leading minus ("E0^2" and "-E0"). Other
+// variables stay as written.
+void SubstituteFormula(const std::vector<TFormulaPiece>& pieces, std::span<const double> values,
+                       std::string& out);
+// What the value text of a finite value reads back as, without the text.
+double FormulaReadBack(double value);
+
+// A formula in the plain grammar (numbers, variables, the five operators,
+// signs, parentheses and the functions) cut into tokens once. Evaluating runs
+// the same rewrite rules on the tokens, holding every number as the value its
+// text reads back as, so it gives bit for bit what the text rewriting gives on
+// the substituted text, without writing and reading texts. Formulas outside
+// that grammar keep the text rewriting.
+class TFormulaTokens {
+public:
+  TFormulaTokens();
+  // Takes the formula for `inputs` inputs; false outside the plain grammar.
+  bool Compile(const std::vector<TFormulaPiece>& pieces, int inputs);
+  bool Ready() const { return ready_; }
+  // Takes the inputs' values; false when their value texts are the ones
+  // taken last, so the substituted text is unchanged.
+  bool TakeValues(std::span<const double> values);
+  void ForgetValues() { taken_ = false; }
+  // EvaluateFormula on the substituted text of the values taken last.
+  bool Evaluate(double& value);
+
+  struct TToken {
+    char Kind;    // 'n' number, 'v' variable, a sign, operator or parenthesis, a function
+    int Length;   // characters of its text
+    double Value; // a number's value as read back; a variable's input
+  };
+
+private:
+  bool Run(int depth, const TToken* text, size_t count, double& result);
+  bool Operand(int depth, const TToken* text, size_t count, double& value);
+  bool Spend(const TToken* text, size_t count);
+  bool Functions(int depth);
+  bool Binary(int depth, char symbol);
+  bool Groups(int depth);
+  bool SumsOrDifferences(int depth, char symbol);
+
+  bool ready_ = false, taken_ = false;
+  std::vector<TToken> tokens_; // variables as 'v'
+  size_t literalLength_ = 0;   // characters of the literal pieces, blanks included
+  std::vector<int> inputs_;    // the inputs the formula uses
+  double values_[16] = {};     // each input's value as its value text reads back; non-finite: +-inf
+  int64_t work_ = 0;           // characters the text rewriting would scan, left
+  std::vector<std::vector<TToken>> levels_; // the working text of each depth
+  std::vector<TToken> top_, replacement_;
+};
 
 // What is wrong with a formula for a component with `inputs` inputs, in the
 // current Language; empty when it is fine (an empty formula is).

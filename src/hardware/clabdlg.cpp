@@ -1,10 +1,12 @@
-// The generic dialog starts narrow, leaving the pin editor outside its edge.
+// The generic dialog starts narrow, leaving the pin editor outside its edge;
+// its height follows from that width.
 #include "hardware/clabdlg.h"
 
 #include "core/sprachen.h"
 #include "hardware/pinedit.h"
 #include "platform/pascal.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,11 +40,28 @@ TCLabDlg::TCLabDlg(QWidget* parent) : QDialog(parent) {
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   Memo1->setGeometry(8, 106, 185, 150);
+  Memo1->setPlainText(Tr("Interface mit\n8 digitalen Ausgängen,\n8 digitalen Eingängen,\n"
+                         "2 analogen Ausgängen 0..5 V,\n2 analogen Eingängen 0..5 V\n"
+                         "und 2 Sensoreingängen 0..2,5 V",
+                         "Interface with\n8 digital outputs,\n8 digital inputs,\n"
+                         "2 analogue outputs 0..5 V,\n2 analogue inputs 0..5 V\n"
+                         "and 2 sensor inputs 0..2.5 V"));
+  auto option = [this](const char* name, const QString& text, int top) {
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(8, top, 185, 16);
+    box->hide();
+    return box;
+  };
+  cb_AD0bis3 = option("cb_AD0bis3", Tr("DI0...DI3 als Analogeingang", "DI0..DI3 as analogue inputs"), 260);
+  cb_AD4bis7 = option("cb_AD4bis7", Tr("DI4...DI7 als Analogeingang", "DI4..DI7 as analogue inputs"), 276);
+  cb_PortC = option("cb_PortC", QStringLiteral("Port &C als Ausgang"), 292);
+  cb_0 = option("cb_0", QStringLiteral("DI0...DI3 als Analogeingang"), 308);
   Button1 = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
-  Button1->setGeometry(8, 266, 88, 26);
+  Button1->setGeometry(8, 328, 88, 26);
   Button2 = new QPushButton(QStringLiteral("&OK"), this);
   Button2->setObjectName(QStringLiteral("OKBtn"));
-  Button2->setGeometry(105, 266, 88, 26);
+  Button2->setGeometry(105, 328, 88, 26);
   Button2->setDefault(true);
   PinEdit1 = new TPinEdit(this);
   PinEdit1->move(FeldTitel->x() * 2 + FeldTitel->width() + 6, 8);
@@ -50,7 +69,7 @@ TCLabDlg::TCLabDlg(QWidget* parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   narrowWidth_ = int(Round(2.5L * FeldTitel->x())) + FeldTitel->width();
-  setFixedSize(narrowWidth_, 300);
+  setFixedSize(narrowWidth_, int(Round(1.75L * narrowWidth_)));
 }
 
 void TCLabDlg::SetMemo(const QStringList& lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); }

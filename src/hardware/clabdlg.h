@@ -1,7 +1,9 @@
 // The generic device settings dialog: a port list (or an address edit), the
-// device description and the pin editor shown on request.
+// device description, option boxes that devices show as they need them, and
+// the pin editor shown on request.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -28,6 +30,8 @@ public:
   QLabel* PortLabel;
   QPushButton* OptionsBtn;
   QPlainTextEdit* Memo1;
+  // Hidden until a device shows them; devices may set their own captions.
+  QCheckBox *cb_AD0bis3, *cb_AD4bis7, *cb_PortC, *cb_0;
   TPinEdit* PinEdit1;
   QPushButton *Button1, *Button2;
 

@@ -32,31 +32,35 @@ void TMMTimer::SetResolution(uint32_t ms) {
 void TMMTimer::Start() {
   Stop();
   if (interval_ == 0 || interval_ > MaxPeriod) throw EMMTimer("Unable to start multimedia timer.");
-  stop_ = false;
-  thread_ = std::thread([this, interval = interval_] { Run(interval); });
+  // Under the lock, so a handler that stops or restarts the timer on the
+  // first tick finds the thread in place: the run waits for the lock first.
+  std::lock_guard guard(lock_);
+  thread_ = std::thread([this, interval = interval_, run = run_] { Run(interval, run); });
 }
 
 void TMMTimer::Stop() {
-  if (!thread_.joinable()) return;
+  std::thread old;
   {
     std::lock_guard guard(lock_);
-    stop_ = true;
+    ++run_;
+    old = std::move(thread_);
   }
   wake_.notify_all();
-  // A handler that stops its own timer can't wait for its own thread.
-  if (thread_.get_id() == std::this_thread::get_id())
-    thread_.detach();
+  if (!old.joinable()) return;
+  // A handler that stops or restarts its own timer can't wait for its own thread.
+  if (old.get_id() == std::this_thread::get_id())
+    old.detach();
   else
-    thread_.join();
+    old.join();
 }
 
-void TMMTimer::Run(uint32_t interval) {
+void TMMTimer::Run(uint32_t interval, uint64_t run) {
   auto next = std::chrono::steady_clock::now();
   for (;;) {
     next += std::chrono::milliseconds(interval);
     {
       std::unique_lock guard(lock_);
-      if (wake_.wait_until(guard, next, [this] { return stop_; })) return;
+      if (wake_.wait_until(guard, next, [this, run] { return run_ != run; })) return;
     }
     if (OnTimer) OnTimer(*this);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,12 +36,12 @@ public:
 private:
   void Start();
   void Stop();
-  void Run(uint32_t interval);
+  void Run(uint32_t interval, uint64_t run);
 
-  bool enabled_ = false;
+  std::atomic<bool> enabled_ = false;
   uint32_t interval_ = 100, resolution_ = 10;
   std::thread thread_;
   std::mutex lock_;
   std::condition_variable wake_;
-  bool stop_ = false;
+  uint64_t run_ = 0; // each start's number; a run ends when it is no longer the last
 };

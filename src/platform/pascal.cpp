@@ -17,6 +17,8 @@ int64_t Saturate(Extended whole) {
 
 } // namespace
 
-int64_t Round(Extended value) { return Saturate(std::nearbyintl(value)); }
+// rintl rounds as nearbyintl does in the default mode, without saving and
+// restoring the floating-point state on every call.
+int64_t Round(Extended value) { return Saturate(std::rintl(value)); }
 
 int64_t Trunc(Extended value) { return Saturate(std::truncl(value)); }

@@ -4,10 +4,16 @@
 
 #include "component_fixture.h"
 
+#include "components/bt_formel.h"
+
 #include <QDir>
 #include <QFile>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -188,6 +194,309 @@ TEST(Formula, CheckSaysWhatIsWrong) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(CheckFormula(QLatin1String(c.formula), c.inputs), QLatin1String(c.problem)) << c.formula;
+}
+
+// The token path against the text rewriting, bit for bit.
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// Values where the 15-digit cut is hardest: halfway cases, their neighbours,
+// the ends of the fast read-back and of the double range, and non-finite ones.
+std::vector<double> HardValues() {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -2.5,
+                                12345678901234.5,
+                                12345678901235.5,
+                                1234567890123455.0,
+                                1234567890123465.0,
+                                12345678901234550.0,
+                                999999999999999.5,
+                                99999999999999.95,
+                                1e14,
+                                1e15,
+                                0.1,
+                                1.0 / 3.0,
+                                1e-7,
+                                9.999999999999999e-8,
+                                1e36,
+                                9.99999999999999e35,
+                                1e22,
+                                1e23,
+                                DBL_MAX,
+                                1.7976931348623e308,
+                                DBL_MIN,
+                                DBL_TRUE_MIN,
+                                1e-310,
+                                5e-324,
+                                HUGE_VAL,
+                                -HUGE_VAL,
+                                NAN};
+  const size_t exact = values.size() - 3;
+  for (size_t i = 0; i < exact; ++i) {
+    const double v = values[i];
+    values.push_back(std::nextafter(v, HUGE_VAL));
+    values.push_back(std::nextafter(v, -HUGE_VAL));
+    values.push_back(-v);
+  }
+  return values;
+}
+
+TEST(FormulaTokens, ReadBackIsWhatTheValueTextReadsAs) {
+  std::vector<double> values = HardValues();
+  std::mt19937_64 random(14);
+  for (int k = 0; k < 200000; ++k) {
+    const double v = std::bit_cast<double>(random());
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  // Every 15-digit halfway case between 1e14 and 2^53, with its neighbours.
+  for (int k = 0; k < 20000; ++k) {
+    const double n = double(100000000000000 + int64_t(random() % 800000000000000));
+    for (double v : {n + 0.5, (n + 0.5) * 10.0})
+      for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, HUGE_VAL)})
+        values.push_back(w);
+  }
+  for (double v : values) {
+    if (!std::isfinite(v)) continue;
+    const std::string text = FormulaValueText(v);
+    ASSERT_EQ(Bits(FormulaReadBack(v)), Bits(ReadFormulaNumber(text))) << text << " from " << v;
+  }
+}
+
+// Random formulas of the plain grammar: numbers of every form, variables,
+// signs, groups, functions and all five operators.
+class TFormulaMaker {
+public:
+  TFormulaMaker(uint64_t seed, int inputs) : random_(seed), inputs_(inputs) {}
+
+  std::string Make() {
+    std::string f = Expression(0);
+    // Blanks where they separate nothing.
+    for (size_t i = 1; i < f.size(); ++i)
+      if (Pick(12) == 0 && !Glues(f[i - 1]) && !Glues(f[i])) f.insert(i++, " ");
+    return f;
+  }
+
+private:
+  static bool Glues(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '.'; }
+  size_t Pick(size_t n) { return size_t(random_() % n); }
+
+  std::string Expression(int depth) {
+    std::string f = Term(depth, 2);
+    for (size_t n = Pick(depth == 0 ? 6 : 3); n > 0; --n) {
+      const char op = "^*/+-+-*"[Pick(8)];
+      f += op;
+      f += Term(depth, op == '+' || op == '-' ? 1 : 2);
+    }
+    return f;
+  }
+
+  std::string Term(int depth, size_t maxSigns) {
+    std::string f;
+    for (size_t n = Pick(4) == 0 ? 1 + Pick(maxSigns) : 0; n > 0; --n)
+      f += "+-"[Pick(2)];
+    const size_t kind = depth >= 4 ? Pick(2) : Pick(6);
+    if (kind == 0) return f + "E" + std::to_string(Pick(size_t(inputs_)));
+    if (kind == 1 || kind == 2) return f + Number();
+    if (kind == 3) return f + "(" + Expression(depth + 1) + ")";
+    static const char* const functions[] = {"SIN(", "COS(", "ABS(", "LOG(", "LN(", "INT("};
+    return f + functions[Pick(6)] + Expression(depth + 1) + ")";
+  }
+
+  std::string Number() {
+    static const char* const numbers[] = {"0",
+                                          "1",
+                                          "2",
+                                          "3",
+                                          "10",
+                                          "0.5",
+                                          ".5",
+                                          "7.",
+                                          "1E-3",
+                                          "1E+2",
+                                          "2E1",
+                                          "1E22",
+                                          "1E23",
+                                          "1E300",
+                                          "1E-300",
+                                          "1E-320",
+                                          "1.7976931348623E308",
+                                          "3.14159265358979323846",
+                                          "12345678901234.5",
+                                          "1234567890123455",
+                                          "999999999999999.5",
+                                          "0.000000000000000000000000001",
+                                          "00012.50"};
+    if (Pick(3) == 0) return std::to_string(Pick(1000));
+    return numbers[Pick(std::size(numbers))];
+  }
+
+  std::mt19937_64 random_;
+  int inputs_;
+};
+
+TEST(FormulaTokens, GiveWhatTheTextRewritingGivesBitForBit) {
+  const std::vector<double> hard = HardValues();
+  std::mt19937_64 random(2024);
+  auto value = [&]() -> double {
+    switch (random() % 4) {
+    case 0:
+      return hard[random() % hard.size()];
+    case 1:
+      return double(int64_t(random() % 21) - 10);
+    case 2:
+      return std::ldexp(double(int64_t(random() % 2000001) - 1000000), int(random() % 80) - 60);
+    default:
+      return std::bit_cast<double>(random());
+    }
+  };
+  constexpr int Inputs = 4;
+  TFormulaMaker maker(7, Inputs);
+  TFormulaTokens tokens;
+  std::string substituted;
+  int evaluated = 0, errors = 0;
+  for (int k = 0; k < 9000; ++k) {
+    const std::string formula = maker.Make();
+    const std::vector<TFormulaPiece> pieces = CutFormula(formula);
+    ASSERT_TRUE(tokens.Compile(pieces, Inputs)) << formula;
+    for (int round = 0; round < 4; ++round) {
+      double values[Inputs];
+      for (double& v : values)
+        v = value();
+      SubstituteFormula(pieces, values, substituted);
+      double byText = 0.0, byTokens = 0.0;
+      const bool textOk = EvaluateFormula(substituted, byText);
+      ASSERT_TRUE(tokens.TakeValues(values) || round > 0) << formula;
+      const bool tokensOk = tokens.Evaluate(byTokens);
+      ASSERT_EQ(tokensOk, textOk) << substituted;
+      if (textOk) {
+        ASSERT_EQ(Bits(byTokens), Bits(byText)) << substituted;
+      }
+      ++(textOk ? evaluated : errors);
+    }
+  }
+  // Both kinds of outcome are well represented.
+  EXPECT_GT(evaluated, 9000);
+  EXPECT_GT(errors, 3000);
+}
+
+// The hand-picked cases of the rank order, through the token path.
+TEST(FormulaTokens, FollowTheRankOrder) {
+  const char* formulas[] = {"2+3*4",     "8/2*4",       "5-3+1",         "1-5+2",  "1-2-3", "-1-2",
+                            "2^3^2",     "2^-1",        "(-8)^(1/3)",    "(-2)^3", "0^-1",  "2*-3",
+                            "-2^2",      "LOG(100)",    "LN(0)",         "1/0",    "+2+3",  "-(-2)",
+                            "1E-3*1000", "1/3*3",       "ABS(SIN(0)-2)", "--2",    "2+-3",  "2^3^-1^2",
+                            "-0*1",      "COS(SIN(1))", "INT(-2.7)+-E0", "E0^E0",  "(E0)",  "-E0-E0"};
+  TFormulaTokens tokens;
+  std::string substituted;
+  for (const char* formula : formulas) {
+    for (double e0 : {0.0, -0.0, 2.0, -3.0, 0.5, 1e300}) {
+      const std::vector<TFormulaPiece> pieces = CutFormula(formula);
+      ASSERT_TRUE(tokens.Compile(pieces, 1)) << formula;
+      SubstituteFormula(pieces, {&e0, 1}, substituted);
+      double byText = 0.0, byTokens = 0.0;
+      const bool textOk = EvaluateFormula(substituted, byText);
+      tokens.TakeValues({&e0, 1});
+      EXPECT_EQ(tokens.Evaluate(byTokens), textOk) << substituted;
+      if (textOk) {
+        EXPECT_EQ(Bits(byTokens), Bits(byText)) << substituted;
+      }
+    }
+  }
+}
+
+// The text rewriting's bounds on work, depth and text length, met exactly:
+// the token path gives "#" from the same formula on.
+TEST(FormulaTokens, MeetTheBoundsWhereTheTextRewritingMeetsThem) {
+  TFormulaTokens tokens;
+  std::string substituted;
+  const double e0 = 1.0;
+  // Whether the text path gives a value; the token path must agree.
+  auto evaluates = [&](const std::string& formula) {
+    const std::vector<TFormulaPiece> pieces = CutFormula(formula);
+    EXPECT_TRUE(tokens.Compile(pieces, 1));
+    SubstituteFormula(pieces, {&e0, 1}, substituted);
+    double byText = 0.0, byTokens = 0.0;
+    const bool textOk = EvaluateFormula(substituted, byText);
+    tokens.TakeValues({&e0, 1});
+    EXPECT_EQ(tokens.Evaluate(byTokens), textOk) << formula.size() << " characters";
+    if (textOk) {
+      EXPECT_EQ(Bits(byTokens), Bits(byText));
+    }
+    return textOk;
+  };
+  // The first count in [low, high) that `make` turns into a formula without a value.
+  auto firstFailing = [&](int low, int high, const std::function<std::string(int)>& make) {
+    const int first = low;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (evaluates(make(middle)))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    if (low > first) evaluates(make(low - 1));
+    return low;
+  };
+  // Work: a long sum, then blanks, each of which costs one character.
+  auto sum = [](int terms, int blanks) {
+    std::string f = "E0";
+    for (int k = 1; k < terms; ++k)
+      f += "+E0";
+    return f + std::string(size_t(blanks), ' ');
+  };
+  const int terms = firstFailing(300, 900, [&](int n) { return sum(n, 0); });
+  ASSERT_LT(terms, 900);
+  EXPECT_LT(firstFailing(0, 30000, [&](int n) { return sum(terms - 1, n); }), 30000);
+  // Depth: powers group from the right.
+  EXPECT_LT(firstFailing(2, 400,
+                         [](int n) {
+                           std::string f = "E0";
+                           for (int k = 1; k < n; ++k)
+                             f += "^E0";
+                           return f;
+                         }),
+            400);
+  // Length: one text longer than the working limit.
+  EXPECT_LT(firstFailing(60000, 70000, [](int n) { return "E0" + std::string(size_t(n), ' '); }), 70000);
+}
+
+TEST(FormulaTokens, FormulasOutsideThePlainGrammarKeepTheText) {
+  for (const char* formula :
+       {"",    "X+1", "E0E1", "E0.5", "2(3)", "(2)3", "1 2",   "1---2", "1+--2", "SIN 1", "SIN (1)", "1E",
+        "1E+", ".",   "(1+2", "1+2)", "#",    "E3+1", "2E0E0", "1+",    "*2",    "SINE0", "E0 E0",   "1;2"}) {
+    TFormulaTokens tokens;
+    EXPECT_FALSE(tokens.Compile(CutFormula(formula), 3)) << formula;
+  }
+}
+
+// A step evaluates when the text of a value changes, not when a value changes
+// beyond the 15 digits of its text; the same on both paths.
+TEST(FormulaTokens, ComponentEvaluatesOnlyWhenAValueTextChanges) {
+  for (const char* formula : {"E0*2", "E0*2+X"}) {
+    auto formel = std::make_unique<TBTFormel>();
+    formel->SetFormula(QLatin1String(formula));
+    Extended input = 1.0L;
+    formel->InputCells[0] = &input;
+    formel->Reset();
+    formel->Calculate();
+    EXPECT_EQ(formel->OutputCells[0], 2.0L) << formula;
+    formel->OutputCells[0] = -1.0L;
+    input = 1.0L + 0x1p-52L;
+    formel->Calculate();
+    EXPECT_EQ(formel->OutputCells[0], -1.0L) << formula;
+    input = 1.00000000000001L;
+    formel->Calculate();
+    EXPECT_EQ(double(formel->OutputCells[0]), 2.00000000000002) << formula;
+    input = NAN;
+    formel->Calculate();
+    EXPECT_EQ(formel->OutputCells[0], 0.0L) << formula;
+    formel->OutputCells[0] = -1.0L;
+    input = HUGE_VALL; // "#" again
+    formel->Calculate();
+    EXPECT_EQ(formel->OutputCells[0], -1.0L) << formula;
+  }
 }
 
 } // namespace

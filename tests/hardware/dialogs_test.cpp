@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,47 @@ TEST_F(HardwareDialogs, PinEditorShowsGroupsAndKeepsEditsAcrossGroups) {
   EXPECT_EQ(ports[1]->Pins[2]->LongName, QStringLiteral("my bit"));
   EXPECT_EQ(ranged.Minimum, -2.0L);
   EXPECT_EQ(ranged.Maximum, 1.0L) << "an invalid maximum stays";
+}
+
+// The narrow form leaves the pin editor outside; the options button widens it
+// by the editor and back. The option boxes wait hidden for the devices.
+TEST_F(HardwareDialogs, GenericDialogSizesItselfAndHoldsHiddenOptions) {
+  struct Case {
+    uint8_t language;
+    const char* options[4];
+    const char* memoEnd;
+  };
+  const Case cases[] = {
+      {0,
+       {"DI0...DI3 als Analogeingang", "DI4...DI7 als Analogeingang", "Port &C als Ausgang",
+        "DI0...DI3 als Analogeingang"},
+       "und 2 Sensoreingängen 0..2,5 V"},
+      {1,
+       {"DI0..DI3 as analogue inputs", "DI4..DI7 as analogue inputs", "Port &C als Ausgang",
+        "DI0...DI3 als Analogeingang"},
+       "and 2 sensor inputs 0..2.5 V"},
+  };
+  for (const Case& c : cases) {
+    LanguageScope language(c.language);
+    TCLabDlg form;
+    const int narrow = 205; // 2.5 x FeldTitel.Left (8) + FeldTitel.Width (185)
+    EXPECT_EQ(form.width(), narrow);
+    EXPECT_EQ(form.height(), 359); // 1.75 x 205 = 358.75
+    QCheckBox* boxes[] = {form.cb_AD0bis3, form.cb_AD4bis7, form.cb_PortC, form.cb_0};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(boxes[i]->text(), QString::fromUtf8(c.options[i]));
+      EXPECT_TRUE(boxes[i]->isHidden());
+      EXPECT_LE(boxes[i]->geometry().bottom(), form.Button1->geometry().top());
+    }
+    EXPECT_TRUE(form.Memo1->toPlainText().endsWith(QString::fromUtf8(c.memoEnd)));
+    form.OptionsBtnClick();
+    EXPECT_EQ(form.width(), 4 * 8 + 185 + form.PinEdit1->width());
+    EXPECT_LE(form.PinEdit1->geometry().right(), form.width());
+    EXPECT_EQ(form.height(), 359);
+    form.OptionsBtnClick();
+    EXPECT_EQ(form.width(), narrow);
+    EXPECT_GE(form.PinEdit1->x(), narrow) << "hidden beyond the narrow edge";
+  }
 }
 
 TEST_F(HardwareDialogs, CancelRevertsPinsAndOkKeepsInversion) {

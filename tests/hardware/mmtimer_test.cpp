@@ -1,9 +1,14 @@
-// The timer thread: periods, restarts and the refused interval.
+// The timer thread: periods, restarts, handlers that stop or restart their
+// own timer, and the refused interval.
 #include "hardware/mmtimer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 TEST(MMTimer, TicksOnItsOwnThreadWhileEnabled) {
   TMMTimer timer;
@@ -52,4 +57,36 @@ TEST(MMTimer, AHandlerMayStopItsOwnTimer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ticks, 1);
+}
+
+// A handler that restarts its timer on the first tick: the old thread ends,
+// so every later tick comes from the one new thread.
+TEST(MMTimer, ARestartFromTheHandlerLeavesOneThreadTicking) {
+  TMMTimer timer;
+  std::mutex lock;
+  std::vector<std::thread::id> tickers;
+  timer.OnTimer = [&](TMMTimer& t) {
+    bool first = false;
+    {
+      std::lock_guard guard(lock);
+      tickers.push_back(std::this_thread::get_id());
+      first = tickers.size() == 1;
+    }
+    if (first) t.SetEnabled(true);
+  };
+  timer.SetInterval(1);
+  timer.SetEnabled(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    {
+      std::lock_guard guard(lock);
+      if (tickers.size() >= 20 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  timer.SetEnabled(false);
+  std::lock_guard guard(lock);
+  ASSERT_GE(tickers.size(), 20u);
+  EXPECT_EQ(std::count(tickers.begin(), tickers.end(), tickers[0]), 1) << "the first thread ticked again";
+  EXPECT_EQ(std::count(tickers.begin(), tickers.end(), tickers[1]), std::ptrdiff_t(tickers.size() - 1));
 }
