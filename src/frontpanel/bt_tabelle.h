@@ -12,6 +12,8 @@ public:
   void SetOutputNames() override {}
   void Calculate() override;
   void Reset() override;
+  // The rows stay after a stop, to be looked at and exported; the next start clears them.
+  void SimStop() override {}
   void EditProperties() override;
 
 protected:

@@ -122,6 +122,8 @@ TEST_F(Table, FallingEdgesOfAddAppendRowsAndResetLowClears) {
     component.Calculate();
     EXPECT_EQ(Rows(), s.rows) << double(s.value);
   }
+  component.SimStop();
+  EXPECT_EQ(Rows(), QStringList{"0.33333333|" + t35}) << "kept after a stop";
   // The view learns of the rows once events run.
   QCoreApplication::processEvents();
   EXPECT_EQ(Element().Grid().model()->rowCount(), 1);
