@@ -62,7 +62,6 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  friend class TTabellenModell;
   struct TRow {
     TValues Values;
     int Channels; // the channel count when recorded

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -367,6 +368,17 @@ TEST_F(Table, ElementDialogTakesColoursHeadingsAndHint) {
   EXPECT_EQ(t.Heading(1), "I");
   EXPECT_EQ(t.Hint, "Messreihe");
   EXPECT_EQ(t.Grid().model()->headerData(0, Qt::Horizontal).toString(), "U");
+  // A double-click on the grid is one on the element: the dialog when editable at run time.
+  int shown = 0;
+  SetShowModalHandler([&](QDialog&) {
+    ++shown;
+    return int(mrCancel);
+  });
+  for (const bool editable : {false, true}) {
+    t.Editierbar = editable;
+    QTest::mouseDClick(t.Grid().viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+  }
+  EXPECT_EQ(shown, 1);
 }
 
 } // namespace
