@@ -223,6 +223,10 @@ void ShowHelp(int) {
 
 QString FloatToStrPoint(Extended value) { return GeneralText(value, 8, 4, QStringLiteral(".")); }
 
+QString FloatToStrGeneral(Extended value, int precision, int exponentDigits) {
+  return GeneralText(value, precision, exponentDigits, QLocale().decimalPoint());
+}
+
 Extended StrToFloatPoint(const QString& text) {
   QString s = text;
   const qsizetype comma = s.indexOf(QLatin1Char(','));

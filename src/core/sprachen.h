@@ -25,6 +25,9 @@ void ShowHelp(int context);
 
 // General format with 8 significant digits, at least 4 exponent digits and '.' as decimal point.
 QString FloatToStrPoint(Extended value);
+// General format with `precision` significant digits, at least `exponentDigits` exponent digits and
+// the locale's decimal sign, as number fields show values for editing.
+QString FloatToStrGeneral(Extended value, int precision, int exponentDigits);
 // Reads a number written with '.' or a first ','; what is not a number gives the number it starts with, else
 // 0.
 Extended StrToFloatPoint(const QString& text);

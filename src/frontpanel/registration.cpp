@@ -13,6 +13,7 @@
 #include "frontpanel/bt_schaltuhr.h"
 #include "frontpanel/bt_seg7.h"
 #include "frontpanel/bt_stoppuhr.h"
+#include "frontpanel/bt_tabelle.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_lamp.h"
@@ -27,6 +28,7 @@
 #include "frontpanel/fp_seg7.h"
 #include "frontpanel/fp_slider.h"
 #include "frontpanel/fp_stoppuhr.h"
+#include "frontpanel/fp_tabelle.h"
 #include "frontpanel/fp_wecker.h"
 
 void RegisterFrontPanelClasses() {
@@ -62,4 +64,6 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TAuswahlliste"), [] { return std::make_unique<TAuswahlliste>(); });
   RegisterElementClass(QStringLiteral("TNumEingabe"), [] { return std::make_unique<TNumEingabe>(); });
   RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
+  RegisterClass<TBTTabelle>();
+  RegisterElementClass(QStringLiteral("TTabelle"), [] { return std::make_unique<TTabelle>(); });
 }

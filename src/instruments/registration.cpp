@@ -1,4 +1,7 @@
 // The instruments' classes: recorders, oscilloscope, logic analyser, data recorder, sampler.
 #include "instruments/registration.h"
 
-void RegisterInstrumentClasses() {}
+#include "core/registry.h"
+#include "instruments/bt_messwertrecorder.h"
+
+void RegisterInstrumentClasses() { RegisterClass<TBTMesswertRecorder>(); }

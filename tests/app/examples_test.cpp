@@ -10,9 +10,11 @@
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_schaltuhr.h"
 #include "frontpanel/fp_seg7.h"
 #include "frontpanel/lcddisplay.h"
 #include "hardware/portio.h"
+#include "platform/wallclock.h"
 
 #include <QDir>
 #include <functional>
@@ -226,6 +228,66 @@ TEST(Examples, CounterCountsOnTheSevenSegmentDisplay) {
   }
   board.StopSimulation();
   board.Clear();
+}
+
+// A weekly time switch lights the lamp on workdays from 7:00 to 18:00; the wall
+// clock is a fake one moved by the test.
+TEST(Examples, WeeklyTimeSwitchLightsTheLampOnWorkdays) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  class Clock final : public TWallClock {
+  public:
+    TLocalTime Now() override { return now; }
+    void Set(int weekday, int h, int m, int s) { now = {2026, 12, 6 + weekday, weekday, h, m, s, 0}; }
+    TLocalTime now;
+  } clock;
+  SetWallClock(&clock);
+  constexpr int Mon = 2, Tue = 3, Wed = 4, Sat = 7;
+  struct Case {
+    int weekday, h, m, s;
+    bool lit;
+  };
+  // Each list is one run: it starts at its first time. An entry acts in the second after its time.
+  const std::vector<std::vector<Case>> runs = {
+      {{Mon, 6, 59, 59, false},
+       {Mon, 7, 0, 0, false},
+       {Mon, 7, 0, 1, true},
+       {Mon, 18, 0, 0, true},
+       {Mon, 18, 0, 1, false},
+       {Tue, 6, 0, 0, false},
+       {Tue, 7, 0, 2, true}},
+      {{Wed, 10, 0, 0, true}, {Wed, 18, 30, 0, false}},
+      {{Sat, 10, 0, 0, false}, {Sat, 18, 0, 0, false}},
+  };
+  for (const auto& run : runs) {
+    TDesign design;
+    TPlatine board;
+    BindBoardToDesign(board, design);
+    TReadOptions options;
+    options.Design = &design;
+    OpenProjectFile(QDir(ExamplesDir).filePath("Wochenschaltuhr.prj"), board, options);
+    TPLED* lamp = nullptr;
+    for (TFP_Element* element : design.Elements())
+      if (auto* led = dynamic_cast<TPLED*>(element)) lamp = led;
+    ASSERT_NE(lamp, nullptr);
+    bool first = true;
+    for (const Case& c : run) {
+      clock.Set(c.weekday, c.h, c.m, c.s);
+      if (first) {
+        board.StartSimulation();
+        design.Reset();
+        first = false;
+      }
+      for (int tick = 0; tick < 20; ++tick) { // one second
+        board.TimerTick();
+        board.SimulationStep();
+      }
+      EXPECT_EQ(lamp->Eingeschaltet(), c.lit) << c.weekday << " " << c.h << ":" << c.m << ":" << c.s;
+    }
+    board.StopSimulation();
+    board.Clear();
+  }
+  SetWallClock(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // compared pixel for pixel with the pictures kept beside this test.
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_tabelle.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -26,7 +27,8 @@ TEST_F(ReferenceRenders, DefaultLookOfEachElement) {
   };
   Case cases[] = {{"TSchalter.png", std::make_unique<TSchalter>()},
                   {"TPLED.png", std::make_unique<TPLED>()},
-                  {"TDuoLED.png", std::make_unique<TDuoLED>()}};
+                  {"TDuoLED.png", std::make_unique<TDuoLED>()},
+                  {"TTabelle.png", std::make_unique<TTabelle>()}};
   for (const Case& c : cases) {
     const QString path = SourcePath(QStringLiteral("tests/frontpanel/renders/") + QLatin1String(c.file));
     const QImage expected(path);
