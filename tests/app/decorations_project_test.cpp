@@ -1,6 +1,7 @@
 // Decorations in stored files: a project with every kind, on the root panel and
 // inside a macro, saves, opens and saves again unchanged; a macro file brings
-// its decorations along.
+// its decorations along, and so does a macro in the palette.
+#include "app/bibo.h"
 #include "app/projectfile.h"
 #include "app/registration.h"
 #include "core/circuit_fixture.h"
@@ -122,6 +123,28 @@ TEST_F(DecorationsInFiles, MacroFileBringsItsDecorations) {
   TMakro& macro = ImportMacroFile(path, target);
   EXPECT_EQ(macro.Decorations, expected.Data());
   target.Clear();
+}
+
+TEST_F(DecorationsInFiles, PaletteMacroKeepsItsDecorations) {
+  Decorate(design);
+  TMemoryStream record;
+  TWriter recordWriter(record);
+  design.SaveDecorations(recordWriter);
+  auto macro = std::make_unique<TMakro>();
+  macro->Designation = QStringLiteral("Tank");
+  board.MakeInnerBoard(*macro);
+  macro->Decorations = record.Data();
+  board.AddObject(std::move(macro));
+  TMemoryStream group;
+  TWriter groupWriter(group);
+  WriteLibraryGroup(groupWriter, board);
+
+  TBibo palette;
+  palette.OnReadHeader = [](TBibo& b, TStream&, TReader& r) { b.FileVersion = ReadLibraryHeader(r); };
+  group.SetPosition(0);
+  palette.LoadFromStream(group);
+  ASSERT_EQ(palette.Count(), 1);
+  EXPECT_EQ(dynamic_cast<TMakro&>(*palette.Prototype(0)).Decorations, record.Data());
 }
 
 } // namespace
