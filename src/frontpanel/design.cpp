@@ -542,7 +542,11 @@ void TDesign::BuildPageItems() {
   for (QAction* action : menu_->actions())
     if (action->objectName() == QLatin1String("NEUEFP") || action->objectName() == QLatin1String("FPLSUB")) {
       menu_->removeAction(action);
-      action->deleteLater();
+      // The submenu owns its own action.
+      if (QMenu* submenu = action->menu())
+        submenu->deleteLater();
+      else
+        action->deleteLater();
     }
   TFrontplatte* window = TFrontplatte::Instance();
   if (!window || &window->RootDesign() != this) return;
