@@ -186,16 +186,7 @@ void TForm1::ReadMacroCallback(TPlatine& board, TMakro& macro, TReader& reader, 
     inner.LoadFromStream(reader, fileVersion);
   }
   inner.DeselectAll();
-  // The decorations of the macro's front-panel design: none can exist before the front panel does.
-  const int64_t at = reader.Stream().Position();
-  const int32_t decorations = reader.ReadInteger();
-  if (decorations < 0 || decorations > reader.Stream().Remaining())
-    throw EStreamError(QStringLiteral("Invalid decoration count %1").arg(decorations), at);
-  if (decorations > 0)
-    throw EStreamError(
-        QStringLiteral("Front-panel decoration \"%1\" can't be read: the front panel is not available")
-            .arg(Excerpt(reader.ReadString())),
-        at);
+  ReadMacroDecorations(macro, reader, fileVersion);
   SetMacroPins(macro, MacroPinsByNumber(inner));
   BindMacro(macro);
 }

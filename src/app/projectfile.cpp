@@ -175,7 +175,7 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
     inner.LoadFromStream(reader, version);
     inner.DeselectAll();
     inner.TidyWires();
-    SkipEmptyDecorations(reader);
+    ReadMacroDecorations(*macro, reader, version);
     SyncMacroPins(*macro);
     TMakro& added = *macro;
     board.AddObject(std::move(macro));

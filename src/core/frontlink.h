@@ -5,6 +5,7 @@
 
 #include "platform/canvas.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -82,6 +83,9 @@ struct TCoreHooks {
   // A stop component fired: SimRunning is already cleared, and the run ends after
   // the current step; the main window decides what follows (a compiled program closes).
   std::function<void()> StopRequested;
+  // Reads the decorations record of a macro whose front panel isn't there to take
+  // it and gives it back as written. Unset, only a record without decorations reads.
+  std::function<QByteArray(TReader&, int fileVersion)> ReadDetachedDecorations;
 };
 
 TCoreHooks& CoreHooks();

@@ -1,6 +1,7 @@
 // Macros: pin mapping, drawing and the record around the nested inner circuit.
 #include "core/makro.h"
 
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
@@ -161,4 +162,34 @@ void TMakro::PaintInnerWires(TCanvas& canvas) {
     line(Inputs[i], true, i < int(MacroInputCells.size()) ? MacroInputCells[i] : nullptr);
   for (int j = 0; j < OutputCount; ++j)
     line(Outputs[j], false, j < int(MacroOutputCells.size()) ? MacroOutputCells[j] : nullptr);
+}
+
+void ReadMacroDecorations(TMakro& macro, TReader& reader, int fileVersion) {
+  macro.Decorations.clear();
+  if (macro.MacroDesign) {
+    macro.MacroDesign->LoadDecorations(reader, fileVersion);
+    return;
+  }
+  if (CoreHooks().ReadDetachedDecorations) {
+    macro.Decorations = CoreHooks().ReadDetachedDecorations(reader, fileVersion);
+    return;
+  }
+  const int64_t at = reader.Stream().Position();
+  const int32_t count = reader.ReadInteger();
+  if (count < 0 || count > reader.Stream().Remaining())
+    throw EStreamError(QStringLiteral("Invalid decoration count %1").arg(count), at);
+  if (count > 0)
+    throw EStreamError(
+        QStringLiteral("Front-panel decoration \"%1\" can't be read: no front panel to take it")
+            .arg(Excerpt(reader.ReadString())),
+        at);
+}
+
+void WriteMacroDecorations(const TMakro& macro, TWriter& writer) {
+  if (macro.MacroDesign)
+    macro.MacroDesign->SaveDecorations(writer);
+  else if (!macro.Decorations.isEmpty())
+    writer.Write(macro.Decorations.constData(), macro.Decorations.size());
+  else
+    writer.WriteInteger(0);
 }

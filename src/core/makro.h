@@ -4,6 +4,7 @@
 
 #include "core/iobauteil.h"
 
+#include <QByteArray>
 #include <memory>
 
 class TPlatine;
@@ -48,11 +49,18 @@ public:
   QString Designation; // string[10]
   std::vector<Extended*> MacroInputCells, MacroOutputCells;
   TMacroPanel Panel;
+  // The decorations record of the macro's panel as written, while no design holds them.
+  QByteArray Decorations;
 
 private:
   void DrawPinSide(TCanvas& canvas, const TPinRec& pin, bool isInput);
   bool PinHigh(const Extended* cell, bool isInput) const;
 };
+
+// The decorations record behind a macro's circuit: into the macro's design, or
+// kept as written while it has none.
+void ReadMacroDecorations(TMakro& macro, TReader& reader, int fileVersion);
+void WriteMacroDecorations(const TMakro& macro, TWriter& writer);
 
 // The macro dialog: edits a designation, true on OK.
 using TEditNameFn = std::function<bool(QString& name)>;

@@ -148,10 +148,7 @@ void TPlatine::WriteMacroData(TMakro& macro, TWriter& writer) {
     macro.InnerBoard->SaveToStream(writer, false);
   else
     writer.WriteInteger(0);
-  if (macro.MacroDesign)
-    macro.MacroDesign->SaveDecorations(writer);
-  else
-    writer.WriteInteger(0);
+  WriteMacroDecorations(macro, writer);
 }
 
 void TPlatine::ReadMacroData(TMakro& macro, TReader& reader, int fileVersion) {
@@ -179,12 +176,7 @@ void TPlatine::ReadMacroData(TMakro& macro, TReader& reader, int fileVersion) {
     TPlatine& inner = MakeInnerBoard(macro);
     inner.LoadFromStream(reader, fileVersion);
     inner.DeselectAll();
-    const int64_t at = reader.Stream().Position();
-    const int32_t decorations = reader.ReadInteger();
-    CheckCount(reader, decorations, at, "decoration");
-    if (decorations > 0)
-      Fail(reader, QStringLiteral("Front-panel decoration \"%1\" can't be read here")
-                       .arg(Excerpt(reader.ReadString())));
+    ReadMacroDecorations(macro, reader, fileVersion);
   }
   if (macro.InnerBoard) macro.InnerBoard->TidyWires();
 

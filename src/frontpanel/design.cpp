@@ -1,11 +1,16 @@
 // Designer: element list, selection, pages, stacking and the two records.
 #include "frontpanel/design.h"
 
+#include "core/sprachen.h"
+#include "frontpanel/frontplatte.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTabBar>
 #include <algorithm>
 #include <array>
 
@@ -19,9 +24,10 @@ QRect FrameRect(const QWidget* element) {
 
 } // namespace
 
-TDesign::TDesign(QWidget* parent) : TFP_Element(parent) {
+TDesign::TDesign(QWidget* parent) : TFP_Element(parent), menu_(new QMenu(this)) {
   setGeometry(0, 0, 60, 90);
   setMouseTracking(true);
+  BuildMenu();
 }
 
 TDesign::~TDesign() {
@@ -137,15 +143,24 @@ void TDesign::LoadDecorations(TReader& reader, int fileVersion) {
   // Each decoration needs at least its class name and position.
   if (count < 0 || count > reader.Stream().Remaining() / 4)
     throw EStreamError(QStringLiteral("Invalid decoration count %1").arg(count), at);
-  for (int32_t i = 0; i < count; ++i) {
-    const int64_t nameAt = reader.Stream().Position();
-    const QString className = reader.ReadString();
-    TFP_Element* element = IsDecorationClass(className) ? AddElement(className) : nullptr;
-    if (!element)
-      throw EStreamError(QStringLiteral("Front-panel decoration \"%1\" can't be read: unknown class")
-                             .arg(Excerpt(className)),
-                         nameAt);
-    ReadElement(element, reader, fileVersion);
+  // A record that fails part-way leaves none of its decorations behind.
+  std::vector<TFP_Element*> added;
+  try {
+    for (int32_t i = 0; i < count; ++i) {
+      const int64_t nameAt = reader.Stream().Position();
+      const QString className = reader.ReadString();
+      TFP_Element* element = IsDecorationClass(className) ? AddElement(className) : nullptr;
+      if (!element)
+        throw EStreamError(QStringLiteral("Front-panel decoration \"%1\" can't be read: unknown class")
+                               .arg(Excerpt(className)),
+                           nameAt);
+      added.push_back(element);
+      ReadElement(element, reader, fileVersion);
+    }
+  } catch (...) {
+    for (TFP_Element* element : added)
+      RemoveElement(element);
+    throw;
   }
 }
 
@@ -477,4 +492,115 @@ void TDesign::mouseDoubleClickEvent(QMouseEvent* event) {
   if (hit < 0 || dynamic_cast<TDesign*>(elements_[hit])) return;
   Deselect(-1);
   elements_[hit]->EditProperties();
+}
+
+void TDesign::contextMenuEvent(QContextMenuEvent* event) {
+  if (!editing_) return;
+  PrepareMenu();
+  menu_->exec(event->globalPos());
+}
+
+void TDesign::BuildMenu() {
+  propertiesItem_ = menu_->addAction(Tr("Eigenschaften", "Properties"), this, [this] {
+    if (selection_.size() != 1) return;
+    selection_.front()->EditProperties();
+    Deselect(0);
+  });
+  transparentItem_ = menu_->addAction(QStringLiteral("Transparent"), this, [this](bool on) {
+    if (selection_.size() != 1) return;
+    selection_.front()->SetBisteTransparent(on);
+    ShowActivePanel();
+  });
+  transparentItem_->setCheckable(true);
+  menu_->addSeparator();
+  frontItem_ = menu_->addAction(Tr("Nach vorne holen", "To front"), this, [this] { ToFront(); });
+  backItem_ = menu_->addAction(Tr("Nach hinten setzen", "To back"), this, [this] { ToBack(); });
+  menu_->addSeparator();
+  const char* const items[5][3] = {{"Neuer Text", "Add label", "TBeschriftung"},
+                                   {"Neue Fläche", "Add shape", "TFlaeche"},
+                                   {"Neuer Rahmen", "Add frame", "TRahmen"},
+                                   {"Neue Bitmap", "Add bitmap", "TLogo"},
+                                   {"Neue Skale", "Add scale", "TSkale"}};
+  for (const auto& item : items) {
+    const char* className = item[2];
+    menu_->addAction(Tr(item[0], item[1]), this, [this, className] { AddDecoration(className); });
+  }
+  menu_->addSeparator();
+  deleteItem_ = menu_->addAction(Tr("Löschen", "Delete"), this, [this] { DeleteSelection(); });
+  duplicateItem_ = menu_->addAction(Tr("Duplizieren", "Dublicate"), this, [this] { DuplicateSelection(); });
+  menu_->addSeparator();
+}
+
+void TDesign::PrepareMenu() {
+  const bool one = selection_.size() == 1;
+  const bool any = !selection_.empty();
+  propertiesItem_->setEnabled(one && !dynamic_cast<TDesign*>(selection_.front()));
+  transparentItem_->setEnabled(one);
+  transparentItem_->setChecked(one && selection_.front()->GetBisteTransparent());
+  frontItem_->setEnabled(any);
+  backItem_->setEnabled(any);
+  const bool decorations = any && std::all_of(selection_.begin(), selection_.end(), IsDecoration);
+  deleteItem_->setEnabled(decorations);
+  duplicateItem_->setEnabled(decorations);
+  BuildPageItems();
+}
+
+void TDesign::BuildPageItems() {
+  for (QAction* action : menu_->actions())
+    if (action->objectName() == QLatin1String("NEUEFP") || action->objectName() == QLatin1String("FPLSUB")) {
+      menu_->removeAction(action);
+      // The submenu owns its own action.
+      if (QMenu* submenu = action->menu())
+        submenu->deleteLater();
+      else
+        action->deleteLater();
+    }
+  TFrontplatte* window = TFrontplatte::Instance();
+  if (!window || &window->RootDesign() != this) return;
+  QAction* add = menu_->addAction(Tr("Neue Frontplatte hinzufügen", "Add new front panel"), window, [window] {
+    QTabBar& tabs = window->Tabs();
+    {
+      const QSignalBlocker block(&tabs);
+      tabs.addTab(window->GetPanelCaption());
+    }
+    window->ActivatePage(tabs.count() - 1);
+  });
+  add->setObjectName(QStringLiteral("NEUEFP"));
+  auto* move = new QMenu(Tr("Auf andere Frontplatte setzen...", "Move to front panel..."), menu_);
+  move->menuAction()->setObjectName(QStringLiteral("FPLSUB"));
+  move->setEnabled(!selection_.empty());
+  move->addAction(Tr("Neue Frontplatte hinzufügen", "Add new front panel"), window,
+                  [window] { window->AddPage(); });
+  move->addSeparator();
+  for (int page = 0; page < window->Tabs().count(); ++page)
+    move->addAction(window->Tabs().tabText(page), this, [this, window, page] {
+      MoveSelectionToPanel(page);
+      window->ActivatePage(page);
+    });
+  menu_->addMenu(move);
+}
+
+void TDesign::AddDecoration(const char* className) {
+  TFP_Element* element = AddElement(QLatin1String(className));
+  if (!element) return;
+  NumberZOrder();
+  if (OnModified) OnModified();
+}
+
+void TDesign::DeleteSelection() {
+  BeforeChange();
+  const std::vector<TFP_Element*> doomed = selection_;
+  for (TFP_Element* element : doomed)
+    RemoveElement(element);
+  NumberZOrder();
+  if (OnModified) OnModified();
+}
+
+void TDesign::DuplicateSelection() {
+  BeforeChange();
+  const std::vector<TFP_Element*> sources = selection_;
+  for (TFP_Element* element : sources)
+    DuplicateElement(element);
+  NumberZOrder();
+  if (OnModified) OnModified();
 }

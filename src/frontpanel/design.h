@@ -9,6 +9,9 @@
 #include <QRect>
 #include <vector>
 
+class QAction;
+class QMenu;
+
 class TDesign final : public TFP_Element {
 public:
   explicit TDesign(QWidget* parent = nullptr);
@@ -71,14 +74,26 @@ public:
   // The undo snapshot, taken before every change the user makes.
   void BeforeChange();
 
+  // The element menu of the edit look; PrepareMenu sets its items as opening does.
+  QMenu& PopupMenu() const { return *menu_; }
+  void PrepareMenu();
+
 protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
 
 private:
+  void BuildMenu();
+  void AddDecoration(const char* className);
+  void DeleteSelection();
+  void DuplicateSelection();
+  // The page items exist only on the panel window's own designer.
+  void BuildPageItems();
+
   QString ChildPrefix(const QString& prefix) const;
   // One frame per selected element, in the order of the selection.
   void SyncSizers();
@@ -93,4 +108,11 @@ private:
   QRect band_;
   bool banding_ = false;
   bool moving_ = false;
+  QMenu* menu_;
+  QAction* propertiesItem_;
+  QAction* transparentItem_;
+  QAction* frontItem_;
+  QAction* backItem_;
+  QAction* deleteItem_;
+  QAction* duplicateItem_;
 };

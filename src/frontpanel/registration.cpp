@@ -1,6 +1,7 @@
 // The front panel's classes: the element-bound components and the elements.
 #include "frontpanel/registration.h"
 
+#include "core/frontlink.h"
 #include "core/registry.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
@@ -16,6 +17,7 @@
 #include "frontpanel/bt_tabelle.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_decorations.h"
 #include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_list.h"
@@ -30,6 +32,7 @@
 #include "frontpanel/fp_stoppuhr.h"
 #include "frontpanel/fp_tabelle.h"
 #include "frontpanel/fp_wecker.h"
+#include "platform/stream.h"
 
 void RegisterFrontPanelClasses() {
   RegisterFrontComponentClasses();
@@ -66,4 +69,20 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
   RegisterClass<TBTTabelle>();
   RegisterElementClass(QStringLiteral("TTabelle"), [] { return std::make_unique<TTabelle>(); });
+  RegisterElementClass(QStringLiteral("TSkale"), [] { return std::make_unique<TSkale>(); });
+  RegisterElementClass(QStringLiteral("TBeschriftung"), [] { return std::make_unique<TBeschriftung>(); });
+  RegisterElementClass(QStringLiteral("TRahmen"), [] { return std::make_unique<TRahmen>(); });
+  RegisterElementClass(QStringLiteral("TLogo"), [] { return std::make_unique<TLogo>(); });
+  RegisterElementClass(QStringLiteral("TFlaeche"), [] { return std::make_unique<TFlaeche>(); });
+  // Read through a designer of their own, so that what is kept is what the
+  // decorations themselves write.
+  CoreHooks().ReadDetachedDecorations = [](TReader& reader, int fileVersion) {
+    TDesign scratch;
+    scratch.LoadDecorations(reader, fileVersion);
+    if (scratch.Elements().empty()) return QByteArray();
+    TMemoryStream out;
+    TWriter writer(out);
+    scratch.SaveDecorations(writer);
+    return out.Data();
+  };
 }

@@ -1,5 +1,6 @@
 // Reference renders of each element in its default look, drawn offscreen and
 // compared pixel for pixel with the pictures kept beside this test.
+#include "frontpanel/fp_decorations.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_tabelle.h"
@@ -28,7 +29,12 @@ TEST_F(ReferenceRenders, DefaultLookOfEachElement) {
   Case cases[] = {{"TSchalter.png", std::make_unique<TSchalter>()},
                   {"TPLED.png", std::make_unique<TPLED>()},
                   {"TDuoLED.png", std::make_unique<TDuoLED>()},
-                  {"TTabelle.png", std::make_unique<TTabelle>()}};
+                  {"TTabelle.png", std::make_unique<TTabelle>()},
+                  {"TSkale.png", std::make_unique<TSkale>()},
+                  {"TBeschriftung.png", std::make_unique<TBeschriftung>()},
+                  {"TRahmen.png", std::make_unique<TRahmen>()},
+                  {"TLogo.png", std::make_unique<TLogo>()},
+                  {"TFlaeche.png", std::make_unique<TFlaeche>()}};
   for (const Case& c : cases) {
     const QString path = SourcePath(QStringLiteral("tests/frontpanel/renders/") + QLatin1String(c.file));
     const QImage expected(path);
