@@ -1,6 +1,7 @@
 // Macros: pin mapping, drawing and the record around the nested inner circuit.
 #include "core/makro.h"
 
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
@@ -44,6 +45,8 @@ void TMakro::EditProperties() {
   QString name = Designation;
   if (!EditMacroDialog() || !EditMacroDialog()(name)) return;
   Designation = name.left(10);
+  // Captioned as a read gives it, so that saved settings find the macro's panel again.
+  if (MacroDesign) MacroDesign->SetCaption(DesignCaption());
   if (OnDesignationChanged) OnDesignationChanged(*this);
 }
 
