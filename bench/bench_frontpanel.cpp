@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -70,35 +71,40 @@ void Build(TPlatine& board, TDesign* design) {
   board.DeselectAll();
 }
 
-double StepSeconds(bool withPanel, benchmark::State& state) {
-  EnsureApplication();
-  TDesign design;
-  TPlatine board;
-  if (withPanel) BindBoardToDesign(board, design);
-  Build(board, withPanel ? &design : nullptr);
-  board.StartSimulation();
-  design.Reset();
-  int64_t steps = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    board.SimulationStep();
-    ++steps;
+// One circuit: without a panel its components carry no elements.
+struct Circuit {
+  explicit Circuit(bool withPanel) {
+    EnsureApplication();
+    if (withPanel) BindBoardToDesign(board, design);
+    Build(board, withPanel ? &design : nullptr);
+    board.StartSimulation();
+    design.Reset();
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  board.StopSimulation();
-  return steps ? seconds / double(steps) : 0.0;
+  ~Circuit() { board.StopSimulation(); }
+  TDesign design; // before the board: its components point into it
+  TPlatine board;
+};
+
+// Both circuits in alternating blocks, so that a busy machine slows both alike;
+// the fastest block of each gives its step time. "ratio" is the step time with
+// the panel over the step time without it (the goal: at most 1.05).
+void BM_PanelCostRatio(benchmark::State& state) {
+  Circuit without(false), with(true);
+  constexpr int Block = 2000;
+  double best[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+  for (auto _ : state)
+    for (int k = 0; k < 2; ++k) {
+      TPlatine& board = (k == 0 ? without : with).board;
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < Block; ++i)
+        board.SimulationStep();
+      const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+      best[k] = std::min(best[k], took.count() / Block);
+    }
+  state.counters["ns_without"] = best[0];
+  state.counters["ns_with"] = best[1];
+  state.counters["ratio"] = best[1] / best[0];
 }
-
-double withoutPanel = 0.0;
-
-void BM_WithoutPanel(benchmark::State& state) { withoutPanel = StepSeconds(false, state); }
-
-void BM_WithPanel(benchmark::State& state) {
-  const double with = StepSeconds(true, state);
-  if (withoutPanel > 0.0) state.counters["ratio"] = with / withoutPanel;
-}
-
-BENCHMARK(BM_WithoutPanel)->MinTime(1.0);
-BENCHMARK(BM_WithPanel)->MinTime(1.0);
+BENCHMARK(BM_PanelCostRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

@@ -142,6 +142,10 @@ def glyphs():
     p.rect(1, 1, 14, 10, 'k', 'y'); p.line(4, 10, 3, 14, 'k'); p.line(3, 14, 8, 10, 'k')
     p.line(3, 4, 12, 4, 'g'); p.line(3, 7, 10, 7, 'g')
     g['HintBtn'] = p
+    p = Pic(16, 16)  # front panel: a grey plate with a knob and a lit LED
+    p.rect(0, 2, 15, 13, 'k', 's'); p.circle(5, 8, 3, 'k', 'g'); p.line(5, 8, 5, 5, 'w')
+    p.rect(11, 5, 13, 7, 'm', 'r'); p.rect(10, 10, 13, 11, 'k', 'k')
+    g['SB_Front'] = p
     g.update(library_glyphs())
     return g
 

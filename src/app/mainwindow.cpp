@@ -3,7 +3,6 @@
 #include "app/mainwindow.h"
 
 #include "app/boardview.h"
-#include "app/dialogs_hintbox.h"
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
 #include "app/dialogs_makro.h"
@@ -14,6 +13,7 @@
 #include "controls/ctlhitimer.h"
 #include "controls/ctlspinedit.h"
 #include "controls/ctltimerpool.h"
+#include "controls/hintbox.h"
 #include "core/btpin.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -258,11 +258,14 @@ void TForm1::FormShowEditor() {
   ComponentHints = HintBtn->isChecked();
   showHint_ = settings_->ReadBool(Options, QStringLiteral("HINT"), true);
   Hinweistexte->setChecked(showHint_);
-  frontPanelMax_ = settings_->ReadBool(Options, QStringLiteral("FPMAX"), false);
-  frontPanelBounds_ = QRect(settings_->ReadInteger(Options, QStringLiteral("FPX"), 60),
-                            settings_->ReadInteger(Options, QStringLiteral("FPY"), 60),
-                            settings_->ReadInteger(Options, QStringLiteral("FPW"), 220),
-                            settings_->ReadInteger(Options, QStringLiteral("FPH"), 180));
+  if (settings_->ReadBool(Options, QStringLiteral("FPMAX"), false)) {
+    frontPlatte_->showMaximized();
+  } else {
+    frontPlatte_->setGeometry(settings_->ReadInteger(Options, QStringLiteral("FPX"), 60),
+                              settings_->ReadInteger(Options, QStringLiteral("FPY"), 60),
+                              std::max(60, settings_->ReadInteger(Options, QStringLiteral("FPW"), 220)),
+                              std::max(40, settings_->ReadInteger(Options, QStringLiteral("FPH"), 180)));
+  }
 
   setGeometry(DefaultGeometry());
   if (settings_->ReadBool(MainWindow, QStringLiteral("MAX"), true)) {
@@ -283,7 +286,11 @@ void TForm1::FormShowEditor() {
     if (word.isEmpty()) break;
     project += project.isEmpty() ? word : QLatin1Char(' ') + word;
   }
-  if (!project.isEmpty()) OpenProject(project);
+  if (!project.isEmpty()) {
+    OpenProject(project);
+    ShowFrontPanel();
+    frontPlatte_->RootDesign().ShowActivePanel();
+  }
 }
 
 bool TForm1::FormShowRuntime() {
@@ -314,11 +321,14 @@ void TForm1::WriteSettings() {
   ini.WriteBool(Options, QStringLiteral("TextOnly"), textOnly_);
   ini.WriteBool(Options, QStringLiteral("HINT"), showHint_);
   ini.WriteBool(Options, QStringLiteral("COMPONENTHINT"), HintBtn->isChecked());
-  ini.WriteBool(Options, QStringLiteral("FPMAX"), frontPanelMax_);
-  ini.WriteInteger(Options, QStringLiteral("FPX"), frontPanelBounds_.x());
-  ini.WriteInteger(Options, QStringLiteral("FPY"), frontPanelBounds_.y());
-  ini.WriteInteger(Options, QStringLiteral("FPW"), frontPanelBounds_.width());
-  ini.WriteInteger(Options, QStringLiteral("FPH"), frontPanelBounds_.height());
+  ini.WriteBool(Options, QStringLiteral("FPMAX"), frontPlatte_->isMaximized());
+  const QRect panel = frontPlatte_->isMaximized() && frontPlatte_->normalGeometry().isValid()
+                          ? frontPlatte_->normalGeometry()
+                          : frontPlatte_->geometry();
+  ini.WriteInteger(Options, QStringLiteral("FPX"), panel.x());
+  ini.WriteInteger(Options, QStringLiteral("FPY"), panel.y());
+  ini.WriteInteger(Options, QStringLiteral("FPW"), panel.width());
+  ini.WriteInteger(Options, QStringLiteral("FPH"), panel.height());
   ini.WriteBool(MainWindow, QStringLiteral("MAX"), isMaximized());
   const QRect g = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
   ini.WriteInteger(MainWindow, QStringLiteral("X"), g.x());

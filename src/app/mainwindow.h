@@ -22,6 +22,7 @@ class QToolButton;
 class THintBox;
 class TProgressForm;
 class TCtlHiTimer;
+class TDesign;
 class TFrontplatte;
 class TIniFile;
 class TIOBauteil;
@@ -166,6 +167,8 @@ private:
   // The front panel (mainwindow_front.cpp).
   void CreateFrontPanel();
   void ShowFrontPanel();
+  // The designer of the board being edited: the root's or a macro's.
+  TDesign& CurrentDesign() const;
   // The front panel's settings file beside the open project.
   void SaveDefaultSettings();
   void FrontPanelRunLook(bool run);
@@ -196,8 +199,6 @@ private:
   // Settings kept for the palette and the front panel, written back as read.
   bool textOnly_ = false;
   bool showHint_ = true;
-  bool frontPanelMax_ = false;
-  QRect frontPanelBounds_{60, 60, 220, 180};
 
   // Run state.
   TCtlHiTimer* CtlHiTimer1 = nullptr;

@@ -8,6 +8,8 @@
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/frontplatte.h"
 
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -40,6 +42,8 @@ TPlatine& TForm1::CurrentBoard() const { return open_[current_]->Board(); }
 
 std::unique_ptr<TPlatine> TForm1::CreateBoard() {
   auto board = std::make_unique<TPlatine>();
+  // A root board: its elements and macro panels go on the root designer.
+  SetBoardDesign(*board, &frontPlatte_->RootDesign());
   board->OnNeuesBauteil = [this](TPlatine& sender, TIOBauteil& component, int version, TReader& reader) {
     ComponentAdded(sender, component, version, reader);
   };
@@ -116,6 +120,8 @@ void TForm1::ShowCircuit(int tab) {
   if (!inRun_) {
     UpdateEditActions();
     SyncToolButtons();
+    // Editing a macro's circuit shows its panel.
+    frontPlatte_->ShowDesign(DesignOf(CurrentBoard()));
   }
 }
 
@@ -143,6 +149,8 @@ void TForm1::naechstes1Click() { ShowCircuit((current_ + 1) % int(open_.size()))
 
 void TForm1::MacroCaptionChanged(TMakro& macro) {
   CurrentView().RepaintObject(macro);
+  // The caption of the panel shown may have changed with it.
+  frontPlatte_->ShowDesign(&frontPlatte_->ShownDesign());
   for (size_t i = 0; i < open_.size(); ++i)
     if (&open_[i]->Board() == macro.InnerBoard.get()) tabSet_->setTabText(int(i), macro.Designation);
 }
@@ -162,11 +170,13 @@ void TForm1::ComponentAdded(TPlatine& board, TIOBauteil& component, int fileVers
 }
 
 void TForm1::ComponentDeleted(TPlatine& board, TIOBauteil& component) {
-  RemoveFrontElement(component);
-  if (auto* macro = dynamic_cast<TMakro*>(&component); macro && macro->InnerBoard) {
-    for (int i = int(open_.size()) - 1; i > 0; --i)
+  if (auto* macro = dynamic_cast<TMakro*>(&component)) {
+    // Its tab goes first, which takes its panel out of the window.
+    for (int i = int(open_.size()) - 1; i > 0 && macro->InnerBoard; --i)
       if (&open_[i]->Board() == macro->InnerBoard.get()) RemoveTab(i);
+    RemoveMacroDesign(*macro);
   }
+  RemoveFrontElement(component);
   // Only the board's delete operation: a board being destroyed takes its owner
   // macro along, so there is nothing to keep in step then.
   if (component.IsMacroPin && board.OwnerMacro && board.DeletingMacroPin) {
@@ -180,13 +190,10 @@ void TForm1::ComponentDeleted(TPlatine& board, TIOBauteil& component) {
 }
 
 void TForm1::ReadMacroCallback(TPlatine& board, TMakro& macro, TReader& reader, int fileVersion) {
-  TPlatine& inner = board.MakeInnerBoard(macro);
   {
     const QScopedValueRollback reading(readingMacro_, &macro);
-    inner.LoadFromStream(reader, fileVersion);
+    ReadMacroCircuit(board, macro, reader, fileVersion);
   }
-  inner.DeselectAll();
-  ReadMacroDecorations(macro, reader, fileVersion);
-  SetMacroPins(macro, MacroPinsByNumber(inner));
+  SetMacroPins(macro, MacroPinsByNumber(*macro.InnerBoard));
   BindMacro(macro);
 }

@@ -40,7 +40,13 @@ void TForm1::NewProject() {
     RemoveTab(int(open_.size()) - 1);
   InstallRoot(CreateBoard());
   frontPlatte_->RootDesign().RemoveDecorations();
+  // A new project resets the panel's options, not where its window is.
+  const TFrontPanelRecord current = frontPlatte_->Record();
   frontPanel_ = TFrontPanelRecord();
+  frontPanel_.Left = current.Left;
+  frontPanel_.Top = current.Top;
+  frontPanel_.Width = current.Width;
+  frontPanel_.Height = current.Height;
   frontPlatte_->ApplyRecord(frontPanel_);
   SetProjectFileName({});
   BoardModified = false;
@@ -66,7 +72,7 @@ QString TForm1::LoadProject(const QString& name) {
     RemoveTab(int(open_.size()) - 1);
   InstallRoot(std::move(board));
   frontPanel_ = info.FrontPanel;
-  frontPlatte_->ApplyRecord(frontPanel_);
+  frontPlatte_->ApplyRecord(frontPanel_, info.FileVersion);
   frontPlatte_->CheckeFrontplattenNummern();
   if (frontPanel_.cb_AutoSave) frontPlatte_->LoadDefaultSettings(fileName);
   ProjectDir = FolderOf(fileName);
@@ -91,15 +97,20 @@ bool TForm1::OpenProject(const QString& fileName) {
 bool TForm1::SaveProject(const QString& name) {
   const QString fileName = FullPath(name);
   const bool macro = IsMacroFileName(fileName);
+  // Macro panels are written from their places in the designers that hold them.
+  frontPlatte_->ShowDesign(&frontPlatte_->RootDesign());
   try {
     TPlatine& board = macro ? CurrentBoard() : *root_;
+    TDesign* design = macro ? &CurrentDesign() : &frontPlatte_->RootDesign();
+    design->NumberZOrder();
     frontPanel_ = frontPlatte_->Record();
-    SaveProjectFile(fileName, board, frontPanel_, compiling_,
-                    &board == root_.get() ? &frontPlatte_->RootDesign() : nullptr);
+    SaveProjectFile(fileName, board, frontPanel_, compiling_, design);
   } catch (const std::exception& e) {
+    frontPlatte_->ShowDesign(&CurrentDesign());
     ShowError(QStringLiteral("Tessovar"), QString::fromLocal8Bit(e.what()));
     return false;
   }
+  frontPlatte_->ShowDesign(&CurrentDesign());
   if (macro) {
     // A macro is a copy of one level: the project keeps its own name.
     macroFolder_ = FolderOf(fileName);
@@ -149,7 +160,7 @@ void TForm1::HistoryClick(int number) {
 
 void TForm1::MakroSpeichern1Click() {
   if (inRun_) return;
-  const QString problem = MacroSaveProblem(CurrentBoard(), current_ == 0, 1);
+  const QString problem = MacroSaveProblem(CurrentBoard(), current_ == 0, frontPlatte_->Tabs().count());
   if (!problem.isEmpty()) {
     MessageDlg(problem, MacroSaveCaption(tabSet_->tabText(current_)), TMsgIcon::Information);
     return;

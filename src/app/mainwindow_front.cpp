@@ -68,6 +68,11 @@ void TForm1::SaveDefaultSettings() {
   }
 }
 
+TDesign& TForm1::CurrentDesign() const {
+  TDesign* design = DesignOf(CurrentBoard());
+  return design ? *design : frontPlatte_->RootDesign();
+}
+
 void TForm1::ShowFrontPanel() {
   frontPlatte_->show();
   frontPlatte_->raise();
@@ -78,10 +83,14 @@ void TForm1::FrontPanelRunLook(bool run) {
   TDesign& design = frontPlatte_->RootDesign();
   if (!run) {
     frontPlatte_->SetRunMode(false);
+    frontPlatte_->ShowDesign(&CurrentDesign());
+    // Operating elements return to their start values unless the panel remembers them.
+    if (!RuntimeMode && !frontPlatte_->Options().cb_AutoSave) design.ApplyState();
+    frontPlatte_->update();
     return;
   }
-  design.Deselect(-1);
-  design.RestoreZOrder();
+  CurrentDesign().Deselect(-1);
+  CurrentDesign().RestoreZOrder();
   frontPlatte_->SetRunMode(true);
   if (!frontPlatte_->Options().cb_AutoSave) design.ApplyState();
   design.Reset();
@@ -92,16 +101,17 @@ void TForm1::FrontPanelRunLook(bool run) {
 }
 
 void TForm1::AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader) {
-  AddComponentElement(frontPlatte_->RootDesign(), board, component, fileVersion, reader);
+  // Each board's components put their elements on the board's own designer.
+  TDesign* design = DesignOf(board);
+  AddComponentElement(design ? *design : frontPlatte_->RootDesign(), board, component, fileVersion, reader);
   auto* element = static_cast<TFP_Element*>(component.Element);
-  if (element && element->FrontplattenNR >= frontPlatte_->Tabs().count())
+  if (element && element->Designer == &frontPlatte_->RootDesign() &&
+      element->FrontplattenNR >= frontPlatte_->Tabs().count())
     frontPlatte_->CheckeFrontplattenNummern();
 }
 
 void TForm1::WriteFrontElement(TIOBauteil& component, TWriter& writer) {
-  WriteComponentElement(frontPlatte_->RootDesign(), component, writer);
+  WriteComponentElement(component, writer);
 }
 
-void TForm1::RemoveFrontElement(TIOBauteil& component) {
-  RemoveComponentElement(frontPlatte_->RootDesign(), component);
-}
+void TForm1::RemoveFrontElement(TIOBauteil& component) { RemoveComponentElement(component); }

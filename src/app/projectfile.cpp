@@ -2,9 +2,11 @@
 #include "app/projectfile.h"
 
 #include "core/btpin.h"
+#include "core/frontlink.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "platform/files.h"
 #include "platform/stream.h"
@@ -171,14 +173,13 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
     const int version = ReadFileHeader(reader);
     auto macro = std::make_unique<TMakro>();
     macro->Designation = QFileInfo(path).completeBaseName().left(10);
-    TPlatine& inner = board.MakeInnerBoard(*macro);
-    inner.LoadFromStream(reader, version);
-    inner.DeselectAll();
-    inner.TidyWires();
-    ReadMacroDecorations(*macro, reader, version);
+    // With a designer on the board the macro's panel becomes an element of it.
+    ReadMacroCircuit(board, *macro, reader, version);
+    macro->InnerBoard->TidyWires();
     SyncMacroPins(*macro);
     TMakro& added = *macro;
     board.AddObject(std::move(macro));
+    if (added.MacroDesign) added.MacroDesign->SetCaption(added.DesignCaption());
     return added;
   } catch (...) {
     RethrowForFile(path);

@@ -45,6 +45,8 @@ void TMakro::EditProperties() {
   QString name = Designation;
   if (!EditMacroDialog() || !EditMacroDialog()(name)) return;
   Designation = name.left(10);
+  // Captioned as a read gives it, so that saved settings find the macro's panel again.
+  if (MacroDesign) MacroDesign->SetCaption(DesignCaption());
   if (OnDesignationChanged) OnDesignationChanged(*this);
 }
 

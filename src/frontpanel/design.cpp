@@ -239,14 +239,39 @@ void TDesign::ToBack() {
   update();
 }
 
-void TDesign::ShowActivePanel() { SetAktiveFrontplatte(activePage_); }
+void TDesign::ShowActivePanel() {
+  SendHint({});
+  SetAktiveFrontplatte(activePage_);
+  for (TFP_Element* element : elements_)
+    if (auto* nested = dynamic_cast<TDesign*>(element)) nested->ShowActivePanel();
+}
+
+void TDesign::SendHint(const QString& text) {
+  if (auto* panel = dynamic_cast<TFrontplatte*>(window())) panel->ShowHintBox(text);
+}
+
+void TDesign::ShowHoverHint(QPoint point) {
+  if (std::any_of(sizers_.begin(), sizers_.end(), [](const TSizer* s) { return s->Moving(); })) {
+    SendHint({});
+    return;
+  }
+  const int hit = HitTest(point);
+  if (hit < 0) {
+    SendHint({});
+    return;
+  }
+  const QString text = elements_[hit]->Hint + QLatin1Char(' ') + elements_[hit]->Caption();
+  if (text != QLatin1String(" ")) SendHint(text);
+}
 
 void TDesign::SetAktiveFrontplatte(int page) {
   activePage_ = page;
   for (int i = int(elements_.size()) - 1; i >= 0; --i) {
     TFP_Element* element = elements_[i];
+    // A nested designer shown in the window itself stays visible.
     if (auto* nested = dynamic_cast<TDesign*>(element))
-      nested->setVisible(nested->FrontplattenNR == page && !nested->elements_.empty());
+      nested->setVisible((nested->FrontplattenNR == page && !nested->elements_.empty()) ||
+                         !dynamic_cast<TDesign*>(nested->parentWidget()));
     else
       element->setVisible(element->FrontplattenNR == page);
     if (!element->isVisibleTo(this)) DeselectElement(element);
@@ -455,7 +480,11 @@ void TDesign::mousePressEvent(QMouseEvent* event) {
 }
 
 void TDesign::mouseMoveEvent(QMouseEvent* event) {
-  if (!editing_ || !(event->buttons() & Qt::LeftButton)) return;
+  if (!editing_) return;
+  if (!(event->buttons() & Qt::LeftButton)) {
+    ShowHoverHint(event->position().toPoint());
+    return;
+  }
   const QPoint p = event->position().toPoint();
   if (banding_) {
     band_.setBottomRight(p);
@@ -484,6 +513,10 @@ void TDesign::mouseReleaseEvent(QMouseEvent* event) {
   }
   moving_ = false;
   update();
+}
+
+void TDesign::leaveEvent(QEvent*) {
+  if (editing_) SendHint({});
 }
 
 void TDesign::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -48,7 +48,10 @@ public:
   void RestoreZOrder();
   void ToFront();
   void ToBack();
+  // Shows the active page, here and in nested designers; hides the hover hint.
   void ShowActivePanel();
+  // The edit look's hover hint: the element's hint and caption, or none.
+  void ShowHoverHint(QPoint point);
   void SetAktiveFrontplatte(int page);
   int AktiveFrontplatte() const { return activePage_; }
   void MoveSelectionToPanel(int page);
@@ -85,6 +88,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void contextMenuEvent(QContextMenuEvent*) override;
+  void leaveEvent(QEvent*) override;
 
 private:
   void BuildMenu();
@@ -93,7 +97,8 @@ private:
   void DuplicateSelection();
   // The page items exist only on the panel window's own designer.
   void BuildPageItems();
-
+  // To the front-panel window that shows the designer; empty hides the hint box.
+  void SendHint(const QString& text);
   QString ChildPrefix(const QString& prefix) const;
   // One frame per selected element, in the order of the selection.
   void SyncSizers();

@@ -1,20 +1,31 @@
 // Front-panel properties dialog.
 #include "frontpanel/dialogs_fpl.h"
 
+#include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/fp_colors.h"
 #include "platform/dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
+
+namespace {
+constexpr int HelpContext = 5400;
+} // namespace
 
 TFplDlg::TFplDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FplDlg"));
   setWindowTitle(Tr("Eigenschaften Frontplatte", "Properties: Front panel"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, !RuntimeMode);
   auto* layout = new QVBoxLayout(this);
   auto box = [this](QLayout* to, const char* name, const QString& text) {
     auto* b = new QCheckBox(text, this);
@@ -33,7 +44,26 @@ TFplDlg::TFplDlg(QWidget* parent) : QDialog(parent) {
   connect(ColorShape, &QPushButton::clicked, this, [this] {
     if (PickElementColor(color_, this)) ShowColor();
   });
-  p->addWidget(ColorShape);
+  auto* iconRow = new QHBoxLayout;
+  iconRow->addWidget(ColorShape);
+  SpeedButton1 = new QPushButton(QStringLiteral("&Icon..."), properties);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Icons");
+    request.Filter = QStringLiteral("Icons (*.ico *.ICO)");
+    request.DefaultExt = QStringLiteral("ICO");
+    request.FileName = iconFile_;
+    const QString file = OpenFileDialog(request);
+    if (!file.isEmpty()) SetIconFile(file);
+  });
+  iconRow->addWidget(SpeedButton1);
+  Image1 = new QLabel(properties);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setFixedSize(32, 32);
+  iconRow->addWidget(Image1);
+  iconRow->addStretch(1);
+  p->addLayout(iconRow);
   layout->addWidget(properties);
   auto* runtime = new QGroupBox(Tr("Verfügbare Optionen während der Simulation", "Run-time options"), this);
   auto* r = new QVBoxLayout(runtime);
@@ -51,11 +81,46 @@ TFplDlg::TFplDlg(QWidget* parent) : QDialog(parent) {
   HelpFileEdit->setObjectName(QStringLiteral("HelpFileEdit"));
   connect(HelpFileEdit, &QLineEdit::textEdited, cb_Help, [this] { cb_Help->setChecked(true); });
   help->addWidget(HelpFileEdit);
+  HelpFileButton = new QPushButton(QStringLiteral("..."), this);
+  HelpFileButton->setObjectName(QStringLiteral("HelpFileButton"));
+  HelpFileButton->setFixedWidth(28);
+  connect(HelpFileButton, &QPushButton::clicked, this, [this] {
+    TFileDialogRequest request;
+    request.FileName = HelpFileEdit->text();
+    request.Filter =
+        Tr("Hilfedateien (*.HLP *.CHM);;Textdateien (*.TXT *.RTF);;Word-Dokumente (*.DOC *.WRI);;"
+           "HTML-Dokumente (*.HTM);;Acrobat-Dateien (*.PDF);;Alle Dateien (*)",
+           "Help files (*.HLP *.CHM);;Text files (*.TXT *.RTF);;Word documents (*.DOC *.WRI);;"
+           "HTML files (*.HTM);;Acrobat files (*.PDF);;All files (*)");
+    const QString file = OpenFileDialog(request);
+    if (file.isEmpty()) return;
+    HelpFileEdit->setText(file);
+    cb_Help->setChecked(true);
+  });
+  help->addWidget(HelpFileButton);
   r->addLayout(help);
   cb_HW = box(r, "cb_HW", Tr("Hardware &konfigurieren", "Hardware c&onfiguration"));
   cb_skalierbar = box(r, "cb_skalierbar", Tr("Frontplattengr&össe einstellbar", "Front panel s&izeable"));
   layout->addWidget(runtime);
   layout->addLayout(MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel")).Row);
+}
+
+void TFplDlg::SetIconFile(const QString& file) {
+  // A missing file shows the application's icon and is forgotten.
+  const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
+  iconFile_ = exists ? file : QString();
+  const QIcon icon = exists ? QIcon(file) : QApplication::windowIcon();
+  Image1->setPixmap(icon.pixmap(32, 32));
+}
+
+bool TFplDlg::event(QEvent* event) {
+  // The title bar's help button opens the dialog's help instead of the what's-this mode.
+  if (event->type() == QEvent::EnterWhatsThisMode) {
+    QWhatsThis::leaveWhatsThisMode();
+    ShowHelp(HelpContext);
+    return true;
+  }
+  return QDialog::event(event);
 }
 
 void TFplDlg::ShowColor() {
@@ -79,6 +144,7 @@ void TFplDlg::CopyIn(const TFrontPanelRecord& o, bool runLook) {
     box->setChecked(on);
   cb_Setup->setEnabled(!runLook);
   HelpFileEdit->setText(o.HelpFile);
+  SetIconFile(o.IconFile);
   color_ = o.Color;
   ShowColor();
 }

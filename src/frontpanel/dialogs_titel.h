@@ -9,6 +9,9 @@ class TFPTitelDlg final : public QDialog {
 public:
   explicit TFPTitelDlg(QWidget* parent = nullptr);
   QLineEdit* Titel; // at most 50 characters
+
+protected:
+  bool event(QEvent* event) override;
 };
 
 // Shows the dialog preset with `text`; on OK `text` takes the edit's text.

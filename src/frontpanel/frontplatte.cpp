@@ -1,6 +1,7 @@
 // Front-panel window: pages, looks and the window record.
 #include "frontpanel/frontplatte.h"
 
+#include "controls/hintbox.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/design.h"
@@ -9,8 +10,13 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabBar>
@@ -39,10 +45,22 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
   tabs_->hide();
   top->addWidget(tabs_);
   top->addStretch(1);
+  splitter1_ = new QFrame(toolPanel_);
+  splitter1_->setObjectName(QStringLiteral("Splitter1"));
+  splitter1_->setFrameShape(QFrame::VLine);
+  splitter1_->setFrameShadow(QFrame::Sunken);
+  splitter1_->hide();
+  top->addWidget(splitter1_);
   layout->addWidget(toolPanel_);
+  trennerPanel_ = new QFrame(this);
+  trennerPanel_->setObjectName(QStringLiteral("TrennerPanel"));
+  trennerPanel_->setFrameShape(QFrame::HLine);
+  trennerPanel_->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(trennerPanel_);
   design_ = new TDesign(this);
   design_->setObjectName(QStringLiteral("RootDesign"));
   layout->addWidget(design_, 1);
+  shown_ = design_;
   CreateToolBars();
   CreateStatusbar();
   FrontPanelColor() = options_.Color;
@@ -59,6 +77,8 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
     menu.addAction(Tr("Frontplatte löschen", "Remove front panel"), this, [this] { DeletePage(); });
     menu.exec(tabs_->mapToGlobal(at));
   });
+  hintBox_ = new THintBox(this);
+  hintBox_->setObjectName(QStringLiteral("HintBox"));
   resize(options_.Width, options_.Height);
   SetRunMode(false);
   instance = this;
@@ -67,6 +87,8 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
 TFrontplatte* TFrontplatte::Instance() { return instance; }
 
 TFrontplatte::~TFrontplatte() {
+  // A macro's panel goes back to the designer that owns it before the window's children go.
+  if (shown_ != design_) ShowDesign(design_);
   if (instance == this) instance = nullptr;
 }
 
@@ -74,19 +96,136 @@ QString TFrontplatte::GetPanelCaption() const {
   return Tr("Frontplatte ", "Front panel ") + QString::number(tabs_->count() + 1);
 }
 
+TDesign& TFrontplatte::ShownDesign() const { return shown_ ? *shown_ : *design_; }
+
 void TFrontplatte::SetRunMode(bool run) {
   const int hiddenBefore = HiddenBarsHeight();
   runLook_ = run;
-  design_->SetisEditing(!run);
+  SetEditMode(*design_, !run);
   toolBar1_->setVisible(run);
   toolBar2_->setVisible(!run);
   for (const char* name : RunToolNames)
     findChild<QAction*>(QLatin1String(name))->setVisible(RunTool(name) != nullptr);
   findChild<QAction*>(QStringLiteral("HintBtn"))->setChecked(options_.ShowHint);
-  toolPanel_->setVisible(!run || tabs_->count() >= 2 || RunToolVisible());
+  splitter1_->setVisible(!run || options_.cb_Help || options_.cb_Setup || options_.cb_Save ||
+                         options_.cb_Open || options_.cb_HintBtn || options_.cb_HW);
+  UpdateToolPanel();
   statusbar_->setVisible(!run);
+  if (run) hintBox_->hide();
+  ApplyElementHints();
   ApplyBorder(hiddenBefore - HiddenBarsHeight());
-  design_->update();
+  ShownDesign().update();
+}
+
+void TFrontplatte::SetEditMode(TDesign& design, bool editing) {
+  for (TFP_Element* element : design.Elements())
+    if (auto* nested = dynamic_cast<TDesign*>(element)) SetEditMode(*nested, editing);
+  design.SetisEditing(editing);
+  // The shown designer takes the mouse itself in the edit look, whatever its level.
+  ShownDesign().setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+bool TFrontplatte::ToolsVisible() const {
+  return (RunToolVisible() || tabs_->count() >= 2 || !runLook_) && shown_ == design_;
+}
+
+void TFrontplatte::UpdateToolPanel() {
+  const bool visible = ToolsVisible();
+  toolPanel_->setVisible(visible);
+  trennerPanel_->setVisible(visible);
+}
+
+void TFrontplatte::ApplyElementHints() {
+  const bool on = runLook_ && options_.ShowHint;
+  std::function<void(const TDesign&)> apply = [&](const TDesign& design) {
+    for (TFP_Element* element : design.Elements()) {
+      if (auto* nested = dynamic_cast<TDesign*>(element))
+        apply(*nested);
+      else
+        element->setToolTip(on ? element->Hint : QString());
+    }
+  };
+  apply(*design_);
+}
+
+void TFrontplatte::ShowHintBox(const QString& text) {
+  if (text.isEmpty()) {
+    hintBox_->hide();
+    return;
+  }
+  hintBox_->ShowAt(text, mapFromGlobal(QCursor::pos()));
+}
+
+void TFrontplatte::ShowDesign(TDesign* design) {
+  if (!design) design = design_;
+  if (shown_ == design) {
+    // Shown already: only the caption and the page may have changed.
+    if (design != design_) setWindowTitle(design->Caption().toUpper());
+    design->ShowActivePanel();
+    return;
+  }
+  if (shown_ && shown_ != design_) {
+    // Back to its place in the designer that holds it.
+    TDesign* previous = shown_;
+    previous->Deselect(-1);
+    previous->NumberZOrder();
+    previous->RestoreZOrder();
+    layout()->removeWidget(previous);
+    previous->setParent(previous->Designer);
+    previous->setGeometry(shownHome_);
+    previous->SetUserEdit(previous->Designer->IsEditing());
+    previous->show();
+    // Back at its place in the stacking of the designer that holds it.
+    TDesign* holder = previous->Designer;
+    holder->Deselect(-1);
+    for (TFP_Element* element : holder->Elements())
+      element->raise();
+  }
+  if (design != design_) {
+    shownHome_ = design->geometry();
+    if (design->Designer) design->Designer->DeselectElement(design);
+    design->setParent(this);
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(box->indexOf(design_), design, 1);
+  }
+  shown_ = design;
+  design_->setVisible(design == design_);
+  design->show();
+  design->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  design->RestoreZOrder();
+  design->Grid = design_->Grid;
+  if (design == design_) {
+    setWindowTitle(options_.Title);
+    UpdateToolPanel();
+    TabChanged();
+    return;
+  }
+  setWindowTitle(design->Caption().toUpper());
+  // The page of the root that holds the macro's panel.
+  const TDesign* top = design;
+  while (top->Designer && top->Designer != design_)
+    top = top->Designer;
+  if (top->FrontplattenNR < tabs_->count()) {
+    const QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(top->FrontplattenNR);
+    design_->SetAktiveFrontplatte(top->FrontplattenNR);
+  }
+  tabs_->hide();
+  UpdateToolPanel();
+  design->ShowActivePanel();
+}
+
+void TFrontplatte::LoadIcon(const QString& file) {
+  QString path = file;
+  const QString local = ProgramDir + QFileInfo(file).fileName();
+  if (!file.isEmpty() && QFileInfo(local).isFile()) path = local;
+  if (!file.isEmpty() && QFileInfo(path).isFile()) {
+    setWindowIcon(QIcon(path));
+    options_.IconFile = path;
+  } else {
+    setWindowIcon(QApplication::windowIcon());
+    options_.IconFile.clear();
+  }
 }
 
 int TFrontplatte::HiddenBarsHeight() const {
@@ -115,8 +254,9 @@ void TFrontplatte::ApplyBorder(int heightChange) {
 void TFrontplatte::TabChanged() {
   design_->Deselect(-1);
   design_->SetAktiveFrontplatte(std::max(0, tabs_->currentIndex()));
-  tabs_->setVisible(tabs_->count() >= 2);
-  if (tabs_->count() >= 2) toolPanel_->show();
+  design_->ShowActivePanel();
+  tabs_->setVisible(tabs_->count() >= 2 && shown_ == design_);
+  UpdateToolPanel();
 }
 
 void TFrontplatte::ActivatePage(int page) {
@@ -202,6 +342,7 @@ void TFrontplatte::SetupBtnClick() {
   if (ShowModal(dialog) != mrOk) return;
   dialog.CopyOut(options_);
   FrontPanelColor() = options_.Color;
+  LoadIcon(dialog.IconFile());
   design_->ShowActivePanel();
   SetRunMode(runLook_);
   if (!options_.cb_AutoSave && !runLook_) design_->ApplyState();
@@ -209,14 +350,18 @@ void TFrontplatte::SetupBtnClick() {
 }
 
 void TFrontplatte::CloseAllPanels() {
+  ShowDesign(design_);
   while (!design_->Elements().empty())
     design_->RemoveElement(design_->Elements().back());
 }
 
-void TFrontplatte::ApplyRecord(const TFrontPanelRecord& record) {
+void TFrontplatte::ApplyRecord(const TFrontPanelRecord& record, int fileVersion) {
   options_ = record;
-  const QRect bounds(record.Left, record.Top, std::max<int>(record.Width, 60),
-                     std::max<int>(record.Height, 40));
+  // Older records held the panel without the bars that now take room in the window.
+  int height = record.Height;
+  if (fileVersion == 1) height += statusbar_->sizeHint().height();
+  if (fileVersion < 3) height += toolPanel_->sizeHint().height();
+  const QRect bounds(record.Left, record.Top, std::max<int>(record.Width, 60), std::max<int>(height, 40));
   setGeometry(bounds);
   setWindowTitle(record.Title);
   {
@@ -229,6 +374,7 @@ void TFrontplatte::ApplyRecord(const TFrontPanelRecord& record) {
     tabs_->setCurrentIndex(std::clamp<int>(record.TabIndex, 0, tabs_->count() - 1));
   }
   FrontPanelColor() = record.Color;
+  LoadIcon(record.IconFile);
   TabChanged();
   SetRunMode(runLook_);
   design_->update();
@@ -258,17 +404,22 @@ void TFrontplatte::keyPressEvent(QKeyEvent* event) {
     OnStart();
     return;
   }
+  if (!runLook_ && event->key() == Qt::Key_F1) {
+    ShowHelp(0);
+    return;
+  }
   if (!runLook_) {
     // The arrow keys move the selection by one grid step.
-    const int step = std::max(1, design_->Grid);
+    TDesign& design = ShownDesign();
+    const int step = std::max(1, design.Grid);
     const std::pair<int, QPoint> moves[] = {{Qt::Key_Left, {-step, 0}},
                                             {Qt::Key_Right, {step, 0}},
                                             {Qt::Key_Up, {0, -step}},
                                             {Qt::Key_Down, {0, step}}};
     for (const auto& [key, delta] : moves)
-      if (event->key() == key && !design_->Selection().empty()) {
-        design_->BeforeChange();
-        design_->MoveSelection(delta.x(), delta.y());
+      if (event->key() == key && !design.Selection().empty()) {
+        design.BeforeChange();
+        design.MoveSelection(delta.x(), delta.y());
         return;
       }
   }

@@ -4,6 +4,7 @@
 
 #include "frontpanel/fp_record.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -12,7 +13,10 @@ class QPrinter;
 class QTabBar;
 class QToolBar;
 class TDesign;
+class THintBox;
 class TIniFile;
+class QFrame;
+class QToolButton;
 
 // The settings file kept beside a project: folder, upper-case base name, "_Default.set".
 QString DefaultSettingsFile(const QString& projectFile);
@@ -30,12 +34,29 @@ public:
   static TFrontplatte* Instance();
 
   TDesign& RootDesign() const { return *design_; }
+  // The designer the window shows: the root's or a macro's.
+  TDesign& ShownDesign() const;
   QTabBar& Tabs() const { return *tabs_; }
   bool RunLook() const { return runLook_; }
   void SetRunMode(bool run);
+  // The designer and every designer nested in it take the look; the shown one
+  // keeps the mouse, its elements and nested designers get it only while operating.
+  void SetEditMode(TDesign& design, bool editing);
+  // Shows the root's or a macro's designer in the window; the one shown before
+  // goes back to its place in the designer that holds it.
+  void ShowDesign(TDesign* design);
+  // Any tool of the tool panel shows, and the root designer is shown.
+  bool ToolsVisible() const;
+  // The hover hint above the cursor; an empty text hides it.
+  void ShowHintBox(const QString& text);
+  THintBox& HintBox() const { return *hintBox_; }
+  // The window icon from a file (one of that name in the program folder first);
+  // the application's icon and no name when there is none.
+  void LoadIcon(const QString& file);
 
   // The window record: applied from a project, collected for writing one.
-  void ApplyRecord(const TFrontPanelRecord& record);
+  // Records older than version 3 lacked the bars that now take room in the window.
+  void ApplyRecord(const TFrontPanelRecord& record, int fileVersion = 3);
   TFrontPanelRecord Record() const;
   const TFrontPanelRecord& Options() const { return options_; }
 
@@ -98,6 +119,12 @@ private:
   void CreateStatusbar();
   QAction* AddTool(QToolBar* bar, const char* name, const QString& hint, int icon);
   void SetGrid(int grid);
+  // Held, the grid button shows the grid on the shown designer.
+  void ShowGrid(bool on);
+  // The tool panel and its divider follow the tools that show.
+  void UpdateToolPanel();
+  // Run look: element hints as tool tips while the window's hints are on.
+  void ApplyElementHints();
   bool RunToolVisible() const;
   // Heights of the bars that the run look hides; the window record and the settings
   // files keep edit-look heights.
@@ -112,7 +139,16 @@ private:
   QToolBar* toolBar2_;
   QToolBar* statusbar_;
 
+  QFrame* splitter1_;
+  QFrame* trennerPanel_;
+  QToolButton* zeichneRaster_;
+  QPointer<QWidget> gridOverlay_;
+
   TDesign* design_;
+  QPointer<TDesign> shown_;
+  // Where the shown macro designer lives in the designer that holds it.
+  QRect shownHome_;
+  THintBox* hintBox_;
   QTabBar* tabs_;
   TFrontPanelRecord options_;
   QString lastSettingsFile_;

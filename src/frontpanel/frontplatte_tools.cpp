@@ -17,8 +17,35 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
+
+// The grid as lines over the designer while its button is held.
+class TGridLines final : public QWidget {
+public:
+  TGridLines(QWidget* over, int grid) : QWidget(over), grid_(std::max(1, grid)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(over->rect());
+    show();
+    raise();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    const int w = width(), h = height();
+    for (int k = 0; k <= (w - 12) / grid_; ++k)
+      painter.drawLine(6 + k * grid_, 6, 6 + k * grid_, h - 6);
+    for (int k = 0; k <= (h - 12) / grid_; ++k)
+      painter.drawLine(6, 6 + k * grid_, w - 6, 6 + k * grid_);
+  }
+
+private:
+  int grid_;
+};
+
 // Help, text, PDF, web and office documents: what a project may name as its help.
 bool IsDocument(const QString& file) {
   static const QStringList suffixes = {"chm",  "hlp", "txt", "rtf",  "pdf", "htm", "html", "doc",
@@ -71,7 +98,10 @@ void TFrontplatte::CreateToolBars() {
                           QStyle::SP_MessageBoxInformation);
   hint->setCheckable(true);
   hint->setChecked(options_.ShowHint);
-  connect(hint, &QAction::triggered, this, [this](bool down) { options_.ShowHint = down; });
+  connect(hint, &QAction::triggered, this, [this](bool down) {
+    options_.ShowHint = down;
+    ApplyElementHints();
+  });
   connect(AddTool(toolBar1_, "HelpBtn", Tr("Hilfedokument anzeigen... (F1)", "Show help document... F1"),
                   QStyle::SP_DialogHelpButton),
           &QAction::triggered, this, [this] { HelpBtnClick(); });
@@ -102,9 +132,17 @@ void TFrontplatte::CreateStatusbar() {
     grids->addAction(button);
     connect(button, &QAction::triggered, this, [this, grid] { SetGrid(grid); });
   }
+  zeichneRaster_ = new QToolButton(statusbar_);
+  zeichneRaster_->setObjectName(QStringLiteral("SB_ZeichneRaster"));
+  zeichneRaster_->setText(QStringLiteral("#"));
+  zeichneRaster_->setToolTip(Tr("Raster einblenden", "Show grid"));
+  statusbar_->addWidget(zeichneRaster_);
+  connect(zeichneRaster_, &QToolButton::pressed, this, [this] { ShowGrid(true); });
+  connect(zeichneRaster_, &QToolButton::released, this, [this] { ShowGrid(false); });
   // Without capture the grid is one pixel and its buttons rest.
   connect(capture, &QAction::toggled, this, [this, grids](bool on) {
     grids->setEnabled(on);
+    zeichneRaster_->setEnabled(on);
     SetGrid(on ? grids->checkedAction()->objectName().mid(4).toInt() : 1);
   });
   statusbar_->addSeparator();
@@ -115,9 +153,10 @@ void TFrontplatte::CreateStatusbar() {
       {"SB_Right", Tr("Nach rechts verschieben", "Move right"), QStyle::SP_ArrowRight, {1, 0}}};
   for (const auto& [name, hint, icon, direction] : moves)
     connect(AddTool(statusbar_, name, hint, icon), &QAction::triggered, this, [this, direction] {
-      if (design_->Selection().empty()) return;
-      design_->BeforeChange();
-      design_->MoveSelection(direction.x() * design_->Grid, direction.y() * design_->Grid);
+      TDesign& design = ShownDesign();
+      if (design.Selection().empty()) return;
+      design.BeforeChange();
+      design.MoveSelection(direction.x() * design.Grid, direction.y() * design.Grid);
     });
   statusbar_->addSeparator();
   const std::pair<const char*, QString> aligns[] = {
@@ -130,12 +169,22 @@ void TFrontplatte::CreateStatusbar() {
   for (int mode = 0; mode < 6; ++mode) {
     QAction* button = statusbar_->addAction(aligns[mode].second);
     button->setObjectName(QLatin1String(aligns[mode].first));
-    connect(button, &QAction::triggered, this, [this, mode] { design_->AlignSelection(mode); });
+    connect(button, &QAction::triggered, this, [this, mode] { ShownDesign().AlignSelection(mode); });
   }
   layout()->addWidget(statusbar_);
 }
 
-void TFrontplatte::SetGrid(int grid) { design_->Grid = grid; }
+void TFrontplatte::SetGrid(int grid) {
+  design_->Grid = grid;
+  ShownDesign().Grid = grid;
+  for (TSizer* sizer : ShownDesign().Sizers())
+    sizer->Grid = grid;
+}
+
+void TFrontplatte::ShowGrid(bool on) {
+  delete gridOverlay_.data();
+  gridOverlay_ = on ? new TGridLines(&ShownDesign(), ShownDesign().Grid) : nullptr;
+}
 
 QAction* TFrontplatte::RunTool(const char* name) const {
   if (!runLook_) return nullptr;

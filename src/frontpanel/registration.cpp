@@ -37,6 +37,7 @@
 void RegisterFrontPanelClasses() {
   RegisterFrontComponentClasses();
   RegisterClass<TBTFPActivate>();
+  RegisterElementClass(QStringLiteral("TDesign"), [] { return std::make_unique<TDesign>(); });
   RegisterElementClass(QStringLiteral("TSchalter"), [] { return std::make_unique<TSchalter>(); });
   RegisterElementClass(QStringLiteral("TPLED"), [] { return std::make_unique<TPLED>(); });
   RegisterElementClass(QStringLiteral("TDuoLED"), [] { return std::make_unique<TDuoLED>(); });

@@ -1,10 +1,10 @@
 // The hint box, the scroll box and the small dialogs, filled and read back with the
 // modal run answered by a hook; text labels, macros and macro pins edited through them.
-#include "app/dialogs_hintbox.h"
 #include "app/dialogs_info.h"
 #include "app/dialogs_label.h"
 #include "app/dialogs_makro.h"
 #include "app/dialogs_scrollbox.h"
+#include "controls/hintbox.h"
 
 #include "components/dialogs_festwert.h"
 #include "core/sprachen.h"

@@ -4,19 +4,21 @@
 #include "app/mainwindow.h"
 
 #include "app/boardview.h"
-#include "app/dialogs_hintbox.h"
 #include "app/dialogs_info.h"
 #include "app/dialogs_progress.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
 #include "controls/ctlspeedbtn.h"
+#include "controls/hintbox.h"
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "core/text.h"
 #include "failing_saves.h"
+#include "frontpanel/bt_front.h"
 #include "frontpanel/frontplatte.h"
+#include "frontpanel/macro_panel_fixture.h"
 #include "hardware/hardwaredlg.h"
 #include "hardware/portio.h"
 #include "paint_recorder.h"
@@ -151,6 +153,7 @@ void BuildJunctionMacroLabel(TPlatine& root, bool junctionWhole) {
 
   TMakro& macro = PlaceMacro(root, 2500, 300, 4);
   macro.Designation = QStringLiteral("PASS");
+  macro.Panel.ZOrder = 1; // its panel's place in the stacking order, numbered as the program saves it
   macro.InputInverted[1] = 1;
   macro.OutputInverted[0] = 1;
   TPlatine& inner = *macro.InnerBoard;
@@ -197,6 +200,13 @@ std::vector<Extended> RunLevels(TPlatine& root) {
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where two files first differ, for the failure message; -1 when they are equal.
+qsizetype FirstDifference(const QByteArray& a, const QByteArray& b) {
+  for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) return i;
+  return a.size() == b.size() ? -1 : std::min(a.size(), b.size());
 }
 
 TEST(ProgramName, EditorOnlyUnderItsOwnName) {
@@ -1061,4 +1071,104 @@ TEST_F(MainWindowTest, PortsOpenFromAnEarlierRunAreClosedAtStartAndEnd) {
   PortOutByte(0x378, 1);
   EXPECT_EQ(ports.Writes, 0) << "closing the window closes the ports";
   SetPortBackend(nullptr);
+}
+
+// A switch and an LED on the root panel, and a macro with a switch and an LED on
+// its own panel, which sits on the second page.
+void SavePanelProject(const QString& path) {
+  RegisterStreamClasses();
+  TDesign design;
+  TPlatine root;
+  BindBoardToDesign(root, design);
+  PlaceOnPanel<TBTSchalter>(root, 300, 300);
+  PlaceOnPanel<TBTLed>(root, 900, 300);
+  TMakro& macro = PlaceMacroWithPanel(root);
+  macro.MoveBy({1500 - macro.X, 300 - macro.Y});
+  PlaceOnPanel<TBTSchalter>(*macro.InnerBoard, 300, 300);
+  PlaceOnPanel<TBTLed>(*macro.InnerBoard, 900, 300);
+  macro.InnerBoard->AddObject(std::make_unique<TBTPin>());
+  TDesign& panel = NestedDesign(design);
+  panel.setGeometry(20, 30, 150, 90);
+  panel.SetFrontplattenNR(1);
+  design.NumberZOrder();
+  root.DeselectAll();
+  TFrontPanelRecord record;
+  record.TabCaptions = QStringList{"Frontplatte 1", "Frontplatte 2"};
+  record.TabIndex = 1; // showing the macro's panel selects the page that holds it
+  SaveProjectFile(path, root, record, false, &design);
+}
+
+TEST_F(MainWindowTest, AProjectWithElementsAndAMacroPanelSavesOpensAndSavesAgainByteForByte) {
+  SavePanelProject(Path("panel.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("panel.prj")));
+  ASSERT_TRUE(form.SaveProject(Path("again.prj")));
+  const QByteArray first = FileBytes(Path("panel.prj"));
+  EXPECT_EQ(FirstDifference(FileBytes(Path("again.prj")), first), -1);
+  // Saved while the macro's panel shows: the same bytes.
+  form.OpenMacroBoard(*LastMacro(form.RootBoard()));
+  ASSERT_TRUE(form.SaveProject(Path("third.prj")));
+  EXPECT_EQ(FirstDifference(FileBytes(Path("third.prj")), first), -1);
+}
+
+TEST_F(MainWindowTest, EditingAMacrosCircuitShowsItsPanel) {
+  SavePanelProject(Path("panel.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("panel.prj")));
+  TFrontplatte* panel = TFrontplatte::Instance();
+  ASSERT_NE(panel, nullptr);
+  TMakro* macro = LastMacro(form.RootBoard());
+  ASSERT_NE(macro, nullptr);
+  TDesign& design = NestedDesign(panel->RootDesign());
+  EXPECT_EQ(design.Caption(), "Makro 1: PASS");
+  EXPECT_EQ(design.Elements().size(), 2u);
+  EXPECT_EQ(design.geometry(), QRect(20, 30, 150, 90));
+
+  form.OpenMacroBoard(*macro);
+  EXPECT_EQ(&panel->ShownDesign(), &design);
+  EXPECT_EQ(panel->windowTitle(), "MAKRO 1: PASS");
+  // A component placed on the macro's board puts its element on the macro's panel.
+  PlaceOnPanel<TBTLed>(form.CurrentBoard(), 1500, 300);
+  EXPECT_EQ(design.Elements().size(), 3u);
+
+  form.ShowCircuit(0);
+  EXPECT_EQ(&panel->ShownDesign(), &panel->RootDesign());
+  EXPECT_EQ(design.geometry(), QRect(20, 30, 150, 90)) << "back in its place";
+  EXPECT_EQ(panel->Tabs().currentIndex(), 1) << "the page that holds the macro's panel";
+}
+
+TEST_F(MainWindowTest, TheFrontPanelShowsForAProjectNamedOnTheCommandLineAndKeepsItsPlace) {
+  SavePanelProject(Path("panel.prj"));
+  {
+    TIniFile ini(Path("KESTRA.INI"));
+    for (const auto& [key, value] : {std::pair{"FPX", 40}, {"FPY", 50}, {"FPW", 300}, {"FPH", 200}})
+      ini.WriteInteger("OPTIONS", key, value);
+    ini.UpdateFile();
+  }
+  TForm1& form = Start(QStringLiteral("tessovar30"), {Path("panel.prj")});
+  TFrontplatte* panel = TFrontplatte::Instance();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  panel->setGeometry(70, 80, 320, 210);
+  ASSERT_TRUE(form.close());
+  const TIniFile ini(Path("KESTRA.INI"));
+  EXPECT_EQ(ini.ReadString("OPTIONS", "FPMAX", "-"), "0");
+  EXPECT_EQ(QRect(ini.ReadInteger("OPTIONS", "FPX", 0), ini.ReadInteger("OPTIONS", "FPY", 0),
+                  ini.ReadInteger("OPTIONS", "FPW", 0), ini.ReadInteger("OPTIONS", "FPH", 0)),
+            QRect(70, 80, 320, 210))
+      << "written from the panel";
+}
+
+TEST_F(MainWindowTest, StoredPanelBoundsApplyAtStart) {
+  {
+    TIniFile ini(Path("KESTRA.INI"));
+    for (const auto& [key, value] : {std::pair{"FPX", 40}, {"FPY", 50}, {"FPW", 300}, {"FPH", 200}})
+      ini.WriteInteger("OPTIONS", key, value);
+    ini.UpdateFile();
+  }
+  Start();
+  TFrontplatte* panel = TFrontplatte::Instance();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->geometry(), QRect(40, 50, 300, 200));
+  EXPECT_FALSE(panel->isVisible()) << "no project named: the panel waits for F12";
 }

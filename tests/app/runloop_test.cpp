@@ -4,11 +4,11 @@
 #include "app/mainwindow.h"
 
 #include "app/boardview.h"
-#include "app/dialogs_hintbox.h"
 #include "app/registration.h"
 #include "components/bt_gates.h"
 #include "controls/ctlspeedbtn.h"
 #include "controls/ctltimerpool.h"
+#include "controls/hintbox.h"
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"

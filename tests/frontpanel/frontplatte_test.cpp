@@ -1,5 +1,6 @@
 // The front-panel window: the record of old projects, pages and page activation,
 // and the settings files.
+#include "controls/hintbox.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/bt_fpactivate.h"
@@ -25,6 +26,7 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -402,6 +404,73 @@ TEST_F(FrontPanelWindow, PrintsAndCopiesThePicture) {
   press(Qt::Key_F4);
   const QImage copied = QGuiApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), window.size() * window.devicePixelRatio());
+}
+
+TEST_F(FrontPanelWindow, EditLookHoverShowsHintAndCaptionAboveTheCursor) {
+  window.resize(400, 300);
+  window.show();
+  TSchalter& s = AddSwitch("S1");
+  s.Hint = "Schalter";
+  s.move(50, 60);
+  window.RootDesign().ShowHoverHint(s.geometry().center());
+  ASSERT_TRUE(window.HintBox().isVisible());
+  EXPECT_EQ(window.HintBox().Lines(), QStringList{"Schalter S1"});
+  window.RootDesign().ShowHoverHint({5, 5});
+  EXPECT_FALSE(window.HintBox().isVisible()) << "nothing under the cursor hides it";
+  window.ShowHintBox("Zeile 1\rZeile 2");
+  EXPECT_EQ(window.HintBox().Lines(), (QStringList{"Zeile 1", "Zeile 2"}));
+  window.ShowHintBox({});
+  EXPECT_FALSE(window.HintBox().isVisible());
+}
+
+TEST_F(FrontPanelWindow, RunLookShowsElementHintsWhileHintsAreOn) {
+  TSchalter& s = AddSwitch("S1");
+  s.Hint = "Pumpe";
+  window.SetRunMode(true);
+  EXPECT_EQ(s.toolTip(), "Pumpe");
+  window.findChild<QAction*>("HintBtn")->trigger(); // off
+  EXPECT_TRUE(s.toolTip().isEmpty());
+  window.findChild<QAction*>("HintBtn")->trigger();
+  window.SetRunMode(false);
+  EXPECT_TRUE(s.toolTip().isEmpty()) << "the edit look has its own hover hint";
+}
+
+TEST_F(FrontPanelWindow, OldRecordsGetRoomForTheBarsTheyLacked) {
+  std::map<int, int> heights;
+  for (const int version : {1, 2, 3}) {
+    TFrontPanelRecord record;
+    record.Height = 200;
+    window.ApplyRecord(record, version);
+    heights[version] = window.height();
+  }
+  EXPECT_EQ(heights[3], 200);
+  EXPECT_GT(heights[2], heights[3]) << "the tool panel";
+  EXPECT_GT(heights[1], heights[2]) << "and the status bar";
+}
+
+TEST_F(FrontPanelWindow, GridShowsWhileItsButtonIsHeld) {
+  window.resize(300, 250);
+  window.show();
+  auto* button = window.findChild<QToolButton*>("SB_ZeichneRaster");
+  ASSERT_NE(button, nullptr);
+  TDesign& design = window.RootDesign();
+  auto blackAt = [&](QPoint p) { return design.grab().toImage().pixelColor(p) == QColor(Qt::black); };
+  const QPoint onLine(6 + 2 * design.Grid, 20);
+  EXPECT_FALSE(blackAt(onLine));
+  button->pressed();
+  EXPECT_TRUE(blackAt(onLine));
+  button->released();
+  EXPECT_FALSE(blackAt(onLine));
+}
+
+TEST_F(FrontPanelWindow, IconKeepsItsFileOnlyWhileTheFileExists) {
+  QTemporaryDir dir;
+  const QString icon = dir.filePath("panel.ico");
+  QImage(16, 16, QImage::Format_ARGB32).save(icon, "PNG");
+  window.LoadIcon(icon);
+  EXPECT_EQ(window.Record().IconFile, icon);
+  window.LoadIcon(dir.filePath("missing.ico"));
+  EXPECT_TRUE(window.Record().IconFile.isEmpty());
 }
 
 } // namespace

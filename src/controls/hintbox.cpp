@@ -1,5 +1,5 @@
 // The hint box: lines of text in a framed box with a shadow, sized to its text.
-#include "app/dialogs_hintbox.h"
+#include "controls/hintbox.h"
 
 #include <QImage>
 #include <QPainter>
