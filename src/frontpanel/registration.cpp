@@ -2,23 +2,30 @@
 #include "frontpanel/registration.h"
 
 #include "core/registry.h"
+#include "frontpanel/bt_ascii_display.h"
+#include "frontpanel/bt_counter.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/bt_lamp.h"
 #include "frontpanel/bt_list.h"
 #include "frontpanel/bt_meter.h"
+#include "frontpanel/bt_numdisplay.h"
 #include "frontpanel/bt_numinput.h"
 #include "frontpanel/bt_poti.h"
 #include "frontpanel/bt_projector.h"
 #include "frontpanel/bt_schaltuhr.h"
 #include "frontpanel/bt_seg7.h"
 #include "frontpanel/bt_stoppuhr.h"
+#include "frontpanel/bt_tastatur.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_ascii_display.h"
+#include "frontpanel/fp_counter.h"
 #include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_list.h"
 #include "frontpanel/fp_meter.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_numinput.h"
 #include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_projector.h"
@@ -27,6 +34,7 @@
 #include "frontpanel/fp_seg7.h"
 #include "frontpanel/fp_slider.h"
 #include "frontpanel/fp_stoppuhr.h"
+#include "frontpanel/fp_tastatur.h"
 #include "frontpanel/fp_wecker.h"
 
 void RegisterFrontPanelClasses() {
@@ -62,4 +70,13 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TAuswahlliste"), [] { return std::make_unique<TAuswahlliste>(); });
   RegisterElementClass(QStringLiteral("TNumEingabe"), [] { return std::make_unique<TNumEingabe>(); });
   RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
+  RegisterClass<TBTNumDisplay>();
+  RegisterClass<TBTTextDisplay>();
+  RegisterElementClass(QStringLiteral("TNumDisplay"), [] { return std::make_unique<TNumDisplay>(); });
+  RegisterClass<TBTCounter>();
+  RegisterElementClass(QStringLiteral("TCounter"), [] { return std::make_unique<TCounter>(); });
+  RegisterClass<TBTASCII_Display>();
+  RegisterElementClass(QStringLiteral("TASCII_Display"), [] { return std::make_unique<TASCII_Display>(); });
+  RegisterClass<TBTTastatur>();
+  RegisterElementClass(QStringLiteral("TTastatur"), [] { return std::make_unique<TTastatur>(); });
 }

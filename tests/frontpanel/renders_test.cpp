@@ -1,7 +1,11 @@
 // Reference renders of each element in its default look, drawn offscreen and
 // compared pixel for pixel with the pictures kept beside this test.
+#include "frontpanel/fp_ascii_display.h"
+#include "frontpanel/fp_counter.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_tastatur.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -26,7 +30,11 @@ TEST_F(ReferenceRenders, DefaultLookOfEachElement) {
   };
   Case cases[] = {{"TSchalter.png", std::make_unique<TSchalter>()},
                   {"TPLED.png", std::make_unique<TPLED>()},
-                  {"TDuoLED.png", std::make_unique<TDuoLED>()}};
+                  {"TDuoLED.png", std::make_unique<TDuoLED>()},
+                  {"TNumDisplay.png", std::make_unique<TNumDisplay>()},
+                  {"TCounter.png", std::make_unique<TCounter>()},
+                  {"TASCII_Display.png", std::make_unique<TASCII_Display>()},
+                  {"TTastatur.png", std::make_unique<TTastatur>()}};
   for (const Case& c : cases) {
     const QString path = SourcePath(QStringLiteral("tests/frontpanel/renders/") + QLatin1String(c.file));
     const QImage expected(path);
