@@ -371,17 +371,20 @@ TNDDialog::TNDDialog(QWidget* parent) : QDialog(parent) {
   layout->addLayout(MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel")).Row);
 }
 
-// The smallest and largest magnitude the chosen format shows.
+// The smallest and largest magnitude the chosen format shows. Without decimals
+// the labels show no decimal mark.
 void TNDDialog::ShowRange() {
   QString from, to;
   if (FloatBtn->isChecked()) {
     from = QStringLiteral("  +/- 0,") + QString(fStellen->value() - 1, QLatin1Char('0'));
     to = QStringLiteral("    +/- ") + QString(fStellen->value(), QLatin1Char('9'));
   } else {
-    from = QStringLiteral("  +/- ") + QString(Zero->isChecked() ? 1 : VK->value(), QLatin1Char('0')) +
-           QLatin1Char(',') + QString(NK->value(), QLatin1Char('0'));
-    to = QStringLiteral("    +/- ") + QString(VK->value(), QLatin1Char('9')) + QLatin1Char(',') +
-         QString(NK->value(), QLatin1Char('9'));
+    const int decimals = NK->value();
+    const QString mark = decimals > 0 ? QStringLiteral(",") : QString();
+    from = QStringLiteral("  +/- ") + QString(Zero->isChecked() ? 1 : VK->value(), QLatin1Char('0')) + mark +
+           QString(decimals, QLatin1Char('0'));
+    to = QStringLiteral("    +/- ") + QString(VK->value(), QLatin1Char('9')) + mark +
+         QString(decimals, QLatin1Char('9'));
   }
   from[from.size() - 1] = QLatin1Char('1');
   const QString unit = QLatin1Char(' ') + EEinheit->text();

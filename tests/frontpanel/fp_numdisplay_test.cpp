@@ -272,6 +272,13 @@ TEST_F(NumDisplay, DialogShowsTheRangeAndTakesTheFormat) {
     EXPECT_EQ(dialog->bis->text(), "bis    +/- 999,99 V");
     dialog->Zero->setChecked(true);
     EXPECT_EQ(dialog->von->text(), "von  +/- 0,01 V");
+    dialog->NK->setValue(0); // no decimals: no decimal mark
+    EXPECT_EQ(dialog->von->text(), "von  +/- 1 V");
+    EXPECT_EQ(dialog->bis->text(), "bis    +/- 999 V");
+    dialog->Zero->setChecked(false);
+    EXPECT_EQ(dialog->von->text(), "von  +/- 001 V");
+    dialog->NK->setValue(2);
+    dialog->Zero->setChecked(true);
     dialog->FloatBtn->setChecked(true);
     dialog->fStellen->setValue(4);
     EXPECT_EQ(dialog->von->text(), "von  +/- 0,001 V");
