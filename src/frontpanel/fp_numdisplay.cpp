@@ -331,9 +331,12 @@ TNDDialog::TNDDialog(QWidget* parent) : QDialog(parent) {
   B_LEDRot = button("B_LEDRot", Tr("LED &rot", "LED (red)"));
   B_LEDGruen = button("B_LEDGruen", Tr("LED grü&n", "LED (green)"));
   B_LCDLight = button("B_LCDLight", QStringLiteral("LC&D light"));
-  for (auto [b, preset] : {std::pair{B_LCD, LCD}, std::pair{B_LEDRot, LEDRot},
-                           std::pair{B_LEDGruen, LEDGruen}, std::pair{B_LCDLight, LCDLight}})
-    connect(b, &QPushButton::clicked, this, [this, preset] { SetStyle(preset.Font, preset.Background); });
+  for (const auto& choice : {std::pair{B_LCD, LCD}, std::pair{B_LEDRot, LEDRot},
+                             std::pair{B_LEDGruen, LEDGruen}, std::pair{B_LCDLight, LCDLight}}) {
+    const TPreset preset = choice.second;
+    connect(choice.first, &QPushButton::clicked, this,
+            [this, preset] { SetStyle(preset.Font, preset.Background); });
+  }
   auto* presets = new QGroupBox(Tr("Vorgaben", "Presets"));
   auto* presetLayout = new QGridLayout(presets);
   presetLayout->addWidget(B_LCD, 0, 0);
