@@ -58,7 +58,6 @@ public:
   const TFont& DisplayFont() const { return font_; }
   TColor Background() const { return background_; }
   void SetLook(const TFont& font, TColor background);
-  int CellWidth() const { return cell_; }
   // What the display shows now (or will at its next paint).
   const QString& ShownNumber() const { return shownNumber_; }
   const QString& ShownUnit() const { return shownUnit_; }

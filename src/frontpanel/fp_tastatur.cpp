@@ -66,17 +66,7 @@ bool TTastatur::eventFilter(QObject* watched, QEvent* event) {
 void TTastatur::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintBackground(painter);
-  painter.fillRect(rect(), ToQColor(memo_->hasFocus() ? clHighlight : bkFarbe_));
-}
-
-void TTastatur::SetZeichenFarbe(TColor colour) {
-  zeichenFarbe_ = colour;
-  update();
-}
-
-void TTastatur::SetBKFarbe(TColor colour) {
-  bkFarbe_ = colour;
-  update();
+  painter.fillRect(rect(), ToQColor(memo_->hasFocus() ? clHighlight : BKFarbe));
 }
 
 void TTastatur::Clear() { memo_->clear(); }

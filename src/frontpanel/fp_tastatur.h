@@ -9,10 +9,8 @@ public:
   explicit TTastatur(QWidget* parent = nullptr);
   const char* ClassName() const override { return "TTastatur"; }
 
-  TColor ZeichenFarbe() const { return zeichenFarbe_; }
-  void SetZeichenFarbe(TColor colour);
-  TColor BKFarbe() const { return bkFarbe_; }
-  void SetBKFarbe(TColor colour);
+  TColor ZeichenFarbe = clLime; // the text shows in the memo font's colour
+  TColor BKFarbe = clBlack;     // behind the memo while it has no focus
   uint8_t Taste = 0;
   bool TasteGedrueckt = false;
 
@@ -35,6 +33,4 @@ protected:
 private:
   QPlainTextEdit* memo_;
   TMemoLook look_;
-  TColor zeichenFarbe_ = clLime;
-  TColor bkFarbe_ = clBlack;
 };

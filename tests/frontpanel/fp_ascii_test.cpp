@@ -134,8 +134,8 @@ TEST_F(Ascii, InputFieldPutsTheKeyOut) {
   EXPECT_EQ(component->Outputs[1].Name, "D7");
   EXPECT_EQ(component->Outputs[8].Name, "D0");
   EXPECT_EQ(component->Inputs[0].Name, "/CLR");
-  EXPECT_EQ(field->ZeichenFarbe(), clLime);
-  EXPECT_EQ(field->BKFarbe(), clBlack);
+  EXPECT_EQ(field->ZeichenFarbe, clLime);
+  EXPECT_EQ(field->BKFarbe, clBlack);
   design.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&design));
   QPlainTextEdit& memo = field->Memo();
