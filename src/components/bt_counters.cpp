@@ -112,7 +112,7 @@ constexpr TSymbolInfo CntL16Symbol{.InputLabels = LoadInputs,
 } // namespace
 
 // Open inputs read 1: counting up, enabled, neither reset nor loading.
-void TBTCounter::Calculate() {
+void TBTSyncCounter::Calculate() {
   const bool ck = GetInputBool(0), notReset = GetInputBool(1), up = GetInputBool(2), ent = GetInputBool(3),
              enp = GetInputBool(4);
   const bool notLoad = !loadable_ || GetInputBool(5);
@@ -138,20 +138,20 @@ void TBTCounter::Calculate() {
   Carry = ent && count == (up ? max_ : 0);
 }
 
-void TBTCounter::Reset() {
+void TBTSyncCounter::Reset() {
   ClearOutputs();
   Carry = 0;
   Count = 0;
 }
 
-TBTCNT4::TBTCNT4() : TBTCounter(Cnt4Info, Cnt4Symbol, 15, 4, false) {}
-TBTCNT8::TBTCNT8() : TBTCounter(Cnt8Info, Cnt8Symbol, 255, 8, false) {}
-TBTCNT16::TBTCNT16() : TBTCounter(Cnt16Info, Cnt16Symbol, 65535, 16, false) {}
-TBTCNT4D::TBTCNT4D() : TBTCounter(Cnt4DInfo, Cnt4DSymbol, 9, 4, false) {}
-TBTCNTLD::TBTCNTLD() : TBTCounter(CntLDInfo, CntLDSymbol, 9, 4, true) {}
-TBTCNTL::TBTCNTL() : TBTCounter(CntLInfo, CntLSymbol, 15, 4, true) {}
-TBTCNTL8::TBTCNTL8() : TBTCounter(CntL8Info, CntL8Symbol, 255, 8, true) {}
-TBTCNTL16::TBTCNTL16() : TBTCounter(CntL16Info, CntL16Symbol, 65535, 16, true) {}
+TBTCNT4::TBTCNT4() : TBTSyncCounter(Cnt4Info, Cnt4Symbol, 15, 4, false) {}
+TBTCNT8::TBTCNT8() : TBTSyncCounter(Cnt8Info, Cnt8Symbol, 255, 8, false) {}
+TBTCNT16::TBTCNT16() : TBTSyncCounter(Cnt16Info, Cnt16Symbol, 65535, 16, false) {}
+TBTCNT4D::TBTCNT4D() : TBTSyncCounter(Cnt4DInfo, Cnt4DSymbol, 9, 4, false) {}
+TBTCNTLD::TBTCNTLD() : TBTSyncCounter(CntLDInfo, CntLDSymbol, 9, 4, true) {}
+TBTCNTL::TBTCNTL() : TBTSyncCounter(CntLInfo, CntLSymbol, 15, 4, true) {}
+TBTCNTL8::TBTCNTL8() : TBTSyncCounter(CntL8Info, CntL8Symbol, 255, 8, true) {}
+TBTCNTL16::TBTCNTL16() : TBTSyncCounter(CntL16Info, CntL16Symbol, 65535, 16, true) {}
 
 void RegisterCounterClasses() {
   RegisterClass<TBTCNT4>();

@@ -6,13 +6,13 @@
 #include "components/bt_labelled.h"
 
 // Inputs "|CK", "/RST", "U/D", "/ENT", "/ENP"; loadable types add "/LD" and D0...
-class TBTCounter : public TBTLabelled {
+class TBTSyncCounter : public TBTLabelled {
 public:
   void Calculate() override;
   void Reset() override;
 
 protected:
-  TBTCounter(const TTypeInfo& info, const TSymbolInfo& symbol, int32_t max, int bits, bool loadable)
+  TBTSyncCounter(const TTypeInfo& info, const TSymbolInfo& symbol, int32_t max, int bits, bool loadable)
       : TBTLabelled(info, symbol), max_(max), bits_(bits), loadable_(loadable) {}
 
 private:
@@ -24,35 +24,35 @@ private:
   int32_t Count = 0;
 };
 
-class TBTCNT4 final : public TBTCounter {
+class TBTCNT4 final : public TBTSyncCounter {
 public:
   TBTCNT4();
 };
-class TBTCNT8 final : public TBTCounter {
+class TBTCNT8 final : public TBTSyncCounter {
 public:
   TBTCNT8();
 };
-class TBTCNT16 final : public TBTCounter {
+class TBTCNT16 final : public TBTSyncCounter {
 public:
   TBTCNT16();
 };
-class TBTCNT4D final : public TBTCounter {
+class TBTCNT4D final : public TBTSyncCounter {
 public:
   TBTCNT4D();
 };
-class TBTCNTLD final : public TBTCounter {
+class TBTCNTLD final : public TBTSyncCounter {
 public:
   TBTCNTLD();
 };
-class TBTCNTL final : public TBTCounter {
+class TBTCNTL final : public TBTSyncCounter {
 public:
   TBTCNTL();
 };
-class TBTCNTL8 final : public TBTCounter {
+class TBTCNTL8 final : public TBTSyncCounter {
 public:
   TBTCNTL8();
 };
-class TBTCNTL16 final : public TBTCounter {
+class TBTCNTL16 final : public TBTSyncCounter {
 public:
   TBTCNTL16();
 };

@@ -36,7 +36,12 @@ void TBTTyped::CheckRecord(int64_t recordAt) const {
 
 void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs,
                     int64_t recordAt) {
-  const int in = component.InputCount, out = component.OutputCount;
+  CheckPinCounts(component, component.InputCount, component.OutputCount, minInputs, maxInputs, outputs,
+                 recordAt);
+}
+
+void CheckPinCounts(const TIOBauteil& component, int in, int out, int minInputs, int maxInputs, int outputs,
+                    int64_t recordAt) {
   if (in >= minInputs && in <= maxInputs && out == outputs) return;
   const QString range = minInputs == maxInputs ? QString::number(minInputs)
                                                : QStringLiteral("%1 to %2").arg(minInputs).arg(maxInputs);

@@ -53,6 +53,10 @@ private:
 // Refuses a record with pin counts the type can't have, before a step would
 // index a pin that isn't there. `recordAt` is where the record began.
 void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs, int64_t recordAt);
+// The same for counts not yet applied to `component`, so a record is refused
+// before its pins are made.
+void CheckPinCounts(const TIOBauteil& component, int inputs, int outputs, int minInputs, int maxInputs,
+                    int wantedOutputs, int64_t recordAt);
 
 // Labels `count` pins from `first` on as the letter and the decimal index: "D0", "D1", ...
 void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter);

@@ -186,8 +186,10 @@ void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
                          at);
     return n;
   };
+  const int64_t countsAt = reader.Stream().Position();
   const int inputs = readCount("input");
   const int outputs = readCount("output");
+  CheckStoredPinCounts(inputs, outputs, countsAt);
   SetInputCount(inputs);
   SetOutputCount(outputs);
   SetMirrored(reader.ReadBoolean());

@@ -36,6 +36,9 @@ public:
   virtual void SetOutputNames();
   virtual void SimStop();
   virtual int GetBodyWidth() const;
+  // Throws EStreamError for stored pin counts the type can't have; called by the
+  // reader before any pin is made. Accepts every count by default.
+  virtual void CheckStoredPinCounts(int /*inputs*/, int /*outputs*/, int64_t /*recordAt*/) const {}
 
   void SetSelected(bool selected) override;
   bool HitTest(QPoint device, TCanvas& canvas) override;

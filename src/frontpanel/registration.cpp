@@ -3,11 +3,14 @@
 
 #include "core/frontlink.h"
 #include "core/registry.h"
+#include "frontpanel/bt_ascii_display.h"
+#include "frontpanel/bt_counter.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/bt_lamp.h"
 #include "frontpanel/bt_list.h"
 #include "frontpanel/bt_meter.h"
+#include "frontpanel/bt_numdisplay.h"
 #include "frontpanel/bt_numinput.h"
 #include "frontpanel/bt_poti.h"
 #include "frontpanel/bt_projector.h"
@@ -15,13 +18,17 @@
 #include "frontpanel/bt_seg7.h"
 #include "frontpanel/bt_stoppuhr.h"
 #include "frontpanel/bt_tabelle.h"
+#include "frontpanel/bt_tastatur.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_ascii_display.h"
+#include "frontpanel/fp_counter.h"
 #include "frontpanel/fp_decorations.h"
 #include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_list.h"
 #include "frontpanel/fp_meter.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_numinput.h"
 #include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_projector.h"
@@ -31,6 +38,7 @@
 #include "frontpanel/fp_slider.h"
 #include "frontpanel/fp_stoppuhr.h"
 #include "frontpanel/fp_tabelle.h"
+#include "frontpanel/fp_tastatur.h"
 #include "frontpanel/fp_wecker.h"
 #include "platform/stream.h"
 
@@ -86,4 +94,13 @@ void RegisterFrontPanelClasses() {
     scratch.SaveDecorations(writer);
     return out.Data();
   };
+  RegisterClass<TBTNumDisplay>();
+  RegisterClass<TBTTextDisplay>();
+  RegisterElementClass(QStringLiteral("TNumDisplay"), [] { return std::make_unique<TNumDisplay>(); });
+  RegisterClass<TBTCounter>();
+  RegisterElementClass(QStringLiteral("TCounter"), [] { return std::make_unique<TCounter>(); });
+  RegisterClass<TBTASCII_Display>();
+  RegisterElementClass(QStringLiteral("TASCII_Display"), [] { return std::make_unique<TASCII_Display>(); });
+  RegisterClass<TBTTastatur>();
+  RegisterElementClass(QStringLiteral("TTastatur"), [] { return std::make_unique<TTastatur>(); });
 }

@@ -1,9 +1,13 @@
 // Reference renders of each element in its default look, drawn offscreen and
 // compared pixel for pixel with the pictures kept beside this test.
+#include "frontpanel/fp_ascii_display.h"
+#include "frontpanel/fp_counter.h"
 #include "frontpanel/fp_decorations.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_tabelle.h"
+#include "frontpanel/fp_tastatur.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -34,7 +38,11 @@ TEST_F(ReferenceRenders, DefaultLookOfEachElement) {
                   {"TBeschriftung.png", std::make_unique<TBeschriftung>()},
                   {"TRahmen.png", std::make_unique<TRahmen>()},
                   {"TLogo.png", std::make_unique<TLogo>()},
-                  {"TFlaeche.png", std::make_unique<TFlaeche>()}};
+                  {"TFlaeche.png", std::make_unique<TFlaeche>()},
+                  {"TNumDisplay.png", std::make_unique<TNumDisplay>()},
+                  {"TCounter.png", std::make_unique<TCounter>()},
+                  {"TASCII_Display.png", std::make_unique<TASCII_Display>()},
+                  {"TTastatur.png", std::make_unique<TTastatur>()}};
   for (const Case& c : cases) {
     const QString path = SourcePath(QStringLiteral("tests/frontpanel/renders/") + QLatin1String(c.file));
     const QImage expected(path);
