@@ -2,8 +2,10 @@
 #include "frontpanel/registration.h"
 
 #include "core/registry.h"
+#include "frontpanel/bt_bars.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_hex.h"
 #include "frontpanel/bt_lamp.h"
 #include "frontpanel/bt_list.h"
 #include "frontpanel/bt_meter.h"
@@ -15,8 +17,11 @@
 #include "frontpanel/bt_stoppuhr.h"
 #include "frontpanel/bt_wecker.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_hex.h"
 #include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_ledbar.h"
+#include "frontpanel/fp_leuchtbalken.h"
 #include "frontpanel/fp_list.h"
 #include "frontpanel/fp_meter.h"
 #include "frontpanel/fp_numinput.h"
@@ -62,4 +67,12 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TAuswahlliste"), [] { return std::make_unique<TAuswahlliste>(); });
   RegisterElementClass(QStringLiteral("TNumEingabe"), [] { return std::make_unique<TNumEingabe>(); });
   RegisterElementClass(QStringLiteral("T7Segment"), [] { return std::make_unique<T7Segment>(); });
+  RegisterClass<TBTLedBar>();
+  RegisterElementClass(QStringLiteral("TLEDBAR"), [] { return std::make_unique<TLEDBAR>(); });
+  RegisterClass<TBTLeuchtbalken>();
+  RegisterElementClass(QStringLiteral("TLeuchtbalken"), [] { return std::make_unique<TLeuchtbalken>(); });
+  RegisterClass<TBTHexInput>();
+  RegisterClass<TBTHexDisplay>();
+  RegisterElementClass(QStringLiteral("THexInput"), [] { return std::make_unique<THexInput>(); });
+  RegisterElementClass(QStringLiteral("THexDisplay"), [] { return std::make_unique<THexDisplay>(); });
 }

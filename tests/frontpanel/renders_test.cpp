@@ -1,6 +1,9 @@
 // Reference renders of each element in its default look, drawn offscreen and
 // compared pixel for pixel with the pictures kept beside this test.
+#include "frontpanel/fp_hex.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_ledbar.h"
+#include "frontpanel/fp_leuchtbalken.h"
 #include "frontpanel/fp_schalter.h"
 #include "test_support.h"
 
@@ -26,7 +29,11 @@ TEST_F(ReferenceRenders, DefaultLookOfEachElement) {
   };
   Case cases[] = {{"TSchalter.png", std::make_unique<TSchalter>()},
                   {"TPLED.png", std::make_unique<TPLED>()},
-                  {"TDuoLED.png", std::make_unique<TDuoLED>()}};
+                  {"TDuoLED.png", std::make_unique<TDuoLED>()},
+                  {"TLEDBAR.png", std::make_unique<TLEDBAR>()},
+                  {"TLeuchtbalken.png", std::make_unique<TLeuchtbalken>()},
+                  {"THexInput.png", std::make_unique<THexInput>()},
+                  {"THexDisplay.png", std::make_unique<THexDisplay>()}};
   for (const Case& c : cases) {
     const QString path = SourcePath(QStringLiteral("tests/frontpanel/renders/") + QLatin1String(c.file));
     const QImage expected(path);
