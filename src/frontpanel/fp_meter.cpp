@@ -233,19 +233,19 @@ void TMeter::Invalidate() {
 void TMeter::SetMLinks(double value) {
   if (std::abs(value - rechts_) <= 1e-16) return;
   links_ = value;
-  SetMWert(wert_);
+  MarkUnsettled();
   Invalidate();
 }
 
 void TMeter::SetMRechts(double value) {
   if (std::abs(value - links_) <= 1e-16) return;
   rechts_ = value;
-  SetMWert(wert_);
+  MarkUnsettled();
   Invalidate();
 }
 
-void TMeter::SetMWert(double value) {
-  wert_ = value;
+void TMeter::Settle() {
+  wert_ = input_;
   if (std::abs(links_ - rechts_) <= 1e-6) return;
   double angle;
   if (rechts_ <= links_) {
@@ -275,6 +275,7 @@ void TMeter::SetMWert(double value) {
 }
 
 void TMeter::Damp() {
+  SettleNow();
   if (traegheit_ == 0) return;
   const double d = target_ - current_;
   for (int i = 0; i < 5; ++i) {
@@ -315,7 +316,7 @@ void TMeter::SetMGrossSchritt(int n) {
 
 void TMeter::SetMTraegheit(int n) {
   traegheit_ = std::clamp(n, 0, 100);
-  SetMWert(wert_);
+  MarkUnsettled();
 }
 
 void TMeter::SetCaption(const QString& caption) {
@@ -346,7 +347,7 @@ void TMeter::SetStyle(int style) {
 
 void TMeter::SetCharacteristic(int c) {
   characteristic_ = std::clamp(c, 0, 2);
-  SetMWert(wert_);
+  MarkUnsettled();
 }
 
 void TMeter::SetDivision(int d) {
@@ -367,7 +368,7 @@ void TMeter::ApplyLook() {
     else
       resize(width(), Round(width() / ratio));
   }
-  SetMWert(wert_);
+  MarkUnsettled();
   Invalidate();
 }
 
@@ -433,6 +434,7 @@ QPoint TMeter::Tip(double angle) const {
 }
 
 void TMeter::paintEvent(QPaintEvent*) {
+  SettleNow();
   const QSize inner = size() - QSize(2 * Bevel, 2 * Bevel);
   if (inner.isEmpty()) return;
   if (movement_.size() != inner) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frontpanel/fp_element.h"
+#include "frontpanel/fp_settle.h"
 
 #include <QDialog>
 #include <QImage>
@@ -17,7 +18,7 @@ class QToolButton;
 
 enum class TFarbStil : uint8_t { schwarz, weiss, gelb };
 
-class TMeter final : public TFP_Element {
+class TMeter final : public TFP_Element, public TSettling {
 public:
   explicit TMeter(QWidget* parent = nullptr);
   const char* ClassName() const override { return "TMeter"; }
@@ -26,8 +27,18 @@ public:
   void SetMLinks(double value);
   double MRechts() const { return rechts_; }
   void SetMRechts(double value);
-  double MWert() const { return wert_; }
-  void SetMWert(double value);
+  // The value as the scale takes it (within its ends).
+  double MWert() {
+    SettleNow();
+    return wert_;
+  }
+  // The step's setter: stores the value; the pointer follows before the next
+  // paint or damping tick.
+  void SetMWert(double value) {
+    if (value == input_) return;
+    input_ = value;
+    MarkUnsettled();
+  }
   const QString& MEinheit() const { return einheit_; }
   void SetMEinheit(const QString& unit);
   int MSkalenteile() const { return skalenteile_; }
@@ -54,8 +65,14 @@ public:
   TColor BackgroundColor = clWhite;
 
   // Pointer angles in radians: 5π/4 at the start of the scale, 3π/4 at its end.
-  double TargetAngle() const { return target_; }
-  double CurrentAngle() const { return current_; }
+  double TargetAngle() {
+    SettleNow();
+    return target_;
+  }
+  double CurrentAngle() {
+    SettleNow();
+    return current_;
+  }
   // One tick of the damping timer.
   void Damp();
   // Applies the style's aspect ratio and redraws after the settings changed.
@@ -67,6 +84,7 @@ public:
   void EditProperties() override;
 
 protected:
+  void Settle() override;
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
@@ -76,7 +94,7 @@ private:
   QPoint Tip(double angle) const;
   void Invalidate();
 
-  double links_ = 0.0, rechts_ = 100.0, wert_ = 0.0;
+  double links_ = 0.0, rechts_ = 100.0, wert_ = 0.0, input_ = 0.0;
   QString einheit_ = QStringLiteral("mA");
   TFarbStil farbStil_ = TFarbStil::weiss;
   int characteristic_ = 0;

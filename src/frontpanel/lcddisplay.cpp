@@ -61,14 +61,26 @@ void TLcdDisplay::SetBisteSeg7(bool on) {
   BuildDigitBitmaps();
 }
 
+// The free glyph is drawn again only when painted, however often the code changes.
 void TLcdDisplay::SetSegments(int code) {
   code &= 0x7F;
   if (code == segments_) return;
   segments_ = code;
-  BuildDigitBitmaps();
+  if (glyphStale_ || !free_) return;
+  glyphStale_ = true;
+  update();
+}
+
+const QImage& TLcdDisplay::Glyph(int digit) const {
+  if (glyphStale_ && digit == 0) {
+    glyphStale_ = false;
+    const_cast<TLcdDisplay*>(this)->BuildGlyph(0, segments_);
+  }
+  return glyphs_[size_t(digit)];
 }
 
 void TLcdDisplay::BuildDigitBitmaps() {
+  glyphStale_ = false;
   if (free_) {
     BuildGlyph(0, segments_);
   } else {
@@ -113,7 +125,7 @@ void TLcdDisplay::paintEvent(QPaintEvent*) {
   for (int i = 0; i < numDigits_ && i < text.size(); ++i) {
     const int digit = text[i].digitValue();
     // Only glyph 0 exists as the free glyph; a negative sign has no glyph.
-    if (digit >= 0 && !glyphs_[size_t(digit)].isNull()) painter.drawImage(x, y, glyphs_[size_t(digit)]);
+    if (digit >= 0 && !Glyph(digit).isNull()) painter.drawImage(x, y, Glyph(digit));
     x += cell;
   }
 }

@@ -32,7 +32,7 @@ public:
   int Segments() const { return segments_; }
   void SetSegments(int code);
   // The glyph of a digit, as drawn.
-  const QImage& Glyph(int digit) const { return glyphs_[size_t(digit)]; }
+  const QImage& Glyph(int digit) const;
 
 protected:
   void paintEvent(QPaintEvent*) override;
@@ -51,5 +51,6 @@ private:
   TColor offColor_ = 0x008000;
   bool free_ = false;
   int segments_ = 0;
-  std::array<QImage, 10> glyphs_;
+  mutable std::array<QImage, 10> glyphs_;
+  mutable bool glyphStale_ = false; // the free glyph lags behind the segments
 };

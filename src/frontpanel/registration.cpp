@@ -4,9 +4,11 @@
 #include "core/frontlink.h"
 #include "core/registry.h"
 #include "frontpanel/bt_ascii_display.h"
+#include "frontpanel/bt_bars.h"
 #include "frontpanel/bt_counter.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/bt_hex.h"
 #include "frontpanel/bt_lamp.h"
 #include "frontpanel/bt_list.h"
 #include "frontpanel/bt_meter.h"
@@ -24,8 +26,11 @@
 #include "frontpanel/fp_ascii_display.h"
 #include "frontpanel/fp_counter.h"
 #include "frontpanel/fp_decorations.h"
+#include "frontpanel/fp_hex.h"
 #include "frontpanel/fp_lamp.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_ledbar.h"
+#include "frontpanel/fp_leuchtbalken.h"
 #include "frontpanel/fp_list.h"
 #include "frontpanel/fp_meter.h"
 #include "frontpanel/fp_numdisplay.h"
@@ -103,4 +108,12 @@ void RegisterFrontPanelClasses() {
   RegisterElementClass(QStringLiteral("TASCII_Display"), [] { return std::make_unique<TASCII_Display>(); });
   RegisterClass<TBTTastatur>();
   RegisterElementClass(QStringLiteral("TTastatur"), [] { return std::make_unique<TTastatur>(); });
+  RegisterClass<TBTLedBar>();
+  RegisterElementClass(QStringLiteral("TLEDBAR"), [] { return std::make_unique<TLEDBAR>(); });
+  RegisterClass<TBTLeuchtbalken>();
+  RegisterElementClass(QStringLiteral("TLeuchtbalken"), [] { return std::make_unique<TLeuchtbalken>(); });
+  RegisterClass<TBTHexInput>();
+  RegisterClass<TBTHexDisplay>();
+  RegisterElementClass(QStringLiteral("THexInput"), [] { return std::make_unique<THexInput>(); });
+  RegisterElementClass(QStringLiteral("THexDisplay"), [] { return std::make_unique<THexDisplay>(); });
 }

@@ -3,7 +3,10 @@
 #include "frontpanel/fp_ascii_display.h"
 #include "frontpanel/fp_counter.h"
 #include "frontpanel/fp_decorations.h"
+#include "frontpanel/fp_hex.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_ledbar.h"
+#include "frontpanel/fp_leuchtbalken.h"
 #include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_tabelle.h"
@@ -42,7 +45,11 @@ TEST_F(ReferenceRenders, DefaultLookOfEachElement) {
                   {"TNumDisplay.png", std::make_unique<TNumDisplay>()},
                   {"TCounter.png", std::make_unique<TCounter>()},
                   {"TASCII_Display.png", std::make_unique<TASCII_Display>()},
-                  {"TTastatur.png", std::make_unique<TTastatur>()}};
+                  {"TTastatur.png", std::make_unique<TTastatur>()},
+                  {"TLEDBAR.png", std::make_unique<TLEDBAR>()},
+                  {"TLeuchtbalken.png", std::make_unique<TLeuchtbalken>()},
+                  {"THexInput.png", std::make_unique<THexInput>()},
+                  {"THexDisplay.png", std::make_unique<THexDisplay>()}};
   for (const Case& c : cases) {
     const QString path = SourcePath(QStringLiteral("tests/frontpanel/renders/") + QLatin1String(c.file));
     const QImage expected(path);

@@ -1,0 +1,210 @@
+// Bar zones, levels and the shared dialog pages of the LED bar and light bar.
+#include "frontpanel/fp_bars.h"
+
+#include "core/sprachen.h"
+#include "frontpanel/fp_colors.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+TColor TBarZones::ColourOf(int64_t level100, int64_t scale, bool strictly) const {
+  TColor colour = Base();
+  for (int k = 0; k < 3; ++k) {
+    const int64_t edge = int64_t(Thresholds[size_t(k)]) * scale;
+    if (strictly ? level100 > edge : level100 >= edge) colour = Colours[size_t(k)];
+  }
+  return colour;
+}
+
+void TBarZones::Write(TWriter& writer) const {
+  for (TColor c : Colours)
+    writer.WriteRawInt32(c);
+  for (int t : Thresholds)
+    writer.WriteRawInt16(int16_t(t));
+}
+
+void TBarZones::Read(TReader& reader) {
+  for (TColor& c : Colours)
+    c = reader.ReadRawInt32();
+  for (int& t : Thresholds)
+    t = std::clamp<int>(reader.ReadRawInt16(), 0, 100);
+}
+
+int BarLevel(Extended value, double von, double bis) {
+  const Extended span = std::fabs(Extended(bis) - Extended(von));
+  if (!(span > 0) || std::isinf(span)) return value > von ? 100 : 0;
+  const Extended level = (value - von) / span * 100;
+  if (!(level > 0)) return 0; // also a value that is no number
+  if (level >= 100) return 100;
+  return int(std::nearbyint(level));
+}
+
+namespace {
+
+// The four zones side by side, each as wide as its span of percent.
+class TZoneStrip final : public QWidget {
+public:
+  explicit TZoneStrip(const TBarZones& zones, QWidget* parent) : QWidget(parent), zones_(zones) {
+    setFixedHeight(16);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const int w = width();
+    const int edges[5] = {0, zones_.Thresholds[0], zones_.Thresholds[1], zones_.Thresholds[2], 100};
+    const TColor colours[4] = {zones_.Base(), zones_.Colours[0], zones_.Colours[1], zones_.Colours[2]};
+    for (int k = 0; k < 4; ++k) {
+      const int x0 = edges[k] * w / 100, x1 = edges[k + 1] * w / 100;
+      p.fillRect(x0, 0, x1 - x0, height(), ToQColor(colours[k]));
+    }
+  }
+
+private:
+  const TBarZones& zones_;
+};
+
+} // namespace
+
+TBarDialog::TBarDialog(const QString& title, const char* pointText, const char* pointTextEn, QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(title);
+  Pages = new QTabWidget(this);
+  Pages->setObjectName(QStringLiteral("Pages"));
+
+  auto* colours = new QWidget;
+  auto* colourLayout = new QVBoxLayout(colours);
+  auto* bars = new QGridLayout;
+  for (int k = 0; k < 3; ++k) {
+    Schwelle[k] = new QScrollBar(Qt::Horizontal, colours);
+    Schwelle[k]->setObjectName(QStringLiteral("Schwelle%1").arg(k + 1));
+    Schwelle[k]->setRange(0, 100);
+    Proz[k] = new QLabel(colours);
+    Proz[k]->setObjectName(QStringLiteral("Proz%1").arg(k + 1));
+    bars->addWidget(Schwelle[k], k, 0);
+    bars->addWidget(Proz[k], k, 1);
+    // Moving one threshold pushes the others so that 1 <= 2 <= 3 holds.
+    connect(Schwelle[k], &QScrollBar::valueChanged, this, [this, k](int v) {
+      zones_.Thresholds[size_t(k)] = v;
+      for (int j = 0; j < 3; ++j) {
+        if (j < k && zones_.Thresholds[size_t(j)] > v) zones_.Thresholds[size_t(j)] = v;
+        if (j > k && zones_.Thresholds[size_t(j)] < v) zones_.Thresholds[size_t(j)] = v;
+      }
+      ShowThresholds();
+    });
+  }
+  colourLayout->addLayout(bars);
+  strip_ = new TZoneStrip(zones_, colours);
+  colourLayout->addWidget(strip_);
+  auto* buttons = new QHBoxLayout;
+  const char* names[4][3] = {{"Grundfarbe", "Grundfarbe", "Basic colour"},
+                             {"Farbe1", "Farbe1", "Col. 1"},
+                             {"Farbe2", "Farbe2", "Col. 2"},
+                             {"Farbe3", "Farbe3", "Col. 3"}};
+  const size_t zoneOf[4] = {3, 0, 1, 2};
+  for (int k = 0; k < 4; ++k) {
+    auto* b = new QPushButton(Tr(names[k][1], names[k][2]), colours);
+    b->setObjectName(QLatin1String(names[k][0]));
+    const size_t slot = zoneOf[k];
+    connect(b, &QPushButton::clicked, this, [this, slot] {
+      if (PickElementColor(zones_.Colours[slot], this)) strip_->update();
+    });
+    buttons->addWidget(b);
+  }
+  colourLayout->addLayout(buttons);
+  Pages->addTab(colours, Tr("Farben", "Colours"));
+
+  auto* options = new QWidget;
+  auto* optionsLayout = new QVBoxLayout(options);
+  auto* style = new QGroupBox(Tr("Darstellungsart", "Style"), options);
+  styleLayout_ = new QVBoxLayout(style);
+  RB_Balken = new QRadioButton(Tr("&Leuchtbalken", "&Beam"), style);
+  RB_Balken->setObjectName(QStringLiteral("RB_Balken"));
+  RB_Punkt = new QRadioButton(Tr(pointText, pointTextEn), style);
+  RB_Punkt->setObjectName(QStringLiteral("RB_Punkt"));
+  styleLayout_->addWidget(RB_Balken);
+  styleLayout_->addWidget(RB_Punkt);
+  optionsLayout->addWidget(style);
+  auto* slowness = new QGroupBox(Tr("Trägheit", "Slowness"), options);
+  auto* slowLayout = new QFormLayout(slowness);
+  Attack = new QSpinBox(slowness);
+  Attack->setObjectName(QStringLiteral("Attack"));
+  Decay = new QSpinBox(slowness);
+  Decay->setObjectName(QStringLiteral("Decay"));
+  for (QSpinBox* s : {Attack, Decay})
+    s->setRange(0, 10);
+  slowLayout->addRow(Tr("&Anstiegszeit:", "&Ascent"), Attack);
+  slowLayout->addRow(Tr("&Abfallzeit:", "&Descent"), Decay);
+  optionsLayout->addWidget(slowness);
+  Pages->addTab(options, Tr("Optionen", "Options"));
+}
+
+void TBarDialog::Finish() {
+  auto* range = new QWidget;
+  auto* rangeLayout = new QVBoxLayout(range);
+  auto* group = new QGroupBox(Tr("Messbereich", "Range"), range);
+  auto* form = new QFormLayout(group);
+  E_Von = new QLineEdit(group);
+  E_Von->setObjectName(QStringLiteral("E_Von"));
+  E_Bis = new QLineEdit(group);
+  E_Bis->setObjectName(QStringLiteral("E_Bis"));
+  form->addRow(QStringLiteral("Min:"), E_Von);
+  form->addRow(QStringLiteral("Max:"), E_Bis);
+  rangeLayout->addWidget(group);
+  rangeLayout->addStretch();
+  Pages->addTab(range, Tr("Bereich", "Range"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Pages);
+  Common = std::make_unique<TElementDlgParts>(*this, *layout);
+}
+
+void TBarDialog::ShowThresholds() {
+  for (int k = 0; k < 3; ++k) {
+    const QSignalBlocker quiet(Schwelle[k]);
+    Schwelle[k]->setValue(zones_.Thresholds[size_t(k)]);
+    Proz[k]->setText(QStringLiteral("> %1%").arg(zones_.Thresholds[size_t(k)]));
+  }
+  strip_->update();
+}
+
+void TBarDialog::ShowValues(const TValues& v) {
+  zones_ = v.Zones;
+  ShowThresholds();
+  (v.Modus == TModus::Punkt ? RB_Punkt : RB_Balken)->setChecked(true);
+  Attack->setValue(v.Attack / 50);
+  Decay->setValue(v.Decay / 50);
+  E_Von->setText(FloatToStrPoint(v.Von));
+  E_Bis->setText(FloatToStrPoint(v.Bis));
+}
+
+bool TBarDialog::TakeValues(TValues& v) const {
+  bool okVon = false, okBis = false;
+  const double von = E_Von->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okVon);
+  const double bis = E_Bis->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okBis);
+  if (!okVon || !okBis || !std::isfinite(von) || !std::isfinite(bis)) {
+    MessageDlg(Tr("Der Messbereich muss aus zwei Zahlen bestehen.", "The range needs two numbers."),
+               windowTitle(), TMsgIcon::Error);
+    return false;
+  }
+  v.Zones = zones_;
+  v.Modus = RB_Punkt->isChecked() ? TModus::Punkt : TModus::Balken;
+  v.Attack = Attack->value() * 50;
+  v.Decay = Decay->value() * 50;
+  v.Von = von;
+  v.Bis = bis;
+  return true;
+}

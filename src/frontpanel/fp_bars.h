@@ -1,0 +1,83 @@
+// What the LED bar and the light bar share: level zones and their colours, the
+// level of a value in a range, and the pages of their property dialogs.
+#pragma once
+
+#include "frontpanel/fp_dlgparts.h"
+#include "platform/color.h"
+#include "platform/pascal.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+class QSpinBox;
+class QTabWidget;
+class QVBoxLayout;
+class TReader;
+class TWriter;
+
+enum class TModus : uint8_t { Balken, Punkt };
+enum class TOrientation : uint8_t { LBoben, LBunten, LBrechts, LBlinks };
+
+inline bool IsVertical(TOrientation o) { return o == TOrientation::LBoben || o == TOrientation::LBunten; }
+
+// Four colours by level: the base colour up to threshold 1, then colours 1..3.
+struct TBarZones {
+  std::array<TColor, 4> Colours{0x00FFFF, 0x0080FF, 0x0000FF, 0x00FF80}; // colour 1, 2, 3, base
+  std::array<int, 3> Thresholds{40, 60, 80};                             // percent
+
+  TColor Base() const { return Colours[3]; }
+  // The colour of the level level100 / scale percent; `strictly` puts a level
+  // equal to a threshold into the zone below it. Whole numbers throughout.
+  TColor ColourOf(int64_t level100, int64_t scale, bool strictly) const;
+  void Write(TWriter& writer) const;
+  // Thresholds outside 0..100 are taken to the nearest end.
+  void Read(TReader& reader);
+};
+
+// The level in whole percent 0..100 of a value in the range von..bis, taken
+// over the range's magnitude: round((value - von) / |bis - von| * 100). Equal
+// limits (or limits that are no numbers) give 100 above von and 0 otherwise.
+int BarLevel(Extended value, double von, double bis);
+
+// The pages both bar dialogs have: colours and thresholds, style and slowness,
+// range; the caller adds its own controls and the direction page.
+class TBarDialog : public QDialog {
+public:
+  struct TValues {
+    TBarZones Zones;
+    TModus Modus = TModus::Balken;
+    int Attack = 0, Decay = 50;
+    double Von = 0.0, Bis = 100.0;
+  };
+
+protected:
+  // `pointText` names the dot style ("Leucht&punkt", "Leucht&zeiger").
+  TBarDialog(const QString& title, const char* pointText, const char* pointTextEn, QWidget* parent);
+  // Adds the range page and the common tail; call after the caller's pages.
+  void Finish();
+  void ShowValues(const TValues& v);
+  // False (with a message) when a range limit is not a number.
+  bool TakeValues(TValues& v) const;
+  QVBoxLayout& StylePage() const { return *styleLayout_; }
+
+public:
+  QTabWidget* Pages;
+  QScrollBar* Schwelle[3];
+  QLabel* Proz[3];
+  QRadioButton *RB_Balken, *RB_Punkt;
+  QSpinBox *Attack, *Decay;
+  QLineEdit *E_Von, *E_Bis;
+  std::unique_ptr<TElementDlgParts> Common;
+
+private:
+  void ShowThresholds();
+  TBarZones zones_;
+  QWidget* strip_;
+  QVBoxLayout* styleLayout_;
+};

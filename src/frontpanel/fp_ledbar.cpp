@@ -1,0 +1,346 @@
+// LED bar element: level to LED index in whole numbers, rise and fall steps,
+// LED colours and places, record and dialog.
+#include "frontpanel/fp_ledbar.h"
+
+#include "core/sprachen.h"
+#include "frontpanel/fp_led.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int MinLeds = 3, MaxLeds = 100;
+constexpr int MinLedSize = 2, MaxLedSize = 200;
+
+int RoundDiv(int a, int b) { return int(std::nearbyint(double(a) / double(b))); }
+
+} // namespace
+
+TLEDBAR::TLEDBAR(QWidget* parent) : TFP_Element(parent) {
+  Hint = Tr("LED-Bar", "LED bar");
+  rise_.setInterval(attack_);
+  fall_.setInterval(decay_);
+  connect(&rise_, &QTimer::timeout, this, &TLEDBAR::RiseTick);
+  connect(&fall_, &QTimer::timeout, this, &TLEDBAR::FallTick);
+  MakeLeds(10);
+  Arrange();
+}
+
+void TLEDBAR::MakeLeds(int n) {
+  for (TPLED* led : leds_)
+    delete led;
+  leds_.clear();
+  for (int i = 1; i <= n; ++i) {
+    auto* led = new TPLED(this);
+    led->setAttribute(Qt::WA_TransparentForMouseEvents);
+    led->setEnabled(false);
+    led->SetShape(shape_);
+    led->SetGroesse(groesse_);
+    led->LedColor = zones_.ColourOf(int64_t(n - i) * 100, n, false);
+    led->SetBisteTransparent(GetBisteTransparent());
+    led->show();
+    leds_.push_back(led);
+  }
+  peak_ = shown_ = target_ = n + 1;
+}
+
+void TLEDBAR::SetLEDAnzahl(int n) {
+  MakeLeds(std::clamp(n, MinLeds, MaxLeds));
+  Arrange();
+}
+
+void TLEDBAR::SetShapeAndSize(int shape, int size) {
+  shape_ = std::clamp(shape, 0, 2);
+  groesse_ = std::clamp(size, MinLedSize, MaxLedSize);
+  for (TPLED* led : leds_) {
+    led->SetShape(shape_);
+    led->SetGroesse(groesse_);
+  }
+  Arrange();
+}
+
+void TLEDBAR::SetLEDOrientation(TOrientation o) {
+  if (o == orientation_) return;
+  orientation_ = o;
+  Arrange();
+}
+
+void TLEDBAR::SetLEDModus(TModus m) {
+  modus_ = m;
+  DrawAt(shown_);
+}
+
+void TLEDBAR::SetLEDPeakHold(bool on) {
+  peakHold_ = on;
+  DrawAt(shown_);
+}
+
+void TLEDBAR::SetLEDAttack(int ms) {
+  attack_ = std::max(ms, 0);
+  rise_.setInterval(attack_);
+  RunTimers();
+}
+
+void TLEDBAR::SetLEDDecay(int ms) {
+  decay_ = std::max(ms, 0);
+  fall_.setInterval(decay_);
+  RunTimers();
+}
+
+void TLEDBAR::SetRange(double von, double bis) {
+  von_ = von;
+  bis_ = bis;
+  MarkUnsettled();
+}
+
+void TLEDBAR::SetZones(const TBarZones& zones) {
+  zones_ = zones;
+  const int n = LEDAnzahl();
+  for (int i = 1; i <= n; ++i)
+    Led(i).LedColor = zones_.ColourOf(int64_t(n - i) * 100, n, false);
+  update();
+}
+
+void TLEDBAR::SetBisteTransparent(bool on) {
+  TFP_Element::SetBisteTransparent(on);
+  for (TPLED* led : leds_)
+    led->SetBisteTransparent(on);
+}
+
+// Whole numbers: (100 - p) / 100 * N in floating point puts 100 LEDs at 71 %
+// one LED short.
+void TLEDBAR::SetLEDProzent(int p) {
+  prozent_ = std::clamp(p, 0, 100);
+  const int t = (100 - prozent_) * LEDAnzahl() / 100 + 1;
+  if (target_ >= t) peak_ = t;
+  target_ = t;
+  const bool jump = (attack_ == 0 && shown_ > t) || (decay_ == 0 && shown_ < t);
+  if (jump) {
+    shown_ = t;
+    DrawAt(shown_);
+  }
+  RunTimers();
+}
+
+void TLEDBAR::Settle() { SetLEDProzent(BarLevel(wert_, von_, bis_)); }
+
+void TLEDBAR::RunTimers() {
+  const bool rising = attack_ > 0 && shown_ > target_;
+  const bool falling = decay_ > 0 && shown_ < target_;
+  if (rising != rise_.isActive()) rising ? rise_.start() : rise_.stop();
+  if (falling != fall_.isActive()) falling ? fall_.start() : fall_.stop();
+}
+
+// A large jump is covered in tenths of what is left, at least one LED a tick.
+void TLEDBAR::RiseTick() {
+  SettleNow();
+  if (shown_ > target_) {
+    shown_ -= std::max(1, (shown_ - target_) / 10);
+    DrawAt(shown_);
+  }
+  RunTimers();
+}
+
+void TLEDBAR::FallTick() {
+  SettleNow();
+  if (shown_ < target_) {
+    shown_ += std::max(1, (target_ - shown_) / 10);
+    DrawAt(shown_);
+  }
+  RunTimers();
+}
+
+void TLEDBAR::DrawAt(int k) {
+  const int n = LEDAnzahl();
+  for (int i = n; i >= 1; --i) {
+    const bool on = modus_ == TModus::Balken ? k <= i || (i == peak_ && peakHold_) : i == k;
+    Led(i).SetEingeschaltet(on);
+  }
+}
+
+void TLEDBAR::Empty() {
+  const int attack = attack_, decay = decay_;
+  const bool peakHold = peakHold_;
+  attack_ = decay_ = 0;
+  peakHold_ = false;
+  wert_ = -1.0e8L;
+  Settle();
+  attack_ = attack;
+  decay_ = decay;
+  peakHold_ = peakHold;
+  peak_ = LEDAnzahl() + 1;
+  RunTimers();
+}
+
+void TLEDBAR::Reset() {
+  peak_ = LEDAnzahl() + 1;
+  DrawAt(shown_);
+}
+
+void TLEDBAR::Arrange() {
+  const int n = LEDAnzahl(), g = groesse_, half = groesse_ / 2;
+  const bool vertical = IsVertical(orientation_);
+  const int along = shape_ == 0 ? g : (shape_ == 1) == vertical ? half : g;
+  const int across = shape_ == 0 ? g : (shape_ == 1) == vertical ? g : half;
+  if (vertical)
+    resize(across + 2, n * along + 2);
+  else
+    resize(n * along + 2, across + 2);
+  const int w = width(), h = height();
+  for (int i = 1; i <= n; ++i) {
+    switch (orientation_) {
+    case TOrientation::LBoben:
+      Led(i).move(1, RoundDiv((i - 1) * (h - 2), n) + 1);
+      break;
+    case TOrientation::LBunten:
+      Led(i).move(1, RoundDiv((n - i) * (h - 2), n) + 1);
+      break;
+    case TOrientation::LBrechts:
+      Led(i).move(RoundDiv((n - i) * (w - 2), n) + 1, 1);
+      break;
+    case TOrientation::LBlinks:
+      Led(i).move(RoundDiv((i - 1) * (w - 2), n) + 1, 1);
+      break;
+    }
+  }
+  SetLEDProzent(prozent_);
+  DrawAt(shown_);
+}
+
+void TLEDBAR::paintEvent(QPaintEvent*) {
+  SettleNow();
+  QPainter painter(this);
+  PaintBackground(painter);
+}
+
+void TLEDBAR::SaveToStream(TWriter& writer) {
+  TFP_Element::SaveToStream(writer);
+  zones_.Write(writer);
+  writer.WriteRawInt8(int8_t(shape_));
+  writer.WriteRawInt16(int16_t(LEDAnzahl()));
+  writer.WriteRawInt8(int8_t(modus_));
+  writer.WriteRawInt8(int8_t(peakHold_));
+  writer.WriteRawInt16(int16_t(attack_));
+  writer.WriteRawInt16(int16_t(decay_));
+  writer.WriteRawInt8(int8_t(orientation_));
+  writer.WriteRawInt16(int16_t(groesse_));
+  writer.WriteRawDouble(von_);
+  writer.WriteRawDouble(bis_);
+}
+
+// Out-of-range values from a file are taken to the nearest allowed one.
+void TLEDBAR::LoadFromStream(TReader& reader, int fileVersion) {
+  TFP_Element::LoadFromStream(reader, fileVersion);
+  TBarZones zones;
+  zones.Read(reader);
+  zones_ = zones;
+  const int shape = std::clamp<int>(reader.ReadRawInt8(), 0, 2);
+  const int n = reader.ReadRawInt16();
+  modus_ = reader.ReadRawInt8() == 0 ? TModus::Balken : TModus::Punkt;
+  peakHold_ = reader.ReadRawInt8() != 0;
+  const int attack = reader.ReadRawInt16(), decay = reader.ReadRawInt16();
+  orientation_ = TOrientation(std::clamp<int>(reader.ReadRawInt8(), 0, 3));
+  const int size = reader.ReadRawInt16();
+  von_ = reader.ReadRawDouble();
+  bis_ = reader.ReadRawDouble();
+  SetLEDAttack(attack);
+  SetLEDDecay(decay);
+  shape_ = shape;
+  groesse_ = std::clamp(size, MinLedSize, MaxLedSize);
+  MakeLeds(std::clamp(n, MinLeds, MaxLeds));
+  Arrange();
+  MarkUnsettled();
+}
+
+void TLEDBAR::EditProperties() {
+  TLedbarDialog dialog(this);
+  dialog.Execute(*this);
+}
+
+TLedbarDialog::TLedbarDialog(QWidget* parent)
+    : TBarDialog(QStringLiteral("LED-Bar"), "Leucht&punkt", "&Point", parent) {
+  cb_PeakHold = new QCheckBox(Tr("&Peakhold", "&Peak hold"), this);
+  cb_PeakHold->setObjectName(QStringLiteral("cb_PeakHold"));
+  StylePage().addWidget(cb_PeakHold);
+
+  auto* leds = new QWidget;
+  auto* layout = new QHBoxLayout(leds);
+  auto* direction = new QGroupBox(Tr("Richtung", "Orientation"), leds);
+  auto* directionLayout = new QVBoxLayout(direction);
+  const char* directions[4][2] = {
+      {"&oben", "&oben"}, {"&unten", "Bottom"}, {"&rechts", "Right"}, {"&links", "Left"}};
+  for (int k = 0; k < 4; ++k) {
+    RB_Richtung[k] = new QRadioButton(Tr(directions[k][0], directions[k][1]), direction);
+    RB_Richtung[k]->setObjectName(QStringLiteral("RB_Richtung%1").arg(k));
+    directionLayout->addWidget(RB_Richtung[k]);
+  }
+  auto* shape = new QGroupBox(Tr("Form", "Shape"), leds);
+  auto* shapeLayout = new QVBoxLayout(shape);
+  const char* shapes[3][2] = {{"&rund", "Circle"}, {"&quer", "Horiz."}, {"&hoch", "Vert."}};
+  for (int k = 0; k < 3; ++k) {
+    RB_Form[k] = new QRadioButton(Tr(shapes[k][0], shapes[k][1]), shape);
+    RB_Form[k]->setObjectName(QStringLiteral("RB_Form%1").arg(k));
+    shapeLayout->addWidget(RB_Form[k]);
+  }
+  auto* counts = new QGroupBox(Tr("Größe", "Size"), leds);
+  auto* countLayout = new QFormLayout(counts);
+  Anzahl = new QSpinBox(counts);
+  Anzahl->setObjectName(QStringLiteral("Anzahl"));
+  Anzahl->setRange(3, 50);
+  Groesse = new QSpinBox(counts);
+  Groesse->setObjectName(QStringLiteral("Groesse"));
+  Groesse->setRange(10, 50);
+  countLayout->addRow(Tr("Anzahl:", "Count:"), Anzahl);
+  countLayout->addRow(Tr("Größe:", "Size:"), Groesse);
+  layout->addWidget(direction);
+  layout->addWidget(shape);
+  layout->addWidget(counts);
+  Pages->addTab(leds, Tr("LED's", "LEDs"));
+  Finish();
+}
+
+bool TLedbarDialog::Execute(TLEDBAR& element) {
+  TValues v{element.Zones(),    element.LEDModus(), element.LEDAttack(),
+            element.LEDDecay(), element.Von(),      element.Bis()};
+  ShowValues(v);
+  cb_PeakHold->setChecked(element.LEDPeakHold());
+  RB_Richtung[int(element.LEDOrientation())]->setChecked(true);
+  RB_Form[element.Shape()]->setChecked(true);
+  Anzahl->setValue(element.LEDAnzahl());
+  Groesse->setValue(element.Groesse());
+  Common->Show(element);
+  Pages->setCurrentIndex(element.LastPage);
+  for (;;) {
+    if (ShowModal(*this) != mrOk) return false;
+    if (TakeValues(v)) break;
+  }
+  element.LastPage = Pages->currentIndex();
+  Common->Take(element);
+  element.SetZones(v.Zones);
+  element.SetLEDAttack(v.Attack);
+  element.SetLEDDecay(v.Decay);
+  element.SetRange(v.Von, v.Bis);
+  int orientation = 0, shape = 0;
+  for (int k = 0; k < 4; ++k)
+    if (RB_Richtung[k]->isChecked()) orientation = k;
+  for (int k = 0; k < 3; ++k)
+    if (RB_Form[k]->isChecked()) shape = k;
+  element.SetLEDAnzahl(Anzahl->value());
+  element.SetLEDOrientation(TOrientation(orientation));
+  element.SetShapeAndSize(shape, Groesse->value());
+  element.SetLEDModus(v.Modus);
+  element.SetLEDPeakHold(cb_PeakHold->isChecked());
+  element.SettleNow();
+  return true;
+}
