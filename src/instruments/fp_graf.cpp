@@ -106,13 +106,13 @@ QIcon Glyph(int tag) {
 
 } // namespace
 
-double TimebaseSeconds(int index) { return Timebase[std::clamp(index, 0, TimebaseCount - 1)]; }
+double RecorderTimebase(int index) { return Timebase[std::clamp(index, 0, TimebaseCount - 1)]; }
 QString TimebaseLabel(int index) {
   return QString::fromLatin1(TimebaseLabels[std::clamp(index, 0, TimebaseCount - 1)]);
 }
 
 QString RecordingTimeText(int index) {
-  const double t = MaxRecords * TimebaseSeconds(index);
+  const double t = MaxRecords * RecorderTimebase(index);
   const int64_t d = Trunc(t / 86400), h = Trunc(t / 3600 - d * 24), m = Trunc(t / 60 - h * 60 - d * 1440);
   if (Language == 1) return QStringLiteral("%1 days, %2 h, %3 m").arg(d).arg(h).arg(m);
   return QStringLiteral("%1 Tage, %2 Std., %3 Min.").arg(d).arg(h).arg(m);
@@ -307,7 +307,7 @@ void TFPGraf::ClearData() {
   graf_->YScale()->update();
 }
 
-void TFPGraf::ApplyTimebase() { SetSampleInterval(TimebaseSeconds(TimebaseIndex)); }
+void TFPGraf::ApplyTimebase() { SetSampleInterval(RecorderTimebase(TimebaseIndex)); }
 
 void TFPGraf::SetSampleInterval(double dt) {
   Dt = dt;
@@ -522,7 +522,7 @@ void TFPGraf::SaveToStream(TWriter& writer) {
   TFP_Element::SaveToStream(writer);
   writer.WriteRawInt16(int16_t(width()));
   writer.WriteRawInt16(int16_t(height()));
-  writer.WriteRawReal48(TimebaseSeconds(TimebaseIndex));
+  writer.WriteRawReal48(RecorderTimebase(TimebaseIndex));
   writer.WriteRawReal48(YLow);
   writer.WriteRawReal48(YHigh);
   writer.WriteShortString(Unit, 10);

@@ -21,7 +21,7 @@ class QToolButton;
 struct TGrfData;
 
 // Seconds per sample of each time-base entry, and its label.
-double TimebaseSeconds(int index);
+double RecorderTimebase(int index);
 QString TimebaseLabel(int index);
 // "0 Tage, 0 Std., 12 Min." for 72,000 samples of the entry.
 QString RecordingTimeText(int index);
