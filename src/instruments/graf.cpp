@@ -514,31 +514,39 @@ void TXScale::SetRange(double xLow, double xHigh) {
   update();
 }
 
-void TXScale::DrawLabels(QPainter& painter, QPointF o, bool print, bool blackWhite) const {
-  const int w = width(), h = height();
-  const double k = (w - 1) / (x1 - x0);
-  painter.setFont(ArialPx(12));
-  const QFontMetrics metrics(painter.font());
+std::vector<TScaleLabel> TXScale::Labels() const {
+  std::vector<TScaleLabel> labels;
+  const double k = (width() - 1) / (x1 - x0);
+  const QFontMetrics metrics(ArialPx(12));
   const bool time = UsesTimeText(TimeFlag, x0, x1);
-  const QColor tick = print ? (blackWhite ? QColor(Qt::black) : ToQColor(GridColor)) : ToQColor(LabelGrey);
   const auto [from, to] = Multiples(x0, x1, Step);
   for (double n = from; n <= to; ++n) {
     const double v = n * Step;
-    const double px = std::round((v - x0) * k);
-    painter.setPen(QPen(tick, 0));
-    painter.drawLine(o + QPointF(px, 0), o + QPointF(px, h));
     const QString text = time ? TimeText(v) : LabelText(std::abs(v) < std::abs(Step) / 1e6 ? 0.0 : v);
-    const double x = px - metrics.horizontalAdvance(text) - 3;
-    if (x < 0) continue;
-    painter.setPen(QPen(Qt::black, 0));
-    painter.drawText(QPointF(o.x() + x, o.y() + 2 + metrics.ascent()), text);
+    const double x = std::round((v - x0) * k) - metrics.horizontalAdvance(text) - 3;
+    if (x >= 0) labels.push_back({x, text});
   }
+  return labels;
+}
+
+void TXScale::DrawLabels(QPainter& painter, QPointF o, bool print, bool blackWhite) const {
+  const int h = height();
+  const double k = (width() - 1) / (x1 - x0);
+  const QColor tick = print ? (blackWhite ? QColor(Qt::black) : ToQColor(GridColor)) : ToQColor(LabelGrey);
+  painter.setPen(QPen(tick, 0));
+  const auto [from, to] = Multiples(x0, x1, Step);
+  for (double n = from; n <= to; ++n) {
+    const double px = std::round((n * Step - x0) * k);
+    painter.drawLine(o + QPointF(px, 0), o + QPointF(px, h));
+  }
+  painter.setFont(ArialPx(12));
+  painter.setPen(QPen(Qt::black, 0));
+  const int ascent = QFontMetrics(painter.font()).ascent();
+  for (const TScaleLabel& label : Labels())
+    painter.drawText(QPointF(o.x() + label.Pixel, o.y() + 2 + ascent), label.Text);
   if (x0 <= 0 && x1 >= 0) {
     const double px = std::round(-x0 * k);
-    if (!print || px > 0) {
-      painter.setPen(QPen(Qt::black, 0));
-      painter.drawLine(o + QPointF(px, 0), o + QPointF(px, h));
-    }
+    if (!print || px > 0) painter.drawLine(o + QPointF(px, 0), o + QPointF(px, h));
   }
 }
 
@@ -562,20 +570,25 @@ int TYScale::ValueToPixel(double v) const {
   return Marker((hs - 24) - (v - yLow) * (hs - 24) / (yHigh - yLow) + 12);
 }
 
-void TYScale::DrawLabels(QPainter& painter, QPointF o, bool print) const {
-  painter.setFont(ArialPx(12));
-  painter.setPen(QPen(Qt::black, 0));
-  const QFontMetrics metrics(painter.font());
+std::vector<TScaleLabel> TYScale::Labels(bool print) const {
+  std::vector<TScaleLabel> labels;
   const auto [from, to] = Multiples(yLow, yHigh, Step);
   for (double n = from; n <= to; ++n) {
     double v = n * Step;
     if (std::abs(v) < (yHigh - yLow) / 100000) v = 0;
     const int py = ValueToPixel(v);
-    if (!print && !(py - 10 > -15)) continue;
-    const QString text = LabelText(v);
-    const QRectF box(o.x(), o.y() + py - 10, width() - 2, metrics.height());
-    painter.drawText(box, Qt::AlignRight | Qt::AlignTop, text);
+    if (print || py - 10 > -15) labels.push_back({double(py), LabelText(v)});
   }
+  return labels;
+}
+
+void TYScale::DrawLabels(QPainter& painter, QPointF o, bool print) const {
+  painter.setFont(ArialPx(12));
+  painter.setPen(QPen(Qt::black, 0));
+  const int h = QFontMetrics(painter.font()).height();
+  for (const TScaleLabel& label : Labels(print))
+    painter.drawText(QRectF(o.x(), o.y() + label.Pixel - 10, width() - 2, h), Qt::AlignRight | Qt::AlignTop,
+                     label.Text);
 }
 
 void TYScale::paintEvent(QPaintEvent*) {

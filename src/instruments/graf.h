@@ -128,6 +128,13 @@ private:
   QPoint from_, to_;
 };
 
+// A label of an axis strip: where its text starts (x strip) or its value's
+// pixel (y strip), and the text.
+struct TScaleLabel {
+  double Pixel;
+  QString Text;
+};
+
 // The x axis strip.
 class TXScale final : public QWidget {
 public:
@@ -135,6 +142,8 @@ public:
   double Step = 10.0, x0 = -1.2, x1 = 11.2;
   bool TimeFlag = true;
   void SetRange(double xLow, double xHigh);
+  // The labels drawn: those that would start left of the strip are left out.
+  std::vector<TScaleLabel> Labels() const;
   // Ticks and labels; for print at `origin` in drawing units.
   void DrawLabels(QPainter& painter, QPointF origin, bool print, bool blackWhite) const;
 
@@ -149,6 +158,8 @@ public:
   double Step = 5.0, yHigh = 11.2, yLow = -1.5;
   void SetRange(double yH, double yL);
   int ValueToPixel(double v) const;
+  // The labels; on screen those above the strip's top are left out.
+  std::vector<TScaleLabel> Labels(bool print) const;
   void DrawLabels(QPainter& painter, QPointF origin, bool print) const;
 
 protected:

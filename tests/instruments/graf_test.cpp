@@ -139,6 +139,25 @@ TEST_F(Graph, AxisSteps) {
   }
 }
 
+TEST_F(Graph, ScaleLabels) {
+  // A y label at about 1e-17 in a view of -1..1 is written "0".
+  graf.SetRange(1 + 1e-17, -1 + 1e-17, 10, 0);
+  QStringList y;
+  for (const TScaleLabel& l : graf.YScale()->Labels(false))
+    y << l.Text;
+  EXPECT_TRUE(y.contains(QLatin1String("0"))) << y.join(' ').toStdString();
+  // An x label that would start left of the strip is not drawn; time texts
+  // when the view reaches 60 s.
+  graf.SetRange(1, -1, 7200, 0);
+  const auto x = graf.XScale()->Labels();
+  ASSERT_FALSE(x.empty());
+  EXPECT_NE(x.front().Text, QLatin1String("0")) << "0 would start left of the strip";
+  for (const TScaleLabel& l : x) {
+    EXPECT_GE(l.Pixel, 0);
+    EXPECT_TRUE(l.Text.contains(QLatin1Char(':'))) << l.Text.toStdString();
+  }
+}
+
 TEST_F(Graph, EdgeScrollingMovesByOneStepAndStopsAtTheLimit) {
   graf.SetRange(10, -10, 10, 0);
   const double step = double(graf.Raster()->xStep);
