@@ -10,6 +10,8 @@
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "hardware/bytesequence.h"
+#include "instruments/fp_graf.h"
+#include "instruments/grf.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -151,4 +153,22 @@ void FuzzByteSequence(const uint8_t* data, size_t size) {
   uint8_t buffer[MaxByteSequence + 1];
   const int count = ParseByteSequence(text, buffer);
   Check(count >= 0 && count <= MaxByteSequence && buffer[count] == 0);
+}
+
+void FuzzGrfReader(const uint8_t* data, size_t size) {
+  SetUp();
+  TGrfData grf;
+  try {
+    grf = ReadGrf(Bytes(data, size));
+  } catch (const EGrfError&) {
+    return;
+  }
+  const QByteArray written = WriteGrf(grf);
+  Check(WriteGrf(ReadGrf(written)) == written);
+  static TFPGraf* element = new TFPGraf;
+  element->TakeGrf(grf);
+  const TGrfData back = element->ToGrf();
+  for (size_t c = 0; c < grf.Channels.size(); ++c)
+    Check(back.Channels[c].Samples.size() == grf.Channels[c].Samples.size());
+  Check(back.Inscriptions.size() == grf.Inscriptions.size());
 }

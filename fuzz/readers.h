@@ -18,3 +18,5 @@ void FuzzLibraryGroup(const uint8_t* data, size_t size);
 void FuzzIniFile(const uint8_t* data, size_t size);
 // A byte-sequence text as typed into the serial dialogs.
 void FuzzByteSequence(const uint8_t* data, size_t size);
+// A recorder's "*.GRF" file, read and written back, then taken into a recorder element.
+void FuzzGrfReader(const uint8_t* data, size_t size);

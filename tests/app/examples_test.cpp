@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/platine.h"
+#include "fake_clock.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
@@ -14,12 +15,16 @@
 #include "frontpanel/fp_seg7.h"
 #include "frontpanel/lcddisplay.h"
 #include "hardware/portio.h"
+#include "instruments/fp_graf.h"
 #include "platform/wallclock.h"
 
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -288,6 +293,71 @@ TEST(Examples, WeeklyTimeSwitchLightsTheLampOnWorkdays) {
     board.Clear();
   }
   SetWallClock(nullptr);
+}
+
+// A function generator's 0.5 Hz sine and triangle on the y(t) recorder, whose
+// recording a power-on reset starts; the sample clock ticks by hand.
+TEST(Examples, RecorderRecordsTheGeneratorsSine) {
+  class ManualClock final : public TSampleClock {
+  public:
+    void Start(int ms, std::function<void()> tick) override {
+      period = ms;
+      tick_ = std::move(tick);
+      active = true;
+    }
+    void Stop() override { active = false; }
+    bool Active() const override { return active; }
+    void Tick() {
+      if (active) tick_();
+    }
+    int period = 0;
+    bool active = false;
+
+  private:
+    std::function<void()> tick_;
+  };
+  EnsureApplication();
+  RegisterStreamClasses();
+  FakeClock time;
+  TDesign design;
+  TPlatine board;
+  BindBoardToDesign(board, design);
+  TReadOptions options;
+  options.Design = &design;
+  OpenProjectFile(QDir(ExamplesDir).filePath("Schreiber.prj"), board, options);
+  ASSERT_EQ(design.Elements().size(), 1u);
+  auto& recorder = *static_cast<TFPGraf*>(design.Elements().front());
+  auto owned = std::make_unique<ManualClock>();
+  ManualClock& clock = *owned;
+  recorder.SetSampleClock(std::move(owned));
+  board.StartSimulation();
+  design.Reset();
+  for (int k = 0; k < 40; ++k)
+    board.SimulationStep();
+  ASSERT_TRUE(clock.active) << "the power-on reset started the recording";
+  EXPECT_EQ(clock.period, 20);
+  constexpr int Samples = 200;
+  for (int k = 0; k < Samples; ++k) {
+    time.Advance(0.02);
+    board.SimulationStep();
+    clock.Tick();
+  }
+  ASSERT_EQ(recorder.Channel(0).size(), size_t(Samples));
+  ASSERT_EQ(recorder.Channel(1).size(), size_t(Samples));
+  for (int k = 0; k < Samples; ++k) {
+    const double t = 0.02 * (k + 1);
+    EXPECT_NEAR(recorder.Channel(0)[size_t(k)].y, 5 * std::sin(std::numbers::pi * t), 1e-6) << k;
+    EXPECT_DOUBLE_EQ(recorder.Channel(0)[size_t(k)].t, 0.02 * k);
+  }
+  const auto [low, high] = std::minmax_element(recorder.Channel(1).begin(), recorder.Channel(1).end(),
+                                               [](const TSample& a, const TSample& b) { return a.y < b.y; });
+  EXPECT_NEAR(low->y, -5, 0.2);
+  EXPECT_NEAR(high->y, 5, 0.2);
+  // The view follows every fifth sample from the first: last at the 196th.
+  EXPECT_NEAR(double(recorder.Graf().Raster()->x1), 0.02 * 195, 1e-9);
+  board.StopSimulation();
+  EXPECT_FALSE(clock.active);
+  board.Clear();
 }
 
 } // namespace

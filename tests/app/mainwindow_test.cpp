@@ -13,6 +13,7 @@
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
+#include "core/registry.h"
 #include "core/sprachen.h"
 #include "core/text.h"
 #include "failing_saves.h"
@@ -373,20 +374,31 @@ TEST_F(MainWindowTest, AFileThatFailsLeavesThePreviousProjectAndItsName) {
 }
 
 TEST_F(MainWindowTest, ANameOfAClassNotBuiltYetIsReported) {
+  TForm1& form = Start();
+  // Any stored class name whose class is not built yet.
+  QString unbuilt;
+  for (const QString& name : StreamClassNames()) {
+    try {
+      (void)CreateRegistered(name);
+    } catch (const EStreamError&) {
+      unbuilt = name;
+      break;
+    }
+  }
+  if (unbuilt.isEmpty()) GTEST_SKIP() << "every class is built";
   QFile file(Path("recorder.prj"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   TMemoryStream stream;
   TWriter writer(stream);
   WriteFileHeader(writer);
   writer.WriteInteger(1);
-  writer.WriteString("TBTGraf");
+  writer.WriteString(unbuilt);
   writer.WriteInteger(0);
   file.write(stream.Data());
   file.close();
-  TForm1& form = Start();
   EXPECT_FALSE(form.OpenProject(Path("recorder.prj")));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("TBTGraf")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(unbuilt)) << messages[0].toStdString();
   EXPECT_EQ(form.RootBoard().Count(), 0);
 }
 

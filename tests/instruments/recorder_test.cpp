@@ -1,0 +1,444 @@
+// The y(t) recorder: edges and sample clock of the component, the view while
+// recording, decimation, zoom all, GRF files, record, settings and dialog.
+#include "component_fixture.h"
+
+#include "frontpanel/design.h"
+#include "instruments/bt_graf.h"
+#include "instruments/fp_graf.h"
+#include "instruments/grf.h"
+#include "instruments/registration.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ticks by hand.
+class FakeClock final : public TSampleClock {
+public:
+  void Start(int periodMs, std::function<void()> tick) override {
+    period = periodMs;
+    tick_ = std::move(tick);
+    active = true;
+  }
+  void Stop() override { active = false; }
+  bool Active() const override { return active; }
+  void Tick(int n = 1) {
+    for (int i = 0; i < n && active; ++i)
+      tick_();
+  }
+  int period = 0;
+  bool active = false;
+
+private:
+  std::function<void()> tick_;
+};
+
+class Recorder : public ApplicationTest {
+protected:
+  static void SetUpTestSuite() {
+    ApplicationTest::SetUpTestSuite();
+    RegisterInstrumentClasses();
+  }
+  void SetUp() override {
+    rec.Element = design.AddElement(rec.ElementClass);
+    ASSERT_NE(rec.Element, nullptr);
+    rec.ElementBound();
+    auto fake = std::make_unique<FakeClock>();
+    clock = fake.get();
+    Graf().SetSampleClock(std::move(fake));
+    Connect("111111");
+    rec.Reset();
+  }
+  TFPGraf& Graf() { return *static_cast<TFPGraf*>(static_cast<TFP_Element*>(rec.Element)); }
+  // '-' leaves an input open; '1'/'0' drive a level; analog inputs get `values`.
+  void Connect(const std::string& pins) {
+    for (size_t i = 0; i < pins.size(); ++i) {
+      cells[i] = pins[i] == '1' ? LogicHigh : LogicLow;
+      rec.InputCells[i] = pins[i] == '-' ? nullptr : &cells[i];
+    }
+  }
+  void Levels(bool run, bool stp) {
+    cells[0] = run ? LogicHigh : LogicLow;
+    cells[1] = stp ? LogicHigh : LogicLow;
+    rec.Calculate();
+  }
+  void Start() {
+    Levels(true, true);
+    Levels(false, true);
+  }
+
+  TDesign design;
+  TBTGraf rec;
+  FakeClock* clock = nullptr;
+  Extended cells[6] = {};
+};
+
+TEST_F(Recorder, EdgesStartAndStop) {
+  Connect("11111-");
+  rec.Reset();
+  Levels(true, true);
+  EXPECT_FALSE(rec.Recording()) << "a rising edge of |RUN does nothing";
+  Levels(false, true);
+  EXPECT_TRUE(rec.Recording());
+  EXPECT_TRUE(clock->active);
+  EXPECT_EQ(clock->period, 1) << "a new element records at 1 ms";
+  EXPECT_TRUE(Graf().Running());
+  Levels(false, false);
+  EXPECT_FALSE(rec.Recording());
+  EXPECT_FALSE(clock->active);
+  Levels(false, true);
+  Levels(false, false);
+  EXPECT_FALSE(rec.Recording()) << "|STP falling while stopped does nothing";
+}
+
+TEST_F(Recorder, SamplesConnectedChannelsAtIntervalTimesTicks) {
+  Connect("1111-1");
+  rec.Reset();
+  cells[2] = 1.5L;
+  cells[3] = -2.0L;
+  Start();
+  clock->Tick(3);
+  EXPECT_EQ(Graf().Channel(0).size(), 3u);
+  EXPECT_EQ(Graf().Channel(2).size(), 0u) << "E3 is open";
+  EXPECT_EQ(Graf().Channel(3).size(), 3u);
+  EXPECT_DOUBLE_EQ(Graf().Channel(0)[0].t, 0.0);
+  EXPECT_DOUBLE_EQ(Graf().Channel(0)[2].t, 0.002);
+  EXPECT_DOUBLE_EQ(Graf().Channel(1)[1].y, -2.0);
+}
+
+TEST_F(Recorder, ViewDividerFollowsTheInterval) {
+  struct Case {
+    int index;
+    int divider, period;
+  };
+  for (const Case& c :
+       {Case{6, 1, 100}, Case{5, 2, 50}, Case{0, 100, 1}, Case{9, 1, 1000}, Case{19, 1, 1800000}}) {
+    Graf().TimebaseIndex = c.index;
+    Start();
+    EXPECT_EQ(rec.Divider(), c.divider) << c.index;
+    EXPECT_EQ(clock->period, c.period) << c.index;
+    Levels(false, false);
+  }
+  // 1800 s: records at 0, 1800, 3600.
+  Start();
+  clock->Tick(3);
+  ASSERT_EQ(Graf().Channel(0).size(), 3u);
+  EXPECT_DOUBLE_EQ(Graf().Channel(0)[2].t, 3600);
+}
+
+TEST_F(Recorder, StopsByItselfAt72000Records) {
+  Start();
+  clock->Tick(MaxRecords + 5);
+  EXPECT_FALSE(rec.Recording());
+  for (int c = 0; c < 4; ++c)
+    EXPECT_EQ(Graf().Channel(c).size(), size_t(MaxRecords)) << "every channel of the last tick";
+}
+
+TEST_F(Recorder, ViewScrollsOneSamplePerPixel) {
+  Graf().TimebaseIndex = 6; // 0.1 s
+  Start();
+  clock->Tick(500);
+  const TRaster& r = *Graf().Graf().Raster();
+  EXPECT_NEAR(double(r.x1), 49.9, 1e-9);
+  EXPECT_NEAR(double(r.x0), 50 - r.width() * 0.1, 1e-9);
+  EXPECT_TRUE(Graf().Graf().XCaption()->isHidden()) << "hidden while recording";
+}
+
+TEST_F(Recorder, DecimationGivesAboutOnePointPerPixel) {
+  design.show();
+  Graf().resize(281 + 48 + 4, 200);
+  ASSERT_EQ(Graf().Graf().Raster()->width(), 281);
+  Start();
+  clock->Tick(2000);
+  Levels(false, false);
+  Graf().Graf().SetRange(10, -10, 0.28, 0);
+  const auto& points = Graf().Graf().Curves()[0]->Points;
+  EXPECT_GE(points.size(), 281u);
+  EXPECT_LE(points.size(), 284u);
+  EXPECT_DOUBLE_EQ(points.front()->t, 0);
+  EXPECT_GT(points.back()->t, 0.28);
+  // Later in the recording one point before the view is taken too.
+  Graf().Graf().SetRange(10, -10, 1.28, 1.0);
+  EXPECT_LT(Graf().Graf().Curves()[0]->Points.front()->t, 1.0);
+}
+
+TEST_F(Recorder, ZoomAllTakesTheRecordedExtent) {
+  const TRaster& r = *Graf().Graf().Raster();
+  const double before = double(r.x0);
+  Graf().ZoomAll();
+  EXPECT_DOUBLE_EQ(double(r.x0), before) << "no records: refused";
+  for (int i = 2; i < 6; ++i)
+    cells[i] = 3.0L;
+  Start();
+  clock->Tick(10);
+  Levels(false, false);
+  Graf().ZoomAll();
+  EXPECT_DOUBLE_EQ(double(r.x0), 0);
+  EXPECT_DOUBLE_EQ(double(r.x1), 0.009);
+  EXPECT_DOUBLE_EQ(double(r.yLow), -99997) << "equal values 100000 apart";
+  Start();
+  Graf().Graf().SetRange(1, 0, 1, 0);
+  Graf().ZoomAll();
+  EXPECT_DOUBLE_EQ(double(r.yHigh), 1) << "no zoom while recording";
+}
+
+TEST_F(Recorder, RecordingTimeOfEachTimeBase) {
+  EXPECT_EQ(RecordingTimeText(3), "0 Tage, 0 Std., 12 Min.");
+  EXPECT_EQ(RecordingTimeText(19), "1500 Tage, 0 Std., 0 Min.");
+  EXPECT_EQ(RecordingTimeText(9), "0 Tage, 20 Std., 0 Min.");
+  LanguageScope english(1);
+  EXPECT_EQ(RecordingTimeText(3), "0 days, 0 h, 12 m");
+  EXPECT_EQ(TimebaseLabel(3), "10ms");
+}
+
+// Captures message boxes.
+class Messages {
+public:
+  Messages() {
+    saved_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
+      texts << r.Text;
+      return int(mrOk);
+    });
+  }
+  ~Messages() { SetMessageDlgHandler(saved_); }
+  QStringList texts;
+
+private:
+  TMessageDlgFn saved_;
+};
+
+TEST_F(Recorder, DialogConvertsOnOkAndStopsOnANewTimeBase) {
+  Start();
+  {
+    TYRangeDlg dialog(Graf());
+    EXPECT_EQ(dialog.TimeLabel->text(), RecordingTimeText(0));
+    dialog.CB_Timebase->setCurrentIndex(3);
+    EXPECT_EQ(dialog.TimeLabel->text(), "0 Tage, 0 Std., 12 Min.");
+    dialog.von->setText(QStringLiteral("abc"));
+    Messages messages;
+    dialog.done(QDialog::Accepted);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QLatin1String("abc")));
+    EXPECT_TRUE(rec.Recording()) << "nothing taken";
+    dialog.von->setText(QStringLiteral("-2,5"));
+    dialog.bis->setText(QStringLiteral("7.5"));
+    dialog.Einheit->setText(QStringLiteral("Volt"));
+    dialog.done(QDialog::Accepted);
+  }
+  EXPECT_FALSE(rec.Recording());
+  EXPECT_EQ(Graf().TimebaseIndex, 3);
+  EXPECT_DOUBLE_EQ(Graf().YLow, -2.5);
+  EXPECT_EQ(Graf().Graf().UnitLabel()->text(), "Volt");
+  EXPECT_DOUBLE_EQ(double(Graf().Graf().Raster()->yHigh), 7.5);
+}
+
+TEST_F(Recorder, MenuFollowsTheState) {
+  QMenu* menu = Graf().Menu();
+  const auto enabled = [menu](const QString& text) {
+    for (QAction* a : menu->actions())
+      if (a->text() == text) return a->isEnabled();
+    ADD_FAILURE() << text.toStdString();
+    return false;
+  };
+  emit menu->aboutToShow();
+  EXPECT_TRUE(enabled("Start"));
+  EXPECT_FALSE(enabled("Stop"));
+  Graf().CommandClick(1);
+  EXPECT_TRUE(rec.Recording()) << "Start command";
+  emit menu->aboutToShow();
+  EXPECT_FALSE(enabled("Start"));
+  EXPECT_FALSE(enabled(QStringLiteral("Laden...")));
+  EXPECT_TRUE(enabled("Stop"));
+  EXPECT_TRUE(enabled(QStringLiteral("Messbereich...")));
+  Graf().Button(2)->click();
+  EXPECT_FALSE(rec.Recording()) << "Stop button";
+}
+
+TEST_F(Recorder, SimulationStopEndsTheRecordingAndKeepsIt) {
+  Start();
+  clock->Tick(5);
+  rec.SimStop();
+  EXPECT_FALSE(rec.Recording());
+  EXPECT_FALSE(clock->active);
+  EXPECT_EQ(Graf().Channel(0).size(), 5u);
+}
+
+// --- GRF files -----------------------------------------------------------------------------
+
+TEST(GrfFile, RealsTakeTwentyThreeCharacters) {
+  EXPECT_EQ(GrfReal(1.0), " 1.00000000000000E+0000");
+  EXPECT_EQ(GrfReal(-0.0025), "-2.50000000000000E-0003");
+  EXPECT_EQ(GrfReal(1e300).size(), 23);
+  EXPECT_EQ(GrfReal(std::nan("")), "Nan");
+  EXPECT_EQ(GrfReal(-INFINITY), "-Inf");
+}
+
+TEST(GrfFile, RefusesWhatIsNotAWholeFile) {
+  TGrfData d;
+  d.Channels.resize(2);
+  d.Channels[0].Samples = {{0, 1}, {0.1, 2}};
+  const QByteArray good = WriteGrf(d);
+  const auto replaceLine = [&](int line, const QByteArray& text) {
+    QList<QByteArray> lines = good.split('\n');
+    lines[line - 1] = text + "\r";
+    return lines.join('\n');
+  };
+  struct Case {
+    QByteArray bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {replaceLine(1, "20"), "Line 1:"},
+      {replaceLine(1, "x"), "Line 1:"},
+      {replaceLine(14, "5"), "Line 14:"},
+      {replaceLine(18, "999999999"), "Line 18:"},
+      {replaceLine(17, "99999999999"), "Line 17:"},
+      {replaceLine(19, "1.0x"), "Line 19:"},
+      {replaceLine(4, "1E+5000"), "Line 4:"},
+      {good.left(good.size() - 10), "Line"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadGrf(c.bytes);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const EGrfError& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String(c.message))) << e.what();
+    }
+  }
+  EXPECT_NO_THROW(ReadGrf(good));
+}
+
+TEST_F(Recorder, GrfSaveLoadSaveIsByteIdentical) {
+  cells[2] = 2.25L;
+  cells[3] = std::nanl("");
+  cells[4] = 1e300L;
+  cells[5] = -INFINITY;
+  Start();
+  clock->Tick(7);
+  Levels(false, false);
+  Graf().Graf().Headline = QStringLiteral("Versuch 1");
+  Graf().Graf().Comments = QStringList{QStringLiteral("a"), QStringLiteral("b c")};
+  Graf().Graf().Curves()[1]->Name = QStringLiteral("Strom");
+  Graf().Graf().Raster()->AddInscription(30, 40).SetText(QStringLiteral("Spitze"));
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.GRF"), b = dir.filePath("b.GRF");
+  ASSERT_TRUE(Graf().SaveToFile(a));
+
+  TDesign other;
+  auto* copy = static_cast<TFPGraf*>(other.AddElement(QStringLiteral("TFPGraf")));
+  ASSERT_TRUE(copy->LoadFromFile(a));
+  ASSERT_TRUE(copy->SaveToFile(b));
+  QFile fa(a), fb(b);
+  ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+  const QByteArray bytes = fa.readAll();
+  EXPECT_EQ(bytes, fb.readAll());
+  EXPECT_TRUE(bytes.contains("\r\nNan\r\n"));
+  EXPECT_TRUE(bytes.contains("\r\n-Inf\r\n"));
+  EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+  EXPECT_EQ(copy->Channel(0).size(), 7u);
+  EXPECT_TRUE(std::isnan(copy->Channel(1)[3].y));
+  EXPECT_EQ(copy->Channel(2)[0].y, 1e300);
+  EXPECT_EQ(copy->Graf().Curves()[1]->Name, "Strom");
+  EXPECT_EQ(copy->Graf().Comments, Graf().Graf().Comments);
+  ASSERT_EQ(copy->Graf().Raster()->Inscriptions.size(), 1u);
+  EXPECT_EQ(copy->Graf().Raster()->Inscriptions[0]->text(), "Spitze");
+}
+
+TEST_F(Recorder, FailedLoadLeavesTheRecordingAndRecordingRefusesFiles) {
+  Start();
+  clock->Tick(4);
+  QTemporaryDir dir;
+  const QString bad = dir.filePath("bad.GRF"), good = dir.filePath("good.GRF");
+  EXPECT_FALSE(Graf().SaveToFile(good)) << "no save while recording";
+  EXPECT_FALSE(QFile::exists(good));
+  Levels(false, false);
+  ASSERT_TRUE(Graf().SaveToFile(good));
+  QFile file(bad);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("3\r\nt\r\nmV\r\nzwei\r\n");
+  file.close();
+  Messages messages;
+  EXPECT_FALSE(Graf().LoadFromFile(bad));
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(messages.texts[0].contains(QLatin1String("Line 4:"))) << messages.texts[0].toStdString();
+  EXPECT_EQ(Graf().Channel(0).size(), 4u);
+  EXPECT_EQ(Graf().TimebaseIndex, 0);
+  Start();
+  EXPECT_FALSE(Graf().LoadFromFile(good)) << "no load while recording";
+}
+
+// --- Record and settings ----------------------------------------------------------------------
+
+QByteArray Record(TFP_Element& e) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  e.SaveToStream(writer);
+  return stream.Data();
+}
+
+TEST_F(Recorder, RecordReopensIdentically) {
+  Graf().TimebaseIndex = 4;
+  Graf().YLow = -3;
+  Graf().Unit = QStringLiteral("A");
+  Graf().Graf().SoftScrollOn = false;
+  const QByteArray bytes = Record(Graf());
+  TDesign other;
+  auto* copy = static_cast<TFPGraf*>(other.AddElement(QStringLiteral("TFPGraf")));
+  TMemoryStream stream(bytes);
+  TReader reader(stream);
+  copy->LoadFromStream(reader, 3);
+  EXPECT_EQ(stream.Remaining(), 0);
+  EXPECT_EQ(Record(*copy), bytes);
+  EXPECT_EQ(copy->TimebaseIndex, 4);
+  EXPECT_DOUBLE_EQ(copy->Dt, 0.02);
+  EXPECT_FALSE(copy->Graf().SoftScrollOn);
+  EXPECT_EQ(copy->Graf().UnitLabel()->text(), "A");
+  // A version-2 record counts its time base from 100 ms.
+  Graf().TimebaseIndex = 1;
+  TMemoryStream old;
+  {
+    TWriter w(old);
+    w.WriteInteger(1);
+    w.WriteBoolean(false);
+    const QByteArray own = Record(Graf()).mid(Record(Graf()).size() - 36);
+    w.Write(own.constData(), own.size());
+  }
+  old.SetPosition(0);
+  TReader oldReader(old);
+  copy->LoadFromStream(oldReader, 2);
+  EXPECT_EQ(copy->TimebaseIndex, 7);
+}
+
+TEST_F(Recorder, SettingsKeys) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("s.ini"));
+  Graf().SetCaption(QStringLiteral("YT1"));
+  Graf().TimebaseIndex = 12;
+  Graf().Unit = QStringLiteral("bar");
+  Graf().SaveState(ini, QStringLiteral("MainModul"));
+  EXPECT_EQ(ini.ReadInteger("MainModul.YT1", "TimebaseIndex", -1), 12);
+  EXPECT_EQ(ini.ReadString("MainModul.YT1", "yRangeUnit", ""), "bar");
+  TDesign other;
+  auto* copy = static_cast<TFPGraf*>(other.AddElement(QStringLiteral("TFPGraf")));
+  copy->SetCaption(QStringLiteral("YT1"));
+  EXPECT_TRUE(copy->LoadState(ini, QStringLiteral("MainModul"), true));
+  EXPECT_EQ(copy->TimebaseIndex, 0) << "the test changes nothing";
+  EXPECT_TRUE(copy->LoadState(ini, QStringLiteral("MainModul"), false));
+  EXPECT_EQ(copy->TimebaseIndex, 12);
+  EXPECT_DOUBLE_EQ(copy->Dt, 10);
+  ini.DeleteKey("MainModul.YT1", "Softscroll");
+  EXPECT_FALSE(copy->LoadState(ini, QStringLiteral("MainModul"), true));
+  ini.WriteInteger("MainModul.YT1", "TimebaseIndex", 99);
+  copy->LoadState(ini, QStringLiteral("MainModul"), false);
+  EXPECT_EQ(copy->TimebaseIndex, TimebaseCount - 1);
+}
+
+} // namespace
