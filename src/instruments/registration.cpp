@@ -1,4 +1,15 @@
 // The instruments' classes: recorders, oscilloscope, logic analyser, data recorder, sampler.
 #include "instruments/registration.h"
 
-void RegisterInstrumentClasses() {}
+#include "core/registry.h"
+#include "instruments/bt_analyser.h"
+#include "instruments/bt_scope.h"
+#include "instruments/fp_analyser.h"
+#include "instruments/fp_scope.h"
+
+void RegisterInstrumentClasses() {
+  RegisterClass<TBT_Scope>();
+  RegisterElementClass(QStringLiteral("TFP_Scope"), [] { return std::make_unique<TFP_Scope>(); });
+  RegisterClass<TBT_Analyser>();
+  RegisterElementClass(QStringLiteral("TFP_Analyser"), [] { return std::make_unique<TFP_Analyser>(); });
+}
