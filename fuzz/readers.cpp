@@ -10,6 +10,7 @@
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "hardware/bytesequence.h"
+#include "instruments/analyser_settings.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -151,4 +152,30 @@ void FuzzByteSequence(const uint8_t* data, size_t size) {
   uint8_t buffer[MaxByteSequence + 1];
   const int count = ParseByteSequence(text, buffer);
   Check(count >= 0 && count <= MaxByteSequence && buffer[count] == 0);
+}
+
+void FuzzAnalyserBlock(const uint8_t* data, size_t size) {
+  if (size < 1) return;
+  const int version = data[0] % 4;
+  TMemoryStream stream(Bytes(data + 1, size - 1));
+  TReader reader(stream);
+  TAnalyserSettings settings;
+  try {
+    settings = TAnalyserSettings::Read(reader, version);
+  } catch (const EStreamError&) {
+    return;
+  }
+  Check(settings.Trigger >= 0 && settings.Trigger < TAnalyserSettings::TriggerModes);
+  Check(settings.Width >= 0 && settings.Height >= 0);
+  TMemoryStream out;
+  TWriter writer(out);
+  settings.Write(writer);
+  TMemoryStream again(out.Data());
+  TReader reader2(again);
+  const TAnalyserSettings back = TAnalyserSettings::Read(reader2, 3);
+  Check(again.Remaining() == 0);
+  TMemoryStream out2;
+  TWriter writer2(out2);
+  back.Write(writer2);
+  Check(out2.Data() == out.Data());
 }

@@ -18,3 +18,6 @@ void FuzzLibraryGroup(const uint8_t* data, size_t size);
 void FuzzIniFile(const uint8_t* data, size_t size);
 // A byte-sequence text as typed into the serial dialogs.
 void FuzzByteSequence(const uint8_t* data, size_t size);
+// The logic analyser's settings block and the fields after it; the first byte
+// picks the file version.
+void FuzzAnalyserBlock(const uint8_t* data, size_t size);
