@@ -3,6 +3,7 @@
 
 #include "core/registry.h"
 #include "instruments/bt_analyser.h"
+#include "instruments/bt_sampler.h"
 #include "instruments/bt_scope.h"
 #include "instruments/fp_analyser.h"
 #include "instruments/fp_scope.h"
@@ -12,4 +13,5 @@ void RegisterInstrumentClasses() {
   RegisterElementClass(QStringLiteral("TFP_Scope"), [] { return std::make_unique<TFP_Scope>(); });
   RegisterClass<TBT_Analyser>();
   RegisterElementClass(QStringLiteral("TFP_Analyser"), [] { return std::make_unique<TFP_Analyser>(); });
+  RegisterClass<TBTSampler>();
 }
