@@ -10,8 +10,12 @@
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "hardware/bytesequence.h"
+#include "instruments/analyser_settings.h"
+#include "instruments/bt_sampler.h"
 #include "instruments/fp_graf.h"
 #include "instruments/grf.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -171,4 +175,72 @@ void FuzzGrfReader(const uint8_t* data, size_t size) {
   for (size_t c = 0; c < grf.Channels.size(); ++c)
     Check(back.Channels[c].Samples.size() == grf.Channels[c].Samples.size());
   Check(back.Inscriptions.size() == grf.Inscriptions.size());
+}
+
+void FuzzAnalyserBlock(const uint8_t* data, size_t size) {
+  if (size < 1) return;
+  const int version = data[0] % 4;
+  TMemoryStream stream(Bytes(data + 1, size - 1));
+  TReader reader(stream);
+  TAnalyserSettings settings;
+  try {
+    settings = TAnalyserSettings::Read(reader, version);
+  } catch (const EStreamError&) {
+    return;
+  }
+  Check(settings.Trigger >= 0 && settings.Trigger < TAnalyserSettings::TriggerModes);
+  Check(settings.Width >= 0 && settings.Height >= 0);
+  TMemoryStream out;
+  TWriter writer(out);
+  settings.Write(writer);
+  TMemoryStream again(out.Data());
+  TReader reader2(again);
+  const TAnalyserSettings back = TAnalyserSettings::Read(reader2, 3);
+  Check(again.Remaining() == 0);
+  TMemoryStream out2;
+  TWriter writer2(out2);
+  back.Write(writer2);
+  Check(out2.Data() == out.Data());
+}
+
+namespace {
+
+// A millisecond passes with every reading, so the sampler plays a frame per step.
+class TStepClock final : public TClock {
+public:
+  int64_t Counter() override { return now += 1000; }
+  int64_t Frequency() override { return 1'000'000; }
+  int64_t now = 0;
+};
+
+} // namespace
+
+void FuzzSmpReader(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 1) return;
+  // The warning about a partial frame comes after the steps; nobody answers it here.
+  const auto saved = SetMessageDlgHandler([](const TMessageRequest&) { return int(mrOk); });
+  TStepClock clock;
+  SetClock(&clock);
+  {
+    TBTSampler sampler;
+    const int channels = data[0] % TBTSampler::MaxChannels + 1;
+    sampler.SetChannels(channels);
+    sampler.Loop = data[0] & 0x80;
+    sampler.Period = 1;
+    SaveFileContents(sampler.TempFile(), Bytes(data + 1, size - 1));
+    Extended high = LogicHigh, low = LogicLow;
+    sampler.InputCells[0] = &high;
+    sampler.InputCells[1] = &low;
+    sampler.Reset();
+    const int64_t frames = int64_t(size - 1) / (4 * channels);
+    for (int64_t step = 0; step < frames + 3; ++step)
+      sampler.Calculate();
+    const bool playing = sampler.OutputCells[size_t(channels)] == LogicHigh;
+    Check(playing == (sampler.Loop && frames > 0));
+    sampler.SimStop();
+  }
+  SetClock(nullptr);
+  QCoreApplication::processEvents();
+  SetMessageDlgHandler(saved);
 }

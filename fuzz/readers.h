@@ -20,3 +20,9 @@ void FuzzIniFile(const uint8_t* data, size_t size);
 void FuzzByteSequence(const uint8_t* data, size_t size);
 // A recorder's "*.GRF" file, read and written back, then taken into a recorder element.
 void FuzzGrfReader(const uint8_t* data, size_t size);
+// The logic analyser's settings block and the fields after it; the first byte
+// picks the file version.
+void FuzzAnalyserBlock(const uint8_t* data, size_t size);
+// A sampler file played back: the first byte picks the channel count and loop,
+// the rest is the file.
+void FuzzSmpReader(const uint8_t* data, size_t size);

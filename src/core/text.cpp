@@ -10,6 +10,8 @@ static TEditLabelFn& EditLabelDialog() {
 
 void SetEditLabelDialog(TEditLabelFn dialog) { EditLabelDialog() = std::move(dialog); }
 
+bool EditLabel(QString& text, TFont& font) { return EditLabelDialog() && EditLabelDialog()(text, font); }
+
 TText::TText() {
   Font.Name = QStringLiteral("Arial");
   Font.Height = 36;

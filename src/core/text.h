@@ -31,3 +31,5 @@ public:
 // The shared text-and-font dialog: edits text and font, returns true on OK.
 using TEditLabelFn = std::function<bool(QString& text, TFont& font)>;
 void SetEditLabelDialog(TEditLabelFn dialog);
+// Runs the installed dialog; false when none is installed or it was cancelled.
+bool EditLabel(QString& text, TFont& font);

@@ -152,7 +152,7 @@ void TFrontplatte::CreateStatusbar() {
       {"SB_Down", Tr("Nach unten verschieben", "Move down"), QStyle::SP_ArrowDown, {0, 1}},
       {"SB_Right", Tr("Nach rechts verschieben", "Move right"), QStyle::SP_ArrowRight, {1, 0}}};
   for (const auto& [name, hint, icon, direction] : moves)
-    connect(AddTool(statusbar_, name, hint, icon), &QAction::triggered, this, [this, direction] {
+    connect(AddTool(statusbar_, name, hint, icon), &QAction::triggered, this, [this, direction = direction] {
       TDesign& design = ShownDesign();
       if (design.Selection().empty()) return;
       design.BeforeChange();

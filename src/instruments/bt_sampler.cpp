@@ -1,0 +1,262 @@
+// The sampler: record and playback through the temporary file.
+#include "instruments/bt_sampler.h"
+
+#include "core/globals.h"
+#include "core/sprachen.h"
+#include "instruments/sampler_dlg.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/stream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr TTypeInfo SamplerInfo{.ClassName = "TBTSampler",
+                                .Prefix = "SMP",
+                                .Caption = "Sampler",
+                                .Inputs = 6,
+                                .Outputs = 6,
+                                .HelpContext = 18575,
+                                .HasDialog = true};
+
+// The warning comes after the step, never inside it.
+void WarnLater(const QString& text) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [text] { MessageDlg(text, QStringLiteral("Tessovar"), TMsgIcon::Warning); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+TBTSampler::TBTSampler() : TBTTyped(SamplerInfo) {
+  ApplyTypeInfo(*this, SamplerInfo);
+  SetChannels(4);
+  FileName = ProgramDir + QStringLiteral("SAMPLE.SMP");
+  QTemporaryFile file(PrivateTempDir() + QStringLiteral("SMPXXXXXX.tmp"));
+  file.setAutoRemove(false);
+  if (file.open()) temp_ = file.fileName();
+}
+
+TBTSampler::~TBTSampler() {
+  stream_.reset();
+  if (!temp_.isEmpty()) QFile::remove(temp_);
+}
+
+void TBTSampler::Paint(TCanvas& canvas) {
+  TBTTyped::Paint(canvas);
+  PaintGlyph(*this, canvas, 36, -38, -32, "SMP");
+}
+
+void TBTSampler::SetChannels(int n) {
+  channels_ = std::clamp(n, 1, MaxChannels);
+  SetInputCount(channels_ + 2);
+  SetOutputCount(channels_ + 2);
+}
+
+void TBTSampler::SetInputNames() {
+  if (InputCount < 2) return;
+  Inputs[0].Name = QStringLiteral("RUN");
+  Inputs[1].Name = QStringLiteral("P/R");
+  for (int k = 2; k < InputCount; ++k)
+    Inputs[size_t(k)].Name = QStringLiteral("E%1").arg(k - 1);
+}
+
+void TBTSampler::SetOutputNames() {
+  const int n = OutputCount - 2;
+  if (n < 0) return;
+  for (int p = 0; p < n; ++p)
+    Outputs[size_t(p)].Name = QStringLiteral("A%1").arg(n - p);
+  Outputs[size_t(n)].Name = QStringLiteral("PLY");
+  Outputs[size_t(n + 1)].Name = QStringLiteral("REC");
+}
+
+void TBTSampler::CheckRecord(int64_t recordAt) const {
+  CheckPinCounts(*this, 3, MaxChannels + 2, OutputCount, recordAt);
+  if (OutputCount != InputCount)
+    throw EStreamError(
+        QStringLiteral("TBTSampler: %1 inputs and %2 outputs").arg(InputCount).arg(OutputCount), recordAt);
+}
+
+void TBTSampler::SaveToStream(TWriter& writer) {
+  TBTTyped::SaveToStream(writer);
+  writer.WriteInteger(channels_);
+  writer.WriteInteger(Period);
+  writer.WriteBoolean(SaveToFile);
+  writer.WriteBoolean(Loop);
+  writer.WriteString(FileName);
+}
+
+void TBTSampler::LoadFromStream(TReader& reader, int fileVersion) {
+  TBTTyped::LoadFromStream(reader, fileVersion);
+  const int64_t at = reader.Stream().Position();
+  const int n = reader.ReadInteger();
+  if (n < 1 || n > MaxChannels || n + 2 != InputCount)
+    throw EStreamError(QStringLiteral("TBTSampler: %1 channels for %2 inputs").arg(n).arg(InputCount), at);
+  Period = std::clamp(reader.ReadInteger(), 1, 1000);
+  SaveToFile = reader.ReadBoolean();
+  Loop = reader.ReadBoolean();
+  FileName = reader.ReadString();
+  channels_ = n;
+  SetInputNames();
+  SetOutputNames();
+}
+
+QString TBTSampler::GetInfoText() const {
+  QString text = TBTTyped::GetInfoText();
+  const QString name = QFileInfo(ToLinuxPath(FileName)).fileName();
+  if (SaveToFile && !name.isEmpty()) text += QLatin1Char('\r') + name;
+  return text + QStringLiteral("\rT = %1 ms").arg(Period);
+}
+
+QString TBTSampler::ChosenFile() const {
+  const QString stored = ToLinuxPath(FileName);
+  const QString name = QFileInfo(stored).fileName();
+  if (name.isEmpty()) return {};
+  for (const QString& folder : {ProjectDir, ProgramDir})
+    if (!folder.isEmpty())
+      if (const QString found = FindFile(name, {folder}); !found.isEmpty()) return found;
+  // A folder of another machine: the file goes beside the project.
+  if (QFileInfo(stored).absoluteDir().exists() || ProjectDir.isEmpty()) return stored;
+  return WithSlash(ProjectDir) + name;
+}
+
+bool TBTSampler::CopyFile(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile()) return false;
+  try {
+    SaveFileContents(to, ReadFileContents(from));
+  } catch (const EStreamError& e) {
+    WarnLater(e.Message());
+    return false;
+  }
+  return true;
+}
+
+bool TBTSampler::LoadChosenFile() { return CopyFile(ChosenFile(), temp_); }
+
+bool TBTSampler::SaveChosenFile() { return CopyFile(temp_, ChosenFile()); }
+
+void TBTSampler::Reset() { run_ = 0; }
+
+// A recording still running is kept in the chosen file as a falling "RUN" would keep it.
+void TBTSampler::SimStop() {
+  TBTTyped::SimStop();
+  const bool keep = recording_ && SaveToFile;
+  stream_.reset();
+  if (keep) SaveChosenFile();
+  active_ = recording_ = false;
+  ShowState();
+}
+
+void TBTSampler::ShowState() {
+  SetOutputBool(channels_, active_ && !recording_);
+  SetOutputBool(channels_ + 1, active_ && recording_);
+}
+
+void TBTSampler::StartRun(bool record) {
+  stream_ = std::make_unique<QFile>(temp_);
+  recording_ = record;
+  if (record) {
+    if (!stream_->open(QIODevice::WriteOnly | QIODevice::Truncate)) active_ = false;
+    return;
+  }
+  if (SaveToFile) LoadChosenFile();
+  if (!stream_->open(QIODevice::ReadOnly)) {
+    active_ = false;
+    return;
+  }
+  const int64_t frameBytes = int64_t(channels_) * 4;
+  frames_ = stream_->size() / frameBytes;
+  played_ = 0;
+  if (stream_->size() % frameBytes != 0)
+    WarnLater(Tr("Die Sampler-Datei endet mit einem unvollständigen Datensatz; er wird nicht abgespielt.",
+                 "The sampler file ends in an incomplete frame; it is not played."));
+}
+
+void TBTSampler::StopRun() {
+  stream_.reset();
+  if (recording_ && SaveToFile) SaveChosenFile();
+  recording_ = false;
+}
+
+bool TBTSampler::PlayFrame() {
+  if (played_ >= frames_) {
+    // Looping starts again at the first frame in this same period.
+    if (!Loop || frames_ == 0 || !stream_->seek(0)) return false;
+    played_ = 0;
+  }
+  float frame[MaxChannels];
+  const int64_t bytes = int64_t(channels_) * 4;
+  if (stream_->read(reinterpret_cast<char*>(frame), bytes) != bytes) return false;
+  ++played_;
+  for (int k = 1; k <= channels_; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, &frame[k - 1], 4);
+    bits = qFromLittleEndian(bits);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    SetOutputValue(channels_ - k, v);
+  }
+  return true;
+}
+
+void TBTSampler::Calculate() {
+  const bool run = GetInputBool(0), rec = GetInputBool(1);
+  if (run != bool(run_)) {
+    run_ = run;
+    active_ = run;
+    last_ = 0;
+    if (run)
+      StartRun(rec);
+    else
+      StopRun();
+    ShowState();
+  }
+  const int n = channels_;
+  if (!active_ || recording_)
+    for (int k = 1; k <= n; ++k)
+      SetOutputValue(n - k, GetInputValue(k + 1));
+  if (!active_) return;
+  const int64_t now = Clock().Counter();
+  if (double(now - last_) / double(PerfFrequency()) * 1000.0 < double(Period)) return;
+  last_ = now;
+  if (recording_) {
+    float frame[MaxChannels];
+    for (int k = 1; k <= n; ++k) {
+      const float v = float(GetInputValue(k + 1));
+      uint32_t bits;
+      std::memcpy(&bits, &v, 4);
+      bits = qToLittleEndian(bits);
+      std::memcpy(&frame[k - 1], &bits, 4);
+    }
+    stream_->write(reinterpret_cast<const char*>(frame), int64_t(n) * 4);
+    return;
+  }
+  if (!PlayFrame()) {
+    active_ = false;
+    ShowState();
+  }
+}
+
+void TBTSampler::EditProperties() {
+  TSamplerDlg dialog;
+  if (SaveToFile) LoadChosenFile();
+  dialog.Load(*this);
+  if (ShowModal(dialog) != mrOk) return;
+  const QString before = ToLinuxPath(FileName);
+  dialog.Store(*this);
+  if (!SaveToFile) return;
+  // A file newly chosen that exists already is taken for playback, not overwritten.
+  const QString chosen = ToLinuxPath(FileName);
+  if (chosen != before && QFileInfo(chosen).isFile())
+    CopyFile(chosen, temp_);
+  else
+    SaveChosenFile();
+}

@@ -1,0 +1,68 @@
+// The sampler: records its channel inputs at a fixed period into a temporary
+// file and plays them back on its outputs, optionally keeping the recording in
+// a file of the user's choice. Paced by the performance counter.
+#pragma once
+
+#include "components/bt_pattern.h"
+
+#include <QFile>
+#include <memory>
+
+class TBTSampler final : public TBTTyped {
+public:
+  TBTSampler();
+  ~TBTSampler() override;
+  static constexpr int MaxChannels = 16;
+
+  void Paint(TCanvas& canvas) override;
+  void SetInputNames() override;
+  void SetOutputNames() override;
+  void Reset() override;
+  void SimStop() override;
+  void Calculate() override;
+  void EditProperties() override;
+  QString GetInfoText() const override;
+  void SaveToStream(TWriter& writer) override;
+  void LoadFromStream(TReader& reader, int fileVersion) override;
+
+  // Channel count and the pins that go with it.
+  void SetChannels(int n);
+  int Channels() const { return channels_; }
+  const QString& TempFile() const { return temp_; }
+  // The chosen file as found: its name part in the last project's folder, else
+  // in the program folder, else the name as stored when its folder exists, else
+  // beside the project.
+  QString ChosenFile() const;
+  // The chosen file into the temporary one, and back; false when there is
+  // nothing to copy or it can't be copied.
+  bool LoadChosenFile();
+  bool SaveChosenFile();
+  bool Active() const { return active_; }
+  bool Recording() const { return recording_; }
+
+  int32_t Period = 1000; // ms, 1..1000
+  bool SaveToFile = false;
+  bool Loop = true;
+  QString FileName;
+
+protected:
+  void CheckRecord(int64_t recordAt) const override;
+
+private:
+  // Copies a whole file; a failure is reported after the step.
+  bool CopyFile(const QString& from, const QString& to);
+  void StartRun(bool record);
+  void StopRun();
+  void ShowState();
+  // One frame from the file onto the outputs; false at the end of the data.
+  bool PlayFrame();
+
+  int channels_ = 4;
+  QString temp_;
+  uint8_t run_ = 0;
+  bool active_ = false, recording_ = false;
+  std::unique_ptr<QFile> stream_;
+  int64_t last_ = 0;
+  int64_t frames_ = 0; // whole frames in the file being played
+  int64_t played_ = 0;
+};

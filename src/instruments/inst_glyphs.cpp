@@ -1,0 +1,67 @@
+// Tool-button glyphs of the oscilloscope and the logic analyser.
+#include "instruments/inst_glyphs.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+QIcon InstrumentGlyph(TInstrumentGlyph glyph) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(Qt::black, 1));
+  switch (glyph) {
+  case TInstrumentGlyph::Print:
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 5);
+    p.setBrush(Qt::gray);
+    p.drawRect(1, 6, 14, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 8, 5);
+    break;
+  case TInstrumentGlyph::ToolsOpen:
+  case TInstrumentGlyph::ToolsClosed: {
+    const bool open = glyph == TInstrumentGlyph::ToolsOpen;
+    p.setBrush(Qt::black);
+    const QPolygon arrow = open ? QPolygon({QPoint(5, 3), QPoint(11, 8), QPoint(5, 13)})
+                                : QPolygon({QPoint(11, 3), QPoint(5, 8), QPoint(11, 13)});
+    p.drawPolygon(arrow);
+    break;
+  }
+  case TInstrumentGlyph::Start:
+    p.setBrush(Qt::darkGreen);
+    p.drawPolygon(QPolygon({QPoint(4, 2), QPoint(13, 8), QPoint(4, 14)}));
+    break;
+  case TInstrumentGlyph::RisingEdge:
+    p.drawPolyline(QPolygon({QPoint(1, 13), QPoint(8, 13), QPoint(8, 2), QPoint(15, 2)}));
+    p.drawLine(5, 8, 8, 5);
+    p.drawLine(11, 8, 8, 5);
+    break;
+  case TInstrumentGlyph::FallingEdge:
+    p.drawPolyline(QPolygon({QPoint(1, 2), QPoint(8, 2), QPoint(8, 13), QPoint(15, 13)}));
+    p.drawLine(5, 7, 8, 10);
+    p.drawLine(11, 7, 8, 10);
+    break;
+  }
+  return QIcon(pixmap);
+}
+
+QPushButton* MakeToolButton(QWidget* parent, const char* objectName, TInstrumentGlyph glyph,
+                            const QString& hint) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName(QLatin1String(objectName));
+  button->setIcon(InstrumentGlyph(glyph));
+  button->setFixedSize(22, 22);
+  button->setFlat(true);
+  button->setToolTip(hint);
+  return button;
+}
+
+void ShowRecordingLamp(QWidget& lamp, bool recording) {
+  QPalette palette = lamp.palette();
+  palette.setColor(QPalette::Window, recording ? Qt::red : QColor(192, 192, 192));
+  lamp.setPalette(palette);
+  lamp.setAutoFillBackground(true);
+  lamp.update();
+}

@@ -1,0 +1,239 @@
+// The sampler: recording and playback on a fake performance counter, the file
+// of frames, looping, the chosen file, record and dialog.
+#include "component_fixture.h"
+#include "fake_clock.h"
+
+#include "controls/ctlbrowse.h"
+#include "controls/ctlspinedit.h"
+#include "core/globals.h"
+#include "instruments/bt_sampler.h"
+#include "instruments/sampler_dlg.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Sampler : public ApplicationTest {
+protected:
+  void SetUp() override {
+    sampler.Period = 10;
+    sampler.Reset();
+  }
+  // One step 5 ms after the last: "RUN", "P/R" as '1'/'0', then the channel values.
+  void Step(const char* control, std::vector<Extended> values = {}) {
+    values.resize(size_t(sampler.Channels()), 0.0L);
+    cells.assign(size_t(sampler.InputCount), 0.0L);
+    for (int i = 0; i < 2; ++i)
+      cells[size_t(i)] = control[i] == '1' ? LogicHigh : LogicLow;
+    for (size_t k = 0; k < values.size(); ++k)
+      cells[k + 2] = values[k];
+    for (int i = 0; i < sampler.InputCount; ++i)
+      sampler.InputCells[size_t(i)] = &cells[size_t(i)];
+    clock.Advance(0.005);
+    sampler.Calculate();
+  }
+  // Output Ak.
+  Extended A(int k) const { return sampler.OutputCells[size_t(sampler.Channels() - k)]; }
+  bool Ply() const { return sampler.OutputCells[size_t(sampler.Channels())] == LogicHigh; }
+  bool Rec() const { return sampler.OutputCells[size_t(sampler.Channels() + 1)] == LogicHigh; }
+  QByteArray TempBytes() const {
+    QFile f(sampler.TempFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  struct ProjectDirScope {
+    ~ProjectDirScope() { ProjectDir = saved; }
+    QString saved = ProjectDir;
+  } projectDir;
+  FakeClock clock;
+  TBTSampler sampler;
+  std::vector<Extended> cells;
+};
+
+TEST_F(Sampler, PinsAndTemporaryFile) {
+  EXPECT_EQ(sampler.Inputs[0].Name, "RUN");
+  EXPECT_EQ(sampler.Inputs[1].Name, "P/R");
+  EXPECT_EQ(sampler.Inputs[5].Name, "E4");
+  EXPECT_EQ(sampler.Outputs[0].Name, "A4");
+  EXPECT_EQ(sampler.Outputs[3].Name, "A1");
+  EXPECT_EQ(sampler.Outputs[4].Name, "PLY");
+  EXPECT_EQ(sampler.Outputs[5].Name, "REC");
+  EXPECT_TRUE(sampler.TempFile().startsWith(PrivateTempDir() + "SMP"));
+  EXPECT_TRUE(QFile::exists(sampler.TempFile()));
+  QString temp;
+  {
+    TBTSampler other;
+    temp = other.TempFile();
+    EXPECT_NE(temp, sampler.TempFile());
+  }
+  EXPECT_FALSE(QFile::exists(temp)) << "removed with its component";
+}
+
+TEST_F(Sampler, RecordsFramesAndPlaysThemBackIdentically) {
+  // Four channels, three frames of one period each: 48 bytes.
+  Step("11", {1.5L, -2, 3, 4});
+  EXPECT_TRUE(Rec());
+  EXPECT_FALSE(Ply());
+  EXPECT_EQ(A(1), 1.5L) << "recording passes the inputs through";
+  Step("11", {9, 9, 9, 9}); // 5 ms: no frame
+  Step("11", {5, 6, 7, 8});
+  Step("11");
+  Step("11", {0.25L, 0, 0, 1e10L});
+  Step("01");
+  EXPECT_FALSE(Rec());
+  const QByteArray bytes = TempBytes();
+  ASSERT_EQ(bytes.size(), 48);
+  float first;
+  std::memcpy(&first, bytes.constData() + 4, 4);
+  EXPECT_EQ(first, -2.0f);
+
+  Step("10");
+  EXPECT_TRUE(Ply());
+  const std::vector<std::vector<float>> frames = {{1.5f, -2, 3, 4}, {5, 6, 7, 8}, {0.25f, 0, 0, 1e10f}};
+  for (const auto& frame : frames) {
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_EQ(float(A(k)), frame[size_t(k - 1)]) << k;
+    Step("10", {99, 99, 99, 99});
+    Step("10", {99, 99, 99, 99});
+  }
+  // Looped: the first frame again, in the same period.
+  EXPECT_TRUE(Ply());
+  EXPECT_EQ(float(A(1)), 1.5f);
+  sampler.Loop = false;
+  Step("00");
+  Step("10");
+  for (int k = 0; k < 6; ++k)
+    Step("10");
+  EXPECT_FALSE(Ply()) << "without loop playback ends after the last frame";
+}
+
+TEST_F(Sampler, ShortFileEndsPlaybackEvenWithLoop) {
+  QFile f(sampler.TempFile());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\0\0\x80\x3F\0\0", 6); // 1.0 and a bit, less than one frame of four
+  f.close();
+  int warnings = 0;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest&) { return ++warnings, int(mrOk); });
+  for (bool loop : {false, true}) {
+    sampler.Loop = loop;
+    sampler.Reset();
+    Step("10");
+    EXPECT_FALSE(Ply()) << loop;
+    EXPECT_FALSE(sampler.Active());
+    Step("00");
+  }
+  QCoreApplication::processEvents();
+  SetMessageDlgHandler(saved);
+  EXPECT_EQ(warnings, 2) << "each playback warns once of the partial frame, after the step";
+}
+
+TEST_F(Sampler, PRChangesNothingWhileRunStaysHigh) {
+  Step("11", {1, 2, 3, 4});
+  Step("10", {5, 6, 7, 8});
+  EXPECT_TRUE(sampler.Recording());
+  EXPECT_TRUE(Rec());
+  EXPECT_EQ(A(1), 5.0L) << "still recording, still passing through";
+  Step("10");
+  Step("00");
+  EXPECT_EQ(TempBytes().size(), 32);
+}
+
+TEST_F(Sampler, KeepsTheRecordingInTheChosenFile) {
+  QTemporaryDir dir;
+  ProjectDir = dir.path() + '/';
+  sampler.SaveToFile = true;
+  sampler.FileName = "C:\\Daten\\Probe.smp";
+  // A folder of another machine: the file goes beside the project.
+  Step("11", {1, 2, 3, 4});
+  Step("11");
+  Step("01");
+  const QString chosen = dir.filePath("Probe.smp");
+  EXPECT_EQ(ReadFileContents(chosen).size(), 16);
+  // A run stopped while recording keeps what it recorded.
+  Step("11", {4, 3, 2, 1});
+  Step("11");
+  Step("11", {8, 7, 6, 5});
+  sampler.SimStop();
+  EXPECT_FALSE(Rec());
+  EXPECT_EQ(ReadFileContents(chosen).size(), 32);
+  // Playback takes the chosen file.
+  QFile::remove(sampler.TempFile());
+  sampler.Reset();
+  Step("10");
+  EXPECT_TRUE(Ply());
+  EXPECT_EQ(A(1), 4.0L);
+}
+
+TEST_F(Sampler, RecordAndDialog) {
+  QTemporaryDir dir;
+  sampler.SetChannels(2);
+  sampler.Period = 250;
+  sampler.SaveToFile = true;
+  sampler.FileName = dir.filePath("A.SMP");
+  TMemoryStream stream;
+  TWriter w(stream);
+  sampler.SaveToStream(w);
+  stream.SetPosition(0);
+  TReader r(stream);
+  TBTSampler copy;
+  copy.LoadFromStream(r, 3);
+  EXPECT_EQ(stream.Remaining(), 0);
+  EXPECT_EQ(copy.Channels(), 2);
+  EXPECT_EQ(copy.OutputCount, 4);
+  EXPECT_EQ(copy.Outputs[2].Name, "PLY");
+  EXPECT_EQ(copy.Period, 250);
+  EXPECT_TRUE(copy.SaveToFile);
+  EXPECT_TRUE(copy.GetInfoText().endsWith("\rA.SMP\rT = 250 ms"));
+
+  // A newly named file that exists is loaded, not overwritten.
+  const QString existing = dir.filePath("B.SMP");
+  SaveFileContents(existing, QByteArray(8, '\x01'));
+  const auto saved = SetShowModalHandler([&](QDialog& dialog) {
+    auto& d = static_cast<TSamplerDlg&>(dialog);
+    EXPECT_TRUE(d.CB_Save->isChecked());
+    d.SaveFileEdit->SetText(existing);
+    d.SE_Kanal->SetValue(3);
+    return int(mrOk);
+  });
+  sampler.EditProperties();
+  SetShowModalHandler(saved);
+  EXPECT_EQ(sampler.Channels(), 3);
+  EXPECT_EQ(sampler.InputCount, 5);
+  EXPECT_EQ(ReadFileContents(existing), QByteArray(8, '\x01'));
+  EXPECT_EQ(TempBytes(), QByteArray(8, '\x01'));
+}
+
+TEST_F(Sampler, RecordsRefusedOrClamped) {
+  TBTSampler source;
+  TMemoryStream stream;
+  TWriter w(stream);
+  source.TIOBauteil::SaveToStream(w);
+  w.WriteInteger(5); // channels that don't match the 6 pins
+  w.WriteInteger(5000);
+  w.WriteBoolean(false);
+  w.WriteBoolean(true);
+  w.WriteString("x.smp");
+  stream.SetPosition(0);
+  TReader r(stream);
+  TBTSampler read;
+  EXPECT_TRUE(Thrown<EStreamError>([&] { read.LoadFromStream(r, 3); }));
+  TMemoryStream again;
+  TWriter w2(again);
+  source.TIOBauteil::SaveToStream(w2);
+  w2.WriteInteger(4);
+  w2.WriteInteger(5000);
+  w2.WriteBoolean(false);
+  w2.WriteBoolean(true);
+  w2.WriteString("x.smp");
+  again.SetPosition(0);
+  TReader r2(again);
+  read.LoadFromStream(r2, 3);
+  EXPECT_EQ(read.Period, 1000);
+}
+
+} // namespace
