@@ -293,6 +293,12 @@ QString TLogo::FindPicture(const QString& storedName) {
   return FindFile(storedName);
 }
 
+QStringList TLogo::ReferencedFiles() const {
+  if (fileName_.isEmpty()) return {};
+  const QString found = FindPicture(fileName_);
+  return {found.isEmpty() ? ToLinuxPath(fileName_) : found};
+}
+
 bool TLogo::LoadPicture(const QString& path, const QString& storedName) {
   QImage image;
   try {

@@ -101,6 +101,7 @@ public:
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
   void EditProperties() override;
+  QStringList ReferencedFiles() const override;
 
 protected:
   void paintEvent(QPaintEvent*) override;

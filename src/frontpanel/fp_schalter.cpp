@@ -239,7 +239,8 @@ void TSchalter::LoadFromStream(TReader& reader, int fileVersion) {
     } else if (representation_ == 3) {
       lamp_->SetLedPlasticColor(reader.ReadRawInt32());
       lamp_->SetLedClass(TIALedClass(std::min<int>(uint8_t(reader.ReadRawInt8()), ialcTrapezium)));
-      lamp_->SetOuterBorderDepth(reader.ReadInteger());
+      // The dialog's range: a hostile width would make the lamp build a huge outline.
+      lamp_->SetOuterBorderDepth(std::clamp(reader.ReadInteger(), 2, 8));
       lamp_->SetAngle(reader.ReadInteger());
     }
   }

@@ -14,6 +14,8 @@
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_decorations.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/hardwaredlg.h"
 #include "platform/dialogs.h"
@@ -21,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -130,6 +133,26 @@ TEST_F(CopierTest, CopiesTheFilesOfComponentsInMacrosToo) {
                                 Target() + "rom.txt ... OK"}))
       << lines.join('|').toStdString();
   EXPECT_EQ(FileBytes(Target() + "bytes.bin"), QByteArray("bytes"));
+}
+
+TEST_F(CopierTest, CopiesThePicturesOfThePanelAndOfNestedDesigners) {
+  RegisterStreamClasses();
+  QDir().mkpath(Target());
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QDir().mkpath(Path("pictures"));
+  ASSERT_TRUE(picture.save(Path("pictures/logo.png")));
+  ASSERT_TRUE(picture.save(Path("pictures/inner.png")));
+  TDesign panel;
+  auto* logo = static_cast<TLogo*>(panel.AddElement(QStringLiteral("TLogo")));
+  ASSERT_TRUE(logo->LoadPicture(Path("pictures/logo.png"), Path("pictures/logo.png")));
+  auto* macroPanel = static_cast<TDesign*>(panel.AddElement(QStringLiteral("TDesign")));
+  auto* inner = static_cast<TLogo*>(macroPanel->AddElement(QStringLiteral("TLogo")));
+  ASSERT_TRUE(inner->LoadPicture(Path("pictures/inner.png"), Path("pictures/inner.png")));
+  TCompileCopier copier = Copier();
+  copier.CopyFrontPanelFiles(panel);
+  EXPECT_EQ(lines, (QStringList{Target() + "logo.png ... OK", Target() + "inner.png ... OK"}))
+      << lines.join('|').toStdString();
 }
 
 // The runtime reads the sections under the names the compiler wrote them: a

@@ -142,6 +142,25 @@ TEST_F(SwitchesAndLeds, SwitchRecordRoundTrip) {
   }
 }
 
+// A hostile lamp border width would make the lamp control build an outline of
+// millions of pixels; it is held to the dialog's 2..8.
+TEST_F(SwitchesAndLeds, SwitchRecordHoldsTheLampBorderToTheDialogsRange) {
+  TSchalter s;
+  s.SetRepresentation(3);
+  TMemoryStream stream;
+  TWriter writer(stream);
+  s.SaveToStream(writer);
+  ASSERT_TRUE(stream.Data().endsWith(QByteArray("\x02\x02\x02\x00", 4))) << "border 2, angle 0";
+  TMemoryStream hostile(stream.Data().chopped(4) + QByteArray("\x04\xff\xff\xff\x7f\x02\x00", 7));
+  TReader reader(hostile);
+  TSchalter copy;
+  copy.LoadFromStream(reader, 3);
+  TMemoryStream again;
+  TWriter w2(again);
+  copy.SaveToStream(w2);
+  EXPECT_TRUE(again.Data().endsWith(QByteArray("\x02\x08\x02\x00", 4)));
+}
+
 TEST_F(SwitchesAndLeds, LedStatesAndRecord) {
   TDuoLED led;
   led.SetDuoLEDStatus(7);
