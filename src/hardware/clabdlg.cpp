@@ -41,8 +41,8 @@ TCLabDlg::TCLabDlg(QWidget* parent) : QDialog(parent) {
   Memo1->setReadOnly(true);
   Memo1->setGeometry(8, 106, 185, 150);
   Memo1->setPlainText(Tr("Interface mit\n8 digitalen Ausgängen,\n8 digitalen Eingängen,\n"
-                         "2 analogen Ausgängen 0..5 V,\n2 analogen Eingängen 0..5 V\n"
-                         "und 2 Sensoreingängen 0..2,5 V",
+                         "2 Analogausgängen 0..5 V,\n2 Analogeingängen 0..5 V,\n"
+                         "2 Sensoreingängen 0..2,5 V",
                          "Interface with\n8 digital outputs,\n8 digital inputs,\n"
                          "2 analogue outputs 0..5 V,\n2 analogue inputs 0..5 V\n"
                          "and 2 sensor inputs 0..2.5 V"));

@@ -70,11 +70,11 @@ TEST_F(HardwareDialogs, GenericDialogSizesItselfAndHoldsHiddenOptions) {
       {0,
        {"DI0...DI3 als Analogeingang", "DI4...DI7 als Analogeingang", "Port &C als Ausgang",
         "DI0...DI3 als Analogeingang"},
-       "und 2 Sensoreingängen 0..2,5 V"},
+       "\n2 Sensoreingängen 0..2,5 V"},
       {1,
        {"DI0..DI3 as analogue inputs", "DI4..DI7 as analogue inputs", "Port &C als Ausgang",
         "DI0...DI3 als Analogeingang"},
-       "and 2 sensor inputs 0..2.5 V"},
+       "\nand 2 sensor inputs 0..2.5 V"},
   };
   for (const Case& c : cases) {
     LanguageScope language(c.language);
