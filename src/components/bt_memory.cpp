@@ -82,8 +82,9 @@ QString TBTMemory::GetInfoText() const {
   return text;
 }
 
-void TBTMemory::CheckRecord(int64_t recordAt) const {
-  CheckPinCounts(*this, MinAddressLines + extraInputs_, MaxAddressLines + extraInputs_, 8, recordAt);
+void TBTMemory::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, MinAddressLines + extraInputs_, MaxAddressLines + extraInputs_, 8,
+                 recordAt);
 }
 
 void TBTMemory::ReadContents(TReader& reader) { reader.Read(Memory.data(), UsedBytes()); }
