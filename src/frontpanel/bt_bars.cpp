@@ -46,7 +46,7 @@ void TBTLedBar::Calculate() {
   const Extended v = GetInputValue(0);
   if (v == last_ || !Element) return;
   last_ = v;
-  static_cast<TLEDBAR*>(FrontElement())->SetWert(v);
+  static_cast<TLEDBAR*>(FrontElement())->SetWert(double(v));
 }
 
 void TBTLedBar::Reset() {
@@ -73,7 +73,7 @@ void TBTLeuchtbalken::Calculate() {
   const Extended v = GetInputValue(0);
   if (v == last_ || !Element) return;
   last_ = v;
-  static_cast<TLeuchtbalken*>(FrontElement())->SetWert(v);
+  static_cast<TLeuchtbalken*>(FrontElement())->SetWert(double(v));
 }
 
 void TBTLeuchtbalken::Reset() {
