@@ -65,16 +65,8 @@ struct Circuit {
     board.AddObject(std::move(source));
     std::vector<std::pair<TIOBauteil*, int>> displays; // component, first source pin
     auto add = [&](std::unique_ptr<TIOBauteil> c, int firstPin) {
-      TIOBauteil& component = *c;
+      displays.emplace_back(c.get(), firstPin);
       board.AddObject(std::move(c));
-      if (withElements) {
-        component.Element = design.AddElement(component.ElementClass);
-        auto* element = static_cast<TFP_Element*>(component.Element);
-        const int k = int(displays.size());
-        element->move((k % 10) * 85, (k / 10) * 130);
-        element->SetUserEdit(false);
-      }
-      displays.emplace_back(&component, firstPin);
     };
     for (int k = 0; k < kEach; ++k) {
       add(std::make_unique<TBTZeiger>(), 0);
@@ -82,6 +74,15 @@ struct Circuit {
       add(std::make_unique<TBTLeuchtbalken>(), 0);
       add(std::make_unique<TBTHexDisplay>(), 1);
       add(std::make_unique<TBT7Segment>(), 1);
+    }
+    // Elements after all components, so that the components lie in memory
+    // alike in both circuits.
+    for (size_t k = 0; withElements && k < displays.size(); ++k) {
+      TIOBauteil& component = *displays[k].first;
+      component.Element = design.AddElement(component.ElementClass);
+      auto* element = static_cast<TFP_Element*>(component.Element);
+      element->move(int(k % 10) * 85, int(k / 10) * 130);
+      element->SetUserEdit(false);
     }
     design.show();
     QCoreApplication::processEvents();
