@@ -102,12 +102,14 @@ void TBTMittelwert::SaveToStream(TWriter& writer) {
   writer.WriteInteger(samples_);
 }
 
+void TBTMittelwert::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 1, 1, 1, recordAt);
+}
+
 // An interval of less than one tick, or one the tick counter can't hold, and a
 // sample count outside the dialog's range are refused: they would never give a mean.
 void TBTMittelwert::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
   TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, 1, 1, 1, at);
   const int64_t fieldsAt = reader.Stream().Position();
   const double interval = reader.ReadRawReal48();
   listIndex_ = reader.ReadRawInt16();
@@ -186,12 +188,14 @@ void TBTKorrekturtabelle::SaveToStream(TWriter& writer) {
   }
 }
 
+void TBTKorrekturtabelle::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 1, 1, 1, recordAt);
+}
+
 // A table needs two pairs to interpolate; fewer are refused. Pairs out of
 // order are sorted, so the search finds its segment.
 void TBTKorrekturtabelle::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
   TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, 1, 1, 1, at);
   const int64_t countAt = reader.Stream().Position();
   const int32_t count = reader.ReadInteger();
   // Each pair takes two tagged 10-byte values.

@@ -20,6 +20,7 @@ public:
   void SetOutputNames() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
   void EditProperties() override;
 
   // The sampling interval as an index into the interval list.
@@ -72,6 +73,7 @@ public:
   void SetOutputNames() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
   void EditProperties() override;
 
   TKorrekturwerte Table;

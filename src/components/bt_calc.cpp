@@ -85,8 +85,8 @@ void TBTArithmetic::EditProperties() {
   if (EditInputCount(count)) SetInputCount(count);
 }
 
-void TBTArithmetic::CheckRecord(int64_t recordAt) const {
-  CheckPinCounts(*this, MinInputs, MaxInputs, 1, recordAt);
+void TBTArithmetic::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, MinInputs, MaxInputs, 1, recordAt);
 }
 
 TBTAdd::TBTAdd() : TBTArithmetic(AddInfo, "+") {}
@@ -162,11 +162,11 @@ void TBTConverter::SaveToStream(TWriter& writer) {
   writer.WriteRawExtended(Max);
 }
 
-void TBTConverter::CheckRecord(int64_t recordAt) const {
+void TBTConverter::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
   if (adc_)
-    CheckPinCounts(*this, 1, 1, std::clamp(OutputCount, MinInputs, MaxInputs), recordAt);
+    CheckPinCounts(*this, inputs, outputs, 1, 1, std::clamp(outputs, MinInputs, MaxInputs), recordAt);
   else
-    CheckPinCounts(*this, MinInputs, MaxInputs, 1, recordAt);
+    CheckPinCounts(*this, inputs, outputs, MinInputs, MaxInputs, 1, recordAt);
 }
 
 void TBTConverter::LoadFromStream(TReader& reader, int fileVersion) {

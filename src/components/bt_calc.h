@@ -14,7 +14,7 @@ public:
 
 protected:
   TBTArithmetic(const TTypeInfo& info, const char* sign);
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
   const char* sign_;
@@ -65,7 +65,7 @@ public:
 protected:
   TBTConverter(const TTypeInfo& info, const TSymbolInfo& symbol, bool adc)
       : TBTLabelled(info, symbol), adc_(adc) {}
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
   Extended step_ = 0.0L; // value of one code; 0 for a bad range
   bool valid_ = true;    // Max > Min

@@ -24,12 +24,12 @@ bool IsWidth(int bits) {
   return false;
 }
 
-[[noreturn]] void RefuseWidth(const TIOBauteil& c, int64_t recordAt) {
+[[noreturn]] void RefuseWidth(const TIOBauteil& c, int inputs, int outputs, int64_t recordAt) {
   throw EStreamError(
       QStringLiteral("%1: the record has %2 input(s) and %3 output(s), a width the type can't have")
           .arg(QLatin1String(c.ClassName()))
-          .arg(c.InputCount)
-          .arg(c.OutputCount),
+          .arg(inputs)
+          .arg(outputs),
       recordAt);
 }
 
@@ -113,8 +113,8 @@ void TBTBustreiber::SetWidthIndex(int w) {
 
 int TBTBustreiber::GetWidthIndex() const { return WidthIndexOf(InputCount - 1); }
 
-void TBTBustreiber::CheckRecord(int64_t recordAt) const {
-  if (!IsWidth(OutputCount) || InputCount != OutputCount + 1) RefuseWidth(*this, recordAt);
+void TBTBustreiber::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  if (!IsWidth(outputs) || inputs != outputs + 1) RefuseWidth(*this, inputs, outputs, recordAt);
 }
 
 void TBTBustreiber::EditProperties() {
@@ -143,8 +143,8 @@ void TBTAdressdekoder::SetWidthIndex(int w) {
 
 int TBTAdressdekoder::GetWidthIndex() const { return WidthIndexOf(InputCount); }
 
-void TBTAdressdekoder::CheckRecord(int64_t recordAt) const {
-  if (!IsWidth(InputCount) || OutputCount != 1) RefuseWidth(*this, recordAt);
+void TBTAdressdekoder::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  if (!IsWidth(inputs) || outputs != 1) RefuseWidth(*this, inputs, outputs, recordAt);
 }
 
 void TBTAdressdekoder::EditProperties() {

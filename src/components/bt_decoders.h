@@ -20,7 +20,7 @@ public:
   int GetWidthIndex() const;
 
 protected:
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 };
 
 // "CS" is 1 while the code of the address inputs lies in AdresseVon..AdresseBis.
@@ -42,7 +42,7 @@ public:
   uint32_t AdresseBis = 0;
 
 protected:
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 };
 
 // One of ten outputs HIGH for the BCD code 0..9, none for 10..15.

@@ -87,10 +87,12 @@ void TBTFormel::SaveToStream(TWriter& writer) {
   writer.WriteString(formelText_);
 }
 
+void TBTFormel::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 1, MaxFormulaInputs, 1, recordAt);
+}
+
 void TBTFormel::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
   TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, 1, MaxFormulaInputs, 1, at);
   // Kept as stored, so the record writes back unchanged.
   formelText_ = reader.ReadString();
   CutAtVariables();

@@ -19,6 +19,7 @@ public:
   void SetOutputNames() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
   void EditProperties() override;
   QString GetInfoText() const override;
 

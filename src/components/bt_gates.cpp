@@ -72,10 +72,8 @@ void TBTInverter::PaintSymbol(TCanvas& canvas) {
   NegationStroke(*this, canvas);
 }
 
-void TBTInverter::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, 1, 1, 1, at);
+void TBTInverter::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 1, 1, 1, recordAt);
 }
 
 void TBTGate::SetInputNames() { ClearLabels(Inputs); }
@@ -88,10 +86,8 @@ void TBTGate::EditProperties() {
   if (EditInputCount(count)) SetInputCount(count);
 }
 
-void TBTGate::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, MinGateInputs, MaxGateInputs, 1, at);
+void TBTGate::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, MinGateInputs, MaxGateInputs, 1, recordAt);
 }
 
 constexpr TTypeInfo AndInfo{.ClassName = "TBTAnd",

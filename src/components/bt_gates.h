@@ -12,7 +12,7 @@ public:
   void Calculate() override;
   void SetInputNames() override;
   void SetOutputNames() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 };
 
 // What the five gates share: unlabelled pins and the input count, which the
@@ -22,7 +22,7 @@ public:
   void SetInputNames() override;
   void SetOutputNames() override;
   void EditProperties() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 };
 
 class TBTAnd final : public TBTGate {

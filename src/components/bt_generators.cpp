@@ -49,10 +49,8 @@ void TBTFktGenerator::Paint(TCanvas& canvas) {
   PaintBodyText(*this, canvas, QStringLiteral("SG"), 32);
 }
 
-void TBTFktGenerator::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckPinCounts(*this, 2, 2, 5, at);
+void TBTFktGenerator::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 2, 2, 5, recordAt);
 }
 
 void TBTFktGenerator::Reset() {
@@ -137,6 +135,11 @@ void TBTRandom::SaveToStream(TWriter& writer) {
   writer.WriteBoolean(digital_);
   writer.WriteInteger(from_);
   writer.WriteInteger(to_);
+}
+
+// At most one output per bit of the upper bound, whatever mode and bounds follow.
+void TBTRandom::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 0, 0, std::clamp(outputs, 1, 31), recordAt);
 }
 
 // The outputs must be the ones the mode and bounds give.

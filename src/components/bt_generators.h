@@ -16,7 +16,7 @@ public:
   void Reset() override;
   void SetInputNames() override;
   void SetOutputNames() override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
   double t_ = 0.0; // phase time within the period, seconds
@@ -33,6 +33,7 @@ public:
   void SetOutputNames() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
   void EditProperties() override;
   QString GetInfoText() const override;
 

@@ -88,8 +88,9 @@ QStringList TBTMemory::ReferencedFiles() const {
   return {found.isEmpty() ? ToLinuxPath(FileName) : found};
 }
 
-void TBTMemory::CheckRecord(int64_t recordAt) const {
-  CheckPinCounts(*this, MinAddressLines + extraInputs_, MaxAddressLines + extraInputs_, 8, recordAt);
+void TBTMemory::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, MinAddressLines + extraInputs_, MaxAddressLines + extraInputs_, 8,
+                 recordAt);
 }
 
 void TBTMemory::ReadContents(TReader& reader) { reader.Read(Memory.data(), UsedBytes()); }

@@ -32,7 +32,7 @@ protected:
   // `extraInputs` follow the address lines; `keepWhenMissing` leaves the memory as
   // it is when the file to read at the start is missing (else it is cleared).
   TBTMemory(const TTypeInfo& info, int extraInputs, bool keepWhenMissing);
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
   void ReadContents(TReader& reader);
   void WriteContents(TWriter& writer) const;
 

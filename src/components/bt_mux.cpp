@@ -139,9 +139,11 @@ TBTDMUX16::TBTDMUX16() : TBTDemux(Demux16Info, Demux16Symbol, 4) {}
 
 // Counts outside the table can't come from the dialog or a record that loaded;
 // they map to the widest width they hold.
-int TBTAnalogSelector::GetWidthIndex() const {
+int TBTAnalogSelector::GetWidthIndex() const { return WidthIndexFor(InputCount); }
+
+int TBTAnalogSelector::WidthIndexFor(int inputs) const {
   for (int w = 3; w > 0; --w)
-    if (InputCount >= InputsAt(w)) return w;
+    if (inputs >= InputsAt(w)) return w;
   return 0;
 }
 
@@ -159,9 +161,9 @@ void TBTAnalogSelector::EditProperties() {
   if (EditChannelCount(w, HelpContext)) SetWidthIndex(w);
 }
 
-void TBTAnalogSelector::CheckRecord(int64_t recordAt) const {
-  const int w = GetWidthIndex();
-  CheckPinCounts(*this, InputsAt(w), InputsAt(w), OutputsAt(w), recordAt);
+void TBTAnalogSelector::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  const int w = WidthIndexFor(inputs);
+  CheckPinCounts(*this, inputs, outputs, InputsAt(w), InputsAt(w), OutputsAt(w), recordAt);
 }
 
 TBTAnalogMux::TBTAnalogMux() : TBTAnalogSelector(AnalogMuxInfo, AnalogMuxSymbol, false) { SetInputNames(); }

@@ -75,6 +75,8 @@ class TBTAnalogSelector : public TBTLabelled {
 public:
   void EditProperties() override;
   int GetWidthIndex() const;
+  // The width a selector with this many inputs has (the widest it holds).
+  int WidthIndexFor(int inputs) const;
   // Rebuilds the pins for width index w.
   void SetWidthIndex(int w);
 
@@ -83,7 +85,7 @@ protected:
       : TBTLabelled(info, symbol), demux_(demux) {}
   int InputsAt(int w) const { return demux_ ? w + 3 : (2 << w) + w + 2; }
   int OutputsAt(int w) const { return demux_ ? 2 << w : 1; }
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
   bool demux_;

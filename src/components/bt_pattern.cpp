@@ -24,20 +24,8 @@ void TBTTyped::PaintSymbol(TCanvas& canvas) {
   if (symbol_) PaintCaption(canvas, Tr(symbol_, symbolEn_ ? symbolEn_ : symbol_), NameColour);
 }
 
-void TBTTyped::LoadFromStream(TReader& reader, int fileVersion) {
-  const int64_t at = reader.Stream().Position();
-  TGrundBT::LoadFromStream(reader, fileVersion);
-  CheckRecord(at);
-}
-
-void TBTTyped::CheckRecord(int64_t recordAt) const {
-  CheckPinCounts(*this, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
-}
-
-void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs,
-                    int64_t recordAt) {
-  CheckPinCounts(component, component.InputCount, component.OutputCount, minInputs, maxInputs, outputs,
-                 recordAt);
+void TBTTyped::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
 }
 
 void CheckPinCounts(const TIOBauteil& component, int in, int out, int minInputs, int maxInputs, int outputs,

@@ -35,13 +35,11 @@ class TBTTyped : public TGrundBT {
 public:
   const char* ClassName() const override;
   void PaintSymbol(TCanvas& canvas) override;
-  void LoadFromStream(TReader& reader, int fileVersion) override;
+  // By default only the counts of a new component fit.
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 protected:
   TBTTyped(const TTypeInfo& info, const char* symbol = nullptr, const char* symbolEn = nullptr);
-  // Throws when the record's pin counts are not the type's; `recordAt` is where
-  // the record began. By default only the counts of a new component fit.
-  virtual void CheckRecord(int64_t recordAt) const;
 
   const TTypeInfo& Info;
 
@@ -52,11 +50,14 @@ private:
 
 // Refuses a record with pin counts the type can't have, before a step would
 // index a pin that isn't there. `recordAt` is where the record began.
-void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs, int64_t recordAt);
-// The same for counts not yet applied to `component`, so a record is refused
-// before its pins are made.
 void CheckPinCounts(const TIOBauteil& component, int inputs, int outputs, int minInputs, int maxInputs,
                     int wantedOutputs, int64_t recordAt);
+// The same for the counts the component has now.
+inline void CheckPinCounts(const TIOBauteil& component, int minInputs, int maxInputs, int outputs,
+                           int64_t recordAt) {
+  CheckPinCounts(component, component.InputCount, component.OutputCount, minInputs, maxInputs, outputs,
+                 recordAt);
+}
 
 // Labels `count` pins from `first` on as the letter and the decimal index: "D0", "D1", ...
 void NumberPins(std::vector<TPinRec>& pins, int first, int count, const char* letter);

@@ -49,6 +49,16 @@ void TBTPin::SaveToStream(TWriter& writer) {
   writer.WriteString(PinName);
 }
 
+// One input and no output, as written: the step and the macro read input 1.
+void TBTPin::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  if (inputs == 1 && outputs == 0) return;
+  throw EStreamError(QStringLiteral("TBTPin: the record has %1 input(s) and %2 output(s); a macro pin has 1 "
+                                    "input and no output")
+                         .arg(inputs)
+                         .arg(outputs),
+                     recordAt);
+}
+
 void TBTPin::LoadFromStream(TReader& reader, int fileVersion) {
   TIOBauteil::LoadFromStream(reader, fileVersion);
   PinName = reader.ReadString().left(5);

@@ -16,6 +16,7 @@ public:
   void DrawPinStates(TCanvas& canvas) override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
   QString GetInfoText() const override;
 
   std::function<void(TBTPin&)> OnNameChanged;

@@ -21,6 +21,8 @@ void TIOBauteil::SetInputNames() {}
 void TIOBauteil::SetOutputNames() {}
 void TIOBauteil::SimStop() { Reset(); }
 
+void TIOBauteil::CheckRecord(int, int, int64_t) const {}
+
 int TIOBauteil::GetBodyWidth() const {
   const int m = std::max(InputCount, OutputCount);
   if (m < 5) return 100;
@@ -175,6 +177,7 @@ void TIOBauteil::SaveToStream(TWriter& writer) {
 }
 
 void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
+  const int64_t recordAt = reader.Stream().Position();
   TBauteil::LoadFromStream(reader, fileVersion);
   X = ReadCoordinate(reader);
   Y = ReadCoordinate(reader);
@@ -186,10 +189,9 @@ void TIOBauteil::LoadFromStream(TReader& reader, int fileVersion) {
                          at);
     return n;
   };
-  const int64_t countsAt = reader.Stream().Position();
   const int inputs = readCount("input");
   const int outputs = readCount("output");
-  CheckStoredPinCounts(inputs, outputs, countsAt);
+  CheckRecord(inputs, outputs, recordAt);
   SetInputCount(inputs);
   SetOutputCount(outputs);
   SetMirrored(reader.ReadBoolean());

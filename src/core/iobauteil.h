@@ -36,9 +36,10 @@ public:
   virtual void SetOutputNames();
   virtual void SimStop();
   virtual int GetBodyWidth() const;
-  // Throws EStreamError for stored pin counts the type can't have; called by the
-  // reader before any pin is made. Accepts every count by default.
-  virtual void CheckStoredPinCounts(int /*inputs*/, int /*outputs*/, int64_t /*recordAt*/) const {}
+  // Throws EStreamError (at `recordAt`) for pin counts a record of this type
+  // can't bring. The reader asks before any pin is made, so no type ever
+  // names, reads or writes pins it doesn't have. Any counts by default.
+  virtual void CheckRecord(int inputs, int outputs, int64_t recordAt) const;
 
   void SetSelected(bool selected) override;
   bool HitTest(QPoint device, TCanvas& canvas) override;

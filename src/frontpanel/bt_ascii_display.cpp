@@ -22,10 +22,6 @@ void TBTASCII_Display::SetInputNames() {
   Inputs[9].Name = QStringLiteral("/CLR");
 }
 
-void TBTASCII_Display::CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const {
-  CheckPinCounts(*this, inputs, outputs, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
-}
-
 void TBTASCII_Display::Calculate() {
   if (!Element) return;
   const bool clock = GetInputBool(8);

@@ -9,7 +9,6 @@ public:
   TBTASCII_Display();
   void Paint(TCanvas& canvas) override;
   void SetInputNames() override;
-  void CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const override;
   void Calculate() override;
   void Reset() override;
 

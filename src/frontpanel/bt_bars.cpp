@@ -37,8 +37,8 @@ void TBTLedBar::Paint(TCanvas& canvas) {
   canvas.Pen = {Selected ? clRed : clGray, 2, psSolid, pmCopy};
   for (int k = 0; k < 4; ++k) {
     canvas.Brush = {colours[k], bsSolid};
-    const int top = yc - 58 + 26 * k;
-    canvas.Ellipse(xc - 11, top, xc + 11, top + 22);
+    const int top = yc - 34 + 17 * k;
+    canvas.Ellipse(xc - 7, top, xc + 7, top + 14);
   }
 }
 
@@ -46,7 +46,7 @@ void TBTLedBar::Calculate() {
   const Extended v = GetInputValue(0);
   if (v == last_ || !Element) return;
   last_ = v;
-  static_cast<TLEDBAR*>(FrontElement())->SetWert(v);
+  static_cast<TLEDBAR*>(FrontElement())->SetWert(double(v));
 }
 
 void TBTLedBar::Reset() {
@@ -64,16 +64,16 @@ void TBTLeuchtbalken::Paint(TCanvas& canvas) {
   const int xc = (Body.Left + Body.Right) / 2, yc = (Body.Top + Body.Bottom) / 2;
   canvas.Pen = {Selected ? clRed : clGray, 2, psSolid, pmCopy};
   canvas.Brush = {RGB(0, 192, 0), bsSolid};
-  canvas.Rectangle(xc - 16, yc - 50, xc, yc + 30);
+  canvas.Rectangle(xc - 12, yc - 32, xc, yc + 32);
   canvas.Brush = {RGB(255, 0, 0), bsSolid};
-  canvas.Rectangle(xc, yc - 50, xc + 16, yc + 30);
+  canvas.Rectangle(xc, yc - 32, xc + 12, yc + 32);
 }
 
 void TBTLeuchtbalken::Calculate() {
   const Extended v = GetInputValue(0);
   if (v == last_ || !Element) return;
   last_ = v;
-  static_cast<TLeuchtbalken*>(FrontElement())->SetWert(v);
+  static_cast<TLeuchtbalken*>(FrontElement())->SetWert(double(v));
 }
 
 void TBTLeuchtbalken::Reset() {

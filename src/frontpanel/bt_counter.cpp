@@ -27,10 +27,6 @@ void TBTCounter::SetOutputNames() {
   if (OutputCount > 0) Outputs[0].Name = QStringLiteral("Z");
 }
 
-void TBTCounter::CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const {
-  CheckPinCounts(*this, inputs, outputs, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
-}
-
 // "Z" follows the count whoever changed it: the edges, the reset, the start
 // value or the settings applied at the start of a run.
 void TBTCounter::Calculate() {

@@ -10,7 +10,6 @@ public:
   void Paint(TCanvas& canvas) override;
   void SetInputNames() override;
   void SetOutputNames() override;
-  void CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const override;
   void Calculate() override;
   void Reset() override;
 

@@ -44,10 +44,6 @@ TBTNumDisplay::TBTNumDisplay() : TBTFront(NumDisplayInfo, "TNumDisplay") { Descr
 
 void TBTNumDisplay::SetInputNames() { ClearLabels(Inputs); }
 
-void TBTNumDisplay::CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const {
-  CheckPinCounts(*this, inputs, outputs, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
-}
-
 void TBTNumDisplay::Paint(TCanvas& canvas) {
   TBTTyped::Paint(canvas);
   PaintDisplayBox(*this, canvas, QStringLiteral("1.23"));
@@ -71,10 +67,6 @@ TBTTextDisplay::TBTTextDisplay() : TBTFront(TextDisplayInfo, "TNumDisplay") { De
 void TBTTextDisplay::SetInputNames() {
   for (int i = 0; i < InputCount; ++i)
     Inputs[size_t(i)].Name = QStringLiteral("E%1").arg(i);
-}
-
-void TBTTextDisplay::CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const {
-  CheckPinCounts(*this, inputs, outputs, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
 }
 
 void TBTTextDisplay::ElementBound() { static_cast<TNumDisplay*>(FrontElement())->SetTextMode(true); }

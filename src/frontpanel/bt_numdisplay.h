@@ -15,7 +15,6 @@ public:
   TBTNumDisplay();
   void Paint(TCanvas& canvas) override;
   void SetInputNames() override;
-  void CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const override;
   void Calculate() override;
   void Reset() override;
 };
@@ -28,7 +27,6 @@ public:
   TBTTextDisplay();
   void Paint(TCanvas& canvas) override;
   void SetInputNames() override;
-  void CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const override;
   void ElementBound() override;
   void Calculate() override;
   void Reset() override;

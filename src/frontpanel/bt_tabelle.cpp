@@ -26,8 +26,8 @@ void TBTTabelle::SetInputNames() {
   Inputs[size_t(channels + 1)].Name = QStringLiteral("/RST");
 }
 
-void TBTTabelle::CheckRecord(int64_t recordAt) const {
-  CheckPinCounts(*this, 3, TTabelle::MaxKanal + 2, 0, recordAt);
+void TBTTabelle::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 3, TTabelle::MaxKanal + 2, 0, recordAt);
 }
 
 void TBTTabelle::Calculate() {

@@ -17,7 +17,7 @@ public:
   void EditProperties() override;
 
 protected:
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
   uint8_t add_ = 0; // "|Add" in the previous step

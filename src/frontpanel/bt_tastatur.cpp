@@ -28,10 +28,6 @@ void TBTTastatur::SetOutputNames() {
     Outputs[size_t(k)].Name = QStringLiteral("D%1").arg(8 - k);
 }
 
-void TBTTastatur::CheckStoredPinCounts(int inputs, int outputs, int64_t recordAt) const {
-  CheckPinCounts(*this, inputs, outputs, Info.Inputs, Info.Inputs, Info.Outputs, recordAt);
-}
-
 // Output 0 is "CLK", then D7 down to D0: the held flag is bit 8 of the pattern.
 void TBTTastatur::Calculate() {
   if (!Element) return;

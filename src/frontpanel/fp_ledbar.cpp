@@ -174,7 +174,7 @@ void TLEDBAR::Empty() {
   const bool peakHold = peakHold_;
   attack_ = decay_ = 0;
   peakHold_ = false;
-  wert_ = -1.0e8L;
+  wert_ = -1.0e8;
   Settle();
   attack_ = attack;
   decay_ = decay;

@@ -42,12 +42,12 @@ public:
   void SetZones(const TBarZones& zones);
 
   // The step's setter: stores the value; the LEDs follow before the next paint.
-  void SetWert(Extended v) {
-    if (v == wert_) return;
+  // Kept as a double: storing an 80-bit value costs the step several times more.
+  void SetWert(double v) {
     wert_ = v;
     MarkUnsettled();
   }
-  Extended Wert() const { return wert_; }
+  double Wert() const { return wert_; }
   int LEDProzent() const { return prozent_; }
   void SetLEDProzent(int p);
   // LED indices: LEDs from the shown index on are lit; N + 1 lights none.
@@ -88,7 +88,7 @@ private:
   int attack_ = 0, decay_ = 50;
   TOrientation orientation_ = TOrientation::LBoben;
   double von_ = 0.0, bis_ = 100.0;
-  Extended wert_ = 0.0L;
+  double wert_ = 0.0;
   bool peakHold_ = true;
   int peak_ = 11, shown_ = 11, target_ = 11;
   TBarZones zones_;

@@ -141,7 +141,7 @@ void TLeuchtbalken::FallTick() {
 void TLeuchtbalken::Empty() {
   const int attack = attack_, decay = decay_;
   attack_ = decay_ = 0;
-  wert_ = -1.0e8L;
+  wert_ = -1.0e8;
   Settle();
   attack_ = attack;
   decay_ = decay;

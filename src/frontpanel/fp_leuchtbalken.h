@@ -28,12 +28,12 @@ public:
   void SetZones(const TBarZones& zones);
 
   // The step's setter: stores the value; the bar follows before the next paint.
-  void SetWert(Extended v) {
-    if (v == wert_) return;
+  // Kept as a double: storing an 80-bit value costs the step several times more.
+  void SetWert(double v) {
     wert_ = v;
     MarkUnsettled();
   }
-  Extended Wert() const { return wert_; }
+  double Wert() const { return wert_; }
   int LEDProzent() const { return prozent_; }
   void SetLEDProzent(int p);
   // Pixel positions along the bar of a level, of what is shown and of the target.
@@ -68,7 +68,7 @@ private:
   int attack_ = 0, decay_ = 50;
   TOrientation orientation_ = TOrientation::LBoben;
   double von_ = 0.0, bis_ = 100.0;
-  Extended wert_ = 0.0L;
+  double wert_ = 0.0;
   int shown_ = 0, target_ = 0;
   TBarZones zones_;
   QTimer rise_, fall_;

@@ -35,7 +35,6 @@ public:
   // The step's setter: stores the value; the pointer follows before the next
   // paint or damping tick.
   void SetMWert(double value) {
-    if (value == input_) return;
     input_ = value;
     MarkUnsettled();
   }
@@ -94,7 +93,8 @@ private:
   QPoint Tip(double angle) const;
   void Invalidate();
 
-  double links_ = 0.0, rechts_ = 100.0, wert_ = 0.0, input_ = 0.0;
+  double links_ = 0.0, rechts_ = 100.0, wert_ = 0.0;
+  double input_ = 0.0; // as the step gave it
   QString einheit_ = QStringLiteral("mA");
   TFarbStil farbStil_ = TFarbStil::weiss;
   int characteristic_ = 0;

@@ -61,12 +61,7 @@ void TLcdDisplay::SetBisteSeg7(bool on) {
   BuildDigitBitmaps();
 }
 
-// The free glyph is drawn again only when painted, however often the code changes.
-void TLcdDisplay::SetSegments(int code) {
-  code &= 0x7F;
-  if (code == segments_) return;
-  segments_ = code;
-  if (glyphStale_ || !free_) return;
+void TLcdDisplay::MarkGlyphStale() {
   glyphStale_ = true;
   update();
 }

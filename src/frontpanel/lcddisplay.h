@@ -30,7 +30,13 @@ public:
   void SetBisteSeg7(bool on);
   // Segments a..g of the free glyph as bits 0..6.
   int Segments() const { return segments_; }
-  void SetSegments(int code);
+  // The free glyph is drawn again only when painted, however often the code changes.
+  void SetSegments(int code) {
+    code &= 0x7F;
+    if (code == segments_) return;
+    segments_ = code;
+    if (!glyphStale_ && free_) MarkGlyphStale();
+  }
   // The glyph of a digit, as drawn.
   const QImage& Glyph(int digit) const;
 
@@ -39,6 +45,7 @@ protected:
 
 private:
   void BuildDigitBitmaps();
+  void MarkGlyphStale();
   void BuildGlyph(int digit, int lit);
 
   int numDigits_ = 6;

@@ -50,8 +50,8 @@ void TBTMesswertRecorder::SetInputNames() {
   Inputs[size_t(channels + 1)].Name = QStringLiteral("/RST");
 }
 
-void TBTMesswertRecorder::CheckRecord(int64_t recordAt) const {
-  CheckPinCounts(*this, 3, MaxKanal + 2, 0, recordAt);
+void TBTMesswertRecorder::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 3, MaxKanal + 2, 0, recordAt);
 }
 
 bool TBTMesswertRecorder::PrefixAllowed(const QString& prefix) {

@@ -37,7 +37,7 @@ public:
   bool RecordTime = true, RecordDate = false, Overwrite = true;
 
 protected:
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
   void Empty();

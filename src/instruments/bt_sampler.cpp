@@ -78,11 +78,11 @@ void TBTSampler::SetOutputNames() {
   Outputs[size_t(n + 1)].Name = QStringLiteral("REC");
 }
 
-void TBTSampler::CheckRecord(int64_t recordAt) const {
-  CheckPinCounts(*this, 3, MaxChannels + 2, OutputCount, recordAt);
-  if (OutputCount != InputCount)
-    throw EStreamError(
-        QStringLiteral("TBTSampler: %1 inputs and %2 outputs").arg(InputCount).arg(OutputCount), recordAt);
+void TBTSampler::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 3, MaxChannels + 2, outputs, recordAt);
+  if (outputs != inputs)
+    throw EStreamError(QStringLiteral("TBTSampler: %1 inputs and %2 outputs").arg(inputs).arg(outputs),
+                       recordAt);
 }
 
 void TBTSampler::SaveToStream(TWriter& writer) {

@@ -46,7 +46,7 @@ public:
   QString FileName;
 
 protected:
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
   // Copies a whole file; a failure is reported after the step.

@@ -27,7 +27,9 @@ void TBTXY::SetInputNames() {
     Inputs[i].Name = QLatin1String(names[i]);
 }
 
-void TBTXY::CheckRecord(int64_t recordAt) const { CheckPinCounts(*this, 3, 4, 0, recordAt); }
+void TBTXY::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
+  CheckPinCounts(*this, inputs, outputs, 3, 4, 0, recordAt);
+}
 
 // Components stored before the reset input get it; their inversions stay.
 void TBTXY::LoadFromStream(TReader& reader, int fileVersion) {

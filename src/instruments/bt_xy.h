@@ -18,7 +18,7 @@ public:
   void LoadFromStream(TReader& reader, int fileVersion) override;
 
 protected:
-  void CheckRecord(int64_t recordAt) const override;
+  void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
   TFPXY* XY() const;
