@@ -114,10 +114,10 @@ void TFrontplatte::CreateStatusbar() {
       {"SB_Down", Tr("Nach unten verschieben", "Move down"), QStyle::SP_ArrowDown, {0, 1}},
       {"SB_Right", Tr("Nach rechts verschieben", "Move right"), QStyle::SP_ArrowRight, {1, 0}}};
   for (const auto& [name, hint, icon, direction] : moves)
-    connect(AddTool(statusbar_, name, hint, icon), &QAction::triggered, this, [this, direction] {
+    connect(AddTool(statusbar_, name, hint, icon), &QAction::triggered, this, [this, d = direction] {
       if (design_->Selection().empty()) return;
       design_->BeforeChange();
-      design_->MoveSelection(direction.x() * design_->Grid, direction.y() * design_->Grid);
+      design_->MoveSelection(d.x() * design_->Grid, d.y() * design_->Grid);
     });
   statusbar_->addSeparator();
   const std::pair<const char*, QString> aligns[] = {
