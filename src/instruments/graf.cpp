@@ -284,6 +284,8 @@ void TKommentar::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_) move(pos() + event->position().toPoint() - grab_);
 }
 
+void TKommentar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
 void TKommentar::mouseReleaseEvent(QMouseEvent*) {
   if (!dragging_) return;
   dragging_ = false;
@@ -359,14 +361,16 @@ TKommentar& TRaster::AddInscription(int px, int py) {
 }
 
 // An inscription is never freed inside its own event: the tick after it frees it.
+// One per tick; the timer stays on while deleted ones are left.
 void TRaster::CleanUp() {
-  cleanUp_.stop();
-  const auto it =
-      std::find_if(Inscriptions.begin(), Inscriptions.end(), [](TKommentar* k) { return k->Deleted; });
-  if (it == Inscriptions.end()) return;
-  delete *it;
-  Inscriptions.erase(it);
-  update();
+  const auto deleted = [](TKommentar* k) { return k->Deleted; };
+  const auto it = std::find_if(Inscriptions.begin(), Inscriptions.end(), deleted);
+  if (it != Inscriptions.end()) {
+    delete *it;
+    Inscriptions.erase(it);
+    update();
+  }
+  if (std::none_of(Inscriptions.begin(), Inscriptions.end(), deleted)) cleanUp_.stop();
 }
 
 void TRaster::ClearInscriptions() {

@@ -78,6 +78,8 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // A double click on a label belongs to the label, not to the plot under it.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   bool dragging_ = false;

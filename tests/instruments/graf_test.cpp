@@ -252,10 +252,16 @@ TEST_F(Graph, InscriptionsAddDeleteOnTheNextTick) {
   EXPECT_DOUBLE_EQ(k.LabelY, graf.Raster()->PixelToY(70));
   EXPECT_TRUE(k.text().startsWith(QLatin1String("x="))) << k.text().toStdString();
   EXPECT_TRUE(k.text().contains(QLatin1String(" ; y=")));
+  // A double click on the label adds no second inscription.
+  QTest::mouseDClick(&k, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(graf.Raster()->Inscriptions.size(), 1u);
+  QTest::mouseDClick(graf.Raster(), Qt::LeftButton, {}, QPoint(200, 100));
+  ASSERT_EQ(graf.Raster()->Inscriptions.size(), 2u) << "a double click on the plot adds one";
+  graf.Raster()->Inscriptions.back()->Delete();
   k.Delete();
-  ASSERT_EQ(graf.Raster()->Inscriptions.size(), 1u) << "not freed inside its own event";
-  QTest::qWait(120);
-  EXPECT_TRUE(graf.Raster()->Inscriptions.empty());
+  ASSERT_EQ(graf.Raster()->Inscriptions.size(), 2u) << "not freed inside their own event";
+  QTest::qWait(300);
+  EXPECT_TRUE(graf.Raster()->Inscriptions.empty()) << "both, on the ticks after";
 }
 
 TEST_F(Graph, PrintDrawingInBlackAndWhiteHasNoColour) {
