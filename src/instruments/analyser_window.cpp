@@ -195,9 +195,7 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   auto* triggerRow = new QHBoxLayout;
   TriggerBtn = MakeToolButton(TriggerGroup, "TriggerBtn", TInstrumentGlyph::RisingEdge,
                               Tr("Triggerflanke", "Trigger edge"));
-  P_Color = new QWidget(TriggerGroup);
-  P_Color->setObjectName(QStringLiteral("P_Color"));
-  P_Color->setFixedSize(14, 14);
+  P_Color = new TRecordingLamp(TriggerGroup);
   P_Fortschritt = new QWidget(TriggerGroup);
   P_Fortschritt->setObjectName(QStringLiteral("P_Fortschritt"));
   P_Fortschritt->setFixedHeight(10);
@@ -254,13 +252,15 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
 
 void TMyAnalyser::SetAufnahme(bool on) {
   aufnahme_ = on;
-  ShowRecordingLamp(*P_Color, on);
+  P_Color->SetOn(on);
 }
 
 void TMyAnalyser::AddSample(int index, uint8_t data) {
   for (int c = 0; c < Channels; ++c)
     Display[c]->Level[index] = (data >> c) & 1;
-  progress_ = int(Round(Extended(P_Fortschritt->width()) * (index + 1) / 100));
+  const int progress = int(Round(Extended(P_Fortschritt->width()) * (index + 1) / 100));
+  if (progress == progress_) return;
+  progress_ = progress;
   P_Fortschritt->update();
 }
 
