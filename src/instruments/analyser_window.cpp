@@ -159,7 +159,6 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   black.setColor(QPalette::Window, Qt::black);
   PB_Display->setPalette(black);
   PB_Display->setAutoFillBackground(true);
-  PB_Display->installEventFilter(this);
   layout->addWidget(PB_Display, 1);
   for (int i = 0; i < Channels; ++i) {
     Display[i] = new TKanalDisplay(*this, PB_Display);
@@ -199,7 +198,6 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   P_Fortschritt = new QWidget(TriggerGroup);
   P_Fortschritt->setObjectName(QStringLiteral("P_Fortschritt"));
   P_Fortschritt->setFixedHeight(10);
-  P_Fortschritt->installEventFilter(this);
   triggerRow->addWidget(TriggerBtn);
   triggerRow->addWidget(P_Color);
   trigger->addLayout(triggerRow);
@@ -243,6 +241,9 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   SetToolsVisible(true);
   SetAufnahme(false);
 
+  // Only now: the filter reads the controls, and the children's creation sends events.
+  PB_Display->installEventFilter(this);
+  P_Fortschritt->installEventFilter(this);
   connect(TriggerCombo, &QComboBox::activated, this, [this](int index) { SetTriggerIndex(index); });
   connect(TriggerBtn, &QPushButton::clicked, this, [this] { SetTriggerPositiv(!triggerPositiv_); });
   connect(SB_Start, &QPushButton::clicked, this, [this] { ManualTrigger = true; });
