@@ -159,7 +159,6 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   black.setColor(QPalette::Window, Qt::black);
   PB_Display->setPalette(black);
   PB_Display->setAutoFillBackground(true);
-  PB_Display->installEventFilter(this);
   layout->addWidget(PB_Display, 1);
   for (int i = 0; i < Channels; ++i) {
     Display[i] = new TKanalDisplay(*this, PB_Display);
@@ -195,13 +194,10 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   auto* triggerRow = new QHBoxLayout;
   TriggerBtn = MakeToolButton(TriggerGroup, "TriggerBtn", TInstrumentGlyph::RisingEdge,
                               Tr("Triggerflanke", "Trigger edge"));
-  P_Color = new QWidget(TriggerGroup);
-  P_Color->setObjectName(QStringLiteral("P_Color"));
-  P_Color->setFixedSize(14, 14);
+  P_Color = new TRecordingLamp(TriggerGroup);
   P_Fortschritt = new QWidget(TriggerGroup);
   P_Fortschritt->setObjectName(QStringLiteral("P_Fortschritt"));
   P_Fortschritt->setFixedHeight(10);
-  P_Fortschritt->installEventFilter(this);
   triggerRow->addWidget(TriggerBtn);
   triggerRow->addWidget(P_Color);
   trigger->addLayout(triggerRow);
@@ -245,6 +241,9 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   SetToolsVisible(true);
   SetAufnahme(false);
 
+  // Only now: the filter reads the controls, and the children's creation sends events.
+  PB_Display->installEventFilter(this);
+  P_Fortschritt->installEventFilter(this);
   connect(TriggerCombo, &QComboBox::activated, this, [this](int index) { SetTriggerIndex(index); });
   connect(TriggerBtn, &QPushButton::clicked, this, [this] { SetTriggerPositiv(!triggerPositiv_); });
   connect(SB_Start, &QPushButton::clicked, this, [this] { ManualTrigger = true; });
@@ -254,13 +253,15 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
 
 void TMyAnalyser::SetAufnahme(bool on) {
   aufnahme_ = on;
-  ShowRecordingLamp(*P_Color, on);
+  P_Color->SetOn(on);
 }
 
 void TMyAnalyser::AddSample(int index, uint8_t data) {
   for (int c = 0; c < Channels; ++c)
     Display[c]->Level[index] = (data >> c) & 1;
-  progress_ = int(Round(Extended(P_Fortschritt->width()) * (index + 1) / 100));
+  const int progress = int(Round(Extended(P_Fortschritt->width()) * (index + 1) / 100));
+  if (progress == progress_) return;
+  progress_ = progress;
   P_Fortschritt->update();
 }
 

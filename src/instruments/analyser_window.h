@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
+class TRecordingLamp;
 class QRadioButton;
 class TMyAnalyser;
 
@@ -117,7 +118,7 @@ public:
   QCheckBox* cb_Fill;
   QGroupBox* TriggerGroup;
   QPushButton* TriggerBtn;
-  QWidget* P_Color;
+  TRecordingLamp* P_Color;
   QWidget* P_Fortschritt;
   QComboBox* TriggerCombo;
   QGroupBox* TimebaseGroup;

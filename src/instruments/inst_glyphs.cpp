@@ -58,10 +58,18 @@ QPushButton* MakeToolButton(QWidget* parent, const char* objectName, TInstrument
   return button;
 }
 
-void ShowRecordingLamp(QWidget& lamp, bool recording) {
-  QPalette palette = lamp.palette();
-  palette.setColor(QPalette::Window, recording ? Qt::red : QColor(192, 192, 192));
-  lamp.setPalette(palette);
-  lamp.setAutoFillBackground(true);
-  lamp.update();
+TRecordingLamp::TRecordingLamp(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("P_Color"));
+  setFixedSize(14, 14);
+}
+
+void TRecordingLamp::SetOn(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  update();
+}
+
+void TRecordingLamp::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), on_ ? QColor(Qt::red) : QColor(192, 192, 192));
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QWidget>
 
 class QPainter;
 class QPushButton;
-class QWidget;
 
 enum class TInstrumentGlyph { Print, ToolsOpen, ToolsClosed, Start, RisingEdge, FallingEdge };
 
@@ -13,5 +13,17 @@ QIcon InstrumentGlyph(TInstrumentGlyph glyph);
 // A flat 22 x 22 tool button with a glyph and a hint.
 QPushButton* MakeToolButton(QWidget* parent, const char* objectName, TInstrumentGlyph glyph,
                             const QString& hint);
-// The recording lamp: red while recording, silver otherwise.
-void ShowRecordingLamp(QWidget& lamp, bool recording);
+// The recording lamp: red while recording, silver otherwise. Switched at every
+// sweep, so it only asks for a repaint.
+class TRecordingLamp final : public QWidget {
+public:
+  explicit TRecordingLamp(QWidget* parent);
+  bool On() const { return on_; }
+  void SetOn(bool on);
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  bool on_ = false;
+};

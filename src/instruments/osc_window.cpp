@@ -150,9 +150,7 @@ TOscillograph::TOscillograph(QWidget* parent) : QWidget(parent) {
   SchwelleBtn->setObjectName(QStringLiteral("SchwelleBtn"));
   SchwelleBtn->setFixedSize(22, 22);
   SchwelleBtn->setToolTip(Tr("Triggerschwelle", "Trigger voltage"));
-  P_Color = new QWidget(TriggerGroup);
-  P_Color->setObjectName(QStringLiteral("P_Color"));
-  P_Color->setFixedSize(14, 14);
+  P_Color = new TRecordingLamp(TriggerGroup);
   triggerRow->addWidget(TriggerBtn);
   triggerRow->addWidget(SchwelleBtn);
   triggerRow->addWidget(P_Color);
@@ -219,7 +217,7 @@ void TOscillograph::ClearSamples() {
 
 void TOscillograph::SetAufnahme(bool on) {
   aufnahme_ = on;
-  ShowRecordingLamp(*P_Color, on);
+  P_Color->SetOn(on);
 }
 
 void TOscillograph::SetTriggerIndex(int index) {

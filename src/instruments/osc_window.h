@@ -12,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QPainter;
 class QPushButton;
+class TRecordingLamp;
 
 // Screen background, screen trace and printed trace of one colour style.
 struct TScopeStyle {
@@ -79,7 +80,7 @@ public:
   QGroupBox* TriggerGroup;
   QPushButton* TriggerBtn;
   QPushButton* SchwelleBtn;
-  QWidget* P_Color;
+  TRecordingLamp* P_Color;
   QComboBox* TriggerCombo;
   QGroupBox* TimeGroup;
   QComboBox* CB_TimeBase;

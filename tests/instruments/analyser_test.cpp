@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -399,6 +400,31 @@ TEST_F(Analyser, PrintoutInColourAndBlackAndWhite) {
   EXPECT_GT(coloured(render(false)), 100);
   EXPECT_EQ(coloured(render(true)), 0);
   EXPECT_EQ(render(true).pixel(40, 40), qRgb(0, 0, 0)) << "the frame";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Analyser, MeasuringLineFollowsTheRightOrMiddleButton) {
+  E().resize(400, 310);
+  E().show();
+  QWidget& display = *W().PB_Display;
+  TKanalDisplay& channel = *W().Display[2];
+  QTest::mousePress(&display, Qt::LeftButton, {}, QPoint(80, 40));
+  EXPECT_FALSE(W().Measuring()) << "the left button does nothing";
+  QTest::mouseRelease(&display, Qt::LeftButton, {}, QPoint(80, 40));
+  QTest::mousePress(&display, Qt::RightButton, {}, QPoint(80, 40));
+  EXPECT_TRUE(W().Measuring());
+  EXPECT_EQ(W().MeasureX(), 80);
+  QTest::mouseRelease(&display, Qt::RightButton, {}, QPoint(80, 40));
+  EXPECT_FALSE(W().Measuring());
+  // From a channel display the line is placed in the display area's coordinates.
+  QTest::mousePress(&channel, Qt::MiddleButton, {}, QPoint(15, 5));
+  EXPECT_EQ(W().MeasureX(), channel.x() + 15);
+  EXPECT_EQ(channel.x(), 60);
+  QTest::mouseRelease(&channel, Qt::MiddleButton, {}, QPoint(15, 5));
+  EXPECT_FALSE(W().Measuring());
 }
 
 } // namespace
