@@ -74,13 +74,16 @@ void Build(TPlatine& board, TDesign* design) {
 // One circuit: without a panel its components carry no elements.
 struct Circuit {
   explicit Circuit(bool withPanel) {
-    EnsureApplication();
     if (withPanel) BindBoardToDesign(board, design);
     Build(board, withPanel ? &design : nullptr);
     board.StartSimulation();
     design.Reset();
   }
   ~Circuit() { board.StopSimulation(); }
+  // Widgets need the application first.
+  struct ApplicationFirst {
+    ApplicationFirst() { EnsureApplication(); }
+  } application;
   TDesign design; // before the board: its components point into it
   TPlatine board;
 };

@@ -7,6 +7,8 @@
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/registry.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/design.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
@@ -48,6 +50,9 @@ void UseCaptionFont(TCanvas& canvas, TColor colour) {
 
 TBibo::TBibo(QWidget* parent) : QWidget(parent), host_(std::make_unique<TPlatine>()) {
   host_->LibraryMode = true;
+  panel_ = new TDesign(this);
+  panel_->hide();
+  BindBoardToDesign(*host_, *panel_);
   resize(40, height());
 }
 
@@ -76,35 +81,51 @@ void TBibo::LoadGroup(const QString& fileName) {
   fileName_ = fileName;
 }
 
+namespace {
+
+// The panels of macro prototypes go with them; their components' elements go with the inner boards.
+void DropMacroPanels(const std::vector<std::unique_ptr<TBauteil>>& prototypes) {
+  for (const auto& prototype : prototypes)
+    if (auto* macro = dynamic_cast<TMakro*>(prototype.get())) RemoveMacroDesign(*macro);
+}
+
+} // namespace
+
 void TBibo::LoadFromStream(TStream& stream) {
   std::vector<std::unique_ptr<TBauteil>> read;
   stream.SetPosition(0);
-  if (stream.Size() >= 2) {
-    TReader reader(stream);
-    if (OnReadHeader) OnReadHeader(*this, stream, reader);
-    const int64_t countAt = stream.Position();
-    const int32_t count = reader.ReadInteger();
-    // Every item needs at least a class name and a record.
-    if (count < 0 || count > stream.Remaining() / 2)
-      throw EStreamError(QStringLiteral("Invalid object count %1").arg(count), countAt);
-    for (int32_t i = 0; i < count; ++i) {
-      const int64_t at = stream.Position();
-      const QString className = reader.ReadString();
-      std::unique_ptr<TBauteil> object;
-      if (CoreHooks().CreateHardware)
-        if (TIOBauteil* hardware = CoreHooks().CreateHardware(className)) object.reset(hardware);
-      if (!object) object = CreateRegistered(className);
-      if (!object) throw EStreamError(QStringLiteral("Unknown class \"%1\"").arg(Excerpt(className)), at);
-      if (auto* macro = dynamic_cast<TMakro*>(object.get())) {
-        TPlatine* host = host_.get();
-        macro->ReadHook = [host](TMakro& m, TReader& r, int version) { host->ReadMacroData(m, r, version); };
-        macro->WriteHook = [host](TMakro& m, TWriter& w) { host->WriteMacroData(m, w); };
+  if (stream.Size() >= 2) try {
+      TReader reader(stream);
+      if (OnReadHeader) OnReadHeader(*this, stream, reader);
+      const int64_t countAt = stream.Position();
+      const int32_t count = reader.ReadInteger();
+      // Every item needs at least a class name and a record.
+      if (count < 0 || count > stream.Remaining() / 2)
+        throw EStreamError(QStringLiteral("Invalid object count %1").arg(count), countAt);
+      for (int32_t i = 0; i < count; ++i) {
+        const int64_t at = stream.Position();
+        const QString className = reader.ReadString();
+        std::unique_ptr<TBauteil> object;
+        if (CoreHooks().CreateHardware)
+          if (TIOBauteil* hardware = CoreHooks().CreateHardware(className)) object.reset(hardware);
+        if (!object) object = CreateRegistered(className);
+        if (!object) throw EStreamError(QStringLiteral("Unknown class \"%1\"").arg(Excerpt(className)), at);
+        if (auto* macro = dynamic_cast<TMakro*>(object.get())) {
+          TPlatine* host = host_.get();
+          macro->ReadHook = [host](TMakro& m, TReader& r, int version) {
+            host->ReadMacroData(m, r, version);
+          };
+          macro->WriteHook = [host](TMakro& m, TWriter& w) { host->WriteMacroData(m, w); };
+        }
+        object->LoadFromStream(reader, FileVersion);
+        read.push_back(std::move(object));
       }
-      object->LoadFromStream(reader, FileVersion);
-      read.push_back(std::move(object));
+    } catch (...) {
+      DropMacroPanels(read);
+      throw;
     }
-  }
   PickedMacro = nullptr;
+  DropMacroPanels(prototypes_);
   prototypes_ = std::move(read);
   Relayout();
 }

@@ -10,6 +10,7 @@
 
 class TBauteil;
 class TMakro;
+class TDesign;
 class TPlatine;
 class TReader;
 class TStream;
@@ -68,8 +69,10 @@ private:
   void PlacePrototypes();
   void FitHeight();
 
-  // Macro prototypes read and write their nested circuit through a board.
+  // Macro prototypes read and write their nested circuit through a board; the
+  // elements inside them live on a hidden panel.
   std::unique_ptr<TPlatine> host_;
+  TDesign* panel_;
   std::vector<std::unique_ptr<TBauteil>> prototypes_;
   std::vector<int> itemBottoms_;
   int layoutY_ = 20;

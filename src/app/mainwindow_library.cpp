@@ -6,6 +6,8 @@
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/design.h"
 #include "platform/files.h"
 #include "platform/stream.h"
 
@@ -63,7 +65,10 @@ void TForm1::PlaceMacroFile(const QString& macroFile, bool fromPalette) {
   if (inRun_) return;
   TMemoryStream pick;
   try {
+    // The elements inside the macro need a panel to be read onto.
+    TDesign panel;
     TPlatine scratch;
+    BindBoardToDesign(scratch, panel);
     TMakro& macro = ImportMacroFile(macroFile, scratch);
     scratch.DeselectAll();
     macro.Selected = true;

@@ -220,7 +220,10 @@ TMacroPage BuildMacroPage(const QString& folder, const std::function<void(int)>&
   const QStringList names =
       QDir(dir).entryList({QStringLiteral("*.mak")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   TMacroPage page;
+  // The elements inside the macros need a panel to be read onto.
+  TDesign panel;
   TPlatine board;
+  BindBoardToDesign(board, panel);
   for (int i = 0; i < names.size(); ++i) {
     const QString path = dir + names[i];
     TMakro& macro = ImportMacroFile(path, board);

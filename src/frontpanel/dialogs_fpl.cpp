@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -101,6 +102,18 @@ TFplDlg::TFplDlg(QWidget* parent) : QDialog(parent) {
   r->addLayout(help);
   cb_HW = box(r, "cb_HW", Tr("Hardware &konfigurieren", "Hardware c&onfiguration"));
   cb_skalierbar = box(r, "cb_skalierbar", Tr("Frontplattengr&össe einstellbar", "Front panel s&izeable"));
+  // Each run-time option shows the picture of the button it offers.
+  const std::pair<QCheckBox*, QStyle::StandardPixmap> pictures[] = {
+      {cb_Open, QStyle::SP_DialogOpenButton},
+      {cb_Save, QStyle::SP_DialogSaveButton},
+      {cb_Setup, QStyle::SP_FileDialogDetailedView},
+      {cb_HintBtn, QStyle::SP_MessageBoxInformation},
+      {cb_Print, QStyle::SP_FileIcon},
+      {cb_Copy, QStyle::SP_FileDialogNewFolder},
+      {cb_Help, QStyle::SP_DialogHelpButton},
+      {cb_HW, QStyle::SP_DriveHDIcon}};
+  for (const auto& [option, picture] : pictures)
+    option->setIcon(style()->standardIcon(picture));
   layout->addWidget(runtime);
   layout->addLayout(MakeOkCancelButtons(*this, Tr("&Abbrechen", "&Cancel")).Row);
 }

@@ -172,7 +172,14 @@ void TFrontplatte::ShowDesign(TDesign* design) {
     previous->RestoreZOrder();
     layout()->removeWidget(previous);
     previous->setParent(previous->Designer);
-    previous->setGeometry(shownHome_);
+    // Elements added while it was shown would otherwise lie outside its old bounds.
+    QRect home = shownHome_;
+    if (!previous->Elements().empty()) {
+      const QRect inner = previous->GetElementsBounds();
+      home.setWidth(std::max(home.width(), inner.x() + inner.width() + 12));
+      home.setHeight(std::max(home.height(), inner.y() + inner.height() + 12));
+    }
+    previous->setGeometry(home);
     previous->SetUserEdit(previous->Designer->IsEditing());
     previous->show();
     // Back at its place in the stacking of the designer that holds it.

@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -1140,12 +1141,16 @@ TEST_F(MainWindowTest, EditingAMacrosCircuitShowsItsPanel) {
   EXPECT_EQ(&panel->ShownDesign(), &design);
   EXPECT_EQ(panel->windowTitle(), "MAKRO 1: PASS");
   // A component placed on the macro's board puts its element on the macro's panel.
-  PlaceOnPanel<TBTLed>(form.CurrentBoard(), 1500, 300);
+  auto& added = PlaceOnPanel<TBTLed>(form.CurrentBoard(), 1500, 300);
   EXPECT_EQ(design.Elements().size(), 3u);
 
+  auto* addedElement = static_cast<TFP_Element*>(added.Element);
+  addedElement->move(200, 10);
   form.ShowCircuit(0);
   EXPECT_EQ(&panel->ShownDesign(), &panel->RootDesign());
-  EXPECT_EQ(design.geometry(), QRect(20, 30, 150, 90)) << "back in its place";
+  EXPECT_EQ(design.pos(), QPoint(20, 30)) << "back in its place";
+  EXPECT_EQ(design.size(), QSize(200 + addedElement->width() + 12, 90))
+      << "grown to hold the element added meanwhile";
   EXPECT_EQ(panel->Tabs().currentIndex(), 1) << "the page that holds the macro's panel";
 }
 
@@ -1183,4 +1188,26 @@ TEST_F(MainWindowTest, StoredPanelBoundsApplyAtStart) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->geometry(), QRect(40, 50, 300, 200));
   EXPECT_FALSE(panel->isVisible()) << "no project named: the panel waits for F12";
+}
+
+TEST_F(MainWindowTest, AMacroSavedWithItsPanelImportsWithItAndShowsOnTheMacroPage) {
+  SavePanelProject(Path("panel.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("panel.prj")));
+  form.OpenMacroBoard(*LastMacro(form.RootBoard()));
+  QDir(dir.path()).mkdir("macros");
+  ASSERT_TRUE(form.SaveProject(Path("macros/pass.mak")));
+  const TMacroPage page = BuildMacroPage(Path("macros"));
+  ASSERT_EQ(page.Entries.size(), 1u);
+  EXPECT_EQ(page.Entries[0].PinCount, 2);
+
+  form.ShowCircuit(0);
+  form.InsertMacroFromLibrary(Path("macros/pass.mak"));
+  EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+  TMakro* placed = LastMacro(form.RootBoard());
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(placed->MacroDesign, nullptr);
+  TDesign& root = TFrontplatte::Instance()->RootDesign();
+  EXPECT_EQ(NestedDesign(root, 1).Elements().size(), 2u) << "the switch and the LED came along";
+  EXPECT_EQ(NestedDesign(root, 1).Caption(), "Makro 2: pass") << "named after the file";
 }

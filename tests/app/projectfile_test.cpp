@@ -7,6 +7,7 @@
 #include "core/sprachen.h"
 #include "core/text.h"
 #include "platform/stream.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,11 @@ QByteArray CircuitBytes(TPlatine& board) {
 
 class ProjectFile : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { RegisterTestClasses(); }
+  static void SetUpTestSuite() {
+    // The macro page reads the macros' elements onto a panel, which needs the application.
+    EnsureApplication();
+    RegisterTestClasses();
+  }
 
   QString Path(const QString& name) const { return dir.filePath(name); }
 
