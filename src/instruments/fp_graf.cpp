@@ -4,6 +4,7 @@
 
 #include "core/sprachen.h"
 #include "instruments/grf.h"
+#include "instruments/previewdlg.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/pascal.h"
@@ -62,6 +63,14 @@ QIcon Glyph(int tag) {
     p.drawRect(2, 2, 12, 12);
     p.drawLine(5, 8, 11, 8);
     p.drawLine(8, 5, 8, 11);
+    break;
+  case 6: // print
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 5);
+    p.setBrush(QColor(160, 160, 160));
+    p.drawRect(1, 6, 14, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 8, 5);
     break;
   case 7: // save
     p.setBrush(QColor(40, 60, 160));
@@ -173,16 +182,11 @@ TFPGraf::TFPGraf(QWidget* parent)
     int tag, x, y;
     const char* hint;
   };
-  // The print button (x 45, top row) belongs to the print preview.
-  const Item items[] = {{1, 1, 1, "Start"},
-                        {2, 23, 1, "Stop"},
-                        {8, 67, 1, "Laden"},
-                        {7, 89, 1, "Speichern"},
-                        {11, 1, 23, "Zoom +"},
-                        {12, 23, 23, "Zoom -"},
-                        {9, 45, 23, "Y-Achse-Dialog"},
-                        {5, 67, 23, "Zoom alles"},
-                        {10, 89, 23, "Zwischenablage"}};
+  const Item items[] = {{1, 1, 1, "Start"},        {2, 23, 1, "Stop"},
+                        {6, 45, 1, "Drucken"},     {8, 67, 1, "Laden"},
+                        {7, 89, 1, "Speichern"},   {11, 1, 23, "Zoom +"},
+                        {12, 23, 23, "Zoom -"},    {9, 45, 23, "Y-Achse-Dialog"},
+                        {5, 67, 23, "Zoom alles"}, {10, 89, 23, "Zwischenablage"}};
   for (const Item& item : items) {
     auto* button = new QToolButton(bar_);
     button->setAutoRaise(true);
@@ -209,6 +213,7 @@ TFPGraf::TFPGraf(QWidget* parent)
   menu_->addSeparator();
   add(8, Tr("Laden...", "Load..."));
   add(7, Tr("Speichern...", "Save..."));
+  add(6, Tr("Drucken...", "Print..."));
   add(10, Tr("Zwischenablage", "Clipboard"));
   connect(menu_, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
 
@@ -260,6 +265,7 @@ void TFPGraf::UpdateMenu() {
     switch (action->data().toInt()) {
     case 1:
     case 5:
+    case 6:
     case 7:
     case 8:
       action->setEnabled(!running_);
@@ -499,6 +505,9 @@ void TFPGraf::CommandClick(int tag) {
     if (!path.isEmpty()) LoadFromFile(path);
     break;
   }
+  case 6:
+    TPreviewDlg::PrintWithPreview(*graf_, this);
+    break;
   case 9:
     EditProperties();
     break;

@@ -3,6 +3,7 @@
 
 #include "core/sprachen.h"
 #include "instruments/fp_graf.h"
+#include "instruments/previewdlg.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/pascal.h"
@@ -52,6 +53,7 @@ TFPXY::TFPXY(QWidget* parent) : TFP_Element(parent), graf_(new TGraf(this)), men
   const auto add = [this](int tag, const QString& text) {
     menu_->addAction(text, this, [this, tag] {
       if (tag == 1) ClearPoints();
+      if (tag == 2) TPreviewDlg::PrintWithPreview(*graf_, this);
       if (tag == 3) graf_->CopyToClipboard();
       if (tag == 4) EditProperties();
     });
@@ -60,7 +62,7 @@ TFPXY::TFPXY(QWidget* parent) : TFP_Element(parent), graf_(new TGraf(this)), men
   menu_->addSeparator();
   add(4, Tr("Messbereich...", "Range..."));
   menu_->addSeparator();
-  // "Drucken" / "Print" belongs here with the print preview.
+  add(2, Tr("Drucken", "Print"));
   add(3, Tr("Zwischenablage", "Clipboard"));
   resize(300, 200);
   graf_->setGeometry(rect());

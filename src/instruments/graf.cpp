@@ -2,6 +2,8 @@
 // grid, traces, inscriptions, edge scrolling, zoom and the drawing for print.
 #include "instruments/graf.h"
 
+#include "instruments/kommentardlg.h"
+#include "platform/dialogs.h"
 #include "platform/pascal.h"
 
 #include <QClipboard>
@@ -284,7 +286,20 @@ void TKommentar::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_) move(pos() + event->position().toPoint() - grab_);
 }
 
-void TKommentar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void TKommentar::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  TKommentarDlg dialog(this);
+  dialog.SetInscription(text(), PointX, PointY, Font);
+  const int result = dialog.Execute();
+  if (result == mrIgnore) return Delete();
+  if (result != mrOk) return;
+  PointX = dialog.X();
+  PointY = dialog.Y();
+  Font = dialog.Font();
+  ApplyFont();
+  SetText(dialog.Text());
+  if (OnPosChange) OnPosChange(*this);
+}
 
 void TKommentar::mouseReleaseEvent(QMouseEvent*) {
   if (!dragging_) return;

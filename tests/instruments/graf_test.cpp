@@ -1,7 +1,11 @@
 // The recorder graph: view limits and widening, mapping, axis steps and texts,
 // edge scrolling, zoom, traces clipped on screen and the drawing for print.
 #include "instruments/graf.h"
+#include "instruments/kommentardlg.h"
+#include "platform/dialogs.h"
 #include "test_support.h"
+
+#include <QLineEdit>
 
 #include <QImage>
 #include <QPainter>
@@ -252,8 +256,12 @@ TEST_F(Graph, InscriptionsAddDeleteOnTheNextTick) {
   EXPECT_DOUBLE_EQ(k.LabelY, graf.Raster()->PixelToY(70));
   EXPECT_TRUE(k.text().startsWith(QLatin1String("x="))) << k.text().toStdString();
   EXPECT_TRUE(k.text().contains(QLatin1String(" ; y=")));
-  // A double click on the label adds no second inscription.
+  // A double click on the label opens its dialog and adds no second inscription.
+  int dialogs = 0;
+  const TShowModalFn previous = SetShowModalHandler([&](QDialog&) { return ++dialogs, int(mrCancel); });
   QTest::mouseDClick(&k, Qt::LeftButton, {}, QPoint(2, 2));
+  SetShowModalHandler(previous);
+  EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(graf.Raster()->Inscriptions.size(), 1u);
   QTest::mouseDClick(graf.Raster(), Qt::LeftButton, {}, QPoint(200, 100));
   ASSERT_EQ(graf.Raster()->Inscriptions.size(), 2u) << "a double click on the plot adds one";
@@ -262,6 +270,27 @@ TEST_F(Graph, InscriptionsAddDeleteOnTheNextTick) {
   ASSERT_EQ(graf.Raster()->Inscriptions.size(), 2u) << "not freed inside their own event";
   QTest::qWait(300);
   EXPECT_TRUE(graf.Raster()->Inscriptions.empty()) << "both, on the ticks after";
+}
+
+// The inscription dialog edits the text and the commented point, or deletes the inscription.
+TEST_F(Graph, InscriptionDialogEditsOrDeletes) {
+  graf.SetRange(10, -10, 100, 0);
+  TKommentar& k = graf.Raster()->AddInscription(50, 60);
+  const TShowModalFn previous = SetShowModalHandler([](QDialog& dialog) {
+    auto& edit = dynamic_cast<TKommentarDlg&>(dialog);
+    edit.KommentarEdit->setText(QStringLiteral("peak"));
+    edit.xEdit->setText(QLocale().toString(42.5));
+    edit.done(mrOk);
+    return dialog.result();
+  });
+  QTest::mouseDClick(&k, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(k.text(), QStringLiteral("peak"));
+  EXPECT_DOUBLE_EQ(k.PointX, 42.5);
+  EXPECT_FALSE(k.Deleted);
+  SetShowModalHandler([](QDialog&) { return int(mrIgnore); });
+  QTest::mouseDClick(&k, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_TRUE(k.Deleted);
+  SetShowModalHandler(previous);
 }
 
 TEST_F(Graph, PrintDrawingInBlackAndWhiteHasNoColour) {

@@ -5,7 +5,9 @@
 #include "frontpanel/design.h"
 #include "instruments/bt_graf.h"
 #include "instruments/fp_graf.h"
+#include "instruments/fp_xy.h"
 #include "instruments/grf.h"
+#include "instruments/previewdlg.h"
 #include "instruments/registration.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -80,6 +82,32 @@ protected:
   FakeClock* clock = nullptr;
   Extended cells[6] = {};
 };
+
+// The print button and the menu items of both recorders open the print preview
+// of their graph; the y(t) menu offers printing only while stopped.
+TEST_F(Recorder, PrintOpensThePreviewOfTheGraph) {
+  int previews = 0;
+  const TShowModalFn previous = SetShowModalHandler([&](QDialog& dialog) {
+    if (dynamic_cast<TPreviewDlg*>(&dialog)) ++previews;
+    return int(mrCancel);
+  });
+  Graf().Button(6)->click();
+  EXPECT_EQ(previews, 1);
+  QAction* print = nullptr;
+  for (QAction* action : Graf().Menu()->actions())
+    if (action->text() == QLatin1String("Drucken...")) print = action;
+  ASSERT_NE(print, nullptr);
+  print->trigger();
+  EXPECT_EQ(previews, 2);
+  Start();
+  emit Graf().Menu()->aboutToShow();
+  EXPECT_FALSE(print->isEnabled());
+  TFPXY xy;
+  for (QAction* action : xy.Menu()->actions())
+    if (action->text() == QLatin1String("Drucken")) action->trigger();
+  EXPECT_EQ(previews, 3);
+  SetShowModalHandler(previous);
+}
 
 TEST_F(Recorder, EdgesStartAndStop) {
   Connect("11111-");
