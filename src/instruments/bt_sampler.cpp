@@ -109,6 +109,11 @@ void TBTSampler::LoadFromStream(TReader& reader, int fileVersion) {
   SetOutputNames();
 }
 
+QStringList TBTSampler::ReferencedFiles() const {
+  if (!SaveToFile || FileName.isEmpty()) return {};
+  return {ChosenFile()};
+}
+
 QString TBTSampler::GetInfoText() const {
   QString text = TBTTyped::GetInfoText();
   const QString name = QFileInfo(ToLinuxPath(FileName)).fileName();

@@ -22,6 +22,7 @@ public:
   void Calculate() override;
   void EditProperties() override;
   QString GetInfoText() const override;
+  QStringList ReferencedFiles() const override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
 

@@ -18,6 +18,7 @@
 #include "frontpanel/fp_decorations.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/hardwaredlg.h"
+#include "instruments/bt_sampler.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
@@ -126,11 +127,15 @@ TEST_F(CopierTest, CopiesTheFilesOfComponentsInMacrosToo) {
   auto& unused = Place<TBTRAM>(board, 300, 900);
   unused.FileName = QStringLiteral("ram.txt"); // not loaded from a file, so not copied
   rom.AutoLoad = true;
+  WriteFile(Path("project/take.smp"), "frames");
+  auto& sampler = Place<TBTSampler>(board, 300, 1500);
+  sampler.FileName = QStringLiteral("D:\\rec\\take.smp");
+  sampler.SaveToFile = true;
 
   TCompileCopier copier = Copier();
   copier.CopyComponentFiles(board);
   EXPECT_EQ(lines, (QStringList{Target() + "bell.wav ... OK", Target() + "bytes.bin ... OK",
-                                Target() + "rom.txt ... OK"}))
+                                Target() + "rom.txt ... OK", Target() + "take.smp ... OK"}))
       << lines.join('|').toStdString();
   EXPECT_EQ(FileBytes(Target() + "bytes.bin"), QByteArray("bytes"));
 }
