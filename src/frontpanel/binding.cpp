@@ -133,9 +133,9 @@ void BindBoardToDesign(TPlatine& board, TDesign& design) {
 
 void ReadMacroCircuit(TPlatine& board, TMakro& macro, TReader& reader, int fileVersion) {
   TDesign* outer = DesignOf(board);
-  TDesign* design = nullptr;
-  if (outer) {
-    design = static_cast<TDesign*>(outer->AddElement(QStringLiteral("TDesign")));
+  // Without the designer class registered the macro is read as on a board without panel.
+  TDesign* design = outer ? dynamic_cast<TDesign*>(outer->AddElement(QStringLiteral("TDesign"))) : nullptr;
+  if (design) {
     design->OnBeforeChange = outer->OnBeforeChange;
     design->OnModified = outer->OnModified;
     design->SetCaption(macro.DesignCaption());
