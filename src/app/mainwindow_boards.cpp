@@ -169,11 +169,25 @@ void TForm1::ComponentAdded(TPlatine& board, TIOBauteil& component, int fileVers
   }
 }
 
+namespace {
+
+// A macro's board and the boards of the macros inside it, at any depth.
+void CollectInnerBoards(const TMakro& macro, std::vector<const TPlatine*>& boards) {
+  if (!macro.InnerBoard) return;
+  boards.push_back(macro.InnerBoard.get());
+  for (const auto& object : macro.InnerBoard->Objects)
+    if (const auto* inner = dynamic_cast<const TMakro*>(object.get())) CollectInnerBoards(*inner, boards);
+}
+
+} // namespace
+
 void TForm1::ComponentDeleted(TPlatine& board, TIOBauteil& component) {
   if (auto* macro = dynamic_cast<TMakro*>(&component)) {
-    // Its tab goes first, which takes its panel out of the window.
-    for (int i = int(open_.size()) - 1; i > 0 && macro->InnerBoard; --i)
-      if (&open_[i]->Board() == macro->InnerBoard.get()) RemoveTab(i);
+    // Its tabs go first, nested macros' too, which takes their panels out of the window.
+    std::vector<const TPlatine*> inner;
+    CollectInnerBoards(*macro, inner);
+    for (int i = int(open_.size()) - 1; i > 0; --i)
+      if (std::find(inner.begin(), inner.end(), &open_[i]->Board()) != inner.end()) RemoveTab(i);
     RemoveMacroDesign(*macro);
   }
   RemoveFrontElement(component);

@@ -693,6 +693,16 @@ TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   form.RootBoard().DeleteObject(a);
   EXPECT_EQ(form.OpenBoardCount(), 1);
   EXPECT_EQ(form.TabSet().count(), 1);
+
+  // Also when only the nested macro's board is open.
+  ASSERT_TRUE(form.OpenProject(Path("nested.prj")));
+  a = LastMacro(form.RootBoard());
+  b = LastMacro(*a->InnerBoard);
+  form.OpenMacroBoard(*b);
+  ASSERT_EQ(form.OpenBoardCount(), 2);
+  form.ShowCircuit(0);
+  form.RootBoard().DeleteObject(a);
+  EXPECT_EQ(form.OpenBoardCount(), 1);
 }
 
 void RightClick(TPlatineView& view, QPoint at) {
