@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "frontpanel/fp_colours.h"
 #include "instruments/inst_glyphs.h"
+#include "instruments/previewdlg.h"
 #include "platform/pascal.h"
 
 #include <QCheckBox>
@@ -176,6 +177,7 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   tools->setSpacing(3);
   auto* buttons = new QHBoxLayout;
   PrintBtn = MakeToolButton(ToolPanel, "PrintBtn", TInstrumentGlyph::Print, Tr("Drucken", "Print"));
+  connect(PrintBtn, &QPushButton::clicked, this, [this] { TPreviewDlg::PrintWithPreview(*this, this); });
   ToolBtn = MakeToolButton(ToolPanel, "ToolBtn", TInstrumentGlyph::ToolsOpen, Tr("Werkzeuge", "Tools"));
   SB_Start = MakeToolButton(ToolPanel, "SB_Start", TInstrumentGlyph::Start, Tr("Auslösen", "Trigger now"));
   buttons->addWidget(ToolBtn);

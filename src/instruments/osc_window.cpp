@@ -4,6 +4,7 @@
 #include "components/dialogs_festwert.h"
 #include "core/sprachen.h"
 #include "instruments/inst_glyphs.h"
+#include "instruments/previewdlg.h"
 #include "platform/pascal.h"
 
 #include <QCloseEvent>
@@ -134,6 +135,7 @@ TOscillograph::TOscillograph(QWidget* parent) : QWidget(parent) {
   tools->setSpacing(3);
   auto* buttons = new QHBoxLayout;
   PrintBtn = MakeToolButton(ToolPanel, "PrintBtn", TInstrumentGlyph::Print, Tr("Drucken", "Print"));
+  connect(PrintBtn, &QPushButton::clicked, this, [this] { TPreviewDlg::PrintWithPreview(*this, this); });
   ToolBtn = MakeToolButton(ToolPanel, "ToolBtn", TInstrumentGlyph::ToolsOpen, Tr("Werkzeuge", "Tools"));
   SB_Start = MakeToolButton(ToolPanel, "SB_Start", TInstrumentGlyph::Start, Tr("Auslösen", "Trigger now"));
   buttons->addWidget(ToolBtn);

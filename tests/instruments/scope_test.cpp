@@ -5,9 +5,11 @@
 #include "fake_clock.h"
 
 #include "frontpanel/design.h"
+#include "instruments/analyser_window.h"
 #include "instruments/bt_scope.h"
 #include "instruments/fp_scope.h"
 #include "instruments/osc_window.h"
+#include "instruments/previewdlg.h"
 #include "instruments/registration.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -61,6 +63,24 @@ QByteArray OwnRecord(TBT_Scope& scope) {
   scope.TIOBauteil::SaveToStream(b);
   scope.SaveToStream(w);
   return whole.Data().mid(base.Data().size());
+}
+
+// The print buttons of the oscilloscope and the logic analyser open the print
+// preview of their own window.
+TEST_F(Scope, PrintButtonsOpenThePreview) {
+  std::vector<QString> previewed;
+  const TShowModalFn previous = SetShowModalHandler([&](QDialog& dialog) {
+    if (dynamic_cast<TPreviewDlg*>(&dialog)) previewed.push_back(dialog.parent()->objectName());
+    return int(mrCancel);
+  });
+  TOscillograph scope;
+  scope.setObjectName(QStringLiteral("scope"));
+  TMyAnalyser analyser;
+  analyser.setObjectName(QStringLiteral("analyser"));
+  scope.PrintBtn->click();
+  analyser.PrintBtn->click();
+  SetShowModalHandler(previous);
+  EXPECT_EQ(previewed, (std::vector<QString>{QStringLiteral("scope"), QStringLiteral("analyser")}));
 }
 
 TEST_F(Scope, RecordWithoutWindowHoldsTheDefaultsAndReloads) {
