@@ -4,6 +4,8 @@
 #include "frontpanel/fp_tabelle.h"
 #include "frontpanel/tabelle_dlg.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr TTypeInfo TabelleInfo{.ClassName = "TBTTabelle",
@@ -18,12 +20,13 @@ constexpr TTypeInfo TabelleInfo{.ClassName = "TBTTabelle",
 
 TBTTabelle::TBTTabelle() : TBTFront(TabelleInfo, "TTabelle") { Describe(); }
 
+// A record's pins are made before its counts are checked: only the pins there are named.
 void TBTTabelle::SetInputNames() {
-  const int channels = InputCount - 2;
-  for (int i = 0; i < channels; ++i)
-    Inputs[size_t(i)].Name = QLatin1Char('E') + QString::number(i + 1);
-  Inputs[size_t(channels)].Name = QStringLiteral("|Add");
-  Inputs[size_t(channels + 1)].Name = QStringLiteral("/RST");
+  const int channels = std::max(0, InputCount - 2);
+  for (int i = 0; i < InputCount; ++i)
+    Inputs[size_t(i)].Name = i < channels    ? QLatin1Char('E') + QString::number(i + 1)
+                             : i == channels ? QStringLiteral("|Add")
+                                             : QStringLiteral("/RST");
 }
 
 void TBTTabelle::CheckRecord(int inputs, int outputs, int64_t recordAt) const {

@@ -22,6 +22,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr TTypeInfo RecorderInfo{.ClassName = "TBTMesswertRecorder",
@@ -42,12 +44,13 @@ void TBTMesswertRecorder::PaintSymbol(TCanvas& canvas) {
   PaintGlyph(*this, canvas, 36, -38, -32, Language == 1 ? "REC" : "MWR");
 }
 
+// A record's pins are made before its counts are checked: only the pins there are named.
 void TBTMesswertRecorder::SetInputNames() {
-  const int channels = InputCount - 2;
-  for (int i = 0; i < channels; ++i)
-    Inputs[size_t(i)].Name = QLatin1Char('E') + QString::number(i + 1);
-  Inputs[size_t(channels)].Name = QStringLiteral("|Add");
-  Inputs[size_t(channels + 1)].Name = QStringLiteral("/RST");
+  const int channels = std::max(0, InputCount - 2);
+  for (int i = 0; i < InputCount; ++i)
+    Inputs[size_t(i)].Name = i < channels    ? QLatin1Char('E') + QString::number(i + 1)
+                             : i == channels ? QStringLiteral("|Add")
+                                             : QStringLiteral("/RST");
 }
 
 void TBTMesswertRecorder::CheckRecord(int inputs, int outputs, int64_t recordAt) const {

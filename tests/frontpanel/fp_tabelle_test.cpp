@@ -342,7 +342,7 @@ TEST_F(Table, ChannelDialogSetsInputsAndRefusesCountsBeyondTen) {
   EXPECT_EQ(component.InputCount, 3);
   // A record whose pin counts no table has is refused.
   TPlatine board;
-  for (const auto& [inputs, outputs] : {std::pair{2, 0}, {13, 0}, {3, 1}})
+  for (const auto& [inputs, outputs] : {std::pair{0, 0}, {1, 0}, {2, 0}, {13, 0}, {3, 1}})
     EXPECT_THROW(LoadBoard(board, BaseRecord("TBTTabelle", inputs, outputs)), EStreamError)
         << inputs << " " << outputs;
 }

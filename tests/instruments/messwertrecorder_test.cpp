@@ -209,7 +209,7 @@ TEST_F(DataRecorder, RecordRoundTripAndUnsafePrefixes) {
     }
   }
   TPlatine board;
-  for (const auto& [ins, outs] : {std::pair{2, 0}, {19, 0}, {3, 1}})
+  for (const auto& [ins, outs] : {std::pair{0, 0}, {1, 0}, {2, 0}, {19, 0}, {3, 1}})
     EXPECT_THROW(LoadBoard(board, BaseRecord("TBTMesswertRecorder", ins, outs)), EStreamError) << ins;
 }
 
