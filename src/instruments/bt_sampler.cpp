@@ -79,10 +79,8 @@ void TBTSampler::SetOutputNames() {
 }
 
 void TBTSampler::CheckRecord(int inputs, int outputs, int64_t recordAt) const {
-  CheckPinCounts(*this, inputs, outputs, 3, MaxChannels + 2, outputs, recordAt);
-  if (outputs != inputs)
-    throw EStreamError(QStringLiteral("TBTSampler: %1 inputs and %2 outputs").arg(inputs).arg(outputs),
-                       recordAt);
+  // Every input has its output: the channels, and RUN and P/R beside REC and PLY.
+  CheckPinCounts(*this, inputs, outputs, 3, MaxChannels + 2, inputs, recordAt);
 }
 
 void TBTSampler::SaveToStream(TWriter& writer) {

@@ -98,7 +98,7 @@ TEST_F(DecorationsInFiles, ProjectWithDecorationsSavesOpensAndSavesUnchanged) {
   TReadOptions options;
   options.Design = &design;
   const TProjectInfo info = OpenProjectFile(first, board, options);
-  ASSERT_EQ(design.Elements().size(), 6u) << "five decorations and the LED";
+  ASSERT_EQ(design.Elements().size(), 7u) << "five decorations, the LED and the macro's panel";
   QStringList classes;
   for (const TFP_Element* element : design.Elements())
     if (TDesign::IsDecoration(element)) classes << QLatin1String(element->ClassName());
@@ -144,7 +144,11 @@ TEST_F(DecorationsInFiles, PaletteMacroKeepsItsDecorations) {
   group.SetPosition(0);
   palette.LoadFromStream(group);
   ASSERT_EQ(palette.Count(), 1);
-  EXPECT_EQ(dynamic_cast<TMakro&>(*palette.Prototype(0)).Decorations, record.Data());
+  // Whether its own panel or the kept record holds them, they are written back as read.
+  TMemoryStream back;
+  TWriter backWriter(back);
+  WriteMacroDecorations(dynamic_cast<TMakro&>(*palette.Prototype(0)), backWriter);
+  EXPECT_EQ(back.Data(), record.Data());
 }
 
 } // namespace
