@@ -1,6 +1,5 @@
-// The registry start-up: the classes of the core and the component types, then
-// every class name of the system that has no implementation yet, so that a
-// project using one is refused with a message naming it.
+// The registry start-up: the classes of the core, the component types, the front
+// panel, the instruments and the hardware.
 #include "app/registration.h"
 
 #include "components/registration.h"
@@ -50,10 +49,4 @@ void RegisterStreamClasses() {
   CoreHooks().CreateHardware = [](const QString& typeName) -> TIOBauteil* {
     return CreateHardware(typeName).release();
   };
-  for (const QString& name : StreamClassNames()) {
-    if (IsClassRegistered(name)) continue;
-    RegisterClass(name, [name]() -> std::unique_ptr<TBauteil> {
-      throw EStreamError(QStringLiteral("\"%1\" is not available in this version of the program").arg(name));
-    });
-  }
 }

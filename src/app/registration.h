@@ -4,9 +4,7 @@
 
 #include <QStringList>
 
-// Registers the classes that exist and, under their names, every further class of
-// the system that is not built yet: reading one of those fails with a message
-// that names it instead of an unknown-class error.
+// Registers every class a stream of the system may hold.
 void RegisterStreamClasses();
 
 // Every class name a stream of the system may hold, in registration order.

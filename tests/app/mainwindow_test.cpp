@@ -374,19 +374,13 @@ TEST_F(MainWindowTest, AFileThatFailsLeavesThePreviousProjectAndItsName) {
   EXPECT_EQ(f.readAll(), badBytes);
 }
 
-TEST_F(MainWindowTest, ANameOfAClassNotBuiltYetIsReported) {
+// Every class name a stream may hold makes its object; a name the program does
+// not know is refused with a message naming it.
+TEST_F(MainWindowTest, EveryStoredClassIsBuiltAndAnUnknownOneIsReported) {
   TForm1& form = Start();
-  // Any stored class name whose class is not built yet.
-  QString unbuilt;
-  for (const QString& name : StreamClassNames()) {
-    try {
-      (void)CreateRegistered(name);
-    } catch (const EStreamError&) {
-      unbuilt = name;
-      break;
-    }
-  }
-  if (unbuilt.isEmpty()) GTEST_SKIP() << "every class is built";
+  for (const QString& name : StreamClassNames())
+    EXPECT_NE(CreateRegistered(name), nullptr) << name.toStdString();
+  const QString unbuilt = QStringLiteral("TBTNoSuchComponent");
   QFile file(Path("recorder.prj"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   TMemoryStream stream;
