@@ -309,8 +309,10 @@ bool TForm1::FormShowRuntime() {
   if (const QString hardware = FindFile(QStringLiteral("HARDWARE.INI"), {ProgramDir}); !hardware.isEmpty())
     LoadHardwareIni(*root_, hardware);
   if (!frontPanel_.Title.isEmpty()) setWindowTitle(frontPanel_.Title);
-  // Until the front panel exists the main window is the program's only window, so it stays on screen.
+  // The editor stays open but off screen: the front panel is the program's window,
+  // and closing it closes the editor and so ends the program.
   show();
+  move(-4000, y());
   FrontPanelStartRequest();
   return true;
 }
