@@ -400,27 +400,7 @@ void TMyAnalyser::PaintProgress(QPainter& p) {
   if (progress_ > 0) p.fillRect(0, 0, progress_, P_Fortschritt->height(), Qt::red);
 }
 
-double TMyAnalyser::PrintFitScale(QSizeF page, TPrintTarget target) const {
-  if (target == TPrintTarget::Bitmap) return 1.0;
-  const double w = PB_Display->width(), h = PB_Display->height();
-  const double c = double(comments_.size());
-  if (target == TPrintTarget::Printer)
-    return page.width() / w >= page.height() / h ? page.height() / (10 * c + h) : page.width() / w;
-  return page.height() / h <= page.width() / w ? page.height() / (10 * c + h + 12) : page.width() / w;
-}
-
-QPoint TMyAnalyser::PrintCentreOffset(QSizeF page, double scale) const {
-  return {int(Round(page.width() / 2 / scale - PB_Display->width() / 2.0)),
-          int(Round(page.height() / 2 / scale - PB_Display->height() / 2.0))};
-}
-
-QString TMyAnalyser::PrintHeadline() const { return headlineSet_ ? headline_ : windowTitle(); }
-
-void TMyAnalyser::SetPrintText(const QString& headline, const QStringList& comments) {
-  headline_ = headline;
-  headlineSet_ = true;
-  comments_ = comments;
-}
+QSize TMyAnalyser::PrintedSize() const { return PB_Display->size(); }
 
 void TMyAnalyser::DrawTo(QPainter& p, const TPrintView& view) {
   const int w = PB_Display->width(), h = PB_Display->height();
@@ -440,14 +420,14 @@ void TMyAnalyser::DrawTo(QPainter& p, const TPrintView& view) {
   font.setBold(false);
   int textHeight = 10;
   font.setPixelSize(textHeight);
-  for (const QString& line : comments_)
+  for (const QString& line : PrintComments())
     if (const int tw = QFontMetrics(font).horizontalAdvance(line); tw > w)
       textHeight = std::max(1, std::min(textHeight, 10 * w / tw));
   font.setPixelSize(textHeight);
   p.setFont(font);
   const int ascent = QFontMetrics(font).ascent();
-  for (int i = 0; i < comments_.size(); ++i)
-    p.drawText(0, h + textHeight * (i + 1) + ascent, comments_[i]);
+  for (int i = 0; i < PrintComments().size(); ++i)
+    p.drawText(0, h + textHeight * (i + 1) + ascent, PrintComments()[i]);
   p.setPen(QPen(Qt::black, 0));
   p.setBrush(Qt::NoBrush);
   p.drawRect(0, 0, w, h);

@@ -3,7 +3,7 @@
 // and the printout.
 #pragma once
 
-#include "instruments/printable.h"
+#include "instruments/window_printable.h"
 #include "platform/canvas.h"
 
 #include <QLabel>
@@ -60,7 +60,7 @@ private:
   TMyAnalyser& owner_;
 };
 
-class TMyAnalyser final : public QWidget, public TPrintable {
+class TMyAnalyser final : public QWidget, public TWindowPrintable {
 public:
   explicit TMyAnalyser(QWidget* parent = nullptr);
   static constexpr int Channels = 8;
@@ -103,13 +103,7 @@ public:
 
   bool ManualTrigger = false;
 
-  // TPrintable
-  double PrintFitScale(QSizeF page, TPrintTarget target) const override;
-  QPoint PrintCentreOffset(QSizeF page, double scale) const override;
   void DrawTo(QPainter& painter, const TPrintView& view) override;
-  QString PrintHeadline() const override;
-  QStringList PrintComments() const override { return comments_; }
-  void SetPrintText(const QString& headline, const QStringList& comments) override;
 
   QWidget* ToolPanel;
   QPushButton* PrintBtn;
@@ -130,6 +124,8 @@ public:
   QWidget* PB_Display;
 
 protected:
+  QSize PrintedSize() const override;
+  QString DefaultHeadline() const override { return windowTitle(); }
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -146,7 +142,4 @@ private:
   int progress_ = 0;
   bool measuring_ = false;
   int measureX_ = 0;
-  QString headline_;
-  bool headlineSet_ = false;
-  QStringList comments_;
 };

@@ -321,27 +321,7 @@ QString TOscillograph::ScaleLine() const {
       .arg(CB_TimeBase->currentText(), RangeACombo->currentText(), RangeBCombo->currentText());
 }
 
-double TOscillograph::PrintFitScale(QSizeF page, TPrintTarget target) const {
-  if (target == TPrintTarget::Bitmap) return 1.0;
-  const double w = PB_Display->width(), h = PB_Display->height();
-  const double c = double(comments_.size());
-  if (target == TPrintTarget::Printer)
-    return page.width() / w >= page.height() / h ? page.height() / (10 * c + h) : page.width() / w;
-  return page.height() / h <= page.width() / w ? page.height() / (10 * c + h + 12) : page.width() / w;
-}
-
-QPoint TOscillograph::PrintCentreOffset(QSizeF page, double scale) const {
-  return {int(Round(page.width() / 2 / scale - PB_Display->width() / 2.0)),
-          int(Round(page.height() / 2 / scale - PB_Display->height() / 2.0))};
-}
-
-QString TOscillograph::PrintHeadline() const { return headlineSet_ ? headline_ : windowTitle(); }
-
-void TOscillograph::SetPrintText(const QString& headline, const QStringList& comments) {
-  headline_ = headline;
-  headlineSet_ = true;
-  comments_ = comments;
-}
+QSize TOscillograph::PrintedSize() const { return PB_Display->size(); }
 
 void TOscillograph::DrawTo(QPainter& p, const TPrintView& view) {
   const int w = PB_Display->width(), h = PB_Display->height();
@@ -364,15 +344,15 @@ void TOscillograph::DrawTo(QPainter& p, const TPrintView& view) {
   font.setBold(false);
   int textHeight = 10;
   font.setPixelSize(textHeight);
-  for (const QString& line : comments_)
+  for (const QString& line : PrintComments())
     if (const int tw = QFontMetrics(font).horizontalAdvance(line); tw > w)
       textHeight = std::max(1, std::min(textHeight, 10 * w / tw));
   font.setPixelSize(textHeight);
   p.setFont(font);
   const int ascent = QFontMetrics(font).ascent();
   p.drawText(0, h + textHeight + ascent, ScaleLine());
-  for (int i = 0; i < comments_.size(); ++i)
-    p.drawText(0, h + textHeight * (i + 3) + ascent, comments_[i]);
+  for (int i = 0; i < PrintComments().size(); ++i)
+    p.drawText(0, h + textHeight * (i + 3) + ascent, PrintComments()[i]);
   // Graticule and traces in the printed colours.
   const bool bw = view.BlackWhite;
   PaintGraticule(p, w, h, 0, w, bw ? Qt::black : QColor(0x80, 0x80, 0x80),

@@ -3,7 +3,7 @@
 // the printout.
 #pragma once
 
-#include "instruments/printable.h"
+#include "instruments/window_printable.h"
 #include "platform/color.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ struct TScopeStyle {
   TColor Background, Trace, Printed;
 };
 
-class TOscillograph final : public QWidget, public TPrintable {
+class TOscillograph final : public QWidget, public TWindowPrintable {
 public:
   explicit TOscillograph(QWidget* parent = nullptr);
 
@@ -65,13 +65,7 @@ public:
   bool ManualTrigger = false;
   bool Shown[2] = {false, false};
 
-  // TPrintable
-  double PrintFitScale(QSizeF page, TPrintTarget target) const override;
-  QPoint PrintCentreOffset(QSizeF page, double scale) const override;
   void DrawTo(QPainter& painter, const TPrintView& view) override;
-  QString PrintHeadline() const override;
-  QStringList PrintComments() const override { return comments_; }
-  void SetPrintText(const QString& headline, const QStringList& comments) override;
 
   QWidget* ToolPanel;
   QPushButton* PrintBtn;
@@ -94,6 +88,8 @@ public:
   void PaintDisplay(QPainter& painter);
 
 protected:
+  QSize PrintedSize() const override;
+  QString DefaultHeadline() const override { return windowTitle(); }
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -112,7 +108,4 @@ private:
   bool triggerPositiv_ = true;
   int farbStil_ = 0;
   bool toolsVisible_ = true;
-  QString headline_;
-  bool headlineSet_ = false;
-  QStringList comments_;
 };

@@ -1,0 +1,27 @@
+// What the oscilloscope and the logic analyser share when they print: a display
+// of its screen size with the comment lines beneath it, and the headline (the
+// window's caption until the text dialog sets one) and comments.
+#pragma once
+
+#include "instruments/printable.h"
+
+#include <QSize>
+
+class TWindowPrintable : public TPrintable {
+public:
+  double PrintFitScale(QSizeF page, TPrintTarget target) const override;
+  QPoint PrintCentreOffset(QSizeF page, double scale) const override;
+  QString PrintHeadline() const override { return headlineSet_ ? headline_ : DefaultHeadline(); }
+  QStringList PrintComments() const override { return comments_; }
+  void SetPrintText(const QString& headline, const QStringList& comments) override;
+
+protected:
+  // The size of the display that is printed, in screen pixels.
+  virtual QSize PrintedSize() const = 0;
+  virtual QString DefaultHeadline() const = 0;
+
+private:
+  QString headline_;
+  bool headlineSet_ = false;
+  QStringList comments_;
+};
