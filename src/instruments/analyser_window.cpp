@@ -404,34 +404,12 @@ QSize TMyAnalyser::PrintedSize() const { return PB_Display->size(); }
 
 void TMyAnalyser::DrawTo(QPainter& p, const TPrintView& view) {
   const int w = PB_Display->width(), h = PB_Display->height();
-  p.scale(view.Scale, view.Scale);
-  p.translate(view.Offset);
-  QFont font(QStringLiteral("Arial"));
-  font.setBold(true);
-  font.setPixelSize(12);
-  const QString headline = PrintHeadline();
-  if (const int tw = QFontMetrics(font).horizontalAdvance(headline); tw > w)
-    font.setPixelSize(std::max(1, 12 * w / tw));
-  p.setFont(font);
-  p.setPen(Qt::black);
-  const int headHeight = font.pixelSize();
-  p.drawText(QRect(0, -int(Round(1.5 * headHeight)), w, headHeight * 2), Qt::AlignHCenter | Qt::AlignTop,
-             headline);
-  font.setBold(false);
-  int textHeight = 10;
-  font.setPixelSize(textHeight);
-  for (const QString& line : PrintComments())
-    if (const int tw = QFontMetrics(font).horizontalAdvance(line); tw > w)
-      textHeight = std::max(1, std::min(textHeight, 10 * w / tw));
-  font.setPixelSize(textHeight);
-  p.setFont(font);
-  const int ascent = QFontMetrics(font).ascent();
-  for (int i = 0; i < PrintComments().size(); ++i)
-    p.drawText(0, h + textHeight * (i + 1) + ascent, PrintComments()[i]);
+  DrawHeadlineAndComments(p, view, {});
   p.setPen(QPen(Qt::black, 0));
   p.setBrush(Qt::NoBrush);
   p.drawRect(0, 0, w, h);
   // Each channel at its display's place, its name to the left.
+  QFont font = p.font();
   font.setPixelSize(6);
   p.setFont(font);
   const bool bw = view.BlackWhite;

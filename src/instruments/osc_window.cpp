@@ -326,33 +326,8 @@ QSize TOscillograph::PrintedSize() const { return PB_Display->size(); }
 void TOscillograph::DrawTo(QPainter& p, const TPrintView& view) {
   const int w = PB_Display->width(), h = PB_Display->height();
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.scale(view.Scale, view.Scale);
-  p.translate(view.Offset);
-  // Headline: bold, 12 high, smaller when wider than the display.
-  QFont font(QStringLiteral("Arial"));
-  font.setBold(true);
-  font.setPixelSize(12);
-  const QString headline = PrintHeadline();
-  if (const int tw = QFontMetrics(font).horizontalAdvance(headline); tw > w)
-    font.setPixelSize(std::max(1, 12 * w / tw));
-  p.setFont(font);
-  p.setPen(Qt::black);
-  const int headHeight = font.pixelSize();
-  p.drawText(QRect(0, -int(Round(1.5 * headHeight)), w, headHeight * 2), Qt::AlignHCenter | Qt::AlignTop,
-             headline);
-  // The scale line and the comments: 10 high, the smallest that fits every line.
-  font.setBold(false);
-  int textHeight = 10;
-  font.setPixelSize(textHeight);
-  for (const QString& line : PrintComments())
-    if (const int tw = QFontMetrics(font).horizontalAdvance(line); tw > w)
-      textHeight = std::max(1, std::min(textHeight, 10 * w / tw));
-  font.setPixelSize(textHeight);
-  p.setFont(font);
-  const int ascent = QFontMetrics(font).ascent();
-  p.drawText(0, h + textHeight + ascent, ScaleLine());
-  for (int i = 0; i < PrintComments().size(); ++i)
-    p.drawText(0, h + textHeight * (i + 3) + ascent, PrintComments()[i]);
+  // The scale line, then a blank line before the comments.
+  DrawHeadlineAndComments(p, view, {ScaleLine(), QString()});
   // Graticule and traces in the printed colours.
   const bool bw = view.BlackWhite;
   PaintGraticule(p, w, h, 0, w, bw ? Qt::black : QColor(0x80, 0x80, 0x80),

@@ -16,6 +16,10 @@ public:
   void SetPrintText(const QString& headline, const QStringList& comments) override;
 
 protected:
+  // Scales and moves the painter for `view`, then draws the headline centred above
+  // the display and, beneath it, the `leading` lines and the comments, all in the
+  // smallest height that fits every comment into the display's width.
+  void DrawHeadlineAndComments(QPainter& p, const TPrintView& view, const QStringList& leading) const;
   // The size of the display that is printed, in screen pixels.
   virtual QSize PrintedSize() const = 0;
   virtual QString DefaultHeadline() const = 0;
