@@ -170,21 +170,13 @@ TMyAnalyser::TMyAnalyser(QWidget* parent) : QWidget(parent) {
   }
   overlay_ = new TMeasureOverlay(*this, PB_Display);
 
-  ToolPanel = new QWidget(this);
-  ToolPanel->setObjectName(QStringLiteral("ToolPanel"));
-  auto* tools = new QVBoxLayout(ToolPanel);
-  tools->setContentsMargins(2, 2, 2, 2);
-  tools->setSpacing(3);
-  auto* buttons = new QHBoxLayout;
-  PrintBtn = MakeToolButton(ToolPanel, "PrintBtn", TInstrumentGlyph::Print, Tr("Drucken", "Print"));
+  const TToolPanel toolPanel = MakeToolPanel(this);
+  ToolPanel = toolPanel.Panel;
+  ToolBtn = toolPanel.ToolBtn;
+  PrintBtn = toolPanel.PrintBtn;
+  SB_Start = toolPanel.SB_Start;
+  QVBoxLayout* tools = toolPanel.Layout;
   connect(PrintBtn, &QPushButton::clicked, this, [this] { TPreviewDlg::PrintWithPreview(*this, this); });
-  ToolBtn = MakeToolButton(ToolPanel, "ToolBtn", TInstrumentGlyph::ToolsOpen, Tr("Werkzeuge", "Tools"));
-  SB_Start = MakeToolButton(ToolPanel, "SB_Start", TInstrumentGlyph::Start, Tr("Auslösen", "Trigger now"));
-  buttons->addWidget(ToolBtn);
-  buttons->addWidget(PrintBtn);
-  buttons->addWidget(SB_Start);
-  buttons->addStretch();
-  tools->addLayout(buttons);
   cb_Fill = new QCheckBox(Tr("Flächen &füllen", "&Fill areas"), ToolPanel);
   cb_Fill->setObjectName(QStringLiteral("cb_Fill"));
   tools->addWidget(cb_Fill);

@@ -1,6 +1,9 @@
 // Tool-button glyphs of the oscilloscope and the logic analyser.
 #include "instruments/inst_glyphs.h"
 
+#include "core/sprachen.h"
+
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -56,6 +59,25 @@ QPushButton* MakeToolButton(QWidget* parent, const char* objectName, TInstrument
   button->setFlat(true);
   button->setToolTip(hint);
   return button;
+}
+
+TToolPanel MakeToolPanel(QWidget* owner) {
+  auto* panel = new QWidget(owner);
+  panel->setObjectName(QStringLiteral("ToolPanel"));
+  auto* tools = new QVBoxLayout(panel);
+  tools->setContentsMargins(2, 2, 2, 2);
+  tools->setSpacing(3);
+  const TToolPanel made{
+      panel, tools, MakeToolButton(panel, "ToolBtn", TInstrumentGlyph::ToolsOpen, Tr("Werkzeuge", "Tools")),
+      MakeToolButton(panel, "PrintBtn", TInstrumentGlyph::Print, Tr("Drucken", "Print")),
+      MakeToolButton(panel, "SB_Start", TInstrumentGlyph::Start, Tr("Auslösen", "Trigger now"))};
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(made.ToolBtn);
+  buttons->addWidget(made.PrintBtn);
+  buttons->addWidget(made.SB_Start);
+  buttons->addStretch();
+  tools->addLayout(buttons);
+  return made;
 }
 
 TRecordingLamp::TRecordingLamp(QWidget* parent) : QWidget(parent) {

@@ -6,6 +6,7 @@
 
 class QPainter;
 class QPushButton;
+class QVBoxLayout;
 
 enum class TInstrumentGlyph { Print, ToolsOpen, ToolsClosed, Start, RisingEdge, FallingEdge };
 
@@ -13,6 +14,14 @@ QIcon InstrumentGlyph(TInstrumentGlyph glyph);
 // A flat 22 x 22 tool button with a glyph and a hint.
 QPushButton* MakeToolButton(QWidget* parent, const char* objectName, TInstrumentGlyph glyph,
                             const QString& hint);
+// The tool panel of the oscilloscope and the logic analyser with its top row of
+// buttons (tools, print, trigger now); the owner adds the rest to `Layout`.
+struct TToolPanel {
+  QWidget* Panel;
+  QVBoxLayout* Layout;
+  QPushButton *ToolBtn, *PrintBtn, *SB_Start;
+};
+TToolPanel MakeToolPanel(QWidget* owner);
 // The recording lamp: red while recording, silver otherwise. Switched at every
 // sweep, so it only asks for a repaint.
 class TRecordingLamp final : public QWidget {

@@ -128,21 +128,13 @@ TOscillograph::TOscillograph(QWidget* parent) : QWidget(parent) {
   displayLayout->addWidget(PB_Display);
   layout->addWidget(P_Display, 1);
 
-  ToolPanel = new QWidget(this);
-  ToolPanel->setObjectName(QStringLiteral("ToolPanel"));
-  auto* tools = new QVBoxLayout(ToolPanel);
-  tools->setContentsMargins(2, 2, 2, 2);
-  tools->setSpacing(3);
-  auto* buttons = new QHBoxLayout;
-  PrintBtn = MakeToolButton(ToolPanel, "PrintBtn", TInstrumentGlyph::Print, Tr("Drucken", "Print"));
+  const TToolPanel toolPanel = MakeToolPanel(this);
+  ToolPanel = toolPanel.Panel;
+  ToolBtn = toolPanel.ToolBtn;
+  PrintBtn = toolPanel.PrintBtn;
+  SB_Start = toolPanel.SB_Start;
+  QVBoxLayout* tools = toolPanel.Layout;
   connect(PrintBtn, &QPushButton::clicked, this, [this] { TPreviewDlg::PrintWithPreview(*this, this); });
-  ToolBtn = MakeToolButton(ToolPanel, "ToolBtn", TInstrumentGlyph::ToolsOpen, Tr("Werkzeuge", "Tools"));
-  SB_Start = MakeToolButton(ToolPanel, "SB_Start", TInstrumentGlyph::Start, Tr("Auslösen", "Trigger now"));
-  buttons->addWidget(ToolBtn);
-  buttons->addWidget(PrintBtn);
-  buttons->addWidget(SB_Start);
-  buttons->addStretch();
-  tools->addLayout(buttons);
 
   TriggerGroup = Group(ToolPanel, "TriggerGroup", QStringLiteral("Trigger"));
   auto* triggerRow = new QHBoxLayout;
