@@ -128,9 +128,11 @@ TProjectInfo ReadProject(TReader& reader, TPlatine& board, const TReadOptions& o
       board.LoadFromStream(reader, info.FileVersion);
     }
     if (!options.Library) {
-      if (options.Design)
+      if (options.Design) {
         options.Design->LoadDecorations(reader, info.FileVersion);
-      else
+        // Elements arrive circuit first, decorations last: the stored order puts them back.
+        options.Design->RestoreZOrder();
+      } else
         SkipEmptyDecorations(reader);
       info.FrontPanel.Read(reader, info.FileVersion);
     }

@@ -16,6 +16,7 @@
 #include "fake_timer_service.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "run_during.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,17 +60,6 @@ public:
   int64_t Frequency() override { return 1000; }
   int64_t now = 1'000'000;
 };
-
-// Runs `body` once from inside the run loop, as an event that arrives while it steps.
-// The preparation of the run lets events in as well; this one waits for the loop.
-void DuringRun(QObject* context, std::function<void()> body) {
-  QTimer::singleShot(0, context, [context, body = std::move(body)]() mutable {
-    if (SimRunning)
-      body();
-    else
-      DuringRun(context, std::move(body));
-  });
-}
 
 class RunLoopTest : public ::testing::Test {
 protected:

@@ -1,0 +1,112 @@
+// The front-panel window as the main window uses it: the stacking of its elements
+// through open, save and run, and when it comes up in front.
+#include "app/mainwindow.h"
+
+#include "app/registration.h"
+#include "core/circuit_fixture.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
+#include "frontpanel/macro_panel_fixture.h"
+#include "platform/dialogs.h"
+#include "run_during.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrontPanelWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureApplication();
+    Language = 0;
+    RegisterStreamClasses();
+    previousMessage_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
+      messages.push_back(r.Text);
+      return mrNo;
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    SetMessageDlgHandler(previousMessage_);
+  }
+
+  TForm1& Start() {
+    window = std::make_unique<TForm1>(TStartOptions{dir.filePath("tessovar30"), {}, false});
+    EXPECT_TRUE(window->ShowAndStart());
+    return *window;
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+
+  const GlobalsScope globals;
+  QTemporaryDir dir;
+  std::unique_ptr<TForm1> window;
+  QStringList messages;
+
+private:
+  TMessageDlgFn previousMessage_;
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A switch with a shape sent behind it, as the panel designer leaves them: the
+// shape is read after the switch, so only the stored stacking puts it back.
+void SaveShapeBehindSwitch(const QString& path) {
+  TDesign design;
+  design.resize(300, 200);
+  TPlatine root;
+  BindBoardToDesign(root, design);
+  auto& sw = PlaceOnPanel<TBTSchalter>(root, 300, 300);
+  static_cast<TFP_Element*>(sw.Element)->move(60, 50);
+  TFP_Element* shape = design.AddElement(QStringLiteral("TFlaeche"));
+  shape->setGeometry(10, 10, 250, 160);
+  design.show(); // only what is shown can be selected
+  design.SelectElement(design.IndexOfElement(shape));
+  design.ToBack();
+  design.Deselect(-1);
+  root.DeselectAll();
+  SaveProjectFile(path, root, TFrontPanelRecord(), false, &design);
+}
+
+TEST_F(FrontPanelWindowTest, AShapeBehindASwitchStaysBehindThroughOpenSaveAndRun) {
+  SaveShapeBehindSwitch(Path("stack.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("stack.prj")));
+  ASSERT_TRUE(form.SaveProject(Path("again.prj")));
+  EXPECT_TRUE(FileBytes(Path("again.prj")) == FileBytes(Path("stack.prj")));
+
+  TBTSchalter* sw = nullptr;
+  for (auto& object : form.RootBoard().Objects)
+    if (auto* s = dynamic_cast<TBTSchalter*>(object.get())) sw = s;
+  ASSERT_NE(sw, nullptr);
+  TDesign& design = TFrontplatte::Instance()->RootDesign();
+  auto* element = static_cast<TFP_Element*>(sw->Element);
+  Extended before = -1, after = -1;
+  const QWidget* clicked = nullptr;
+  DuringRun(&form, [&] {
+    before = sw->OutputCells[0];
+    // The click goes where the user's would: to the topmost widget at the point.
+    const QPoint centre = element->geometry().center();
+    QWidget* hit = design.childAt(centre);
+    clicked = hit;
+    if (hit) QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&design, centre));
+    DuringRun(&form, [&] {
+      after = sw->OutputCells[0];
+      form.SB_StopClick();
+    });
+  });
+  form.StartSimulation();
+  ASSERT_NE(clicked, nullptr);
+  EXPECT_TRUE(clicked == element || element->isAncestorOf(clicked));
+  EXPECT_EQ(before, 0);
+  EXPECT_GT(after, before) << "the switch turned on";
+}
+
+} // namespace
