@@ -195,7 +195,15 @@ void SaveFileContents(const QString& path, const QByteArray& bytes) {
     throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, SystemError(error)));
   };
   struct stat old {};
-  if (::stat(targetName.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+  if (::stat(targetName.constData(), &old) == 0) {
+    // The file stays its owner's when someone else (root) saves it; a user who may not
+    // give a file away keeps at least its group where allowed.
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+      // Neither can be kept: the new file is the user's, as any file the user makes.
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+  }
   const char* next = bytes.constData();
   size_t left = size_t(bytes.size());
   while (left > 0) {

@@ -1030,6 +1030,23 @@ TEST_F(MainWindowTest, AFullDiskFailsEachSaveAndKeepsTheOldFiles) {
   EXPECT_EQ(files, (QStringList{"HARDWARE.INI", "KESTRA.INI", "comp.mod", "p.prj"}));
 }
 
+// A read-only project opens, but saving it is refused with the reason, as saving
+// into a read-only folder is; the circuit stays modified for Save as.
+TEST_F(MainWindowTest, SavingOntoAReadOnlyProjectIsRefusedWithItsReason) {
+  SaveNestedMacroProject(Path("p.prj"));
+  const QByteArray project = FileBytes(Path("p.prj"));
+  ASSERT_TRUE(QFile::setPermissions(Path("p.prj"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("p.prj")));
+  form.RootBoard().AddObject(std::make_unique<TBTInverter>());
+  BoardModified = true;
+  EXPECT_FALSE(form.SaveProject(form.ProjectFileName()));
+  EXPECT_EQ(messages,
+            QStringList{QStringLiteral("Cannot write \"%1\": the file is read-only").arg(Path("p.prj"))});
+  EXPECT_TRUE(BoardModified);
+  EXPECT_EQ(FileBytes(Path("p.prj")), project);
+}
+
 // `tessovar30 sub/x.prj` from the folder above: the name is resolved before
 // opening changes the working folder, and the history keeps the full path.
 TEST_F(MainWindowTest, ARelativeNameOnTheCommandLineOpensAndIsRememberedInFull) {

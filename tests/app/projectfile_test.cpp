@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -287,6 +289,56 @@ TEST_F(ProjectFile, FailedSaveLeavesTheOldFile) {
 
   QDir(dir.path()).mkdir(QStringLiteral("folder.prj"));
   EXPECT_THROW(SaveProjectFile(Path("folder.prj"), good, TFrontPanelRecord()), EStreamError);
+}
+
+// Root may write any file, so the file's own write bits decide; what is not a
+// regular file is never replaced by one.
+TEST_F(ProjectFile, AReadOnlyFileOrOneThatIsNoRegularFileIsNotReplaced) {
+  TPlatine good;
+  BuildSample(good);
+  WriteAll(Path("locked.prj"), "old contents");
+  ASSERT_TRUE(
+      QFile::setPermissions(Path("locked.prj"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo.prj")).constData(), 0644), 0);
+  QDir(dir.path()).mkdir(QStringLiteral("folder.prj"));
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"locked.prj", "the file is read-only"},
+      {"fifo.prj", "it is not a regular file"},
+      {"folder.prj", "it is a folder"},
+  };
+  for (const auto& c : cases) {
+    const QString path = Path(QLatin1String(c.name));
+    EXPECT_EQ(
+        MessageOf<EStreamError>([&] { SaveProjectFile(path, good, TFrontPanelRecord()); }).toStdString(),
+        QStringLiteral("Cannot write \"%1\": %2").arg(path, QLatin1String(c.reason)).toStdString());
+  }
+  EXPECT_EQ(ReadAll(Path("locked.prj")), "old contents");
+  EXPECT_EQ(QFile::permissions(Path("locked.prj")) &
+                (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(Path("fifo.prj")).constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            (QStringList{"fifo.prj", "locked.prj"}));
+}
+
+// Saving someone else's project keeps it theirs; giving a file away takes root.
+TEST_F(ProjectFile, ASavedFileKeepsItsOwnerAndGroup) {
+  TPlatine good;
+  BuildSample(good);
+  WriteAll(Path("theirs.prj"), "old contents");
+  const QByteArray name = QFile::encodeName(Path("theirs.prj"));
+  if (::chown(name.constData(), 4321, 4322) != 0) GTEST_SKIP() << "only root gives a file to another user";
+  SaveProjectFile(Path("theirs.prj"), good, TFrontPanelRecord());
+  struct stat info {};
+  ASSERT_EQ(::stat(name.constData(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 4322u);
+  EXPECT_NE(ReadAll(Path("theirs.prj")), "old contents");
 }
 
 TEST_F(ProjectFile, MacroFileNamesGoByExtensionInAnyCase) {
