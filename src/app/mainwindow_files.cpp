@@ -89,7 +89,11 @@ QString TForm1::LoadProject(const QString& name) {
 bool TForm1::OpenProject(const QString& fileName) {
   if (!AskSaveChanges()) return false;
   const QString error = LoadProject(fileName);
-  if (error.isEmpty()) return true;
+  if (error.isEmpty()) {
+    ShowFrontPanel();
+    frontPlatte_->RootDesign().ShowActivePanel();
+    return true;
+  }
   ShowError(QStringLiteral("Tessovar"), error);
   return false;
 }

@@ -94,9 +94,11 @@ void TForm1::FrontPanelRunLook(bool run) {
   frontPlatte_->SetRunMode(true);
   if (!frontPlatte_->Options().cb_AutoSave) design.ApplyState();
   design.Reset();
-  // Shown, not activated: the keys of the main window keep working.
+  // Shown and in front of the (maximised) main window, not activated: the keys of
+  // the main window keep working.
   frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   frontPlatte_->show();
+  frontPlatte_->raise();
   frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 

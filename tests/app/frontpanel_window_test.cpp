@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "run_during.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,10 +30,12 @@ protected:
       messages.push_back(r.Text);
       return mrNo;
     });
+    previousFile_ = SetFileDlgHandler([this](const TFileDialogRequest&, bool) { return chosenFile; });
   }
   void TearDown() override {
     window.reset();
     SetMessageDlgHandler(previousMessage_);
+    SetFileDlgHandler(previousFile_);
   }
 
   TForm1& Start() {
@@ -46,9 +49,11 @@ protected:
   QTemporaryDir dir;
   std::unique_ptr<TForm1> window;
   QStringList messages;
+  QString chosenFile;
 
 private:
   TMessageDlgFn previousMessage_;
+  TFileDlgFn previousFile_;
 };
 
 QByteArray FileBytes(const QString& path) {
@@ -107,6 +112,24 @@ TEST_F(FrontPanelWindowTest, AShapeBehindASwitchStaysBehindThroughOpenSaveAndRun
   EXPECT_TRUE(clicked == element || element->isAncestorOf(clicked));
   EXPECT_EQ(before, 0);
   EXPECT_GT(after, before) << "the switch turned on";
+}
+
+// Each way of opening a project brings up its front panel, as the command line does.
+TEST_F(FrontPanelWindowTest, EachWayOfOpeningAProjectShowsItsFrontPanel) {
+  SaveShapeBehindSwitch(Path("stack.prj"));
+  chosenFile = Path("stack.prj");
+  for (const char* command : {"ffnen2", "Beispiele1", "History1"}) {
+    TForm1& form = Start();
+    if (QLatin1String(command) == QLatin1String("History1")) {
+      ASSERT_TRUE(form.OpenProject(Path("stack.prj"))); // now in the recent list
+      TFrontplatte::Instance()->hide();
+    }
+    ASSERT_FALSE(TFrontplatte::Instance()->isVisible()) << command;
+    form.findChild<QAction*>(QLatin1String(command))->trigger();
+    EXPECT_EQ(form.ProjectFileName(), Path("stack.prj")) << command;
+    EXPECT_TRUE(TFrontplatte::Instance()->isVisible()) << command;
+    window.reset();
+  }
 }
 
 } // namespace
