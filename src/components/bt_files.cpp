@@ -1,5 +1,7 @@
 // The byte files are read and written with plain POSIX calls on a path
-// resolved at start, so a step allocates nothing.
+// resolved at start, so a step allocates nothing. A name that is no regular
+// file (a FIFO, a device, a folder) is never waited on: it counts as a file
+// that cannot be opened.
 #include "components/bt_files.h"
 
 #include "components/dialogs_outside.h"
@@ -83,7 +85,7 @@ void TBTFileRead::Calculate() {
     }
     RstLevel = rst;
   } else if (edge == TEdge::Falling) {
-    const int fd = path_.isEmpty() ? -1 : ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = path_.isEmpty() ? -1 : OpenRegularFile(path_.constData(), O_RDONLY);
     struct stat info {};
     const bool atEnd = fd < 0 || ::fstat(fd, &info) != 0 || Position >= info.st_size;
     SetOutputBool(0, !atEnd);
@@ -137,7 +139,7 @@ QString TBTFileWrite::FilePath() const {
 
 void TBTFileWrite::Clear() {
   if (path_.isEmpty()) return;
-  const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = OpenRegularFile(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd >= 0) ::close(fd);
 }
 
@@ -150,7 +152,7 @@ void TBTFileWrite::Calculate() {
     RstLevel = rst;
   } else if (edge == TEdge::Rising && RstLevel && !path_.isEmpty()) {
     const uint8_t b = uint8_t(InputWord(*this, 0, 8));
-    const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = OpenRegularFile(path_.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return;
     [[maybe_unused]] const ssize_t written = ::write(fd, &b, 1); // a byte that can't be written is dropped
     ::close(fd);
