@@ -234,6 +234,8 @@ TRange LeftOf(char op, std::string_view text) {
   return text.substr(0, k);
 }
 
+// A sign right after a "^" inside the operand is the sign of that power's
+// exponent, not an operator: 2^3^-1 is 2^(3^-1).
 TRange RightOf(char op, std::string_view text) {
   const size_t k = text.find(op);
   if (k == std::string_view::npos) return std::nullopt;
@@ -247,7 +249,8 @@ TRange RightOf(char op, std::string_view text) {
       if (--depth < 0) return text.substr(start, i - start);
     } else if (depth == 0 && (c == '*' || c == '/')) {
       return text.substr(start, i - start);
-    } else if (depth == 0 && (c == '+' || c == '-') && i != start && text[i - 1] != 'E') {
+    } else if (depth == 0 && (c == '+' || c == '-') && i != start && text[i - 1] != 'E' &&
+               text[i - 1] != '^') {
       return text.substr(start, i - start);
     }
   }
@@ -267,14 +270,17 @@ size_t FindOperation(std::string_view f, std::string_view left, char op, std::st
 }
 
 // Writes the exponent signs of `text` as "EP" and "EM", so that sums and
-// differences don't take them for operators; `leadingSign` also writes a
-// first "-" as "M". The masked text keeps every position of `text`.
-void MaskSigns(const std::string& text, std::string& masked, bool leadingSign) {
+// differences don't take them for operators, and a first character that is
+// `symbol` as "P" or "M": it is a sign, not an operator. A leading "+" comes
+// from a group or variable whose negative value followed a minus ("-(-2)+3"
+// is "+2+3"), and must not end the sum. The masked text keeps every position
+// of `text`.
+void MaskSigns(const std::string& text, std::string& masked, char symbol) {
   masked = text;
   for (size_t i = 0; i + 1 < masked.size(); ++i)
     if (masked[i] == 'E' && (masked[i + 1] == '+' || masked[i + 1] == '-'))
       masked[i + 1] = masked[i + 1] == '+' ? 'P' : 'M';
-  if (leadingSign && !masked.empty() && masked[0] == '-') masked[0] = 'M';
+  if (!masked.empty() && masked[0] == symbol) masked[0] = symbol == '+' ? 'P' : 'M';
 }
 
 bool Evaluate(std::string_view text, double& result, TEvalContext& context);
@@ -355,7 +361,7 @@ bool Binary(std::string& f, char symbol, TOp op, std::string& replacement, TEval
 bool SumsOrDifferences(std::string& f, char symbol, std::string& masked, std::string& replacement,
                        TEvalContext& context) {
   const bool difference = symbol == '-';
-  MaskSigns(f, masked, difference);
+  MaskSigns(f, masked, symbol);
   for (size_t k = masked.find(symbol); k != std::string::npos && k >= 1; k = masked.find(symbol)) {
     if (!context.Spend(f)) return false;
     const TRange maskedLeft = LeftOf(symbol, masked), maskedRight = RightOf(symbol, masked);
@@ -373,7 +379,7 @@ bool SumsOrDifferences(std::string& f, char symbol, std::string& masked, std::st
     AppendFormulaValueText(replacement, r);
     f.replace(at, left->size() + 1 + right->size(), replacement);
     FormelNormalisieren(f);
-    MaskSigns(f, masked, difference);
+    MaskSigns(f, masked, symbol);
   }
   return true;
 }
@@ -685,7 +691,7 @@ struct TSpan {
   bool Valid = false;
 };
 
-// LinkerOperand on tokens; `masked` stands for a first "-" written "M".
+// LinkerOperand on tokens; `masked` stands for a first sign written "P" or "M".
 TSpan LeftOf(const std::vector<TToken>& f, size_t k, char op, bool masked) {
   int depth = 0;
   for (size_t i = k; i-- > 0;) {
@@ -717,7 +723,7 @@ TSpan RightOf(const std::vector<TToken>& f, size_t k) {
       if (--depth < 0) return {start, i, true};
     } else if (depth == 0 && (c == '*' || c == '/')) {
       return {start, i, true};
-    } else if (depth == 0 && IsSign(c) && i != start) {
+    } else if (depth == 0 && IsSign(c) && i != start && f[i - 1].Kind != '^') {
       return {start, i, true};
     }
   }
@@ -961,19 +967,19 @@ bool TFormulaTokens::Groups(int depth) {
   return true;
 }
 
-// A first "-" is a sign for differences: it is passed over as the text
-// rewriting passes over its "M".
+// A first sign that is `symbol` is a sign, not an operator: it is passed
+// over as the text rewriting passes over its "P" or "M".
 bool TFormulaTokens::SumsOrDifferences(int depth, char symbol) {
   std::vector<TToken>& f = levels_[size_t(depth)];
   const bool difference = symbol == '-';
   std::vector<TToken>& replacement = replacement_;
   auto first = [&] {
-    const bool masked = difference && !f.empty() && f[0].Kind == '-';
+    const bool masked = !f.empty() && f[0].Kind == symbol;
     return Find(f, symbol, masked ? 1 : 0);
   };
   for (size_t k = first(); k != std::string::npos && k >= 1; k = first()) {
     if (!Spend(f.data(), f.size())) return false;
-    const bool masked = difference && f[0].Kind == '-';
+    const bool masked = f[0].Kind == symbol;
     const TSpan left = LeftOf(f, k, symbol, masked), right = RightOf(f, k);
     if (!left.Valid || !right.Valid) return false;
     double a = 0.0, b = 0.0;
