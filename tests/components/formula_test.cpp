@@ -188,13 +188,23 @@ TEST(Formula, CheckSaysWhatIsWrong) {
       {"2E1+E10", 11, ""},
       {"(1+2", 1, "The parenthesis at position 1 is not closed."},
       {"1+2)", 1, "The parenthesis \")\" at position 4 has no opening one."},
-      {"E3+1", 3, "E3 is not a variable of this component (E0 ... E2)."},
-      {"X+1", 1, "\"X\" at position 1 is neither a variable nor a function."},
       {"1+*2", 1, "An operand is missing at position 3."},
       {"2(3)", 1, "An operator is missing at position 2."},
       {"SIN 1", 1, "\"(\" is missing after SIN."},
       {"1;2", 1, "An operator is missing at position 2."},
       {"1+;", 1, "The character \";\" at position 3 is not allowed."},
+      // What the evaluator takes: blanks are dropped, other names read as 0.
+      {"SIN (0)", 1, ""},
+      {"1 000", 1, ""},
+      {"E3", 2, ""},
+      {"E3+1", 3, ""},
+      {"X+1", 1, ""},
+      {"2 E1", 1, ""}, // 2E1, a number: E1 is no variable here
+      // A variable next to a number or another variable glues to it.
+      {"2 E0", 1, "An operator is missing at position 3."},
+      {"E0 E1", 2, "An operator is missing at position 4."},
+      {" 1 +  ", 1, "An operand is missing at position 5."},
+      {"( 1 + 2", 1, "The parenthesis at position 1 is not closed."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CheckFormula(QLatin1String(c.formula), c.inputs), QLatin1String(c.problem)) << c.formula;
