@@ -171,6 +171,43 @@ TEST(Sound, PlaysTheFileFoundInTheProjectFolderOnAFallingEdge) {
       << "the record keeps the stored name";
 }
 
+namespace {
+// An audio output that plays nothing and counts the sounds playing at once.
+class SoundLog final : public TSoundOutput {
+public:
+  SoundLog() : saved_(SetSoundOutput(this)) {}
+  ~SoundLog() override { SetSoundOutput(saved_); }
+  void Start(const QString& path, const QString&) override {
+    started << path;
+    most = std::max(most, ++playing);
+  }
+  void Stop() override { playing = std::max(playing - 1, 0); }
+  QStringList started;
+  int playing = 0, most = 0;
+
+private:
+  TSoundOutput* saved_;
+};
+} // namespace
+
+// Every falling edge starts the sound again; the one still playing stops.
+TEST(Sound, ANewSoundReplacesTheOnePlaying) {
+  ProjectFolder project;
+  project.Write("ding.wav", "RIFF");
+  SoundLog log;
+  auto sound = MakeComponent(QStringLiteral("TBTSound"));
+  static_cast<TBTSound&>(*sound).FileName = QStringLiteral("ding.wav");
+  sound->Reset();
+  DrivenInputs in;
+  for (int edge = 0; edge < 15; ++edge)
+    for (const char* level : {"1", "0"}) {
+      in.Apply(*sound, level);
+      sound->Calculate();
+    }
+  EXPECT_EQ(log.started.size(), 15);
+  EXPECT_EQ(log.most, 1);
+}
+
 TEST(SendMessage, SendsChangedValuesInRangeRoundedHalfToEven) {
   LocalReceiver receiver;
   receiver.Listen(QStringLiteral("TMelvantra"));
