@@ -208,6 +208,48 @@ TEST(Sound, ANewSoundReplacesTheOnePlaying) {
   EXPECT_EQ(log.most, 1);
 }
 
+// The record holds the name as 255 characters of Windows-1252: a name it
+// cannot hold is not taken, and the dialog says why.
+TEST(Sound, TheDialogTakesOnlyNamesTheRecordHolds) {
+  EnsureApplication();
+  LanguageScope english(1);
+  struct Case {
+    QString chosen;
+    bool taken;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/home/ola/Klänge/ding.wav"), true},
+      {QString::fromUtf8("/home/ola/dźwięki/ding.wav"), false},
+      {QStringLiteral("/home/ola/") + QString(250, QLatin1Char('x')) + QStringLiteral(".wav"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.toStdString());
+    auto sound = MakeComponent(QStringLiteral("TBTSound"));
+    auto& player = static_cast<TBTSound&>(*sound);
+    player.FileName = QStringLiteral("C:\\Klang\\alt.wav");
+    QStringList messages;
+    const TFileDlgFn savedFile = SetFileDlgHandler([&](const TFileDialogRequest&, bool) { return c.chosen; });
+    const TMessageDlgFn savedMessage = SetMessageDlgHandler([&](const TMessageRequest& r) {
+      messages << r.Text;
+      return int(mrOk);
+    });
+    sound->EditProperties();
+    SetMessageDlgHandler(savedMessage);
+    SetFileDlgHandler(savedFile);
+    EXPECT_EQ(player.FileName, c.taken ? c.chosen : QStringLiteral("C:\\Klang\\alt.wav"));
+    EXPECT_EQ(messages.size(), c.taken ? 0 : 1);
+    if (!c.taken && !messages.isEmpty()) {
+      EXPECT_TRUE(messages[0].startsWith(c.chosen));
+    }
+    // What is taken comes back from the record as it was chosen.
+    TPlatine board;
+    board.AddObject(std::move(sound));
+    TPlatine copy;
+    LoadBoard(copy, SaveBoard(board));
+    EXPECT_EQ(static_cast<TBTSound&>(*copy.Objects.back()).FileName, player.FileName);
+  }
+}
+
 TEST(SendMessage, SendsChangedValuesInRangeRoundedHalfToEven) {
   LocalReceiver receiver;
   receiver.Listen(QStringLiteral("TMelvantra"));
