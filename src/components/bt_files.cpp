@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/sprachen.h"
 #include "platform/files.h"
+#include "platform/shell.h"
 #include "platform/stream.h"
 
 #include <QDir>
@@ -137,10 +138,19 @@ QString TBTFileWrite::FilePath() const {
   return found.isEmpty() ? folder + name : found;
 }
 
+// A byte that can't be written is dropped; the first one of a run is
+// reported in the status line, so a full disk does not pass unnoticed.
+void TBTFileWrite::ReportFailure() {
+  if (reported_) return;
+  reported_ = true;
+  ShowStatusMessage(failText_);
+}
+
 void TBTFileWrite::Clear() {
   if (path_.isEmpty()) return;
   const int fd = OpenRegularFile(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd >= 0) ::close(fd);
+  if (fd < 0) return ReportFailure();
+  ::close(fd);
 }
 
 // "/RST" is sampled at a falling clock edge; a rising one appends a byte.
@@ -153,9 +163,9 @@ void TBTFileWrite::Calculate() {
   } else if (edge == TEdge::Rising && RstLevel && !path_.isEmpty()) {
     const uint8_t b = uint8_t(InputWord(*this, 0, 8));
     const int fd = OpenRegularFile(path_.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (fd < 0) return;
-    [[maybe_unused]] const ssize_t written = ::write(fd, &b, 1); // a byte that can't be written is dropped
-    ::close(fd);
+    if (fd < 0) return ReportFailure();
+    const bool written = ::write(fd, &b, 1) == 1;
+    if (::close(fd) != 0 || !written) ReportFailure();
   }
 }
 
@@ -163,6 +173,9 @@ void TBTFileWrite::Reset() {
   PrevClock = 0;
   RstLevel = 1;
   path_ = QFile::encodeName(FilePath());
+  failText_ = Tr("Datei nicht beschreibbar, Bytes verworfen: ", "Could not write the file, bytes dropped: ") +
+              FileNamePart(FileName);
+  reported_ = false;
 }
 
 void TBTFileWrite::EditProperties() {

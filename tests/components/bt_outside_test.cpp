@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -133,6 +135,45 @@ TEST(FileWrite, AppendsOnRisingEdgesBesideTheProjectAndEmptiesOnReset) {
   EXPECT_EQ(project.Read("out.bin"), QByteArray());
   step("1000001010"); // a rising edge while /RST was sampled LOW writes nothing
   EXPECT_EQ(project.Read("out.bin"), QByteArray());
+}
+
+// A disk that fills while the writer appends: what fits stays, the rest is
+// dropped, and the first failure of a run is reported once.
+TEST(FileWrite, AFullDiskIsReportedOnceARun) {
+  ProjectFolder project;
+  QStringList messages;
+  const TStatusFn saved = SetStatusHandler([&](const QString& text) { messages << text; });
+  auto writer = MakeComponent(QStringLiteral("TBTFileWrite"));
+  static_cast<TBTFileWrite&>(*writer).FileName = QStringLiteral("out.bin");
+  DrivenInputs in;
+  auto write = [&](const char* low, const char* high) { // D0..D7, CLK, /RST
+    for (const char* levels : {low, high}) {
+      in.Apply(*writer, levels);
+      writer->Calculate();
+    }
+  };
+  // Files may grow to 2 bytes: a write beyond fails as on a full disk, whoever runs the test.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 2;
+  const sighandler_t oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int run = 0; run < 2; ++run) {
+    writer->Reset();
+    write("1000001001", "1000001011");
+    write("0100001001", "0100001011");
+    write("1100001001", "1100001011");
+    write("1100001001", "1100001011");
+    EXPECT_EQ(project.Read("out.bin"), QByteArray("AB"));
+    write("0000000000", "0000000010"); // /RST LOW at a falling edge empties the file
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  SetStatusHandler(saved);
+  EXPECT_EQ(project.Read("out.bin"), QByteArray());
+  ASSERT_EQ(messages.size(), 2) << "once in each run";
+  EXPECT_TRUE(messages[0].endsWith(QStringLiteral("out.bin")));
 }
 
 TEST(Exe, StartsItsProgramOnceForEachFallingEdgeAndOnlyInARun) {
