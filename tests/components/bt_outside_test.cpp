@@ -4,9 +4,12 @@
 #include "local_receiver.h"
 #include "logic_fixture.h"
 
+#include "components/bt_dll.h"
 #include "components/bt_exe.h"
 #include "components/bt_files.h"
+#include "components/bt_formel.h"
 #include "components/bt_freqcount.h"
+#include "components/bt_memory.h"
 #include "components/bt_message.h"
 #include "components/bt_sound.h"
 #include "controls/ctlbrowse.h"
@@ -413,6 +416,41 @@ TEST(OutsideTypes, CaptionsPrefixesAndRecordsRoundTrip) {
   ASSERT_EQ(loaded.size(), 8u);
   EXPECT_EQ(static_cast<TBtSendMessage*>(loaded[4])->FunctionNumber, 40000);
   EXPECT_EQ(static_cast<TBTSound*>(loaded[3])->FileName, QStringLiteral("C:\\Klang\\ding.wav"));
+}
+
+// Names and texts outside Windows-1252 in typed strings come back whole (the
+// record writes them as UTF-8); Windows-1252 ones stay one byte a character.
+TEST(OutsideTypes, TypedNamesOutsideWindows1252ComeBackWhole) {
+  const QString name = QString::fromUtf8("C:\\dźwięki\\plik.bin");
+  TPlatine board;
+  std::vector<TIOBauteil*> placed;
+  for (const char* type :
+       {"TBTFileRead", "TBTFileWrite", "TBTEXE", "TBTROM", "TBTRAM", "TBTDLL", "TBTFormel"}) {
+    placed.push_back(MakeComponent(QLatin1String(type)).release());
+    board.AddObject(std::unique_ptr<TBauteil>(placed.back()));
+  }
+  static_cast<TBTFileRead*>(placed[0])->FileName = name;
+  static_cast<TBTFileWrite*>(placed[1])->FileName = FileNamePart(name);
+  static_cast<TBTEXE*>(placed[2])->CommandLine = name;
+  static_cast<TBTMemory*>(placed[3])->FileName = name;
+  static_cast<TBTMemory*>(placed[4])->FileName = name;
+  static_cast<TBTDLL*>(placed[5])->DLLPath = name;
+  static_cast<TBTFormel*>(placed[6])->SetFormula(QString::fromUtf8("E0+ŹDŹBŁO"));
+  const QByteArray saved = SaveBoard(board);
+  TPlatine copy;
+  LoadBoard(copy, saved);
+  EXPECT_EQ(SaveBoard(copy), saved);
+  std::vector<TBauteil*> loaded;
+  for (auto& object : copy.Objects)
+    if (object->IsComponent) loaded.push_back(object.get());
+  ASSERT_EQ(loaded.size(), 7u);
+  EXPECT_EQ(static_cast<TBTFileRead*>(loaded[0])->FileName, name);
+  EXPECT_EQ(static_cast<TBTFileWrite*>(loaded[1])->FileName, FileNamePart(name));
+  EXPECT_EQ(static_cast<TBTEXE*>(loaded[2])->CommandLine, name);
+  EXPECT_EQ(static_cast<TBTMemory*>(loaded[3])->FileName, name);
+  EXPECT_EQ(static_cast<TBTMemory*>(loaded[4])->FileName, name);
+  EXPECT_EQ(static_cast<TBTDLL*>(loaded[5])->DLLPath, name);
+  EXPECT_EQ(static_cast<TBTFormel*>(loaded[6])->FormelText(), QString::fromUtf8("E0+ŹDŹBŁO"));
 }
 
 TEST(OutsideTypes, RecordsWithOtherPinCountsAreRefused) {
