@@ -206,8 +206,14 @@ void TBTKorrekturtabelle::LoadFromStream(TReader& reader, int fileVersion) {
                        countAt);
   std::vector<TKorrekturwert> items(static_cast<size_t>(count));
   for (TKorrekturwert& pair : items) {
+    const int64_t pairAt = reader.Stream().Position();
     pair.X = reader.ReadFloat();
     pair.Y = reader.ReadFloat();
+    // No order holds a NaN, and no line runs through an infinite point.
+    if (!std::isfinite(pair.X) || !std::isfinite(pair.Y))
+      throw EStreamError(QStringLiteral("TBTKorrekturtabelle: value pair %1 is no finite number")
+                             .arg(&pair - items.data() + 1),
+                         pairAt);
   }
   Table.Items = std::move(items);
   Table.Sort();

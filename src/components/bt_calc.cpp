@@ -9,6 +9,7 @@
 #include "platform/stream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -131,9 +132,12 @@ void TBTDiv::Calculate() {
   SetOutputValue(0, a);
 }
 
+// Bounds that are no numbers, infinite or too far apart for one step (only a
+// damaged file holds them) leave the converter driving 0, as Max <= Min does.
 void TBTConverter::Reset() {
-  valid_ = Max > Min;
-  step_ = valid_ ? (Max - Min) / ((1 << Bits()) - 1) : 0.0L;
+  step_ = (Max - Min) / ((1 << Bits()) - 1);
+  valid_ = Max > Min && std::isfinite(step_) && std::isfinite(Min);
+  if (!valid_) step_ = 0.0L;
 }
 
 void TBTConverter::SetBits(int bits) {

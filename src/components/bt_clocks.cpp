@@ -108,7 +108,7 @@ void TBTHiTakt::Calculate() {
 void TBTHiTakt::Reset() {
   stamp_ = Now();
   perfFrequency_ = PerfFrequency();
-  half_ = Extended(100000) / (2 * std::max(Frequency, 1));
+  half_ = Extended(100000) / (2 * Extended(std::max(Frequency, 1)));
   State = false;
   SetOutputBool(0, false);
   toggles_ = 1;

@@ -9,10 +9,15 @@
 #include "core/sprachen.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/stream.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +39,18 @@ template <class F> F Export(const TDynLib& library, const char* name) {
 // current folder, or taken as stored.
 QString ResolveLibrary(const QString& path) {
   return path.isEmpty() ? QString() : ResolveUserFile(path, {ProjectDir, QDir::currentPath()});
+}
+
+// dlopen would wait for a FIFO's writer or a terminal's input, so what is no
+// regular file is refused before it; the reason, or empty when dlopen may try.
+QString NoRegularFile(const QString& file) {
+  const int fd = OpenRegularFile(QFile::encodeName(file).constData(), O_RDONLY);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  if (errno != EISDIR && errno != ENODEV) return {}; // dlopen tells why
+  return Tr("%1 ist keine gewöhnliche Datei.", "%1 is not a regular file.").arg(file);
 }
 
 QString TooManyPins(const QString& file, int inputs, int outputs) {
@@ -68,9 +85,10 @@ void TBTDLL::Unbind() {
 
 bool TBTDLL::Bind(const QString& file) {
   Unbind();
-  if (!library_.Load(file)) {
+  const QString refused = NoRegularFile(file);
+  if (!refused.isEmpty() || !library_.Load(file)) {
     Problem = Tr("Bibliothek nicht geladen: %1", "Library not loaded: %1").arg(file) + QLatin1Char('\r') +
-              library_.Error();
+              (refused.isEmpty() ? library_.Error() : refused);
     return false;
   }
   NumInputs_ = Export<TCountFn>(library_, "NumInputs");
@@ -193,7 +211,9 @@ void TBTDLL::EditProperties() {
     TUserLibraryInfo info;
     copy.Unload();
     if (path.isEmpty()) return info;
-    if (!copy.Load(ResolveLibrary(path))) {
+    const QString file = ResolveLibrary(path);
+    if (info.Error = NoRegularFile(file); !info.Error.isEmpty()) return info;
+    if (!copy.Load(file)) {
       info.Error = copy.Error();
       return info;
     }

@@ -1,5 +1,7 @@
 // The byte files are read and written with plain POSIX calls on a path
-// resolved at start, so a step allocates nothing.
+// resolved at start, so a step allocates nothing. A name that is no regular
+// file (a FIFO, a device, a folder) is never waited on: it counts as a file
+// that cannot be opened.
 #include "components/bt_files.h"
 
 #include "components/dialogs_outside.h"
@@ -7,6 +9,7 @@
 #include "core/registry.h"
 #include "core/sprachen.h"
 #include "platform/files.h"
+#include "platform/shell.h"
 #include "platform/stream.h"
 
 #include <QDir>
@@ -83,7 +86,7 @@ void TBTFileRead::Calculate() {
     }
     RstLevel = rst;
   } else if (edge == TEdge::Falling) {
-    const int fd = path_.isEmpty() ? -1 : ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = path_.isEmpty() ? -1 : OpenRegularFile(path_.constData(), O_RDONLY);
     struct stat info {};
     const bool atEnd = fd < 0 || ::fstat(fd, &info) != 0 || Position >= info.st_size;
     SetOutputBool(0, !atEnd);
@@ -135,10 +138,19 @@ QString TBTFileWrite::FilePath() const {
   return found.isEmpty() ? folder + name : found;
 }
 
+// A byte that can't be written is dropped; the first one of a run is
+// reported in the status line, so a full disk does not pass unnoticed.
+void TBTFileWrite::ReportFailure() {
+  if (reported_) return;
+  reported_ = true;
+  ShowStatusMessage(failText_);
+}
+
 void TBTFileWrite::Clear() {
   if (path_.isEmpty()) return;
-  const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd >= 0) ::close(fd);
+  const int fd = OpenRegularFile(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return ReportFailure();
+  ::close(fd);
 }
 
 // "/RST" is sampled at a falling clock edge; a rising one appends a byte.
@@ -150,10 +162,10 @@ void TBTFileWrite::Calculate() {
     RstLevel = rst;
   } else if (edge == TEdge::Rising && RstLevel && !path_.isEmpty()) {
     const uint8_t b = uint8_t(InputWord(*this, 0, 8));
-    const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    [[maybe_unused]] const ssize_t written = ::write(fd, &b, 1); // a byte that can't be written is dropped
-    ::close(fd);
+    const int fd = OpenRegularFile(path_.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return ReportFailure();
+    const bool written = ::write(fd, &b, 1) == 1;
+    if (::close(fd) != 0 || !written) ReportFailure();
   }
 }
 
@@ -161,6 +173,9 @@ void TBTFileWrite::Reset() {
   PrevClock = 0;
   RstLevel = 1;
   path_ = QFile::encodeName(FilePath());
+  failText_ = Tr("Datei nicht beschreibbar, Bytes verworfen: ", "Could not write the file, bytes dropped: ") +
+              FileNamePart(FileName);
+  reported_ = false;
 }
 
 void TBTFileWrite::EditProperties() {

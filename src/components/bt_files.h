@@ -60,7 +60,10 @@ public:
 
 private:
   void Clear();
-  QByteArray path_; // empty when the name is no plain file name
+  void ReportFailure();
+  QByteArray path_;  // empty when the name is no plain file name
+  QString failText_; // made at Reset, so a step builds no text
+  bool reported_ = false;
   uint8_t PrevClock = 0, RstLevel = 1;
 };
 

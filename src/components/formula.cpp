@@ -234,6 +234,8 @@ TRange LeftOf(char op, std::string_view text) {
   return text.substr(0, k);
 }
 
+// A sign right after a "^" inside the operand is the sign of that power's
+// exponent, not an operator: 2^3^-1 is 2^(3^-1).
 TRange RightOf(char op, std::string_view text) {
   const size_t k = text.find(op);
   if (k == std::string_view::npos) return std::nullopt;
@@ -247,7 +249,8 @@ TRange RightOf(char op, std::string_view text) {
       if (--depth < 0) return text.substr(start, i - start);
     } else if (depth == 0 && (c == '*' || c == '/')) {
       return text.substr(start, i - start);
-    } else if (depth == 0 && (c == '+' || c == '-') && i != start && text[i - 1] != 'E') {
+    } else if (depth == 0 && (c == '+' || c == '-') && i != start && text[i - 1] != 'E' &&
+               text[i - 1] != '^') {
       return text.substr(start, i - start);
     }
   }
@@ -267,14 +270,17 @@ size_t FindOperation(std::string_view f, std::string_view left, char op, std::st
 }
 
 // Writes the exponent signs of `text` as "EP" and "EM", so that sums and
-// differences don't take them for operators; `leadingSign` also writes a
-// first "-" as "M". The masked text keeps every position of `text`.
-void MaskSigns(const std::string& text, std::string& masked, bool leadingSign) {
+// differences don't take them for operators, and a first character that is
+// `symbol` as "P" or "M": it is a sign, not an operator. A leading "+" comes
+// from a group or variable whose negative value followed a minus ("-(-2)+3"
+// is "+2+3"), and must not end the sum. The masked text keeps every position
+// of `text`.
+void MaskSigns(const std::string& text, std::string& masked, char symbol) {
   masked = text;
   for (size_t i = 0; i + 1 < masked.size(); ++i)
     if (masked[i] == 'E' && (masked[i + 1] == '+' || masked[i + 1] == '-'))
       masked[i + 1] = masked[i + 1] == '+' ? 'P' : 'M';
-  if (leadingSign && !masked.empty() && masked[0] == '-') masked[0] = 'M';
+  if (!masked.empty() && masked[0] == symbol) masked[0] = symbol == '+' ? 'P' : 'M';
 }
 
 bool Evaluate(std::string_view text, double& result, TEvalContext& context);
@@ -355,7 +361,7 @@ bool Binary(std::string& f, char symbol, TOp op, std::string& replacement, TEval
 bool SumsOrDifferences(std::string& f, char symbol, std::string& masked, std::string& replacement,
                        TEvalContext& context) {
   const bool difference = symbol == '-';
-  MaskSigns(f, masked, difference);
+  MaskSigns(f, masked, symbol);
   for (size_t k = masked.find(symbol); k != std::string::npos && k >= 1; k = masked.find(symbol)) {
     if (!context.Spend(f)) return false;
     const TRange maskedLeft = LeftOf(symbol, masked), maskedRight = RightOf(symbol, masked);
@@ -373,7 +379,7 @@ bool SumsOrDifferences(std::string& f, char symbol, std::string& masked, std::st
     AppendFormulaValueText(replacement, r);
     f.replace(at, left->size() + 1 + right->size(), replacement);
     FormelNormalisieren(f);
-    MaskSigns(f, masked, difference);
+    MaskSigns(f, masked, symbol);
   }
   return true;
 }
@@ -685,7 +691,7 @@ struct TSpan {
   bool Valid = false;
 };
 
-// LinkerOperand on tokens; `masked` stands for a first "-" written "M".
+// LinkerOperand on tokens; `masked` stands for a first sign written "P" or "M".
 TSpan LeftOf(const std::vector<TToken>& f, size_t k, char op, bool masked) {
   int depth = 0;
   for (size_t i = k; i-- > 0;) {
@@ -717,7 +723,7 @@ TSpan RightOf(const std::vector<TToken>& f, size_t k) {
       if (--depth < 0) return {start, i, true};
     } else if (depth == 0 && (c == '*' || c == '/')) {
       return {start, i, true};
-    } else if (depth == 0 && IsSign(c) && i != start) {
+    } else if (depth == 0 && IsSign(c) && i != start && f[i - 1].Kind != '^') {
       return {start, i, true};
     }
   }
@@ -961,19 +967,19 @@ bool TFormulaTokens::Groups(int depth) {
   return true;
 }
 
-// A first "-" is a sign for differences: it is passed over as the text
-// rewriting passes over its "M".
+// A first sign that is `symbol` is a sign, not an operator: it is passed
+// over as the text rewriting passes over its "P" or "M".
 bool TFormulaTokens::SumsOrDifferences(int depth, char symbol) {
   std::vector<TToken>& f = levels_[size_t(depth)];
   const bool difference = symbol == '-';
   std::vector<TToken>& replacement = replacement_;
   auto first = [&] {
-    const bool masked = difference && !f.empty() && f[0].Kind == '-';
+    const bool masked = !f.empty() && f[0].Kind == symbol;
     return Find(f, symbol, masked ? 1 : 0);
   };
   for (size_t k = first(); k != std::string::npos && k >= 1; k = first()) {
     if (!Spend(f.data(), f.size())) return false;
-    const bool masked = difference && f[0].Kind == '-';
+    const bool masked = f[0].Kind == symbol;
     const TSpan left = LeftOf(f, k, symbol, masked), right = RightOf(f, k);
     if (!left.Valid || !right.Valid) return false;
     double a = 0.0, b = 0.0;
@@ -990,32 +996,61 @@ bool TFormulaTokens::SumsOrDifferences(int depth, char symbol) {
   return true;
 }
 
-// The dialog's check: a small descent over the grammar the evaluator accepts.
+// The dialog's check: a small descent over the grammar the evaluator accepts,
+// on the text as the component reads it.
 namespace {
+
+bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 class TFormulaChecker {
 public:
-  TFormulaChecker(const QString& text, int inputs) : text_(text), inputs_(inputs) {}
+  // Variables are cut first, as CutFormula cuts them, and stand as "$"; then
+  // blanks go, as normalising drops them ("SIN (0)" and "1 000" are fine).
+  TFormulaChecker(const QString& formula, int inputs) {
+    for (int i = 0; i < formula.size();) {
+      const QChar c = formula[i];
+      if (c == QLatin1Char(' ')) {
+        ++i;
+        continue;
+      }
+      const bool exponent = i > 0 && (IsAsciiDigit(formula[i - 1]) || formula[i - 1] == QLatin1Char('.'));
+      if (c == QLatin1Char('E') && !exponent && i + 1 < formula.size() && IsAsciiDigit(formula[i + 1])) {
+        int end = i + 1, index = 0;
+        for (; end < formula.size() && IsAsciiDigit(formula[end]); ++end)
+          index = std::min(index * 10 + (formula[end].unicode() - '0'), MaxFormulaInputs);
+        if (index < inputs) {
+          text_ += QLatin1Char('$');
+          where_.push_back(i);
+          i = end;
+          continue;
+        }
+      }
+      text_ += c;
+      where_.push_back(i);
+      ++i;
+    }
+  }
 
   QString Check() {
-    SkipBlanks();
-    if (pos_ == text_.size()) return {};
+    if (text_.isEmpty()) return {};
     if (!Expression()) return error_;
     if (pos_ < text_.size()) {
       if (text_[pos_] == QLatin1Char(')'))
         return Tr("Zu der Klammer \")\" an Stelle %1 fehlt die öffnende.",
                   "The parenthesis \")\" at position %1 has no opening one.")
-            .arg(pos_ + 1);
-      return Tr("An Stelle %1 fehlt ein Operator.", "An operator is missing at position %1.").arg(pos_ + 1);
+            .arg(Position(pos_));
+      return Tr("An Stelle %1 fehlt ein Operator.", "An operator is missing at position %1.")
+          .arg(Position(pos_));
     }
     return {};
   }
 
 private:
   QChar Peek() const { return pos_ < text_.size() ? text_[pos_] : QChar(); }
-  void SkipBlanks() {
-    while (pos_ < text_.size() && text_[pos_] == QLatin1Char(' '))
-      ++pos_;
+  // The position in the formula as entered, counted from 1.
+  int Position(int at) const {
+    if (at < int(where_.size())) return where_[size_t(at)] + 1;
+    return where_.empty() ? 1 : where_.back() + 2;
   }
   bool Fail(const QString& message) {
     error_ = message;
@@ -1026,7 +1061,7 @@ private:
     if (++depth_ > MaxDepth)
       return Fail(Tr("Die Formel ist zu tief geschachtelt.", "The formula is nested too deeply."));
     if (!Term()) return false;
-    for (SkipBlanks(); QStringLiteral("^*/+-").contains(Peek()) && !Peek().isNull(); SkipBlanks()) {
+    while (QStringLiteral("^*/+-").contains(Peek()) && !Peek().isNull()) {
       ++pos_;
       if (!Term()) return false;
     }
@@ -1035,15 +1070,17 @@ private:
   }
 
   bool Term() {
-    SkipBlanks();
-    while (Peek() == QLatin1Char('+') || Peek() == QLatin1Char('-')) {
+    while (Peek() == QLatin1Char('+') || Peek() == QLatin1Char('-'))
       ++pos_;
-      SkipBlanks();
-    }
     const int at = pos_;
     const QChar c = Peek();
     if (c.isNull() || QStringLiteral("^*/)").contains(c))
-      return Fail(Tr("An Stelle %1 fehlt ein Operand.", "An operand is missing at position %1.").arg(at + 1));
+      return Fail(
+          Tr("An Stelle %1 fehlt ein Operand.", "An operand is missing at position %1.").arg(Position(at)));
+    if (c == QLatin1Char('$')) {
+      ++pos_;
+      return true;
+    }
     if (c == QLatin1Char('(')) {
       ++pos_;
       return Group(at);
@@ -1053,16 +1090,15 @@ private:
     return Fail(Tr("Das Zeichen \"%1\" an Stelle %2 ist nicht erlaubt.",
                    "The character \"%1\" at position %2 is not allowed.")
                     .arg(c)
-                    .arg(at + 1));
+                    .arg(Position(at)));
   }
 
   bool Group(int open) {
     if (!Expression()) return false;
-    SkipBlanks();
     if (Peek() != QLatin1Char(')'))
       return Fail(Tr("Die Klammer an Stelle %1 wird nicht geschlossen.",
                      "The parenthesis at position %1 is not closed.")
-                      .arg(open + 1));
+                      .arg(Position(open)));
     ++pos_;
     return true;
   }
@@ -1071,11 +1107,14 @@ private:
     const std::string rest = text_.mid(pos_).toStdString();
     const size_t n = ScanNumber(rest, 0).length;
     if (n == 0)
-      return Fail(Tr("An Stelle %1 steht keine Zahl.", "There is no number at position %1.").arg(pos_ + 1));
+      return Fail(
+          Tr("An Stelle %1 steht keine Zahl.", "There is no number at position %1.").arg(Position(pos_)));
     pos_ += int(n);
     return true;
   }
 
+  // A function, or any other name with the digits after it, which reads as
+  // 0: a variable the component does not have ("E3" with two inputs) too.
   bool Name() {
     const int at = pos_;
     while (Peek().isLetter())
@@ -1088,24 +1127,13 @@ private:
       ++pos_;
       return Group(pos_ - 1);
     }
-    if (name == QLatin1String("E") && Peek().isDigit()) {
-      int index = 0;
-      while (Peek().isDigit() && index < 1000)
-        index = index * 10 + (text_[pos_++].unicode() - '0');
-      if (index < inputs_) return true;
-      return Fail(Tr("E%1 ist keine Variable dieses Bausteins (E0 ... E%2).",
-                     "E%1 is not a variable of this component (E0 ... E%2).")
-                      .arg(index)
-                      .arg(inputs_ - 1));
-    }
-    return Fail(Tr("\"%1\" an Stelle %2 ist weder Variable noch Funktion.",
-                   "\"%1\" at position %2 is neither a variable nor a function.")
-                    .arg(name)
-                    .arg(at + 1));
+    while (IsAsciiDigit(Peek()))
+      ++pos_;
+    return true;
   }
 
-  const QString& text_;
-  int inputs_;
+  QString text_;
+  std::vector<int> where_; // each character's place in the formula as entered
   int pos_ = 0;
   int depth_ = 0;
   QString error_;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,8 +70,10 @@ int ReadMemoryText(QIODevice& in, const QString& name, uint8_t* buffer, int size
 }
 
 int LoadMemoryFile(const QString& path, uint8_t* buffer, int size) {
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+  const int fd = path.isEmpty() ? -1 : OpenRegularFile(QFile::encodeName(path).constData(), O_RDONLY);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
     std::fill(buffer, buffer + size, uint8_t(0));
     return 0;
   }

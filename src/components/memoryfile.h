@@ -20,8 +20,9 @@ QString ResolveMemoryFile(const QString& storedName);
 // line, and `buffer` stays as it was. Memory use does not grow with the input.
 int ReadMemoryText(QIODevice& in, const QString& name, uint8_t* buffer, int size);
 
-// ReadMemoryText on the file at `path`. A file that can't be opened reads as
-// 0 bytes: `buffer` is cleared and 0 returned.
+// ReadMemoryText on the file at `path`. A file that can't be opened, or is no
+// regular file (a FIFO or a device would never end), reads as 0 bytes:
+// `buffer` is cleared and 0 returned.
 int LoadMemoryFile(const QString& path, uint8_t* buffer, int size);
 
 // Writes `size` bytes, one per line as two upper-case hexadecimal digits and

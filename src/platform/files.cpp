@@ -133,18 +133,45 @@ QString TooLarge() { return QStringLiteral("the file is larger than %1 MB").arg(
 
 } // namespace
 
+int OpenRegularFile(const char* path, int flags, mode_t mode) {
+  auto refuse = [](const struct stat& info) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    return -1;
+  };
+  // Opening some devices acts on them (a serial port raises its lines), so a
+  // file that is known to be none is not opened at all.
+  struct stat info {};
+  if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return refuse(info);
+  // It may have changed since: the open must not wait, and fstat has the last word.
+  const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuse(info);
+  }
+  return fd;
+}
+
 QByteArray ReadFileContents(const QString& path) {
-  // Non-blocking, so that opening a FIFO cannot wait for a writer.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) ThrowCannotRead(path, SystemError(errno));
+  const int fd = OpenRegularFile(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EISDIR) ThrowCannotRead(path, QStringLiteral("it is a folder"));
+    if (error == ENODEV) ThrowCannotRead(path, QStringLiteral("it is not a regular file"));
+    ThrowCannotRead(path, SystemError(error));
+  }
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) ThrowCannotRead(path, SystemError(errno));
-  if (S_ISDIR(info.st_mode)) ThrowCannotRead(path, QStringLiteral("it is a folder"));
-  if (!S_ISREG(info.st_mode)) ThrowCannotRead(path, QStringLiteral("it is not a regular file"));
   if (info.st_size > MaxFileSize) ThrowCannotRead(path, TooLarge());
   // The file may change while it is read: read to its end, within the limit.
   QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);

@@ -38,6 +38,15 @@ QString PrivateTempDir();
 // The largest file the program reads: anything bigger is damage or the wrong file.
 constexpr int64_t MaxFileSize = int64_t(256) << 20;
 
+// Opens the file `path` names with open(2)'s `flags` and `mode`, but only when
+// it is a regular file: a name from a project may turn out to be a FIFO, a
+// terminal, a device or a folder, which must neither block the caller nor be
+// read or written as data. Such a file is refused before it is opened where
+// stat tells, and the open itself never waits (O_NONBLOCK, which regular files
+// ignore). Returns the descriptor (close-on-exec), or -1 with errno set: EISDIR
+// for a folder, ENODEV for any other file that is no regular file.
+int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
+
 // The whole content of a regular file of at most MaxFileSize bytes. Devices, FIFOs,
 // folders and larger files are refused before anything is read. Throws EStreamError
 // naming the file.

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QPointer>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QStandardPaths>
@@ -23,23 +24,50 @@ bool RealLaunch(const TLaunchRequest& request) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
-// Each sound owns its effect object until it has played or failed.
-void RealPlaySound(const QString& path, const QString& failText) {
-  if (QMediaDevices::audioOutputs().isEmpty() || !QFileInfo(path).isFile()) {
-    ShowStatusMessage(failText);
-    return;
+// Each sound owns its effect object until it has played, failed or been stopped.
+class TQtSoundOutput final : public TSoundOutput {
+public:
+  void Start(const QString& path, const QString& failText) override {
+    if (QMediaDevices::audioOutputs().isEmpty() || !QFileInfo(path).isFile()) {
+      ShowStatusMessage(failText);
+      return;
+    }
+    auto* effect = new QSoundEffect(QCoreApplication::instance());
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, failText] {
+      if (effect->status() != QSoundEffect::Error) return;
+      ShowStatusMessage(failText);
+      effect->deleteLater();
+    });
+    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
+      if (!effect->isPlaying()) effect->deleteLater();
+    });
+    effect->setSource(QUrl::fromLocalFile(path));
+    effect->play();
+    playing_ = effect;
   }
-  auto* effect = new QSoundEffect(QCoreApplication::instance());
-  QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, failText] {
-    if (effect->status() != QSoundEffect::Error) return;
-    ShowStatusMessage(failText);
-    effect->deleteLater();
-  });
-  QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-    if (!effect->isPlaying()) effect->deleteLater();
-  });
-  effect->setSource(QUrl::fromLocalFile(path));
-  effect->play();
+  void Stop() override {
+    if (!playing_) return;
+    playing_->stop();
+    playing_->deleteLater();
+    playing_.clear();
+  }
+
+private:
+  QPointer<QSoundEffect> playing_;
+};
+
+TSoundOutput& RealSoundOutput() {
+  static TQtSoundOutput real;
+  return real;
+}
+TSoundOutput*& SoundOutput() {
+  static TSoundOutput* output = &RealSoundOutput();
+  return output;
+}
+
+void RealPlaySound(const QString& path, const QString& failText) {
+  SoundOutput()->Stop();
+  SoundOutput()->Start(path, failText);
 }
 
 TLaunchFn& LaunchHandler() {
@@ -79,6 +107,10 @@ void PlaySoundFile(const QString& path, const QString& failText) {
 
 void ShowStatusMessage(const QString& text) {
   if (StatusHandler()) StatusHandler()(text);
+}
+
+TSoundOutput* SetSoundOutput(TSoundOutput* output) {
+  return std::exchange(SoundOutput(), output ? output : &RealSoundOutput());
 }
 
 TLaunchFn SetLaunchHandler(TLaunchFn handler) { return std::exchange(LaunchHandler(), std::move(handler)); }

@@ -25,9 +25,22 @@ TLaunchRequest ParseCommandLine(const QString& line);
 // false when neither could start it.
 bool Launch(const TLaunchRequest& request);
 
-// Plays a wave file without waiting for its end. No sound device, or a file
+// Plays a wave file without waiting for its end; a sound still playing stops,
+// as the Windows call with SND_ASYNC replaces it. No sound device, or a file
 // that won't play, shows `failText` as a status message.
 void PlaySoundFile(const QString& path, const QString& failText);
+
+// The audio behind PlaySoundFile: Start begins a sound and returns at once,
+// Stop silences the one started last. The real one plays through Qt
+// Multimedia; tests put one in its place.
+class TSoundOutput {
+public:
+  virtual ~TSoundOutput() = default;
+  virtual void Start(const QString& path, const QString& failText) = 0;
+  virtual void Stop() = 0;
+};
+// Returns the output it replaced; nullptr puts the real one back.
+TSoundOutput* SetSoundOutput(TSoundOutput* output);
 
 // A short note for the main window's status line; dropped when nobody shows it.
 void ShowStatusMessage(const QString& text);

@@ -4,9 +4,12 @@
 #include "local_receiver.h"
 #include "logic_fixture.h"
 
+#include "components/bt_dll.h"
 #include "components/bt_exe.h"
 #include "components/bt_files.h"
+#include "components/bt_formel.h"
 #include "components/bt_freqcount.h"
+#include "components/bt_memory.h"
 #include "components/bt_message.h"
 #include "components/bt_sound.h"
 #include "controls/ctlbrowse.h"
@@ -21,6 +24,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -135,6 +140,45 @@ TEST(FileWrite, AppendsOnRisingEdgesBesideTheProjectAndEmptiesOnReset) {
   EXPECT_EQ(project.Read("out.bin"), QByteArray());
 }
 
+// A disk that fills while the writer appends: what fits stays, the rest is
+// dropped, and the first failure of a run is reported once.
+TEST(FileWrite, AFullDiskIsReportedOnceARun) {
+  ProjectFolder project;
+  QStringList messages;
+  const TStatusFn saved = SetStatusHandler([&](const QString& text) { messages << text; });
+  auto writer = MakeComponent(QStringLiteral("TBTFileWrite"));
+  static_cast<TBTFileWrite&>(*writer).FileName = QStringLiteral("out.bin");
+  DrivenInputs in;
+  auto write = [&](const char* low, const char* high) { // D0..D7, CLK, /RST
+    for (const char* levels : {low, high}) {
+      in.Apply(*writer, levels);
+      writer->Calculate();
+    }
+  };
+  // Files may grow to 2 bytes: a write beyond fails as on a full disk, whoever runs the test.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 2;
+  const sighandler_t oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int run = 0; run < 2; ++run) {
+    writer->Reset();
+    write("1000001001", "1000001011");
+    write("0100001001", "0100001011");
+    write("1100001001", "1100001011");
+    write("1100001001", "1100001011");
+    EXPECT_EQ(project.Read("out.bin"), QByteArray("AB"));
+    write("0000000000", "0000000010"); // /RST LOW at a falling edge empties the file
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  SetStatusHandler(saved);
+  EXPECT_EQ(project.Read("out.bin"), QByteArray());
+  ASSERT_EQ(messages.size(), 2) << "once in each run";
+  EXPECT_TRUE(messages[0].endsWith(QStringLiteral("out.bin")));
+}
+
 TEST(Exe, StartsItsProgramOnceForEachFallingEdgeAndOnlyInARun) {
   LaunchLog log;
   auto exe = MakeComponent(QStringLiteral("TBTEXE"));
@@ -169,6 +213,85 @@ TEST(Sound, PlaysTheFileFoundInTheProjectFolderOnAFallingEdge) {
   EXPECT_EQ(played, QStringList{project.Path("ding.wav")});
   EXPECT_EQ(static_cast<TBTSound&>(*sound).FileName, QStringLiteral("D:\\Klang\\ding.wav"))
       << "the record keeps the stored name";
+}
+
+namespace {
+// An audio output that plays nothing and counts the sounds playing at once.
+class SoundLog final : public TSoundOutput {
+public:
+  SoundLog() : saved_(SetSoundOutput(this)) {}
+  ~SoundLog() override { SetSoundOutput(saved_); }
+  void Start(const QString& path, const QString&) override {
+    started << path;
+    most = std::max(most, ++playing);
+  }
+  void Stop() override { playing = std::max(playing - 1, 0); }
+  QStringList started;
+  int playing = 0, most = 0;
+
+private:
+  TSoundOutput* saved_;
+};
+} // namespace
+
+// Every falling edge starts the sound again; the one still playing stops.
+TEST(Sound, ANewSoundReplacesTheOnePlaying) {
+  ProjectFolder project;
+  project.Write("ding.wav", "RIFF");
+  SoundLog log;
+  auto sound = MakeComponent(QStringLiteral("TBTSound"));
+  static_cast<TBTSound&>(*sound).FileName = QStringLiteral("ding.wav");
+  sound->Reset();
+  DrivenInputs in;
+  for (int edge = 0; edge < 15; ++edge)
+    for (const char* level : {"1", "0"}) {
+      in.Apply(*sound, level);
+      sound->Calculate();
+    }
+  EXPECT_EQ(log.started.size(), 15);
+  EXPECT_EQ(log.most, 1);
+}
+
+// The record holds the name as 255 characters of Windows-1252: a name it
+// cannot hold is not taken, and the dialog says why.
+TEST(Sound, TheDialogTakesOnlyNamesTheRecordHolds) {
+  EnsureApplication();
+  LanguageScope english(1);
+  struct Case {
+    QString chosen;
+    bool taken;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/home/ola/Klänge/ding.wav"), true},
+      {QString::fromUtf8("/home/ola/dźwięki/ding.wav"), false},
+      {QStringLiteral("/home/ola/") + QString(250, QLatin1Char('x')) + QStringLiteral(".wav"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.toStdString());
+    auto sound = MakeComponent(QStringLiteral("TBTSound"));
+    auto& player = static_cast<TBTSound&>(*sound);
+    player.FileName = QStringLiteral("C:\\Klang\\alt.wav");
+    QStringList messages;
+    const TFileDlgFn savedFile = SetFileDlgHandler([&](const TFileDialogRequest&, bool) { return c.chosen; });
+    const TMessageDlgFn savedMessage = SetMessageDlgHandler([&](const TMessageRequest& r) {
+      messages << r.Text;
+      return int(mrOk);
+    });
+    sound->EditProperties();
+    SetMessageDlgHandler(savedMessage);
+    SetFileDlgHandler(savedFile);
+    EXPECT_EQ(player.FileName, c.taken ? c.chosen : QStringLiteral("C:\\Klang\\alt.wav"));
+    EXPECT_EQ(messages.size(), c.taken ? 0 : 1);
+    if (!c.taken && !messages.isEmpty()) {
+      EXPECT_TRUE(messages[0].startsWith(c.chosen));
+    }
+    // What is taken comes back from the record as it was chosen.
+    TPlatine board;
+    board.AddObject(std::move(sound));
+    TPlatine copy;
+    LoadBoard(copy, SaveBoard(board));
+    EXPECT_EQ(static_cast<TBTSound&>(*copy.Objects.back()).FileName, player.FileName);
+  }
 }
 
 TEST(SendMessage, SendsChangedValuesInRangeRoundedHalfToEven) {
@@ -293,6 +416,41 @@ TEST(OutsideTypes, CaptionsPrefixesAndRecordsRoundTrip) {
   ASSERT_EQ(loaded.size(), 8u);
   EXPECT_EQ(static_cast<TBtSendMessage*>(loaded[4])->FunctionNumber, 40000);
   EXPECT_EQ(static_cast<TBTSound*>(loaded[3])->FileName, QStringLiteral("C:\\Klang\\ding.wav"));
+}
+
+// Names and texts outside Windows-1252 in typed strings come back whole (the
+// record writes them as UTF-8); Windows-1252 ones stay one byte a character.
+TEST(OutsideTypes, TypedNamesOutsideWindows1252ComeBackWhole) {
+  const QString name = QString::fromUtf8("C:\\dźwięki\\plik.bin");
+  TPlatine board;
+  std::vector<TIOBauteil*> placed;
+  for (const char* type :
+       {"TBTFileRead", "TBTFileWrite", "TBTEXE", "TBTROM", "TBTRAM", "TBTDLL", "TBTFormel"}) {
+    placed.push_back(MakeComponent(QLatin1String(type)).release());
+    board.AddObject(std::unique_ptr<TBauteil>(placed.back()));
+  }
+  static_cast<TBTFileRead*>(placed[0])->FileName = name;
+  static_cast<TBTFileWrite*>(placed[1])->FileName = FileNamePart(name);
+  static_cast<TBTEXE*>(placed[2])->CommandLine = name;
+  static_cast<TBTMemory*>(placed[3])->FileName = name;
+  static_cast<TBTMemory*>(placed[4])->FileName = name;
+  static_cast<TBTDLL*>(placed[5])->DLLPath = name;
+  static_cast<TBTFormel*>(placed[6])->SetFormula(QString::fromUtf8("E0+ŹDŹBŁO"));
+  const QByteArray saved = SaveBoard(board);
+  TPlatine copy;
+  LoadBoard(copy, saved);
+  EXPECT_EQ(SaveBoard(copy), saved);
+  std::vector<TBauteil*> loaded;
+  for (auto& object : copy.Objects)
+    if (object->IsComponent) loaded.push_back(object.get());
+  ASSERT_EQ(loaded.size(), 7u);
+  EXPECT_EQ(static_cast<TBTFileRead*>(loaded[0])->FileName, name);
+  EXPECT_EQ(static_cast<TBTFileWrite*>(loaded[1])->FileName, FileNamePart(name));
+  EXPECT_EQ(static_cast<TBTEXE*>(loaded[2])->CommandLine, name);
+  EXPECT_EQ(static_cast<TBTMemory*>(loaded[3])->FileName, name);
+  EXPECT_EQ(static_cast<TBTMemory*>(loaded[4])->FileName, name);
+  EXPECT_EQ(static_cast<TBTDLL*>(loaded[5])->DLLPath, name);
+  EXPECT_EQ(static_cast<TBTFormel*>(loaded[6])->FormelText(), QString::fromUtf8("E0+ŹDŹBŁO"));
 }
 
 TEST(OutsideTypes, RecordsWithOtherPinCountsAreRefused) {

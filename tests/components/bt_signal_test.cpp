@@ -176,6 +176,26 @@ TEST(Formel, DialogStoresUpperCaseWithPointAndRefusesABadFormula) {
   EXPECT_EQ(formel->FormelText(), QStringLiteral("E0 + 1.5"));
 }
 
+// The dialog takes what the evaluator takes: blanks anywhere, names it reads as 0.
+TEST(Formel, DialogAcceptsWhatTheEvaluatorAccepts) {
+  for (const char* text : {"SIN (0)", "1 000", "E3"}) {
+    auto formel = Make<TBTFormel>("TBTFormel");
+    bool refused = false;
+    ModalScope modal([&](QDialog& d) {
+      Child<TCtlSpinEdit>(d, "EingangsAnz")->SetValue(2);
+      Child<QLineEdit>(d, "Formel")->setText(QLatin1String(text));
+      return PressOk(d);
+    });
+    SetMessageDlgHandler([&](const TMessageRequest&) {
+      refused = true;
+      return int(mrOk);
+    });
+    formel->EditProperties();
+    EXPECT_FALSE(refused) << text;
+    EXPECT_EQ(formel->FormelText(), QLatin1String(text));
+  }
+}
+
 TEST(Mittelwert, SamplesOnTicksAndResetRestartsTheCount) {
   auto mean = Make<TBTMittelwert>("TBTMittelwert");
   mean->SetIntervalIndex(0); // 0.1 s: a sample every 2 ticks

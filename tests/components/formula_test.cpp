@@ -8,12 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -184,13 +188,23 @@ TEST(Formula, CheckSaysWhatIsWrong) {
       {"2E1+E10", 11, ""},
       {"(1+2", 1, "The parenthesis at position 1 is not closed."},
       {"1+2)", 1, "The parenthesis \")\" at position 4 has no opening one."},
-      {"E3+1", 3, "E3 is not a variable of this component (E0 ... E2)."},
-      {"X+1", 1, "\"X\" at position 1 is neither a variable nor a function."},
       {"1+*2", 1, "An operand is missing at position 3."},
       {"2(3)", 1, "An operator is missing at position 2."},
       {"SIN 1", 1, "\"(\" is missing after SIN."},
       {"1;2", 1, "An operator is missing at position 2."},
       {"1+;", 1, "The character \";\" at position 3 is not allowed."},
+      // What the evaluator takes: blanks are dropped, other names read as 0.
+      {"SIN (0)", 1, ""},
+      {"1 000", 1, ""},
+      {"E3", 2, ""},
+      {"E3+1", 3, ""},
+      {"X+1", 1, ""},
+      {"2 E1", 1, ""}, // 2E1, a number: E1 is no variable here
+      // A variable next to a number or another variable glues to it.
+      {"2 E0", 1, "An operator is missing at position 3."},
+      {"E0 E1", 2, "An operator is missing at position 4."},
+      {" 1 +  ", 1, "An operand is missing at position 5."},
+      {"( 1 + 2", 1, "The parenthesis at position 1 is not closed."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CheckFormula(QLatin1String(c.formula), c.inputs), QLatin1String(c.problem)) << c.formula;
@@ -379,6 +393,307 @@ TEST(FormulaTokens, GiveWhatTheTextRewritingGivesBitForBit) {
   // Both kinds of outcome are well represented.
   EXPECT_GT(evaluated, 9000);
   EXPECT_GT(errors, 3000);
+}
+
+// The rank order written as a plain descent over the formula, independent of
+// the rewriting: an operation's operands are the values of the terms next to
+// it, every result is cut to what its value text reads back as, and a sign in
+// front of a group or variable is applied to the group's value. Where the
+// rewriting writes "-" before a negative value, the two fold into "+" (as in
+// any sum: 1-(-2)+3 is 1+2+3); the rank of "+" above "-" applies to the
+// folded operators.
+class TReference {
+public:
+  TReference(std::string text, std::span<const double> inputs) : inputs_(inputs) {
+    std::erase(text, ' ');
+    s_ = std::move(text);
+  }
+
+  // False where the formula gives "#".
+  bool Evaluate(double& value) {
+    if (LoneNumberInGroup(value)) return true;
+    value = Sum();
+    return ok_ && at_ == s_.size();
+  }
+
+private:
+  char Peek() const { return at_ < s_.size() ? s_[at_] : '\0'; }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  double Fail() {
+    ok_ = false;
+    return 0.0;
+  }
+  // A computed value as its value text reads back; "#" when there is none.
+  double Written(double v) {
+    const double back = std::isfinite(v) ? FormulaReadBack(v) : v;
+    return std::isfinite(back) ? back : Fail();
+  }
+  // Signs in a row: true when they make a minus.
+  bool Signs() {
+    bool minus = false;
+    for (; Peek() == '+' || Peek() == '-'; ++at_)
+      minus ^= Peek() == '-';
+    return minus;
+  }
+  size_t NumberLength(size_t i) const {
+    const size_t start = i;
+    while (i < s_.size() && (IsDigit(s_[i]) || s_[i] == '.'))
+      ++i;
+    if (i == start) return 0;
+    if (i < s_.size() && s_[i] == 'E') {
+      size_t j = i + 1;
+      if (j < s_.size() && (s_[j] == '+' || s_[j] == '-')) ++j;
+      if (j < s_.size() && IsDigit(s_[j])) {
+        while (j < s_.size() && IsDigit(s_[j]))
+          ++j;
+        i = j;
+      }
+    }
+    return i - start;
+  }
+
+  // A whole formula that is one signed number in parentheses gives that
+  // number as read, without writing it (so "(-0)" keeps its sign).
+  bool LoneNumberInGroup(double& value) {
+    if (s_.size() < 3 || s_.front() != '(' || s_.back() != ')') return false;
+    at_ = 1;
+    const bool minus = Signs();
+    const size_t length = NumberLength(at_);
+    if (length == 0 || at_ + length + 1 != s_.size()) {
+      at_ = 0;
+      return false;
+    }
+    value = ReadFormulaNumber(s_.substr(at_, length));
+    if (minus) value = -value;
+    return std::isfinite(value);
+  }
+
+  // Differences of sums; the first term keeps its sign, a later term's sign
+  // folds into the operator before it.
+  double Sum() {
+    const bool minus = Signs();
+    const double first = Quotient();
+    std::vector<std::pair<bool, double>> rest; // (is a difference, magnitude)
+    while (Peek() == '+' || Peek() == '-') {
+      bool difference = Peek() == '-';
+      ++at_;
+      difference ^= Signs();
+      double v = Quotient();
+      if (v < 0.0) {
+        difference = !difference;
+        v = -v;
+      }
+      rest.emplace_back(difference, v);
+    }
+    size_t k = 0;
+    double result = minus ? -first : first;
+    for (; k < rest.size() && !rest[k].first; ++k)
+      result = Written(result + rest[k].second);
+    while (k < rest.size()) {
+      double run = rest[k++].second;
+      for (; k < rest.size() && !rest[k].first; ++k)
+        run = Written(run + rest[k].second);
+      result = Written(result - run);
+    }
+    return result;
+  }
+  // "*" ranks above "/".
+  double Quotient() {
+    double a = Product(false);
+    while (Peek() == '/') {
+      ++at_;
+      const double b = Product(true);
+      a = b == 0.0 ? Fail() : Written(a / b);
+    }
+    return a;
+  }
+  double Product(bool signed_) {
+    double a = Factor(signed_);
+    while (Peek() == '*') {
+      ++at_;
+      a = Written(a * Factor(true));
+    }
+    return a;
+  }
+  double Factor(bool signed_) {
+    const bool minus = signed_ && Signs();
+    const double p = Power();
+    return minus ? -p : p;
+  }
+  // Powers group from the right; a sign before the base is outside the power.
+  double Power() {
+    const double a = Atom();
+    if (Peek() != '^') return a;
+    ++at_;
+    const double b = Factor(true);
+    if (a == 0.0) return 0.0;
+    if (a > 0.0) return Written(std::exp(std::log(a) * b));
+    if (b != std::trunc(b)) return Fail();
+    if (std::fabs(b) > 1024) return Written(std::pow(a, b));
+    double p = 1.0;
+    for (double k = 0; k < std::fabs(b); ++k)
+      p *= a;
+    return Written(b < 0 ? 1.0 / p : p);
+  }
+  double Atom() {
+    const char c = Peek();
+    if (c == '(') {
+      ++at_;
+      const double v = Sum();
+      if (Peek() != ')') return Fail();
+      ++at_;
+      return Written(v);
+    }
+    if (c == 'E' && IsDigit(s_[at_ + 1])) {
+      size_t index = 0;
+      for (++at_; IsDigit(Peek()); ++at_)
+        index = index * 10 + size_t(Peek() - '0');
+      if (index >= inputs_.size()) return Fail();
+      return Written(inputs_[index]);
+    }
+    if (IsDigit(c) || c == '.') {
+      const size_t length = NumberLength(at_);
+      const double v = ReadFormulaNumber(s_.substr(at_, length));
+      at_ += length;
+      return std::isfinite(v) ? v : Fail();
+    }
+    static const char* const names[] = {"SIN(", "COS(", "ABS(", "LOG(", "LN(", "INT("};
+    for (size_t kind = 0; kind < std::size(names); ++kind) {
+      if (s_.compare(at_, std::strlen(names[kind]), names[kind]) != 0) continue;
+      at_ += std::strlen(names[kind]);
+      const double x = Sum();
+      if (Peek() != ')') return Fail();
+      ++at_;
+      if ((kind == 3 || kind == 4) && !(x > 0.0)) return Fail();
+      const double y = kind == 0   ? std::sin(x)
+                       : kind == 1 ? std::cos(x)
+                       : kind == 2 ? std::fabs(x)
+                       : kind == 3 ? std::log(x) / std::log(10.0)
+                       : kind == 4 ? std::log(x)
+                                   : std::trunc(x);
+      return Written(y);
+    }
+    return Fail();
+  }
+
+  std::string s_;
+  std::span<const double> inputs_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+// The formula with each variable written as the shortest literal number that
+// reads as the value's text does; a negative one in parentheses, as a
+// variable keeps its sign under a power and a leading minus.
+std::string WithLiterals(const std::vector<TFormulaPiece>& pieces, std::span<const double> values) {
+  std::string out;
+  for (const TFormulaPiece& piece : pieces) {
+    if (piece.Input < 0) {
+      out += piece.Text;
+      continue;
+    }
+    const double given = values[size_t(piece.Input)];
+    const double v = std::isfinite(given) ? FormulaReadBack(given) : given;
+    if (!std::isfinite(v)) {
+      out += "1E999"; // no number: "#", as the value text's "#"
+      continue;
+    }
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v));
+    std::string number(buffer, end);
+    for (char& c : number)
+      if (c == 'e') c = 'E';
+    out += v < 0.0 ? "(-" + number + ")" : number;
+  }
+  return out;
+}
+
+// Every formula over inputs gives what the same formula over literal numbers
+// gives, and both what the plain descent gives; on both paths, bit for bit.
+TEST(Formula, InputsGiveWhatLiteralsAndTheRankOrderGive) {
+  struct Case {
+    const char* formula;
+    std::vector<double> inputs;
+    double result;
+  };
+  const Case cases[] = {
+      {"-E0+E1", {-2, 3}, 5}, {"-E0+1", {-5}, 6},    {"E0^2", {-3}, 9},    {"-E0^2", {-3}, -9},
+      {"1-E0+3", {-2}, 6},    {"+2+3", {}, 5},       {"-(-2)+3", {}, 5},   {"(+2+3)*2", {}, 10},
+      {"+2*3+1", {}, 7},      {"E0-E1", {3, -2}, 5}, {"2*-E0+1", {-3}, 7}, {"-E0-E1+E0", {-1, 2}, -2},
+      {"5-3+1", {}, 1},       {"1-5+2", {}, -6},
+  };
+  TFormulaTokens tokens;
+  std::string substituted;
+  for (const Case& c : cases) {
+    const std::vector<TFormulaPiece> pieces = CutFormula(c.formula);
+    SubstituteFormula(pieces, c.inputs, substituted);
+    double byText = 0.0, byTokens = 0.0, byReference = 0.0;
+    EXPECT_TRUE(EvaluateFormula(substituted, byText)) << c.formula;
+    EXPECT_EQ(byText, c.result) << c.formula;
+    ASSERT_TRUE(tokens.Compile(pieces, int(c.inputs.size()))) << c.formula;
+    tokens.TakeValues(c.inputs);
+    EXPECT_TRUE(tokens.Evaluate(byTokens)) << c.formula;
+    EXPECT_EQ(byTokens, c.result) << c.formula;
+    EXPECT_TRUE(TReference(c.formula, c.inputs).Evaluate(byReference)) << c.formula;
+    EXPECT_EQ(byReference, c.result) << c.formula;
+  }
+  EXPECT_EQ(Value("COS(--0+981)"), Value("COS(981)"));
+  EXPECT_EQ(Value("2^3^-1"), Value("2^(3^(-1))"));
+  EXPECT_EQ(Value("2^-3^-1+1"), Value("2^(-(3^(-1)))+1"));
+
+  std::mt19937_64 random(31);
+  auto value = [&]() -> double {
+    switch (random() % 6) {
+    case 0:
+      return double(int64_t(random() % 21) - 10);
+    case 1:
+      return double(int64_t(random() % 2001) - 1000) / 8;
+    case 2:
+      return std::ldexp(double(int64_t(random() % 2000001) - 1000000), int(random() % 80) - 60);
+    case 3:
+      return (random() % 2 ? 1 : -1) * std::pow(10.0, double(int(random() % 600) - 300));
+    case 4:
+      return std::array<double, 7>{0.0, -0.0, HUGE_VAL, -HUGE_VAL, NAN, DBL_MAX, -DBL_MAX}[random() % 7];
+    default:
+      return std::bit_cast<double>(random());
+    }
+  };
+  constexpr int Inputs = 4;
+  TFormulaMaker maker(41, Inputs);
+  TFormulaTokens literalTokens;
+  int evaluated = 0, errors = 0;
+  for (int k = 0; k < 12000; ++k) {
+    const std::string formula = maker.Make();
+    const std::vector<TFormulaPiece> pieces = CutFormula(formula);
+    ASSERT_TRUE(tokens.Compile(pieces, Inputs)) << formula;
+    double values[Inputs];
+    for (double& v : values)
+      v = value();
+    const std::string literal = WithLiterals(pieces, values);
+    SubstituteFormula(pieces, values, substituted);
+    double byText = 0.0, byTokens = 0.0, byLiteral = 0.0, byLiteralTokens = 0.0, byReference = 0.0;
+    const bool textOk = EvaluateFormula(substituted, byText);
+    tokens.TakeValues(values);
+    const bool tokensOk = tokens.Evaluate(byTokens);
+    const bool literalOk = EvaluateFormula(literal, byLiteral);
+    ASSERT_TRUE(literalTokens.Compile(CutFormula(literal), 0)) << literal;
+    literalTokens.TakeValues({});
+    const bool literalTokensOk = literalTokens.Evaluate(byLiteralTokens);
+    const bool referenceOk = TReference(formula, values).Evaluate(byReference);
+    ASSERT_EQ(textOk, referenceOk) << substituted;
+    ASSERT_EQ(tokensOk, referenceOk) << substituted;
+    ASSERT_EQ(literalOk, referenceOk) << literal;
+    ASSERT_EQ(literalTokensOk, referenceOk) << literal;
+    if (referenceOk) {
+      ASSERT_EQ(Bits(byText), Bits(byReference)) << substituted;
+      ASSERT_EQ(Bits(byTokens), Bits(byReference)) << substituted;
+      ASSERT_EQ(Bits(byLiteral), Bits(byReference)) << literal;
+      ASSERT_EQ(Bits(byLiteralTokens), Bits(byReference)) << literal;
+    }
+    ++(referenceOk ? evaluated : errors);
+  }
+  EXPECT_GT(evaluated, 4000);
+  EXPECT_GT(errors, 1000);
 }
 
 // The hand-picked cases of the rank order, through the token path.

@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +100,49 @@ TEST_F(Files, PrivateTemporaryFolderIsOnlyOursAndStaysTheSame) {
   EXPECT_TRUE(info.permissions().testFlag(QFileDevice::WriteOwner));
   EXPECT_EQ(PrivateTempDir(), temp);
   EXPECT_NE(QDir(temp).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+}
+
+// Names a project may give that are no regular file: refused at once, never waited on.
+TEST_F(Files, OnlyRegularFilesAreOpened) {
+  const QByteArray fifo = QFile::encodeName(Root() + QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  // Both ends held open here, so that a regression fails below instead of waiting.
+  const int ends = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(ends, 0);
+  const QByteArray regular = QFile::encodeName(Root() + QStringLiteral("KESTRA.INI"));
+  const QByteArray created = QFile::encodeName(Root() + QStringLiteral("neu.bin"));
+  const QByteArray folder = QFile::encodeName(Root() + QStringLiteral("Daten"));
+  struct Case {
+    const char* path;
+    int flags;
+    int error; // 0: opened
+  };
+  const Case cases[] = {
+      {regular.constData(), O_RDONLY, 0},
+      {regular.constData(), O_WRONLY | O_APPEND, 0},
+      {created.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0},
+      {fifo.constData(), O_RDONLY, ENODEV},
+      {fifo.constData(), O_WRONLY | O_CREAT | O_APPEND, ENODEV},
+      {folder.constData(), O_RDONLY, EISDIR},
+      {folder.constData(), O_WRONLY | O_CREAT, EISDIR},
+      {"/dev/zero", O_RDONLY, ENODEV},
+      {"/dev/null", O_WRONLY | O_TRUNC, ENODEV},
+      {"/nonexistent/x", O_RDONLY, ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    const int fd = OpenRegularFile(c.path, c.flags);
+    if (c.error == 0) {
+      EXPECT_GE(fd, 0) << std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+    } else {
+      EXPECT_EQ(fd, -1);
+      EXPECT_EQ(errno, c.error) << std::strerror(errno);
+    }
+  }
+  ::close(ends);
+  EXPECT_TRUE(QFileInfo(QFile::decodeName(created)).isFile());
 }
 
 } // namespace
