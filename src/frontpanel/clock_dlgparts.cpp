@@ -72,7 +72,7 @@ QPushButton* TClockDialog::MakeSwatch(QWidget* parent, const char* name, TColor&
   auto* swatch = new QPushButton(parent);
   swatch->setObjectName(QLatin1String(name));
   connect(swatch, &QPushButton::clicked, this, [this, &colour] {
-    if (PickColour(this, colour)) ShowColours();
+    if (PickElementColor(colour, this)) ShowColours();
   });
   return swatch;
 }

@@ -53,6 +53,87 @@ int BarLevel(Extended value, double von, double bis) {
   return int(std::nearbyint(level));
 }
 
+TBarElement::TBarElement(QWidget* parent) : TFP_Element(parent) {
+  rise_.setInterval(attack_);
+  fall_.setInterval(decay_);
+  connect(&rise_, &QTimer::timeout, this, &TBarElement::RiseTick);
+  connect(&fall_, &QTimer::timeout, this, &TBarElement::FallTick);
+}
+
+void TBarElement::SetLEDModus(TModus m) {
+  modus_ = m;
+  ShowShown();
+}
+
+void TBarElement::SetLEDAttack(int ms) {
+  attack_ = std::max(ms, 0);
+  rise_.setInterval(attack_);
+  RunTimers();
+}
+
+void TBarElement::SetLEDDecay(int ms) {
+  decay_ = std::max(ms, 0);
+  fall_.setInterval(decay_);
+  RunTimers();
+}
+
+void TBarElement::SetRange(double von, double bis) {
+  von_ = von;
+  bis_ = bis;
+  MarkUnsettled();
+}
+
+void TBarElement::SetZones(const TBarZones& zones) {
+  zones_ = zones;
+  update();
+}
+
+void TBarElement::Settle() { SetLEDProzent(BarLevel(wert_, von_, bis_)); }
+
+void TBarElement::Follow(int target) {
+  target_ = target;
+  if ((attack_ == 0 && Below(shown_, target_)) || (decay_ == 0 && Below(target_, shown_))) {
+    shown_ = target_;
+    ShowShown();
+  }
+  RunTimers();
+}
+
+void TBarElement::RunTimers() {
+  const bool rising = attack_ > 0 && Below(shown_, target_);
+  const bool falling = decay_ > 0 && Below(target_, shown_);
+  if (rising != rise_.isActive()) rising ? rise_.start() : rise_.stop();
+  if (falling != fall_.isActive()) falling ? fall_.start() : fall_.stop();
+}
+
+void TBarElement::MoveShown() {
+  const int distance = std::abs(target_ - shown_);
+  shown_ += (target_ > shown_ ? 1 : -1) * std::max(1, distance / 10);
+  ShowShown();
+}
+
+void TBarElement::RiseTick() {
+  SettleNow();
+  if (Below(shown_, target_)) MoveShown();
+  RunTimers();
+}
+
+void TBarElement::FallTick() {
+  SettleNow();
+  if (Below(target_, shown_)) MoveShown();
+  RunTimers();
+}
+
+void TBarElement::Empty() {
+  const int attack = attack_, decay = decay_;
+  attack_ = decay_ = 0;
+  wert_ = -1.0e8;
+  Settle();
+  attack_ = attack;
+  decay_ = decay;
+  RunTimers();
+}
+
 namespace {
 
 // The four zones side by side, each as wide as its span of percent.

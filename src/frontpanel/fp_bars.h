@@ -1,12 +1,16 @@
 // What the LED bar and the light bar share: level zones and their colours, the
-// level of a value in a range, and the pages of their property dialogs.
+// level of a value in a range, the shown position following the level, and the
+// pages of their property dialogs.
 #pragma once
 
 #include "frontpanel/fp_dlgparts.h"
+#include "frontpanel/fp_element.h"
+#include "frontpanel/fp_settle.h"
 #include "platform/color.h"
 #include "platform/pascal.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <array>
 #include <memory>
 
@@ -44,6 +48,68 @@ struct TBarZones {
 // over the range's magnitude: round((value - von) / |bis - von| * 100). Equal
 // limits (or limits that are no numbers) give 100 above von and 0 otherwise.
 int BarLevel(Extended value, double von, double bis);
+
+// A bar element: the step's value taken to a level of its range, and the
+// position shown following the level's target position, at once where the
+// delay that way is 0, else by ticks of the rise and the fall timer.
+class TBarElement : public TFP_Element, public TSettling {
+public:
+  explicit TBarElement(QWidget* parent);
+
+  TOrientation LEDOrientation() const { return orientation_; }
+  TModus LEDModus() const { return modus_; }
+  void SetLEDModus(TModus m);
+  int LEDAttack() const { return attack_; }
+  void SetLEDAttack(int ms);
+  int LEDDecay() const { return decay_; }
+  void SetLEDDecay(int ms);
+  double Von() const { return von_; }
+  double Bis() const { return bis_; }
+  void SetRange(double von, double bis);
+  const TBarZones& Zones() const { return zones_; }
+  virtual void SetZones(const TBarZones& zones);
+
+  // The step's setter: stores the value; the bar follows before the next paint.
+  // Kept as a double: storing an 80-bit value costs the step several times more.
+  void SetWert(double v) {
+    wert_ = v;
+    MarkUnsettled();
+  }
+  double Wert() const { return wert_; }
+  int LEDProzent() const { return prozent_; }
+  virtual void SetLEDProzent(int p) = 0;
+  // The bar empty at once: the idle look of a start.
+  virtual void Empty();
+  // One tick of the rise and of the fall timer.
+  void RiseTick();
+  void FallTick();
+  int LastPage = 2; // of the dialog
+
+protected:
+  // Position a shows a lower level than position b.
+  virtual bool Below(int a, int b) const = 0;
+  // Shows the bar at the shown position.
+  virtual void ShowShown() = 0;
+  // A new target position; what is shown jumps there where no delay holds it.
+  void Follow(int target);
+  void Settle() override;
+
+  int prozent_ = 0;
+  TModus modus_ = TModus::Balken;
+  int attack_ = 0, decay_ = 50;
+  TOrientation orientation_ = TOrientation::LBoben;
+  double von_ = 0.0, bis_ = 100.0;
+  double wert_ = 0.0;
+  int shown_ = 0, target_ = 0;
+  TBarZones zones_;
+
+private:
+  // A tenth of the distance left, at least one position.
+  void MoveShown();
+  void RunTimers();
+
+  QTimer rise_, fall_;
+};
 
 // The pages both bar dialogs have: colours and thresholds, style and slowness,
 // range; the caller adds its own controls and the direction page.

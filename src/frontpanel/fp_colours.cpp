@@ -1,13 +1,7 @@
-// Colour dialog and widget colours for the element dialogs.
+// Widget colours for the element dialogs.
 #include "frontpanel/fp_colours.h"
 
-#include "frontpanel/fp_colors.h"
-
-#include "platform/dialogs.h"
-
 #include <QPushButton>
-
-bool PickColour(QWidget* parent, TColor& colour) { return PickElementColor(colour, parent); }
 
 void SetWidgetColours(QWidget& widget, TColor background, TColor text) {
   QPalette palette = widget.palette();

@@ -27,12 +27,8 @@ int RoundDiv(int a, int b) { return int(std::nearbyint(double(a) / double(b))); 
 
 } // namespace
 
-TLEDBAR::TLEDBAR(QWidget* parent) : TFP_Element(parent) {
+TLEDBAR::TLEDBAR(QWidget* parent) : TBarElement(parent) {
   Hint = Tr("LED-Bar", "LED bar");
-  rise_.setInterval(attack_);
-  fall_.setInterval(decay_);
-  connect(&rise_, &QTimer::timeout, this, &TLEDBAR::RiseTick);
-  connect(&fall_, &QTimer::timeout, this, &TLEDBAR::FallTick);
   MakeLeds(10);
   Arrange();
 }
@@ -76,40 +72,16 @@ void TLEDBAR::SetLEDOrientation(TOrientation o) {
   Arrange();
 }
 
-void TLEDBAR::SetLEDModus(TModus m) {
-  modus_ = m;
-  DrawAt(shown_);
-}
-
 void TLEDBAR::SetLEDPeakHold(bool on) {
   peakHold_ = on;
   DrawAt(shown_);
 }
 
-void TLEDBAR::SetLEDAttack(int ms) {
-  attack_ = std::max(ms, 0);
-  rise_.setInterval(attack_);
-  RunTimers();
-}
-
-void TLEDBAR::SetLEDDecay(int ms) {
-  decay_ = std::max(ms, 0);
-  fall_.setInterval(decay_);
-  RunTimers();
-}
-
-void TLEDBAR::SetRange(double von, double bis) {
-  von_ = von;
-  bis_ = bis;
-  MarkUnsettled();
-}
-
 void TLEDBAR::SetZones(const TBarZones& zones) {
-  zones_ = zones;
+  TBarElement::SetZones(zones);
   const int n = LEDAnzahl();
   for (int i = 1; i <= n; ++i)
     Led(i).LedColor = zones_.ColourOf(int64_t(n - i) * 100, n, false);
-  update();
 }
 
 void TLEDBAR::SetBisteTransparent(bool on) {
@@ -124,41 +96,7 @@ void TLEDBAR::SetLEDProzent(int p) {
   prozent_ = std::clamp(p, 0, 100);
   const int t = (100 - prozent_) * LEDAnzahl() / 100 + 1;
   if (target_ >= t) peak_ = t;
-  target_ = t;
-  const bool jump = (attack_ == 0 && shown_ > t) || (decay_ == 0 && shown_ < t);
-  if (jump) {
-    shown_ = t;
-    DrawAt(shown_);
-  }
-  RunTimers();
-}
-
-void TLEDBAR::Settle() { SetLEDProzent(BarLevel(wert_, von_, bis_)); }
-
-void TLEDBAR::RunTimers() {
-  const bool rising = attack_ > 0 && shown_ > target_;
-  const bool falling = decay_ > 0 && shown_ < target_;
-  if (rising != rise_.isActive()) rising ? rise_.start() : rise_.stop();
-  if (falling != fall_.isActive()) falling ? fall_.start() : fall_.stop();
-}
-
-// A large jump is covered in tenths of what is left, at least one LED a tick.
-void TLEDBAR::RiseTick() {
-  SettleNow();
-  if (shown_ > target_) {
-    shown_ -= std::max(1, (shown_ - target_) / 10);
-    DrawAt(shown_);
-  }
-  RunTimers();
-}
-
-void TLEDBAR::FallTick() {
-  SettleNow();
-  if (shown_ < target_) {
-    shown_ += std::max(1, (target_ - shown_) / 10);
-    DrawAt(shown_);
-  }
-  RunTimers();
+  Follow(t);
 }
 
 void TLEDBAR::DrawAt(int k) {
@@ -170,17 +108,11 @@ void TLEDBAR::DrawAt(int k) {
 }
 
 void TLEDBAR::Empty() {
-  const int attack = attack_, decay = decay_;
   const bool peakHold = peakHold_;
-  attack_ = decay_ = 0;
   peakHold_ = false;
-  wert_ = -1.0e8;
-  Settle();
-  attack_ = attack;
-  decay_ = decay;
+  TBarElement::Empty();
   peakHold_ = peakHold;
   peak_ = LEDAnzahl() + 1;
-  RunTimers();
 }
 
 void TLEDBAR::Reset() {

@@ -4,15 +4,12 @@
 #pragma once
 
 #include "frontpanel/fp_bars.h"
-#include "frontpanel/fp_element.h"
-#include "frontpanel/fp_settle.h"
 
-#include <QTimer>
 #include <vector>
 
 class TPLED;
 
-class TLEDBAR final : public TFP_Element, public TSettling {
+class TLEDBAR final : public TBarElement {
 public:
   explicit TLEDBAR(QWidget* parent = nullptr);
   const char* ClassName() const override { return "TLEDBAR"; }
@@ -24,43 +21,20 @@ public:
   int Groesse() const { return groesse_; }
   // Shape and LED size together; the element takes the size they give.
   void SetShapeAndSize(int shape, int size);
-  TOrientation LEDOrientation() const { return orientation_; }
   void SetLEDOrientation(TOrientation o);
-  TModus LEDModus() const { return modus_; }
-  void SetLEDModus(TModus m);
   bool LEDPeakHold() const { return peakHold_; }
   void SetLEDPeakHold(bool on);
-  int LEDAttack() const { return attack_; }
-  void SetLEDAttack(int ms);
-  int LEDDecay() const { return decay_; }
-  void SetLEDDecay(int ms);
-  double Von() const { return von_; }
-  double Bis() const { return bis_; }
-  void SetRange(double von, double bis);
-  const TBarZones& Zones() const { return zones_; }
   // New colours or thresholds recolour the LEDs.
-  void SetZones(const TBarZones& zones);
+  void SetZones(const TBarZones& zones) override;
 
-  // The step's setter: stores the value; the LEDs follow before the next paint.
-  // Kept as a double: storing an 80-bit value costs the step several times more.
-  void SetWert(double v) {
-    wert_ = v;
-    MarkUnsettled();
-  }
-  double Wert() const { return wert_; }
-  int LEDProzent() const { return prozent_; }
-  void SetLEDProzent(int p);
+  void SetLEDProzent(int p) override;
   // LED indices: LEDs from the shown index on are lit; N + 1 lights none.
   int ShownIndex() const { return shown_; }
   int TargetIndex() const { return target_; }
   int PeakIndex() const { return peak_; }
   TPLED& Led(int i) const { return *leds_[size_t(i - 1)]; }
-  // All LEDs off at once and no peak: the idle look of a start.
-  void Empty();
-  // One tick of the rise and of the fall timer.
-  void RiseTick();
-  void FallTick();
-  int LastPage = 2; // of the dialog
+  // All LEDs off at once and no peak.
+  void Empty() override;
 
   void SetBisteTransparent(bool on) override;
   bool GetBisteHSkalierbar() const override { return false; }
@@ -71,7 +45,9 @@ public:
   void EditProperties() override;
 
 protected:
-  void Settle() override;
+  // A larger index is a lower level.
+  bool Below(int a, int b) const override { return a > b; }
+  void ShowShown() override { DrawAt(shown_); }
   void paintEvent(QPaintEvent*) override;
 
 private:
@@ -79,20 +55,11 @@ private:
   // Element size and LED places from orientation, shape and size; the level is applied again.
   void Arrange();
   void DrawAt(int k);
-  void RunTimers();
 
   std::vector<TPLED*> leds_;
   int shape_ = 0, groesse_ = 15;
-  int prozent_ = 0;
-  TModus modus_ = TModus::Balken;
-  int attack_ = 0, decay_ = 50;
-  TOrientation orientation_ = TOrientation::LBoben;
-  double von_ = 0.0, bis_ = 100.0;
-  double wert_ = 0.0;
   bool peakHold_ = true;
-  int peak_ = 11, shown_ = 11, target_ = 11;
-  TBarZones zones_;
-  QTimer rise_, fall_;
+  int peak_ = 11;
 };
 
 class TLedbarDialog final : public TBarDialog {

@@ -19,12 +19,8 @@ constexpr int MaxSide = 4000;
 
 } // namespace
 
-TLeuchtbalken::TLeuchtbalken(QWidget* parent) : TFP_Element(parent) {
+TLeuchtbalken::TLeuchtbalken(QWidget* parent) : TBarElement(parent) {
   Hint = Tr("Leuchtbalken", "Luminous row");
-  rise_.setInterval(attack_);
-  fall_.setInterval(decay_);
-  connect(&rise_, &QTimer::timeout, this, &TLeuchtbalken::RiseTick);
-  connect(&fall_, &QTimer::timeout, this, &TLeuchtbalken::FallTick);
   resize(10, 80);
   Snap();
   shown_ = target_ = Position(0);
@@ -44,6 +40,7 @@ int TLeuchtbalken::Position(int level) const {
   return 0;
 }
 
+// Along the bar upwards or to the left, a smaller position is a higher level.
 bool TLeuchtbalken::Below(int a, int b) const {
   const bool downwards = orientation_ == TOrientation::LBoben || orientation_ == TOrientation::LBlinks;
   return downwards ? a > b : a < b;
@@ -70,82 +67,11 @@ void TLeuchtbalken::SetLEDOrientation(TOrientation o) {
   update();
 }
 
-void TLeuchtbalken::SetLEDModus(TModus m) {
-  modus_ = m;
-  update();
-}
-
-void TLeuchtbalken::SetLEDAttack(int ms) {
-  attack_ = std::max(ms, 0);
-  rise_.setInterval(attack_);
-  RunTimers();
-}
-
-void TLeuchtbalken::SetLEDDecay(int ms) {
-  decay_ = std::max(ms, 0);
-  fall_.setInterval(decay_);
-  RunTimers();
-}
-
-void TLeuchtbalken::SetRange(double von, double bis) {
-  von_ = von;
-  bis_ = bis;
-  MarkUnsettled();
-}
-
-void TLeuchtbalken::SetZones(const TBarZones& zones) {
-  zones_ = zones;
-  update();
-}
-
 void TLeuchtbalken::SetLEDProzent(int p) {
   p = std::clamp(p, 0, 100);
   if (p != prozent_) update(); // the zones follow the level
   prozent_ = p;
-  target_ = Position(p);
-  if ((attack_ == 0 && Below(shown_, target_)) || (decay_ == 0 && Below(target_, shown_))) {
-    shown_ = target_;
-    update();
-  }
-  RunTimers();
-}
-
-void TLeuchtbalken::Settle() { SetLEDProzent(BarLevel(wert_, von_, bis_)); }
-
-void TLeuchtbalken::RunTimers() {
-  const bool rising = attack_ > 0 && Below(shown_, target_);
-  const bool falling = decay_ > 0 && Below(target_, shown_);
-  if (rising != rise_.isActive()) rising ? rise_.start() : rise_.stop();
-  if (falling != fall_.isActive()) falling ? fall_.start() : fall_.stop();
-}
-
-// A tenth of the distance left, at least one pixel.
-void TLeuchtbalken::MoveShown(int direction) {
-  const int distance = std::abs(target_ - shown_);
-  shown_ += direction * std::max(1, distance / 10);
-  update();
-}
-
-void TLeuchtbalken::RiseTick() {
-  SettleNow();
-  if (Below(shown_, target_)) MoveShown(target_ > shown_ ? 1 : -1);
-  RunTimers();
-}
-
-void TLeuchtbalken::FallTick() {
-  SettleNow();
-  if (Below(target_, shown_)) MoveShown(target_ > shown_ ? 1 : -1);
-  RunTimers();
-}
-
-void TLeuchtbalken::Empty() {
-  const int attack = attack_, decay = decay_;
-  attack_ = decay_ = 0;
-  wert_ = -1.0e8;
-  Settle();
-  attack_ = attack;
-  decay_ = decay;
-  RunTimers();
+  Follow(Position(p));
 }
 
 void TLeuchtbalken::paintEvent(QPaintEvent*) {

@@ -148,7 +148,7 @@ TAuswahlListDlg::TAuswahlListDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TAuswahlListDlg::ChooseColour(TColor& colour) {
-  if (PickColour(this, colour)) ShowColours();
+  if (PickElementColor(colour, this)) ShowColours();
 }
 
 void TAuswahlListDlg::ShowColours() {

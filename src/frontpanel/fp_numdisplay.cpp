@@ -349,7 +349,7 @@ TNDDialog::TNDDialog(QWidget* parent) : QDialog(parent) {
     if (FontDialog(style_.Font, this)) ShowStyle();
   });
   connect(Hintergrund, &QPushButton::clicked, this, [this] {
-    if (PickColour(this, style_.Background)) ShowStyle();
+    if (PickElementColor(style_.Background, this)) ShowStyle();
   });
   auto* custom = new QGroupBox(Tr("Frei definiert", "Font && Colour"));
   auto* customLayout = new QHBoxLayout(custom);

@@ -171,7 +171,7 @@ TNumEingabe_Dlg::TNumEingabe_Dlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TNumEingabe_Dlg::ChooseColour(TColor& colour) {
-  if (PickColour(this, colour)) ShowColours();
+  if (PickElementColor(colour, this)) ShowColours();
 }
 
 void TNumEingabe_Dlg::ShowColours() {

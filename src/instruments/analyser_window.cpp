@@ -103,7 +103,7 @@ void TKanalDisplay::paintEvent(QPaintEvent*) {
 }
 
 void TKanalDisplay::EditColour() {
-  if (PickColour(this, Colour)) update();
+  if (PickElementColor(Colour, this)) update();
 }
 
 void TKanalDisplay::mouseDoubleClickEvent(QMouseEvent*) { EditColour(); }
