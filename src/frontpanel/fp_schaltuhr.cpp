@@ -115,9 +115,7 @@ void TZeitschaltuhr::paintEvent(QPaintEvent*) {
   PaintClockFace(p, *this, BKFarbe);
   // Between simulations nothing ticks: the first paint takes the time itself.
   if (dateText_.isEmpty()) TakeDateTime();
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, (height() - 4) / 2));
-  p.setFont(font);
+  p.setFont(ClockFont((height() - 4) / 2));
   p.setPen(ToQColor(ZeichenFarbe));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
