@@ -386,8 +386,9 @@ void TSchalterDlg::CopyIn(const TSchalter& element) {
                                    : RB_Kein)
       ->setChecked(true);
 
-  OnBitmap = element.OnBitmap();
-  OffBitmap = element.OffBitmap();
+  // Without pictures of its own the switch offers the ones it shows to start from.
+  OnBitmap = element.OnBitmap().isEmpty() ? BitmapFileData(element.OnPicture()) : element.OnBitmap();
+  OffBitmap = element.OffBitmap().isEmpty() ? BitmapFileData(element.OffPicture()) : element.OffBitmap();
   cb_Transparent->setChecked(element.TFP_Element::GetBisteTransparent());
 
   const TIAgaloLED& lamp = element.Lamp();
