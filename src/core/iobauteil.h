@@ -126,6 +126,8 @@ public:
   int32_t ComponentNumber = 0;
   std::function<void(TIOBauteil&)> OnPinsChanged;
   std::function<void(TIOBauteil&)> OnPinsChanging;
+  // The symbol shows a state that changed outside the step (a panel element operated).
+  std::function<void(TIOBauteil&)> OnNeuZeichnen;
   bool Mirrored = false;
   TColor NameColour = 0;
 

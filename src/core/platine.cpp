@@ -69,6 +69,7 @@ void TPlatine::InstallHandlers(TBauteil& object) {
     Repaint(c);
   };
   component->OnPinsChanging = [this](TIOBauteil&) { DetachSelectedWires(); };
+  component->OnNeuZeichnen = [this](TIOBauteil& c) { Repaint(c); };
   if (auto* macro = dynamic_cast<TMakro*>(component)) InstallMacroHooks(*macro);
   if (auto* pin = dynamic_cast<TBTPin*>(component)) {
     pin->OnNameChanged = [this](TBTPin& p) {

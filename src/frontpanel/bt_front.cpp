@@ -102,11 +102,16 @@ void TBTSwitchBase::SetOutputNames() {
   }
 }
 
-// A contact between two circles: closed when on, the lever raised when off.
+// The symbol follows the element as soon as it is operated, running or not.
 void TBTSwitchBase::ElementBound() {
-  if (pushButton_) static_cast<TSchalter*>(FrontElement())->SetTaster(true);
+  auto* element = static_cast<TSchalter*>(FrontElement());
+  if (pushButton_) element->SetTaster(true);
+  element->OnChange = [this] {
+    if (int8_t(State()) != drawn_ && OnNeuZeichnen) OnNeuZeichnen(*this);
+  };
 }
 
+// A contact between two circles: closed when on, the lever raised when off.
 void TBTSwitchBase::Paint(TCanvas& canvas) {
   TBTTyped::Paint(canvas);
   const int y = Outputs.empty() ? (Body.Top + Body.Bottom) / 2 : Outputs[0].Y;
@@ -115,7 +120,8 @@ void TBTSwitchBase::Paint(TCanvas& canvas) {
   canvas.Brush = {clWhite, bsSolid};
   canvas.Ellipse(left - 6, y - 6, left + 6, y + 6);
   canvas.Ellipse(right - 6, y - 6, right + 6, y + 6);
-  const int tipY = State() ? y - 6 : y - 24;
+  drawn_ = State();
+  const int tipY = drawn_ ? y - 6 : y - 24;
   canvas.MoveTo(left + 4, y - 4);
   canvas.LineTo(right, tipY);
   const int mid = (left + right) / 2;

@@ -44,6 +44,7 @@ protected:
 
 private:
   bool pushButton_;
+  int8_t drawn_ = -1; // the state the symbol shows
 };
 
 // Logic switch and push button: 5.0 or 0.0 on the output when the state changed.

@@ -3,6 +3,7 @@
 
 #include "frontpanel/fp_poti.h"
 #include "frontpanel/fp_slider.h"
+#include "platform/pascal.h"
 
 #include <cmath>
 
@@ -96,7 +97,8 @@ void TBTDigitalAdjustor::SetOutputNames() {
 
 void TBTDigitalAdjustor::Calculate() {
   if (!Element) return;
-  const int v = int(std::lround(Value()));
+  // Only the low eight bits are driven; Round saturates and gives 0 for NaN.
+  const int v = int(Round(Value()) & 0xFF);
   if (v == last_) return;
   for (int bit = 0; bit < 8; ++bit)
     SetOutputBool(7 - bit, (v >> bit) & 1);

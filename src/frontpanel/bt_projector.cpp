@@ -3,6 +3,8 @@
 
 #include "frontpanel/fp_projector.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr TTypeInfo ProjektorInfo{.ClassName = "TBTProjektor",
@@ -19,7 +21,9 @@ TBTProjektor::TBTProjektor() : TBTFront(ProjektorInfo, "TProjektor") { Describe(
 void TBTProjektor::SetInputNames() { ClearLabels(Inputs); }
 
 void TBTProjektor::Calculate() {
-  const Extended v = std::clamp(GetInputLevel(0), 0.0L, 1000.0L);
+  // No number is no slide.
+  const Extended in = GetInputLevel(0);
+  const Extended v = std::isnan(in) ? 0.0L : std::clamp(in, 0.0L, 1000.0L);
   if (v == last_ || !Element) return;
   static_cast<TProjektor*>(FrontElement())->SetPictureIndex(int(v));
   last_ = v;

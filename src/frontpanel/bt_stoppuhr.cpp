@@ -38,13 +38,14 @@ void TBTStopUhr::StopWatch() {
   halfTick_ = false;
 }
 
-void TBTStopUhr::ResetWatch() {
-  Reset();
-  if (Element) static_cast<TStopUhr*>(FrontElement())->DrawTime();
-}
+void TBTStopUhr::ResetWatch() { Reset(); }
 
 void TBTStopUhr::Reset() {
-  if (Element) static_cast<TStopUhr*>(FrontElement())->Zehntel = 0;
+  if (Element) {
+    auto* watch = static_cast<TStopUhr*>(FrontElement());
+    watch->Zehntel = 0;
+    watch->DrawTime();
+  }
   halfTick_ = false;
   laeuft_ = false;
   SetOutputValue(0, 0.0L);

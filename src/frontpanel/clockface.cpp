@@ -3,6 +3,7 @@
 
 #include "platform/stream.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -17,6 +18,23 @@ void PaintClockFace(QPainter& p, const QWidget& element, TColor background) {
   p.setPen(Qt::white);
   p.drawLine(1, h - 1, w - 1, h - 1);
   p.drawLine(w - 1, 1, w - 1, h - 1);
+}
+
+QFont ClockFont(int lineHeight, bool bold) {
+  lineHeight = std::max(1, lineHeight);
+  QFont font(QStringLiteral("Arial"));
+  font.setBold(bold);
+  font.setPixelSize(lineHeight);
+  const int natural = QFontMetrics(font).height();
+  if (natural > lineHeight) font.setPixelSize(std::max(1, lineHeight * lineHeight / natural));
+  while (font.pixelSize() > 1 && QFontMetrics(font).height() > lineHeight)
+    font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
+void FitClockFont(QFont& font, const QString& text, int room) {
+  while (font.pixelSize() > 1 && QFontMetrics(font).horizontalAdvance(text) > room)
+    font.setPixelSize(font.pixelSize() - 1);
 }
 
 void WriteClockHead(TWriter& writer, const QWidget& element, const TClockHead& head) {

@@ -3,13 +3,21 @@
 
 #include "platform/color.h"
 
+class QFont;
 class QPainter;
+class QString;
 class QWidget;
 class TReader;
 class TWriter;
 
 // The face in the background colour, outlined in black, in a lowered bevel.
 void PaintClockFace(QPainter& painter, const QWidget& element, TColor background);
+
+// Arial whose line (ascent and descent), not its letters, is `lineHeight` pixels
+// high, as the clock faces size their text.
+QFont ClockFont(int lineHeight, bool bold = false);
+// Makes `font` smaller until `text` fits `room` pixels across.
+void FitClockFont(QFont& font, const QString& text, int room);
 
 // The start of each clock element's record: size, text and background colour.
 struct TClockHead {

@@ -40,6 +40,8 @@ constexpr TLampShape LampShapes[] = {
     {"Trapez", "Trapezium", ialcTrapezium},      {"Raute", "Rhomb", ialcRomb}};
 
 int Channel(TColor c, int shift) { return int((c >> shift) & 0xFF); }
+// A rating of infinity gives infinity over infinity.
+double Fraction(double f) { return std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0); }
 
 } // namespace
 
@@ -67,7 +69,8 @@ void TPLampe::SetNennSpannung(Extended volts) {
 }
 
 void TPLampe::SetIstSpannung(Extended volts) {
-  volts = std::fabs(volts);
+  // No number lights nothing.
+  volts = std::isnan(volts) ? 0.0L : std::fabs(volts);
   if (volts > 2 * rated_) volts = 2 * rated_;
   if (volts == applied_) return;
   applied_ = volts;
@@ -78,11 +81,11 @@ void TPLampe::SetIstSpannung(Extended volts) {
   // Without a rating there is nothing to scale by: the lamp keeps its base colour.
   if (rated_ > 0 && actual_ > rated_) {
     const int headroom = 255 - std::max({rgb[0], rgb[1], rgb[2]});
-    const double f = double((actual_ - rated_) / rated_);
+    const double f = Fraction(double((actual_ - rated_) / rated_));
     for (int k = 0; k < 3; ++k)
       out[k] = std::min(255, int(std::lrint(headroom * f + rgb[k])));
   } else if (rated_ > 0) {
-    const double f = double(actual_ / rated_);
+    const double f = Fraction(double(actual_ / rated_));
     for (int k = 0; k < 3; ++k)
       out[k] = std::max(0, int(std::lrint(rgb[k] * f)));
   }

@@ -40,13 +40,13 @@ void TPLED::SetShape(int shape) {
   SetGroesse(size_);
 }
 
-// A resize in the designer sets the size from the larger side.
+// A resize in the designer sets the size from the larger side and gives the
+// element the shape's proportions back.
 void TPLED::resizeEvent(QResizeEvent*) {
-  const int wanted = std::min(std::max(width(), height()), 100);
   const QSize expected = shape_ == 1   ? QSize(size_, size_ / 2)
                          : shape_ == 2 ? QSize(size_ / 2, size_)
                                        : QSize(size_, size_);
-  if (size() != expected && wanted != size_) SetGroesse(wanted);
+  if (size() != expected) SetGroesse(std::clamp(std::max(width(), height()), 1, 100));
 }
 
 TColor TPLED::LampColor() const {

@@ -31,7 +31,9 @@ TLEDDialog::TLEDDialog(bool duo, bool editing, QWidget* parent) : QDialog(parent
     swatch->setObjectName(QLatin1String(names[i]));
     swatch->setFixedSize(48, 20);
     connect(swatch, &QPushButton::clicked, this, [this, i, swatch] {
-      if (PickElementColor(colors_[i], this)) ShowSwatch(swatch, colors_[i]);
+      if (!PickElementColor(colors_[i], this)) return;
+      ShowSwatch(swatch, colors_[i]);
+      UpdatePreview();
     });
     if (i == 0 || duo)
       form->addRow(QLatin1String(labels[i]), swatch);
@@ -41,12 +43,19 @@ TLEDDialog::TLEDDialog(bool duo, bool editing, QWidget* parent) : QDialog(parent
   layout->addWidget(colours);
   auto* size = new QGroupBox(Tr("Groesse", "Size"), this);
   auto* sizeLayout = new QVBoxLayout(size);
+  auto* previewArea = new QWidget(size);
+  previewArea->setFixedSize(132, 140);
+  Preview = new TPLED(previewArea);
+  Preview->setObjectName(QStringLiteral("Preview"));
+  Preview->SetEingeschaltet(true);
+  sizeLayout->addWidget(previewArea, 0, Qt::AlignHCenter);
   TrackBar1 = new QSlider(Qt::Horizontal, size);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
   TrackBar1->setRange(0, 90);
   SizeLabel = new QLabel(size);
   connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
     SizeLabel->setText(QString::number(position + 10) + QStringLiteral(" Pixel"));
+    UpdatePreview();
   });
   sizeLayout->addWidget(TrackBar1);
   sizeLayout->addWidget(SizeLabel);
@@ -56,8 +65,12 @@ TLEDDialog::TLEDDialog(bool duo, bool editing, QWidget* parent) : QDialog(parent
   RundKnopf = new QRadioButton(Tr("&rund", "&Circle"), shape);
   QuerKnopf = new QRadioButton(Tr("&quer", "&Horizontal"), shape);
   HochKnopf = new QRadioButton(Tr("&hochkant", "&Vertical"), shape);
-  for (QRadioButton* b : {RundKnopf, QuerKnopf, HochKnopf})
+  for (QRadioButton* b : {RundKnopf, QuerKnopf, HochKnopf}) {
     shapeLayout->addWidget(b);
+    connect(b, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) UpdatePreview();
+    });
+  }
   layout->addWidget(shape);
   const TElementDialogTail tail = AddElementDialogTail(*this, *layout, editing, Tr("&Abbrechen", "&Cancel"));
   HintEdit = tail.HintEdit;
@@ -66,6 +79,14 @@ TLEDDialog::TLEDDialog(bool duo, bool editing, QWidget* parent) : QDialog(parent
 
 void TLEDDialog::ShowSwatch(QPushButton* swatch, TColor color) {
   swatch->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(color).name()));
+}
+
+void TLEDDialog::UpdatePreview() {
+  Preview->LedColor = colors_[0];
+  Preview->SetShape(QuerKnopf->isChecked() ? 1 : HochKnopf->isChecked() ? 2 : 0);
+  Preview->SetGroesse(TrackBar1->value() + 10);
+  Preview->move(66 - Preview->width() / 2, 70 - Preview->height() / 2);
+  Preview->update();
 }
 
 void TLEDDialog::CopyIn(const TPLED& led) {
@@ -80,6 +101,8 @@ void TLEDDialog::CopyIn(const TPLED& led) {
   (led.Shape() == 1 ? QuerKnopf : led.Shape() == 2 ? HochKnopf : RundKnopf)->setChecked(true);
   HintEdit->setText(led.Hint);
   cb_Editierbar->setChecked(led.Editierbar);
+  Preview->PanelColor = led.PanelColor;
+  UpdatePreview();
 }
 
 void TLEDDialog::CopyOut(TPLED& led) const {

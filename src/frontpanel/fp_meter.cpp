@@ -246,7 +246,8 @@ void TMeter::SetMRechts(double value) {
 
 void TMeter::Settle() {
   wert_ = input_;
-  if (std::abs(links_ - rechts_) <= 1e-6) return;
+  // No reading, or ends whose span a double can't hold: the pointer stays.
+  if (std::isnan(wert_) || std::abs(links_ - rechts_) <= 1e-6 || !std::isfinite(rechts_ - links_)) return;
   double angle;
   if (rechts_ <= links_) {
     wert_ = std::clamp(wert_, rechts_, links_);
@@ -256,10 +257,10 @@ void TMeter::Settle() {
     const double span = rechts_ - links_;
     switch (characteristic_) {
     case 1:
-      angle = ScaleStart - std::log10((wert_ - links_) * 9 / span + 1) * Pi / 2;
+      angle = ScaleStart - std::log10((wert_ - links_) / span * 9 + 1) * Pi / 2;
       break;
     case 2:
-      angle = ScaleEnd + std::log10((rechts_ - wert_) * 9 / span + 1) * Pi / 2;
+      angle = ScaleEnd + std::log10((rechts_ - wert_) / span * 9 + 1) * Pi / 2;
       break;
     default:
       angle = ScaleStart - (wert_ - links_) * (Pi / 2) / span;
@@ -542,7 +543,7 @@ TMeterDlg::TMeterDlg(TMeter& meter, QWidget* parent)
   Einheit = new QLineEdit(meter.MEinheit());
   Einheit->setMaxLength(255);
   Delay = new QSpinBox;
-  Delay->setRange(0, 10);
+  Delay->setRange(0, 100);
   Delay->setValue(meter.MTraegheit());
   MeterCombo = new QComboBox;
   MeterCombo->addItems({Tr("Lineare Charakteristik", "Linear characteristic"),

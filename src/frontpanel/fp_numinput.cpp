@@ -45,7 +45,10 @@ TNumEingabe::TNumEingabe(QWidget* parent)
   button_->setFocusPolicy(Qt::NoFocus);
   connect(button_, &QToolButton::clicked, this, [this] { AcceptInput(); });
   connect(field_, &QLineEdit::returnPressed, this, [this] { AcceptInput(); });
-  connect(field_, &QLineEdit::textEdited, this, [this] { ApplyLook(true); });
+  connect(field_, &QLineEdit::textEdited, this, [this] {
+    accepted_ = false;
+    ApplyLook(true);
+  });
   resize(100, 20);
   ShowValue(Defaultwert);
   Hint = Tr("Numerische Eingabe", "Numeric input");
@@ -59,12 +62,13 @@ void TNumEingabe::resizeEvent(QResizeEvent*) {
   field_->setFont(font);
 }
 
-// Typing after an accepted value replaces it; the focus removes the selection; a
-// double-click opens the properties as on any element.
+// Typing after an accepted value replaces it (keys that type nothing leave it,
+// since the next start takes the field's text); the focus removes the selection;
+// a double-click opens the properties as on any element.
 bool TNumEingabe::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && accepted_) {
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    if (accepted_ && !typed.isEmpty() && typed.front().isPrint()) {
       field_->clear();
       accepted_ = false;
     }

@@ -1,6 +1,7 @@
 // Switch pictures in eleven types and five colours, drawn once per id and kept.
 #include "frontpanel/fp_pictures.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -179,3 +180,16 @@ QImage SwitchPicture(int id) {
 QImage RotateBitmap90(const QImage& image) { return image.transformed(QTransform().rotate(90)); }
 QImage RotateBitmap180(const QImage& image) { return image.transformed(QTransform().rotate(180)); }
 QImage RotateBitmap270(const QImage& image) { return RotateBitmap180(RotateBitmap90(image)); }
+
+// Without alpha (see-through parts on white), so that every reader of the
+// format shows it alike.
+QByteArray BitmapFileData(const QImage& image) {
+  QImage opaque(image.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  QPainter(&opaque).drawImage(0, 0, image);
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  opaque.save(&buffer, "BMP");
+  return data;
+}

@@ -10,7 +10,6 @@
 #include "platform/ini.h"
 #include "platform/stream.h"
 
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -36,14 +35,6 @@ QByteArray ReadBitmap(TReader& reader) {
     throw EStreamError(QStringLiteral("Invalid switch bitmap"), at);
   data.resize(qsizetype(size));
   reader.Read(data.data() + BitmapFileHeaderSize, size - BitmapFileHeaderSize);
-  return data;
-}
-
-QByteArray BitmapData(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
   return data;
 }
 
@@ -85,6 +76,7 @@ void TSchalter::SetEingeschaltet(bool on) {
   button_->SetReleased(!on);
   lamp_->SetLedOn(on);
   update();
+  if (OnChange) OnChange();
 }
 
 void TSchalter::SetFarbe(int farbe) {
@@ -110,7 +102,45 @@ void TSchalter::SetTaster(bool taster) {
 
 void TSchalter::SetRepresentation(int representation) {
   representation_ = std::clamp(representation, 0, 3);
+  if (representation_ == 2) {
+    // Without pictures of its own the switch starts from the ones it shows.
+    if (onBitmap_.isEmpty() || offBitmap_.isEmpty()) {
+      onBitmap_ = BitmapFileData(onPicture_);
+      offBitmap_ = BitmapFileData(offPicture_);
+    }
+    ApplyUserBitmaps();
+  } else
+    LoadPictures();
   ShowParts();
+}
+
+TFont TSchalter::ButtonFont() const {
+  TFont font;
+  font.Name = fontName_;
+  font.Height = fontHeight_;
+  font.Style = fontStyle_;
+  font.Color = fontColor_;
+  return font;
+}
+
+void TSchalter::SetButtonFont(const TFont& font) {
+  fontName_ = font.Name.left(31);
+  fontHeight_ = int16_t(std::clamp(font.Height, -1000, 1000));
+  fontStyle_ = font.Style;
+  fontColor_ = font.Color;
+  ApplyButtonFont();
+}
+
+void TSchalter::SetUserBitmaps(const QByteArray& on, const QByteArray& off) {
+  onBitmap_ = on;
+  offBitmap_ = off;
+  if (representation_ == 2) ApplyUserBitmaps();
+}
+
+void TSchalter::ApplyUserBitmaps() {
+  onPicture_ = Keyed(QImage::fromData(onBitmap_, "BMP"), TFP_Element::GetBisteTransparent());
+  offPicture_ = Keyed(QImage::fromData(offBitmap_, "BMP"), TFP_Element::GetBisteTransparent());
+  update();
 }
 
 int TSchalter::PictureId() const { return SwitchPictureId(farbe_, typ_) + (on_ ? 1 : 0); }
@@ -162,10 +192,7 @@ bool TSchalter::GetBisteTransparent() const {
 
 void TSchalter::SetBisteTransparent(bool on) {
   TFP_Element::SetBisteTransparent(on);
-  if (representation_ == 2) {
-    onPicture_ = Keyed(QImage::fromData(onBitmap_, "BMP"), on);
-    offPicture_ = Keyed(QImage::fromData(offBitmap_, "BMP"), on);
-  }
+  if (representation_ == 2) ApplyUserBitmaps();
   update();
 }
 
@@ -189,8 +216,6 @@ void TSchalter::SaveToStream(TWriter& writer) {
   writer.WriteRawUInt16(uint16_t(representation_));
   writer.WriteRawInt8(int8_t(turn_));
   if (representation_ == 2) {
-    if (onBitmap_.isEmpty()) onBitmap_ = BitmapData(onPicture_);
-    if (offBitmap_.isEmpty()) offBitmap_ = BitmapData(offPicture_);
     writer.Write(onBitmap_.constData(), onBitmap_.size());
     writer.Write(offBitmap_.constData(), offBitmap_.size());
   } else if (representation_ == 3) {

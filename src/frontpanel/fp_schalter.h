@@ -3,9 +3,11 @@
 #pragma once
 
 #include "frontpanel/fp_element.h"
+#include "platform/canvas.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 
 class TGradBtn;
 class TIAgaloLED;
@@ -31,6 +33,20 @@ public:
   void SetTurn(int turn);
   // The picture id the element shows now in representation 0.
   int PictureId() const;
+  // The controls of representations 1 and 3, which keep their own settings.
+  TGradBtn& Button() const { return *button_; }
+  TIAgaloLED& Lamp() const { return *lamp_; }
+  // The button font as stored: name, height (negative: pixels), style set, colour.
+  TFont ButtonFont() const;
+  void SetButtonFont(const TFont& font);
+  // Representation 2: the off and on pictures as ".BMP" file data, as stored.
+  const QByteArray& OnBitmap() const { return onBitmap_; }
+  const QByteArray& OffBitmap() const { return offBitmap_; }
+  void SetUserBitmaps(const QByteArray& on, const QByteArray& off);
+  const QImage& OnPicture() const { return onPicture_; }
+  const QImage& OffPicture() const { return offPicture_; }
+  // Called whenever the state changes.
+  std::function<void()> OnChange;
 
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
@@ -55,6 +71,7 @@ protected:
 private:
   void LoadPictures();
   void ApplyButtonFont();
+  void ApplyUserBitmaps();
   void ShowParts();
 
   bool on_ = false;
@@ -69,7 +86,6 @@ private:
   QByteArray onBitmap_, offBitmap_;
   TGradBtn* button_;
   TIAgaloLED* lamp_;
-  // The button font as stored: name, height (negative: pixels), style set, colour.
   QString fontName_ = QStringLiteral("MS Sans Serif");
   int16_t fontHeight_ = -11;
   uint8_t fontStyle_ = 0;

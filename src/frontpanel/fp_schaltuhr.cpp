@@ -115,13 +115,15 @@ void TZeitschaltuhr::paintEvent(QPaintEvent*) {
   PaintClockFace(p, *this, BKFarbe);
   // Between simulations nothing ticks: the first paint takes the time itself.
   if (dateText_.isEmpty()) TakeDateTime();
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, (height() - 4) / 2));
+  const int x = height() / 6 + 2, lineHeight = std::max(1, height() / 2 - 2);
+  // The date's length depends on the locale.
+  QFont font = ClockFont((height() - 4) / 2);
+  FitClockFont(font, dateText_, width() - x - 3);
+  FitClockFont(font, timeText_, width() - x - 3);
   p.setFont(font);
   p.setPen(ToQColor(ZeichenFarbe));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
-  const int x = height() / 6 + 2, lineHeight = std::max(1, height() / 2 - 2);
   p.drawText(QRect(x, 2, width() - x, lineHeight), Qt::AlignLeft | Qt::AlignTop, dateText_);
   p.drawText(QRect(x, height() / 2, width() - x, lineHeight), Qt::AlignLeft | Qt::AlignTop, timeText_);
 }

@@ -48,14 +48,15 @@ void TStopUhr::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintBackground(p);
   PaintClockFace(p, *this, BKFarbe);
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, height() - 4));
+  const int x = height() / 6 + 2;
+  const QString text = FormatZehntel(shown_);
+  QFont font = ClockFont(height() - 4);
+  FitClockFont(font, text, width() - x - 3);
   p.setFont(font);
   p.setPen(ToQColor(ZeichenFarbe));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
-  const int x = height() / 6 + 2;
-  p.drawText(QRect(x, 2, width() - x, height() - 2), Qt::AlignLeft | Qt::AlignTop, FormatZehntel(shown_));
+  p.drawText(QRect(x, 2, width() - x, height() - 2), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void TStopUhr::SaveToStream(TWriter& writer) {

@@ -6,6 +6,7 @@
 #include "frontpanel/schaltzeiten.h"
 #include "frontpanel/wecker_dlg.h"
 #include "platform/ini.h"
+#include "platform/pascal.h"
 #include "platform/stream.h"
 #include "platform/wallclock.h"
 
@@ -27,7 +28,7 @@ TSchaltUhr::TSchaltUhr(QWidget* parent) : TFP_Element(parent) {
 }
 
 int TSchaltUhr::AlarmSeconds() const {
-  return std::clamp(int(std::lround(AlarmZeit * SecondsPerDay)), 0, SecondsPerDay - 1);
+  return int(std::clamp<int64_t>(Round(AlarmZeit * SecondsPerDay), 0, SecondsPerDay - 1));
 }
 
 void TSchaltUhr::SetAlarm(int hour, int minute, int second) {
@@ -64,18 +65,21 @@ void TSchaltUhr::paintEvent(QPaintEvent*) {
   if (clockText_.isEmpty()) TakeClock();
   const int fontHeight = std::max(1, (height() - 4) / 2);
   const int x0 = height() / 6 + 2, x1 = x0 + int(std::lround(fontHeight * 1.7));
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(fontHeight);
-  font.setBold(true);
-  p.setFont(font);
+  const int comma = clockText_.indexOf(QLatin1Char(' '));
+  // Both parts of a line stay within the face; the time's room decides for any time.
+  const auto fitted = [&](bool bold, const QString& day) {
+    QFont font = ClockFont(fontHeight, bold);
+    FitClockFont(font, QStringLiteral("00:00:00"), width() - x1 - 3);
+    FitClockFont(font, day, x1 - x0);
+    return font;
+  };
+  p.setFont(fitted(true, clockText_.left(comma)));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
-  const int comma = clockText_.indexOf(QLatin1Char(' '));
   p.setPen(ToQColor(ZeichenFarbe));
   p.drawText(QRect(x0, 2, width(), fontHeight + 2), Qt::AlignLeft | Qt::AlignTop, clockText_.left(comma));
   p.drawText(QRect(x1, 2, width(), fontHeight + 2), Qt::AlignLeft | Qt::AlignTop, clockText_.mid(comma + 1));
-  font.setBold(false);
-  p.setFont(font);
+  p.setFont(fitted(false, AlarmTag > 0 ? WeekdayName(AlarmTag) + QLatin1Char(',') : QString()));
   p.setPen(ToQColor(AlarmFarbe));
   const int y = height() / 2;
   if (AlarmTag > 0)

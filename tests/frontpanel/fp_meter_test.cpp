@@ -196,6 +196,17 @@ TEST_F(Meter, DialogCopiesOnOkOnly) {
   EXPECT_TRUE(runTime.cb_Editierbar->isHidden());
 }
 
+TEST_F(Meter, DialogKeepsTheDampingItWasNotAskedToChange) {
+  for (int damping : {20, 0, 100}) {
+    TMeter m;
+    m.SetMTraegheit(damping);
+    TMeterDlg dialog(m);
+    EXPECT_EQ(dialog.Delay->value(), damping);
+    dialog.Apply();
+    EXPECT_EQ(m.MTraegheit(), damping);
+  }
+}
+
 TEST_F(Meter, ComponentFeedsTheMeterOnChange) {
   TDesign design;
   TBTZeiger zeiger;

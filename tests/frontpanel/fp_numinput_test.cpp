@@ -72,6 +72,30 @@ TEST_F(NumericInput, OutputChangesOnlyWhenAccepted) {
   EXPECT_EQ(component->OutputCells[0], -4.0L);
 }
 
+TEST_F(NumericInput, KeysThatTypeNothingKeepTheAcceptedValue) {
+  auto [component, element] = Make();
+  element->show();
+  QLineEdit& field = element->Field();
+  field.setFocus();
+  QTest::keyClicks(&field, "2,5");
+  QTest::keyClick(&field, Qt::Key_Return);
+  for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_Tab,
+                      Qt::Key_Escape, Qt::Key_F2}) {
+    QTest::keyClick(&field, key);
+    EXPECT_EQ(field.text(), "2.5") << key;
+  }
+  EXPECT_TRUE(element->Angenommen());
+  component->Reset();
+  EXPECT_EQ(component->OutputCells[0], 2.5L) << "the next start drives the accepted value";
+  QTest::keyClick(&field, Qt::Key_Backspace);
+  EXPECT_FALSE(element->Angenommen()) << "an edit of the accepted text starts typing";
+  QTest::keyClicks(&field, "7");
+  EXPECT_EQ(field.text(), "2.7");
+  QTest::keyClick(&field, Qt::Key_Return);
+  QTest::keyClicks(&field, "8");
+  EXPECT_EQ(field.text(), "8") << "a key that types replaces the accepted value";
+}
+
 TEST_F(NumericInput, SettingsKeyValue) {
   QTemporaryDir dir;
   TIniFile ini(dir.filePath("a.est"));

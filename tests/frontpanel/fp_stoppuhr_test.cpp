@@ -11,6 +11,7 @@
 #include "frontpanel/stoppuhr_dlg.h"
 #include "platform/dialogs.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -95,6 +96,23 @@ TEST_F(Stopwatch, MenuStartsStopsAndResets) {
   AddComponentElement(design, board, read, 3, reader);
   static_cast<TStopUhr*>(static_cast<TFP_Element*>(read.Element))->Menu()->actions().at(0)->trigger();
   EXPECT_TRUE(read.Laeuft());
+}
+
+TEST_F(Stopwatch, FaceShowsZeroAfterAStartOrReset) {
+  Element().resize(80, 20);
+  const QImage zero = Element().grab().toImage();
+  for (int way = 0; way < 2; ++way) {
+    MenuItem(0);
+    Ticks(24);
+    ASSERT_NE(Element().grab().toImage(), zero);
+    if (way == 0) {
+      watch.Reset(); // the next simulation start
+    } else {
+      MenuItem(1);
+      MenuItem(3);
+    }
+    EXPECT_EQ(Element().grab().toImage(), zero) << way;
+  }
 }
 
 TEST_F(Stopwatch, TimeText) {

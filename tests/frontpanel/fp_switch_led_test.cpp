@@ -2,6 +2,10 @@
 // keys, records, and what the components exchange with their elements.
 #include "component_fixture.h"
 
+#include "bound_component.h"
+
+#include "controls/gradbtn.h"
+#include "controls/iagaloled.h"
 #include "core/registry.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
@@ -15,13 +19,19 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -222,6 +232,37 @@ TEST_F(SwitchesAndLeds, LogicSwitchDrivesOnChange) {
   EXPECT_TRUE(ElementOf<TSchalter>(*Bound<TBTTaster>()).Taster());
 }
 
+// Records which objects a board asks its view to repaint.
+class RepaintLog final : public TBoardView {
+public:
+  bool IsShown() const override { return true; }
+  void RepaintObject(TBauteil& object) override { repainted.push_back(&object); }
+  std::vector<const TBauteil*> repainted;
+};
+
+TEST_F(SwitchesAndLeds, SwitchSymbolRedrawsWhenTheElementIsOperated) {
+  TPlatine board;
+  RepaintLog view;
+  board.View = &view;
+  for (auto* made :
+       {static_cast<TIOBauteil*>(new TBTSchalter), static_cast<TIOBauteil*>(new TBTAnalogTaster2)}) {
+    TIOBauteil& sw = PlaceBound(design, board, std::unique_ptr<TIOBauteil>(made));
+    TSchalter& element = ElementOf<TSchalter>(sw);
+    QImage image(400, 400, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    sw.Paint(canvas);
+    view.repainted.clear();
+    element.SetEingeschaltet(true);
+    EXPECT_EQ(view.repainted, std::vector<const TBauteil*>{&sw}) << sw.ClassName();
+    sw.Paint(canvas);
+    element.SetEingeschaltet(false);
+    element.SetEingeschaltet(true);
+    EXPECT_EQ(view.repainted.size(), 2u) << "flipped back before a redraw: the symbol still shows it";
+  }
+  board.View = nullptr;
+}
+
 TEST_F(SwitchesAndLeds, AnalogPushButtonPassesE1WhileHeld) {
   auto button = Bound<TBTAnalogTaster>();
   Extended e0 = 1.5L, e1 = 3.0L;
@@ -308,6 +349,40 @@ TEST_F(SwitchesAndLeds, LedDialogCopiesBackOnOkOnly) {
   EXPECT_EQ(led.size(), QSize(40, 20));
 }
 
+TEST_F(SwitchesAndLeds, LedResizedInTheDesignerKeepsItsShape) {
+  struct Case {
+    int shape;
+    QSize dragged, expected;
+  } cases[] = {{1, {20, 20}, {20, 10}},
+               {2, {20, 20}, {10, 20}},
+               {0, {20, 8}, {20, 20}},
+               {1, {150, 40}, {100, 50}},
+               {0, {0, 0}, {1, 1}}};
+  for (const Case& c : cases) {
+    TPLED led;
+    led.SetShape(c.shape);
+    led.SetGroesse(20);
+    led.show();
+    led.resize(c.dragged);
+    EXPECT_EQ(led.size(), c.expected) << c.shape << " " << c.dragged.width() << "x" << c.dragged.height();
+  }
+}
+
+TEST_F(SwitchesAndLeds, LedDialogPreviewFollowsSizeShapeAndColour) {
+  TPLED led;
+  led.LedColor = RGB(0, 0, 255);
+  led.SetGroesse(30);
+  TLEDDialog dialog(false, true);
+  dialog.CopyIn(led);
+  EXPECT_EQ(dialog.Preview->geometry(), QRect(51, 55, 30, 30));
+  EXPECT_EQ(dialog.Preview->LampColor(), RGB(0, 0, 255));
+  dialog.TrackBar1->setValue(30);
+  dialog.QuerKnopf->setChecked(true);
+  EXPECT_EQ(dialog.Preview->geometry(), QRect(46, 60, 40, 20));
+  dialog.HochKnopf->setChecked(true);
+  EXPECT_EQ(dialog.Preview->geometry(), QRect(56, 50, 20, 40));
+}
+
 TEST_F(SwitchesAndLeds, CancelledColourDialogLeavesColorsDatAlone) {
   QTemporaryDir dir;
   const QString saved = ProgramDir;
@@ -345,6 +420,174 @@ TEST_F(SwitchesAndLeds, SwitchDialogSetsPictureAndStartState) {
   SetShowModalHandler(nullptr);
   EXPECT_EQ(s.PictureId(), 12409);
   EXPECT_TRUE(s.StartState());
+}
+
+// The switch read back from its own record.
+std::unique_ptr<TSchalter> ReadBack(TSchalter& s) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  s.SaveToStream(writer);
+  stream.SetPosition(0);
+  TReader reader(stream);
+  auto copy = std::make_unique<TSchalter>();
+  copy->LoadFromStream(reader, 3);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  return copy;
+}
+
+TEST_F(SwitchesAndLeds, SwitchDialogShowsTheGroupAndPreviewOfEachRepresentation) {
+  TSchalter s;
+  TSchalterDlg dialog(true);
+  dialog.CopyIn(s);
+  QGroupBox* groups[] = {dialog.PropertiesGroup, dialog.ButtonGroup, dialog.BitmapGroup, dialog.LampGroup};
+  for (int representation = 0; representation < 4; ++representation) {
+    dialog.TypCombo->setCurrentIndex(representation);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(!groups[k]->isHidden(), k == representation) << representation << " " << k;
+    EXPECT_EQ(dialog.PreviewTimer().isActive(), representation != 1) << representation;
+  }
+  dialog.TypCombo->setCurrentIndex(0);
+  const QImage off = dialog.PicturePreview->pixmap().toImage();
+  dialog.AnimatePreview();
+  EXPECT_TRUE(dialog.LampPreview->LedOn());
+  EXPECT_NE(dialog.PicturePreview->pixmap().toImage(), off) << "the preview shows the on picture";
+  dialog.BitBtn2->click();
+  EXPECT_EQ(dialog.Turn, 1);
+  EXPECT_EQ(dialog.PicturePreview->pixmap().size(), RotateBitmap270(SwitchPicture(12109)).size());
+}
+
+TEST_F(SwitchesAndLeds, SwitchDialogMakesAGradientButton) {
+  TSchalter s;
+  {
+    TSchalterDlg dialog(true);
+    dialog.CopyIn(s);
+    EXPECT_TRUE(dialog.RB_Horz->isChecked());
+    dialog.TypCombo->setCurrentIndex(1);
+    dialog.VonColor = RGB(1, 2, 3);
+    dialog.BisColor = RGB(4, 5, 6);
+    dialog.RB_Vert->setChecked(true);
+    dialog.RB_Lowered->setChecked(true);
+    dialog.Text->setText("P&umpe");
+    SetFontDlgHandler([](TFont& font) {
+      font.Name = "DejaVu Serif";
+      font.Height = -16;
+      font.Style = fsBold;
+      font.Color = RGB(9, 8, 7);
+      return true;
+    });
+    dialog.Button3->click();
+    SetFontDlgHandler(nullptr);
+    EXPECT_EQ(dialog.ButtonPreview->Caption(), "P&umpe");
+    EXPECT_EQ(dialog.ButtonPreview->FontColor(), RGB(9, 8, 7));
+    dialog.CopyOut(s);
+  }
+  const std::unique_ptr<TSchalter> copy = ReadBack(s);
+  for (const TSchalter* made : {&s, copy.get()}) {
+    EXPECT_EQ(made->Representation(), 1);
+    EXPECT_FALSE(made->Button().isHidden());
+    EXPECT_EQ(made->Button().Caption(), "P&umpe");
+    EXPECT_EQ(made->Button().BeginColor(), RGB(1, 2, 3));
+    EXPECT_EQ(made->Button().EndColor(), RGB(4, 5, 6));
+    EXPECT_EQ(made->Button().GradientStyle(), gsVertical);
+    EXPECT_EQ(made->Button().TextStyle(), tsInset);
+    EXPECT_EQ(made->ButtonFont().Name, "DejaVu Serif");
+    EXPECT_EQ(made->ButtonFont().Height, -16);
+    EXPECT_EQ(made->ButtonFont().Style, fsBold);
+    EXPECT_EQ(made->ButtonFont().Color, RGB(9, 8, 7));
+  }
+  TSchalterDlg again(true);
+  again.CopyIn(s);
+  EXPECT_EQ(again.TypCombo->currentIndex(), 1);
+  EXPECT_TRUE(again.RB_Vert->isChecked());
+  EXPECT_TRUE(again.RB_Lowered->isChecked());
+  EXPECT_EQ(again.Text->text(), "P&umpe");
+}
+
+TEST_F(SwitchesAndLeds, SwitchDialogLoadsAndTurnsUserBitmaps) {
+  QTemporaryDir dir;
+  const QString offFile = dir.filePath("off.png"), onFile = dir.filePath("on.bmp"),
+                junk = dir.filePath("junk.bmp");
+  QImage off(30, 10, QImage::Format_RGB32);
+  off.fill(Qt::white);
+  off.setPixel(5, 5, qRgb(0, 0, 255));
+  ASSERT_TRUE(off.save(offFile));
+  QImage on = off;
+  on.setPixel(6, 5, qRgb(255, 0, 0));
+  ASSERT_TRUE(on.save(onFile));
+  QFile bad(junk);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("BM no picture");
+  bad.close();
+
+  TSchalter s;
+  QStringList answers = {offFile, onFile, junk};
+  SetFileDlgHandler([&answers](const TFileDialogRequest&, bool) { return answers.takeFirst(); });
+  QStringList messages;
+  SetMessageDlgHandler([&messages](const TMessageRequest& request) {
+    messages << request.Text;
+    return int(mrOk);
+  });
+  {
+    TSchalterDlg dialog(true);
+    dialog.CopyIn(s);
+    dialog.TypCombo->setCurrentIndex(2);
+    dialog.BitBtn3->click();
+    dialog.BitBtn4->click();
+    const QByteArray loaded = dialog.OnBitmap;
+    dialog.BitBtn4->click();
+    EXPECT_EQ(messages.size(), 1) << "a file that holds no picture is refused with a message";
+    EXPECT_EQ(dialog.OnBitmap, loaded) << "and the loaded picture stays";
+    dialog.BitBtn5->click();
+    EXPECT_EQ(dialog.BitmapPreview->pixmap().size(), QSize(10, 30)) << "turned by a quarter";
+    dialog.cb_Transparent->setChecked(true);
+    dialog.CopyOut(s);
+  }
+  SetFileDlgHandler(nullptr);
+  SetMessageDlgHandler(nullptr);
+  const std::unique_ptr<TSchalter> copy = ReadBack(s);
+  for (const TSchalter* made : {&s, copy.get()}) {
+    EXPECT_EQ(made->Representation(), 2);
+    ASSERT_EQ(made->OnPicture().size(), QSize(10, 30));
+    EXPECT_EQ(made->OffPicture().size(), QSize(10, 30));
+    EXPECT_TRUE(made->GetBisteTransparent());
+    EXPECT_EQ(made->OnPicture().pixel(0, 0), 0u) << "the colour of the top-left pixel is see-through";
+    EXPECT_EQ(QColor(made->OnPicture().pixel(4, 6)), QColor(255, 0, 0)) << "90 degrees clockwise";
+  }
+}
+
+TEST_F(SwitchesAndLeds, SwitchDialogMakesAPlasticLampSwitch) {
+  TSchalter s;
+  {
+    TSchalterDlg dialog(true);
+    dialog.CopyIn(s);
+    EXPECT_EQ(dialog.SE_Rand->value(), 2);
+    dialog.TypCombo->setCurrentIndex(3);
+    dialog.CB_Farbe->setCurrentIndex(4);
+    dialog.SE_Rand->setValue(5);
+    dialog.CB_Form->setCurrentIndex(2);
+    dialog.RB_270->setChecked(true);
+    EXPECT_EQ(dialog.LampPreview->LedClass(), ialcHalfCircle);
+    EXPECT_EQ(dialog.LampPreview->LedPlasticColor(), TColor(0xFF0000));
+    dialog.CopyOut(s);
+  }
+  const std::unique_ptr<TSchalter> copy = ReadBack(s);
+  for (const TSchalter* made : {&s, copy.get()}) {
+    EXPECT_EQ(made->Representation(), 3);
+    EXPECT_FALSE(made->Lamp().isHidden());
+    EXPECT_EQ(made->Lamp().LedPlasticColor(), TColor(0xFF0000)) << "blue";
+    EXPECT_EQ(made->Lamp().OuterBorderDepth(), 5);
+    EXPECT_EQ(made->Lamp().LedClass(), ialcHalfCircle);
+    EXPECT_EQ(made->Lamp().Angle(), -900);
+  }
+  TSchalterDlg again(true);
+  again.CopyIn(s);
+  EXPECT_TRUE(again.RB_270->isChecked()) << "-900 is shown as 270 degrees";
+  EXPECT_EQ(again.CB_Form->currentIndex(), 2);
+  again.TypCombo->setCurrentIndex(0);
+  again.CopyOut(s);
+  EXPECT_EQ(s.Representation(), 0);
+  EXPECT_TRUE(s.Lamp().isHidden());
+  EXPECT_EQ(s.size(), SwitchPicture(s.PictureId()).size()) << "back to the built-in picture";
 }
 
 } // namespace
