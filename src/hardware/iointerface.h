@@ -60,6 +60,8 @@ public:
   virtual void Describe();
   virtual void ArmReceive() {}
   virtual int GrantPortAccess() { return 0; }
+  // Whether reading a record takes its stored name: only devices whose name is the chosen model.
+  virtual bool KeepsStoredName() const { return false; }
   // The pin count the group's step indexes by position; -1 when it takes any count.
   int LayoutPinCount() const { return layoutPins_; }
   // Declares the pins the group holds now as the ones its step relies on: a
@@ -89,9 +91,6 @@ public:
 
   // The name under which the device record is stored.
   virtual const char* ClassName() const { return "TIOInterface"; }
-  // The stored name is kept only by devices whose name is the chosen model.
-  virtual bool KeepsStoredName() const { return false; }
-
   int PinCount() const override;
   void MachEsJetzt() override;
   void SetValue(int i, Extended value) override;
