@@ -10,7 +10,9 @@
 
 #include <QHash>
 #include <QMetaObject>
+#include <QStringList>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -131,41 +133,61 @@ void TCate::Close() {
   fd_ = -1;
 }
 
+// Each line setting is applied on its own and read back, so one the port
+// refuses (a pseudo-terminal takes no parity, an adapter no 5 data bits) leaves
+// the others and the port open; what it refused is told once.
 void TCate::UpdateState() {
   if (!IsOpen()) return;
   termios tio{};
   if (tcgetattr(fd_, &tio) != 0) throw ECommError(QStringLiteral("Error updating DataControlBlock"), errno);
   cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
-  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-  static constexpr tcflag_t sizes[] = {CS5, CS5, CS6, CS7, CS8}; // 4 bits has no Linux setting: 5
-  tio.c_cflag |= sizes[std::clamp(dataBits_, 4, 8) - 4];
-  switch (parity_) {
-  case TParity::None:
-    break;
-  case TParity::Odd:
-    tio.c_cflag |= PARENB | PARODD;
-    break;
-  case TParity::Even:
-    tio.c_cflag |= PARENB;
-    break;
-  case TParity::Mark:
-    tio.c_cflag |= PARENB | PARODD | CMSPAR;
-    break;
-  case TParity::Space:
-    tio.c_cflag |= PARENB | CMSPAR;
-    break;
-  }
-  if (stopBits_ != 0) tio.c_cflag |= CSTOPB; // 1.5 and 2 both give two stop bits
+  tio.c_cflag &= ~CRTSCTS;
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
-  const int baud = BaudRates[baudIndex_];
-  const speed_t speed = StandardSpeed(baud);
-  if (speed != B0) cfsetspeed(&tio, speed);
   if (tcsetattr(fd_, TCSANOW, &tio) != 0)
     throw ECommError(QStringLiteral("Error updating DataControlBlock"), errno);
-  if (speed == B0 && !SetAnyBaudRate(fd_, baud))
-    throw ECommError(QStringLiteral("Error updating DataControlBlock"), errno);
+  QStringList refused;
+  int cause = 0;
+  const auto apply = [&](tcflag_t mask, tcflag_t bits, const QString& what) {
+    termios next = tio, got{};
+    next.c_cflag = (next.c_cflag & ~mask) | bits;
+    const bool set = tcsetattr(fd_, TCSANOW, &next) == 0;
+    if (!set && !cause) cause = errno;
+    if (set && tcgetattr(fd_, &got) == 0 && (got.c_cflag & mask) == bits) {
+      tio = next;
+      return;
+    }
+    tcsetattr(fd_, TCSANOW, &tio);
+    refused << what;
+  };
+  static constexpr tcflag_t sizes[] = {CS5, CS5, CS6, CS7, CS8}; // 4 bits has no Linux setting: 5
+  apply(CSIZE, sizes[std::clamp(dataBits_, 4, 8) - 4], Tr("%1 Datenbits", "%1 data bits").arg(dataBits_));
+  static constexpr tcflag_t parities[] = {0, PARENB | PARODD, PARENB, PARENB | PARODD | CMSPAR,
+                                          PARENB | CMSPAR};
+  static const char* const parityNames[][2] = {
+      {"keine", "none"}, {"ungerade", "odd"}, {"gerade", "even"}, {"Mark", "mark"}, {"Space", "space"}};
+  const int parity = int(parity_);
+  apply(PARENB | PARODD | CMSPAR, parities[parity],
+        Tr("Parität %1", "parity %1").arg(Tr(parityNames[parity][0], parityNames[parity][1])));
+  // 1.5 and 2 both give two stop bits.
+  apply(CSTOPB, stopBits_ != 0 ? CSTOPB : 0, Tr("%1 Stoppbits", "%1 stop bits").arg(stopBits_ == 0 ? 1 : 2));
+  const int baud = BaudRates[baudIndex_];
+  const speed_t speed = StandardSpeed(baud);
+  bool baudTaken = false;
+  if (speed != B0) {
+    termios next = tio;
+    cfsetspeed(&next, speed);
+    baudTaken = tcsetattr(fd_, TCSANOW, &next) == 0;
+    if (baudTaken) tio = next;
+  } else {
+    baudTaken = SetAnyBaudRate(fd_, baud);
+  }
+  if (!baudTaken) {
+    if (!cause) cause = errno;
+    tcsetattr(fd_, TCSANOW, &tio);
+    refused << Tr("%1 Baud", "%1 baud").arg(baud);
+  }
   if (BisteGDM) {
     SetRTS(true);
     SetDTR(false);
@@ -173,6 +195,21 @@ void TCate::UpdateState() {
     SetDTR(true);
     SetRTS(false);
   }
+  TellRefused(refused, cause);
+}
+
+void TCate::TellRefused(const QStringList& refused, int cause) {
+  const QString what = refused.join(QStringLiteral(", "));
+  if (refused.isEmpty() || what == toldRefusal_) return;
+  toldRefusal_ = what;
+  QString text = Tr("%1 (%2) nimmt %3 nicht an", "%1 (%2) does not take %3")
+                     .arg(PortName(port_), ComDevicePath(port_), what);
+  if (cause) text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)));
+  text += Tr(". Die Schnittstelle bleibt mit den übrigen Einstellungen offen.",
+             ". The port stays open with the other settings.");
+  QMetaObject::invokeMethod(
+      this, [text] { MessageDlg(text, Tr("Serielle Schnittstelle", "Serial port"), TMsgIcon::Warning); },
+      Qt::QueuedConnection);
 }
 
 int TCate::Write(const void* buffer, int count) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -103,6 +104,8 @@ private:
   int WriteLocked(const void* buffer, int count, int& error);
   int ReadLocked(void* buffer, int count, int& error);
   void Fail(const QString& what, int code);
+  // Tells the line settings the port refused, once for the same settings.
+  void TellRefused(const QStringList& refused, int cause);
 
   int port_ = 0;
   int fd_ = -1;
@@ -115,4 +118,5 @@ private:
   std::thread thread_;
   std::atomic<bool> stop_{false};
   bool failed_ = false; // told once per connection
+  QString toldRefusal_;
 };

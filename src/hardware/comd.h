@@ -22,14 +22,14 @@ using TModemLinesOpener = std::function<std::unique_ptr<TModemLines>(int comNumb
 std::unique_ptr<TModemLines> OpenModemLines(int comNumber);
 void SetModemLinesOpener(TModemLinesOpener opener); // an empty opener restores the serial ports
 
-class TCOM_DOutPort final : public TFixedPort {
+class TCOM_DOutPort final : public TIOPort {
 public:
   TCOM_DOutPort();
   void MachEsJetzt() override;
   TModemLines* Lines = nullptr;
 };
 
-class TCOM_DInPort final : public TFixedPort {
+class TCOM_DInPort final : public TIOPort {
 public:
   TCOM_DInPort();
   void MachEsJetzt() override;

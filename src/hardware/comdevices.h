@@ -14,14 +14,9 @@ public:
   virtual void LoadExtra(TReader&) {}
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader) override;
-  int LayoutPinCount() const override { return layoutPins_; }
 
 protected:
-  void FixLayout() { layoutPins_ = int(Pins.size()); }
   void Send(const uint8_t* bytes, int count);
-
-private:
-  int layoutPins_ = -1;
 };
 
 class TComByteOutPort final : public TComPort {

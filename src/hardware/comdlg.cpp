@@ -4,6 +4,7 @@
 #include "core/sprachen.h"
 #include "hardware/bytesequence.h"
 #include "hardware/pinedit.h"
+#include "hardware/serialinterface.h"
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
@@ -201,7 +202,7 @@ TComDlg::TComDlg(int kind, QWidget* parent) : QDialog(parent) {
     return box;
   };
   QStringList ports{QStringLiteral("KEIN")};
-  for (int i = 1; i <= 9; ++i)
+  for (int i = 1; i < ComPortCount; ++i) // every number the local COM map knows
     ports << QStringLiteral("COM%1").arg(i);
   ComListe = combo(ports);
   BaudCombo = combo({"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000",

@@ -107,7 +107,7 @@ void TIOPort::SaveToStream(TWriter& writer) {
 }
 
 void TIOPort::LoadFromStream(TReader& reader) {
-  reader.ReadString(); // the name stays the one of the current language
+  const QString name = reader.ReadString();
   Address = uint16_t(reader.ReadInteger());
   Direction = reader.ReadBoolean();
   const int64_t at = reader.Stream().Position();
@@ -130,6 +130,7 @@ void TIOPort::LoadFromStream(TReader& reader) {
     pins.push_back(std::move(pin));
   }
   Pins = std::move(pins);
+  if (KeepsStoredName()) Name = name; // else the name stays the one of the current language
 }
 
 void TIOPort::ClearPins() { Pins.clear(); }
@@ -204,11 +205,9 @@ void TIOInterface::SaveToStream(TWriter& writer) {
 }
 
 void TIOInterface::LoadFromStream(TReader& reader) {
-  const QString name = Name;
   TIOPort::LoadFromStream(reader);
   for (const auto& port : Ports)
     port->LoadFromStream(reader);
-  if (!KeepsStoredName()) Name = name;
   RebuildPinList(*this);
 }
 

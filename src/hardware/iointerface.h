@@ -60,8 +60,14 @@ public:
   virtual void Describe();
   virtual void ArmReceive() {}
   virtual int GrantPortAccess() { return 0; }
-  // The pin count this group's device expects after loading; -1 takes any.
-  virtual int LayoutPinCount() const { return -1; }
+  // Whether reading a record takes its stored name: only devices whose name is the chosen model.
+  virtual bool KeepsStoredName() const { return false; }
+  // The pin count the group's step indexes by position; -1 when it takes any count.
+  int LayoutPinCount() const { return layoutPins_; }
+  // Declares the pins the group holds now as the ones its step relies on: a
+  // stored record must bring as many, or the device's reader refuses it. Every
+  // group (or the device that fills it) whose step indexes pins calls this.
+  void FixLayout() { layoutPins_ = int(Pins.size()); }
 
   QStringList Description;
   std::vector<std::unique_ptr<TPin>> Pins;
@@ -73,6 +79,9 @@ public:
   bool Busy = false;      // waiting in WaitMs; the device's step skips it
   std::function<void()> OnWait;
   bool NoMessagePump = false;
+
+private:
+  int layoutPins_ = -1;
 };
 
 class TIOInterface : public TIOPort {
@@ -82,9 +91,6 @@ public:
 
   // The name under which the device record is stored.
   virtual const char* ClassName() const { return "TIOInterface"; }
-  // The stored name is kept only by devices whose name is the chosen model.
-  virtual bool KeepsStoredName() const { return false; }
-
   int PinCount() const override;
   void MachEsJetzt() override;
   void SetValue(int i, Extended value) override;
@@ -129,24 +135,12 @@ protected:
   const TPin* FlatOutput(int j) const;
 };
 
-// A group whose pins the constructor fixes; loading must give the same count.
-class TFixedPort : public TIOPort {
-public:
-  int LayoutPinCount() const override { return layoutPins_; }
-
-protected:
-  void FixLayout() { layoutPins_ = int(Pins.size()); }
-
-private:
-  int layoutPins_ = -1;
-};
-
-class TDOutPort : public TFixedPort {
+class TDOutPort : public TIOPort {
 public:
   TDOutPort();
 };
 
-class TDInPort : public TFixedPort {
+class TDInPort : public TIOPort {
 public:
   TDInPort();
 };

@@ -105,6 +105,7 @@ TJoystickAInPort::TJoystickAInPort() {
       {"X", "X-Achse", "x-axis"}, {"Y", "Y-Achse", "y-axis"}, {"Z", "Z-Achse", "z-axis"}};
   for (const auto& a : axes)
     AddPin(*this, Tr(a[1], a[2]), QLatin1String(a[0]), -100.0L, 100.0L, true).RawMaximum = 65535;
+  FixLayout();
 }
 
 void TJoystickAInPort::Take(const TJoyPos& pos) {
@@ -119,6 +120,7 @@ TJoystickDInPort::TJoystickDInPort() {
   Direction = true;
   for (int i = 0; i < 4; ++i)
     AddPin(*this, QStringLiteral("Button %1").arg(i + 1), QStringLiteral("B%1").arg(i), 0.0L, 5.0L, false);
+  FixLayout();
 }
 
 void TJoystickDInPort::Take(const TJoyPos& pos) {

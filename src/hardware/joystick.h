@@ -49,7 +49,6 @@ protected:
 class TJoystickDInPort final : public TJoystickPort {
 public:
   TJoystickDInPort();
-  int LayoutPinCount() const override { return 4; }
 
 protected:
   void Take(const TJoyPos& pos) override;

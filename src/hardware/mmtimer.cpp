@@ -1,13 +1,30 @@
 // Periods are kept against the steady clock, so a slow handler doesn't make the timer drift.
 #include "hardware/mmtimer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 constexpr uint32_t MaxPeriod = 1'000'000; // what the timer service accepts
 }
 
-TMMTimer::~TMMTimer() { Stop(); }
+TMMTimer::~TMMTimer() {
+  Stop();
+  // Freed from a handler: every other tick still ends first, as its handler holds
+  // this timer; the caller's own thread is let go and touches only the shared part.
+  std::vector<TTicker> others;
+  {
+    std::lock_guard guard(shared_->lock);
+    for (TTicker& ticker : retired_)
+      if (ticker.thread.get_id() == std::this_thread::get_id())
+        ticker.thread.detach();
+      else
+        others.push_back(std::move(ticker));
+    retired_.clear();
+  }
+  for (TTicker& ticker : others)
+    ticker.thread.join();
+}
 
 void TMMTimer::SetEnabled(bool enabled) {
   if (enabled) {
@@ -34,34 +51,49 @@ void TMMTimer::Start() {
   if (interval_ == 0 || interval_ > MaxPeriod) throw EMMTimer("Unable to start multimedia timer.");
   // Under the lock, so a handler that stops or restarts the timer on the
   // first tick finds the thread in place: the run waits for the lock first.
-  std::lock_guard guard(lock_);
-  thread_ = std::thread([this, interval = interval_, run = run_] { Run(interval, run); });
+  std::lock_guard guard(shared_->lock);
+  current_.done = std::make_shared<std::atomic<bool>>(false);
+  current_.thread =
+      std::thread([this, shared = shared_, interval = interval_, run = shared_->run, done = current_.done] {
+        Run(shared, interval, run);
+        *done = true;
+      });
 }
 
+// Waits for every timer thread but the caller's. A handler waits only for
+// threads that finished already, so two handlers never wait for each other.
 void TMMTimer::Stop() {
-  std::thread old;
+  std::vector<TTicker> finishing;
   {
-    std::lock_guard guard(lock_);
-    ++run_;
-    old = std::move(thread_);
+    std::lock_guard guard(shared_->lock);
+    ++shared_->run;
+    if (current_.thread.joinable()) retired_.push_back(std::move(current_));
+    current_ = {};
+    const auto self = std::this_thread::get_id();
+    const bool inHandler = std::any_of(retired_.begin(), retired_.end(),
+                                       [self](const TTicker& t) { return t.thread.get_id() == self; });
+    for (auto it = retired_.begin(); it != retired_.end();)
+      if (it->thread.get_id() != self && (!inHandler || *it->done)) {
+        finishing.push_back(std::move(*it));
+        it = retired_.erase(it);
+      } else {
+        ++it;
+      }
   }
-  wake_.notify_all();
-  if (!old.joinable()) return;
-  // A handler that stops or restarts its own timer can't wait for its own thread.
-  if (old.get_id() == std::this_thread::get_id())
-    old.detach();
-  else
-    old.join();
+  shared_->wake.notify_all();
+  for (TTicker& ticker : finishing)
+    ticker.thread.join();
 }
 
-void TMMTimer::Run(uint32_t interval, uint64_t run) {
+void TMMTimer::Run(std::shared_ptr<TShared> shared, uint32_t interval, uint64_t run) {
   auto next = std::chrono::steady_clock::now();
   for (;;) {
     next += std::chrono::milliseconds(interval);
     {
-      std::unique_lock guard(lock_);
-      if (wake_.wait_until(guard, next, [this, run] { return run_ != run; })) return;
+      std::unique_lock guard(shared->lock);
+      if (shared->wake.wait_until(guard, next, [&] { return shared->run != run; })) return;
     }
-    if (OnTimer) OnTimer(*this);
+    // A copy: the handler may free the timer, and with it OnTimer.
+    if (const auto handler = OnTimer) handler(*this);
   }
 }

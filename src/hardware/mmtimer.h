@@ -7,9 +7,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 class EMMTimer : public std::runtime_error {
 public:
@@ -19,6 +21,9 @@ public:
 class TMMTimer final {
 public:
   TMMTimer() = default;
+  // Stops the timer and waits for a tick in progress, also one whose handler
+  // stopped the timer. From inside a handler it frees the timer at once: that
+  // tick's thread touches nothing of it after the handler returns.
   ~TMMTimer();
   TMMTimer(const TMMTimer&) = delete;
   TMMTimer& operator=(const TMMTimer&) = delete;
@@ -34,14 +39,24 @@ public:
   std::function<void(TMMTimer&)> OnTimer;
 
 private:
+  // What the timer threads share with the timer; it outlives a timer freed by its own handler.
+  struct TShared {
+    std::mutex lock;
+    std::condition_variable wake;
+    uint64_t run = 0; // each start's number; a run ends when it is no longer the last
+  };
+  struct TTicker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
   void Start();
   void Stop();
-  void Run(uint32_t interval, uint64_t run);
+  void Run(std::shared_ptr<TShared> shared, uint32_t interval, uint64_t run);
 
   std::atomic<bool> enabled_ = false;
   uint32_t interval_ = 100, resolution_ = 10;
-  std::thread thread_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  uint64_t run_ = 0; // each start's number; a run ends when it is no longer the last
+  std::shared_ptr<TShared> shared_ = std::make_shared<TShared>();
+  TTicker current_;              // under shared_->lock, like retired_
+  std::vector<TTicker> retired_; // stopped from their own handler, finishing that tick
 };

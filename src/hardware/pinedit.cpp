@@ -3,12 +3,33 @@
 
 #include "core/sprachen.h"
 #include "hardware/iointerface.h"
+#include "platform/pascal.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <charconv>
+
+namespace {
+
+// The shortest text that reads back as the same value, so a range confirmed unchanged stays bit-identical.
+QString RangeText(Extended value) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return QString::fromLatin1(text, int(end - text));
+}
+
+bool ParseRange(const QString& text, Extended& value) {
+  QByteArray bytes = text.trimmed().toLatin1();
+  if (bytes.startsWith('+')) bytes.remove(0, 1);
+  const char* end = bytes.constData() + bytes.size();
+  const auto result = std::from_chars(bytes.constData(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+} // namespace
 
 TPinEdit::TPinEdit(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PinEdit1"));
@@ -78,8 +99,8 @@ void TPinEdit::ShowRange(const TPin* pin) {
   const bool editable = pin && pin->RangeEditable;
   MinEdit->setEnabled(editable);
   MaxEdit->setEnabled(editable);
-  MinEdit->setText(pin ? QString::number(double(pin->Minimum)) : QStringLiteral("0"));
-  MaxEdit->setText(pin ? QString::number(double(pin->Maximum)) : QStringLiteral("0"));
+  MinEdit->setText(pin ? RangeText(pin->Minimum) : QStringLiteral("0"));
+  MaxEdit->setText(pin ? RangeText(pin->Maximum) : QStringLiteral("0"));
 }
 
 void TPinEdit::StoreComments(int group) {
@@ -94,12 +115,10 @@ void TPinEdit::StoreRange(int pin) {
   if (!ports_ || group_ < 0 || group_ >= int(ports_->size())) return;
   TIOPort& port = *(*ports_)[group_];
   if (pin < 0 || pin >= port.PinCount()) return;
-  bool ok = false;
-  const double minimum = MinEdit->text().toDouble(&ok);
-  if (!ok) return;
+  Extended minimum = 0.0L, maximum = 0.0L;
+  if (!ParseRange(MinEdit->text(), minimum)) return;
   port.Pins[pin]->Minimum = minimum;
-  const double maximum = MaxEdit->text().toDouble(&ok);
-  if (!ok) return;
+  if (!ParseRange(MaxEdit->text(), maximum)) return;
   port.Pins[pin]->Maximum = maximum;
 }
 

@@ -22,10 +22,15 @@ public:
   QString Grant(uint16_t first, uint16_t last, bool allow) override {
 #ifdef KESTRA_HAS_PORT_IO
     if (ioperm(first, unsigned(last) - first + 1, allow ? 1 : 0) == 0) return {};
-    return QString::fromLocal8Bit(std::strerror(errno));
+    const int error = errno;
+    QString cause = QString::fromLocal8Bit(std::strerror(error));
+    if (error == EPERM)
+      cause += Tr(" - der direkte Portzugriff braucht root-Rechte oder die Fähigkeit CAP_SYS_RAWIO",
+                  " - direct port access needs root or the capability CAP_SYS_RAWIO");
+    return cause;
 #else
     (void)first, (void)last, (void)allow;
-    return QStringLiteral("no I/O ports on this processor");
+    return Tr("dieser Prozessor hat keine I/O-Ports", "this processor has no I/O ports");
 #endif
   }
   bool TouchesHardware() const override { return true; }
@@ -47,6 +52,12 @@ struct TAccessState {
   TPortBackend* backend = &linux;
   std::bitset<65536> granted;
   std::vector<std::pair<uint16_t, uint16_t>> allowed;
+  // Ranges the user refused or the system couldn't open in this session: not asked or tried again.
+  struct TSettled {
+    uint16_t first, last;
+    int result;
+  };
+  std::vector<TSettled> settled;
   bool refusalTold = false;
 };
 
@@ -121,6 +132,7 @@ int RemovePortDriver() {
     if (s.granted.test(p)) s.backend->Grant(uint16_t(p), uint16_t(p), false);
   s.granted.reset();
   s.refusalTold = false;
+  s.settled.clear();
   return 0;
 }
 
@@ -132,24 +144,30 @@ void ResetPortAccess() {
 int SetPortAccess(uint16_t first, uint16_t last, bool allow) {
   if (last < first) return 0;
   TAccessState& s = State();
-  if (allow && s.backend->TouchesHardware() && !Allowed(first, last)) {
-    const QString range = Hex(first) + QStringLiteral("..") + Hex(last);
+  const bool asks = allow && s.backend->TouchesHardware();
+  if (asks)
+    for (const auto& settled : s.settled)
+      if (settled.first == first && settled.last == last) return settled.result;
+  if (asks && !Allowed(first, last)) {
+    const QString ports = Hex(first) + QStringLiteral("..") + Hex(last);
     const int answer =
         MessageDlg(Tr("Das Projekt möchte direkt auf die I/O-Ports %1 zugreifen.\rZugriff erlauben?",
                       "The project wants direct access to the I/O ports %1.\rAllow the access?")
-                       .arg(range),
+                       .arg(ports),
                    Tr("Portzugriff", "Port access"), TMsgIcon::Question, TMsgButtons::YesNo);
-    if (answer != mrYes) return 1;
+    if (answer != mrYes) {
+      s.settled.push_back({first, last, 1});
+      return 1;
+    }
     AllowPortRange(first, last);
   }
   const QString error = s.backend->Grant(first, last, allow);
   if (!error.isEmpty()) {
+    if (asks) s.settled.push_back({first, last, 2});
     if (allow && !s.refusalTold) {
       s.refusalTold = true;
-      MessageDlg(Tr("Kein Zugriff auf die I/O-Ports %1..%2 (%3).\rDer direkte Portzugriff braucht "
-                    "root-Rechte oder die Fähigkeit CAP_SYS_RAWIO; die Geräte bleiben ohne Portzugriff.",
-                    "No access to the I/O ports %1..%2 (%3).\rDirect port access needs root or the "
-                    "capability CAP_SYS_RAWIO; the devices run without port access.")
+      MessageDlg(Tr("Kein Zugriff auf die I/O-Ports %1..%2: %3.\rDie Geräte bleiben ohne Portzugriff.",
+                    "No access to the I/O ports %1..%2: %3.\rThe devices run without port access.")
                      .arg(Hex(first), Hex(last), error),
                  Tr("Portzugriff", "Port access"), TMsgIcon::Error);
     }

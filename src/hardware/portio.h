@@ -42,7 +42,8 @@ void SetPortBackend(TPortBackend* backend);
 
 // Opens (allow) or closes the ports first..last; nothing when last < first. On
 // real hardware a range is opened only when the local allow-list holds it or the
-// user confirms it; a refusal is told once. Returns 0 or an error code.
+// user confirms it. Each range is asked or tried once per session (until
+// RemovePortDriver); the first refusal is told once with its cause. Returns 0 or an error code.
 int SetPortAccess(uint16_t first, uint16_t last, bool allow);
 // A range the user allows without being asked (a local setting, never in a project).
 void AllowPortRange(uint16_t first, uint16_t last);

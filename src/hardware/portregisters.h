@@ -4,7 +4,7 @@
 
 #include "hardware/iointerface.h"
 
-class TRegisterPort final : public TFixedPort {
+class TRegisterPort final : public TIOPort {
 public:
   TRegisterPort(int bits, bool writes);
   void MachEsJetzt() override;

@@ -132,6 +132,7 @@ TSerialDOutPort::TSerialDOutPort() {
   Name = Tr("8-Bit Digital Ausgang", "8 bit digital output");
   for (int i = 0; i < 8; ++i)
     AddPin(*this, QStringLiteral("Bit %1").arg(i), QStringLiteral("DO%1").arg(i), 0.0L, 5.0L, false);
+  FixLayout();
 }
 
 TSerialDInPort::TSerialDInPort() {
@@ -139,4 +140,5 @@ TSerialDInPort::TSerialDInPort() {
   Direction = true;
   for (int i = 0; i < 8; ++i)
     AddPin(*this, QStringLiteral("Bit %1").arg(i), QStringLiteral("DI%1").arg(i), 0.0L, 5.0L, false);
+  FixLayout();
 }

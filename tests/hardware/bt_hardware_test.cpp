@@ -3,6 +3,9 @@
 #include "hardware_fixture.h"
 
 #include "core/registry.h"
+#include "hardware/serialinterface.h"
+
+#include <string_view>
 
 namespace {
 
@@ -141,4 +144,53 @@ TEST_F(HardwareComponent, GroupsThatDontMatchTheDeviceLayoutAreRefused) {
   ASSERT_TRUE(e);
   EXPECT_TRUE(e->Message().contains(QStringLiteral("holds 9 pins, the device has 8"))) << e->what();
   EXPECT_EQ(reopened.Count(), 0);
+}
+
+namespace {
+// Devices on a COM port build their digital groups from these.
+template <class Group> class TOneGroupDevice final : public TIOInterface {
+public:
+  TOneGroupDevice() {
+    Ports.push_back(std::make_unique<Group>());
+    RebuildPinList(*this);
+  }
+  const char* ClassName() const override { return "TOneGroupDevice"; }
+};
+} // namespace
+
+TEST_F(HardwareComponent, GroupsWhoseStepIndexesTheirPinsRefuseAShorterRecord) {
+  struct Case {
+    const char* deviceClass;
+    int group;
+  };
+  const Case cases[] = {{"TJoystick", 0}, {"TJoystick", 1},     {"TSerialDOut", 0}, {"TSerialDIn", 0},
+                        {"TCOM_D", 1},    {"TLPTInterface", 1}, {"TrPort", 0},      {"TComByteEmpfangen", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deviceClass);
+    const std::string_view name = c.deviceClass;
+    if (name == "TSerialDOut") RegisterDeviceClass<TOneGroupDevice<TSerialDOutPort>>();
+    if (name == "TSerialDIn") RegisterDeviceClass<TOneGroupDevice<TSerialDInPort>>();
+    auto device = CreateDevice(name.starts_with("TSerialD") ? QStringLiteral("TOneGroupDevice")
+                                                            : QLatin1String(c.deviceClass));
+    ASSERT_TRUE(device);
+    const QString className = QLatin1String(device->ClassName());
+    TIOPort& group = *device->Ports[c.group];
+    const int needed = group.PinCount();
+    const QString groupName = group.Name;
+    group.Pins.pop_back();
+    RebuildPinList(*device);
+    auto hw = std::make_unique<TBTHardware>();
+    hw->SetDevice(std::move(device));
+    TPlatine board;
+    board.AddObject(std::move(hw));
+    TPlatine reopened;
+    const auto e = Thrown<EStreamError>([&] { LoadBoard(reopened, SaveBoard(board)); });
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->Message().contains(QStringLiteral("%1: group \"%2\" holds %3 pins, the device has %4")
+                                          .arg(className, groupName)
+                                          .arg(needed - 1)
+                                          .arg(needed)))
+        << e->what();
+    EXPECT_EQ(reopened.Count(), 0);
+  }
 }

@@ -257,3 +257,36 @@ TEST_F(HardwareDialogs, ParallelPortDialogOffersLpt1Lpt2OrAnAddress) {
   EXPECT_EQ(hw.Device()->Address, 0x3BC);
   EXPECT_EQ(hw.Device()->Ports[0]->Address, 0x3BC);
 }
+
+TEST_F(HardwareDialogs, SerialDialogKeepsEveryComNumberOfTheLocalMap) {
+  TBTHardware hw(QStringLiteral("TBTCOM_SendByte"));
+  auto& device = static_cast<TComInterface&>(*hw.Device());
+  for (const int com : {10, 19}) {
+    SetComPort(device, com);
+    SetShowModalHandler([com](QDialog& dialog) {
+      auto& form = dynamic_cast<TComDlg&>(dialog);
+      EXPECT_EQ(form.ComListe->count(), ComPortCount);
+      EXPECT_EQ(form.ComListe->currentText(), QStringLiteral("COM%1").arg(com));
+      return int(QDialog::Accepted);
+    });
+    hw.EditProperties();
+    EXPECT_EQ(device.ComNumber, com);
+  }
+  ClearComPorts();
+}
+
+TEST_F(HardwareDialogs, PinEditorKeepsRangesConfirmedUnchangedBitForBit) {
+  const Extended values[][2] = {{1.0L / 3.0L, 2.0L / 3.0L}, {-1234.56789012345678L, 1e-300L}, {0.1L, 1e300L}};
+  for (const auto& range : values) {
+    std::vector<std::unique_ptr<TIOPort>> ports;
+    ports.push_back(std::make_unique<TAInPort>());
+    TPin& pin =
+        AddPin(*ports[0], QStringLiteral("calibrated"), QStringLiteral("C"), range[0], range[1], true);
+    TPinEdit editor;
+    editor.SetPortliste(&ports);
+    for (int ok = 0; ok < 3; ++ok)
+      editor.CommitPending();
+    EXPECT_EQ(pin.Minimum, range[0]) << editor.MinEdit->text().toStdString();
+    EXPECT_EQ(pin.Maximum, range[1]) << editor.MaxEdit->text().toStdString();
+  }
+}

@@ -123,3 +123,41 @@ TEST(DeviceModel, IniKeysOfTheBaseDevice) {
     EXPECT_EQ(device.Address, 0);
   }
 }
+
+namespace {
+// A meter whose name is the model the user chose.
+class TModelDevice final : public TIOInterface {
+public:
+  TModelDevice() {
+    Name = QStringLiteral("Multimeter");
+    Ports.push_back(std::make_unique<TAInPort>());
+    Ports[0]->Name = QStringLiteral("readings");
+  }
+  bool KeepsStoredName() const override { return keeps; }
+  bool keeps = true;
+};
+
+QByteArray Record(TIOInterface& device) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  device.SaveToStream(writer);
+  return stream.Data();
+}
+} // namespace
+
+TEST(DeviceModel, OnlyADeviceNamedAfterItsModelKeepsTheStoredName) {
+  for (const bool keeps : {true, false}) {
+    TModelDevice stored;
+    stored.Name = QStringLiteral("VC 820");
+    const QByteArray bytes = Record(stored);
+    TModelDevice read;
+    read.keeps = keeps;
+    TMemoryStream stream(bytes);
+    TReader reader(stream);
+    read.LoadFromStream(reader);
+    EXPECT_EQ(read.Name, keeps ? QStringLiteral("VC 820") : QStringLiteral("Multimeter"));
+    if (keeps) {
+      EXPECT_EQ(Record(read), bytes);
+    }
+  }
+}

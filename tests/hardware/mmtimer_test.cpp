@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -89,4 +91,39 @@ TEST(MMTimer, ARestartFromTheHandlerLeavesOneThreadTicking) {
   ASSERT_GE(tickers.size(), 20u);
   EXPECT_EQ(std::count(tickers.begin(), tickers.end(), tickers[0]), 1) << "the first thread ticked again";
   EXPECT_EQ(std::count(tickers.begin(), tickers.end(), tickers[1]), std::ptrdiff_t(tickers.size() - 1));
+}
+
+// A meter stops its gap timer from the tick and its owner frees it at once:
+// the freeing waits for the tick still in its handler.
+TEST(MMTimer, FreeingWaitsForATickThatStoppedItsOwnTimer) {
+  auto timer = std::make_unique<TMMTimer>();
+  std::promise<void> stopped;
+  std::atomic<bool> handlerDone{false};
+  timer->OnTimer = [&](TMMTimer& t) {
+    if (handlerDone) return;
+    t.SetEnabled(false);
+    stopped.set_value();
+    // Still inside the tick while the owner frees the timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    handlerDone = true;
+  };
+  timer->SetInterval(1);
+  timer->SetEnabled(true);
+  stopped.get_future().wait();
+  timer.reset();
+  EXPECT_TRUE(handlerDone);
+}
+
+// A handler that frees its own timer: the tick's thread must not touch it afterwards.
+TEST(MMTimer, AHandlerMayFreeItsOwnTimer) {
+  auto timer = std::make_unique<TMMTimer>();
+  std::promise<void> released;
+  // Set when the last copy of the handler is gone, i.e. after its call returned.
+  auto token = std::shared_ptr<void>(nullptr, [&](void*) { released.set_value(); });
+  timer->OnTimer = [&timer, token](TMMTimer&) { timer.reset(); };
+  token.reset();
+  timer->SetInterval(1);
+  timer->SetEnabled(true);
+  released.get_future().wait();
+  EXPECT_EQ(timer, nullptr);
 }

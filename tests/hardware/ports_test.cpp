@@ -15,8 +15,9 @@ namespace {
 // Stands for the Linux backend: asks before granting, touches nothing.
 class FakeRealPorts final : public TPortBackend {
 public:
-  QString Grant(uint16_t, uint16_t, bool) override { return {}; }
+  QString Grant(uint16_t, uint16_t, bool allow) override { return allow ? refusal : QString(); }
   bool TouchesHardware() const override { return true; }
+  QString refusal; // the system's word when it won't open a range
   uint8_t InByte(uint16_t) override { return 0; }
   void OutByte(uint16_t, uint8_t) override {}
   uint16_t InWord(uint16_t) override { return 0; }
@@ -162,6 +163,30 @@ TEST_F(SimulatedPorts, TheLocalAllowListSparesTheQuestion) {
   EXPECT_EQ(asked, 0);
   EXPECT_NE(SetPortAccess(0x300, 0x301, true), 0) << "0x301 is not on the list";
   EXPECT_EQ(asked, 1);
+  SetMessageDlgHandler(saved);
+  ResetPortAccess();
+  SetPortBackend(&ports);
+}
+
+TEST_F(SimulatedPorts, EachRangeIsAskedOncePerSessionAndARefusalNamesTheCause) {
+  FakeRealPorts real;
+  real.refusal = QStringLiteral("Operation not permitted");
+  SetPortBackend(&real);
+  std::vector<TMessageRequest> shown;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest& request) {
+    shown.push_back(request);
+    return int(request.Text.contains(QStringLiteral("0378")) ? mrNo : mrYes);
+  });
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(SetPortAccess(0x378, 0x37B, true), 1) << "said No";
+    EXPECT_EQ(SetPortAccess(0x300, 0x303, true), 2) << "said Yes, but the system refuses";
+  }
+  ASSERT_EQ(shown.size(), 3u) << "two questions and one refusal";
+  EXPECT_TRUE(shown[2].Text.contains(QStringLiteral("0300..0303: Operation not permitted")))
+      << shown[2].Text.toStdString();
+  RemovePortDriver(); // a new session asks again
+  EXPECT_EQ(SetPortAccess(0x378, 0x37B, true), 1);
+  EXPECT_EQ(shown.size(), 4u);
   SetMessageDlgHandler(saved);
   ResetPortAccess();
   SetPortBackend(&ports);

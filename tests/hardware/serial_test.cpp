@@ -235,3 +235,32 @@ TEST(ComDevicePaths, DefaultsAndTheLocalSetting) {
   SetComDevicePath(2, QString());
   EXPECT_EQ(ComDevicePath(2), QStringLiteral("/dev/ttyS1"));
 }
+
+// A pseudo-terminal takes neither 7 data bits nor a parity.
+TEST_F(Serial, SettingsThePortRefusesAreToldOnceAndThePortStaysOpen) {
+  LanguageScope english(1);
+  QStringList told;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest& request) {
+    told << request.Text;
+    return int(mrOk);
+  });
+  TBTHardware hw(QStringLiteral("TBTCOM_SendByte"));
+  auto& device = static_cast<TComInterface&>(*hw.Device());
+  SetComPort(device, TestCom);
+  const auto comm = GetComm(device);
+  comm->SetDatabits(7);
+  comm->SetParity(TParity::Even);
+  for (int run = 0; run < 2; ++run) {
+    hw.Reset();
+    EXPECT_TRUE(comm->IsOpen()) << "run " << run;
+    device.ResetValues();
+    EXPECT_TRUE(comm->IsOpen()) << "reopened in run " << run;
+    EXPECT_EQ(comm->Write("x", 1), 1);
+    EXPECT_EQ(pty.Received(), QByteArray("x"));
+    hw.SimStop();
+  }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("7 data bits, parity even"))) << told[0].toStdString();
+  SetMessageDlgHandler(saved);
+}
