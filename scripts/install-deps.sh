@@ -14,14 +14,41 @@ packages=(
   libhidapi-dev
 )
 
+# One query for all: it is what a run with everything present costs.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p installed" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# A fresh machine often runs apt at boot. dpkg's lock is waited for by apt itself
+# (DPkg::Lock::Timeout); the lists and archives locks are not, so a run refused
+# for a lock is tried again until the same time has passed.
+lock_timeout=600
+apt_get() {
+  local deadline=$((SECONDS + lock_timeout)) log status
+  log=$(mktemp)
+  while true; do
+    status=0
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=$lock_timeout "$@" 2>&1 | tee "$log" || status=$?
+    if [ $status -eq 0 ]; then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -qE 'Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock' "$log" ||
+      [ $SECONDS -ge $deadline ]; then
+      rm -f "$log"
+      return $status
+    fi
+    echo "Another package manager run holds apt's lock; waiting for it."
+    sleep 5
+  done
+}
+
 echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+DEBIAN_FRONTEND=noninteractive apt_get install -y -qq --no-install-recommends "${missing[@]}"
