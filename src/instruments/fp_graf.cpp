@@ -5,6 +5,7 @@
 #include "core/sprachen.h"
 #include "instruments/grf.h"
 #include "instruments/previewdlg.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/pascal.h"
@@ -145,26 +146,46 @@ void ComplainNoNumber(const QString& text) {
 
 // --- Sample clock ------------------------------------------------------------------
 
-TQtSampleClock::TQtSampleClock() {
-  timer_.setTimerType(Qt::PreciseTimer);
-  // A tick may stop or restart the clock: it runs from its own copy.
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (const std::function<void()> tick = tick_) tick();
+TTimerSampleClock::~TTimerSampleClock() { Stop(); }
+
+void TTimerSampleClock::Start(int periodMs, std::function<void()> tick) {
+  Stop();
+  tick_ = std::move(tick);
+  period_ = std::max<int64_t>(1, int64_t(periodMs) * PerfFrequency() / 1000);
+  start_ = Clock().Counter();
+  fired_ = 0;
+  // A tick of a stopped or destroyed clock may still arrive: it finds no match.
+  id_ = TimerService().SetEvent(uint32_t(periodMs), [this, alive = std::weak_ptr<bool>(alive_)](uint32_t id) {
+    if (alive.lock()) Wake(id);
   });
 }
 
-void TQtSampleClock::Start(int periodMs, std::function<void()> tick) {
-  tick_ = std::move(tick);
-  timer_.start(periodMs);
+void TTimerSampleClock::Stop() {
+  if (id_ != 0) TimerService().KillEvent(id_);
+  id_ = 0;
 }
 
-void TQtSampleClock::Stop() { timer_.stop(); }
+void TTimerSampleClock::Wake(uint32_t id) {
+  if (id == 0 || id != id_ || busy_) return;
+  busy_ = true;
+  const std::weak_ptr<bool> alive = alive_;
+  // Only what is due now: intervals that pass meanwhile wait for the next wake-up.
+  const int64_t due = (Clock().Counter() - start_) / period_;
+  // A tick may stop or restart the clock, or free it: each runs from its own copy.
+  const std::function<void()> tick = tick_;
+  while (fired_ < due && id_ == id) {
+    ++fired_;
+    tick();
+    if (!alive.lock()) return;
+  }
+  busy_ = false;
+}
 
 // --- Element -------------------------------------------------------------------------
 
 TFPGraf::TFPGraf(QWidget* parent)
     : TFP_Element(parent), graf_(new TGraf(this)), bar_(new QWidget(this)), toggle_(new QToolButton(this)),
-      menu_(new QMenu(this)), clock_(std::make_unique<TQtSampleClock>()) {
+      menu_(new QMenu(this)), clock_(std::make_unique<TTimerSampleClock>()) {
   Hint = Tr("Y(t)-Schreiber", "Y(t)-Plotter");
   setMinimumSize(BarLeft + BarWidth, 2 * BarHeight);
   QPalette palette = graf_->palette();

@@ -38,16 +38,26 @@ public:
   virtual bool Active() const = 0;
 };
 
-class TQtSampleClock final : public TSampleClock {
+// Wakes up on the periodic timer service and then fires once for every interval
+// the performance counter says has passed since the start: ticks the busy user
+// interface held back are made up, so tick count times period is the real time.
+// A wake-up that arrives while a tick is being handled is dropped.
+class TTimerSampleClock final : public TSampleClock {
 public:
-  TQtSampleClock();
+  ~TTimerSampleClock() override;
   void Start(int periodMs, std::function<void()> tick) override;
   void Stop() override;
-  bool Active() const override { return timer_.isActive(); }
+  bool Active() const override { return id_ != 0; }
 
 private:
-  QTimer timer_;
+  void Wake(uint32_t id);
+
   std::function<void()> tick_;
+  uint32_t id_ = 0;
+  int64_t start_ = 0, period_ = 1; // counter counts
+  int64_t fired_ = 0;
+  bool busy_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class TFPGraf final : public TFP_Element {

@@ -1,6 +1,8 @@
 // The y(t) recorder: edges and sample clock of the component, the view while
 // recording, decimation, zoom all, GRF files, record, settings and dialog.
 #include "component_fixture.h"
+#include "fake_clock.h"
+#include "fake_timer_service.h"
 
 #include "frontpanel/design.h"
 #include "instruments/bt_graf.h"
@@ -23,7 +25,7 @@
 namespace {
 
 // Ticks by hand.
-class FakeClock final : public TSampleClock {
+class HandClock final : public TSampleClock {
 public:
   void Start(int periodMs, std::function<void()> tick) override {
     period = periodMs;
@@ -53,7 +55,7 @@ protected:
     rec.Element = design.AddElement(rec.ElementClass);
     ASSERT_NE(rec.Element, nullptr);
     rec.ElementBound();
-    auto fake = std::make_unique<FakeClock>();
+    auto fake = std::make_unique<HandClock>();
     clock = fake.get();
     Graf().SetSampleClock(std::move(fake));
     Connect("111111");
@@ -79,7 +81,7 @@ protected:
 
   TDesign design;
   TBTGraf rec;
-  FakeClock* clock = nullptr;
+  HandClock* clock = nullptr;
   Extended cells[6] = {};
 };
 
@@ -140,6 +142,80 @@ TEST_F(Recorder, SamplesConnectedChannelsAtIntervalTimesTicks) {
   EXPECT_DOUBLE_EQ(Graf().Channel(0)[0].t, 0.0);
   EXPECT_DOUBLE_EQ(Graf().Channel(0)[2].t, 0.002);
   EXPECT_DOUBLE_EQ(Graf().Channel(1)[1].y, -2.0);
+}
+
+// The timer service and the performance counter of a test, put back at the end.
+struct TimerScope {
+  TimerScope() { SetTimerService(&service); }
+  ~TimerScope() { SetTimerService(nullptr); }
+  FakeClock counter;
+  FakeTimerService service;
+};
+
+TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
+  TimerScope timers;
+  TTimerSampleClock clock;
+  int ticks = 0;
+  clock.Start(2, [&] {
+    ++ticks;
+    if (ticks == 1) {
+      // The tick lets events through: a wake-up now is not handled inside it.
+      timers.counter.Advance(0.004);
+      timers.service.Fire();
+      EXPECT_EQ(ticks, 1);
+    }
+  });
+  EXPECT_EQ(timers.service.periods[timers.service.Current()], 2u);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 0) << "no interval has passed";
+  timers.counter.Advance(0.002);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 1);
+  timers.counter.Advance(0.001);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 3) << "7 ms: the intervals that passed meanwhile are made up";
+  const uint32_t id = timers.service.Current();
+  clock.Stop();
+  EXPECT_FALSE(clock.Active());
+  timers.counter.Advance(1);
+  timers.service.Fire(id);
+  EXPECT_EQ(ticks, 3) << "a wake-up posted before the stop";
+  // A tick that stops the clock ends the making up.
+  clock.Start(1, [&] {
+    if (++ticks == 5) clock.Stop();
+  });
+  timers.counter.Advance(0.1);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 5);
+}
+
+TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
+  TimerScope timers;
+  Graf().SetSampleClock(std::make_unique<TTimerSampleClock>());
+  Graf().TimebaseIndex = 0; // 1 ms
+  Start();
+  ASSERT_NE(timers.service.Current(), 0u);
+  // The panel lets a wake-up through only every 3 to 11 ms: 30 s of wall time.
+  double wall = 0;
+  for (int k = 0; wall < 30; ++k) {
+    const double busy = 0.003 + 0.004 * (k % 3);
+    timers.counter.Advance(busy);
+    wall += busy;
+    cells[2] = Extended(std::sin(2 * M_PI * 2 * wall)); // 2 Hz
+    timers.service.Fire();
+  }
+  const auto& samples = Graf().Channel(0);
+  ASSERT_FALSE(samples.empty());
+  EXPECT_NEAR(samples.back().t, wall, 0.02 * wall);
+  // The sine's zero crossings upwards come every 0.5 s of recorded time.
+  int crossings = 0;
+  for (size_t i = 1; i < samples.size(); ++i)
+    crossings += samples[i - 1].y < 0 && samples[i].y >= 0;
+  EXPECT_NEAR(crossings, 2 * wall, 2);
+  Levels(false, false);
+  Levels(true, true);
+  Levels(true, false);
+  EXPECT_FALSE(timers.service.Current()) << "stopped";
 }
 
 TEST_F(Recorder, ViewDividerFollowsTheInterval) {
