@@ -380,7 +380,7 @@ void TFPGraf::DecimateForDisplay() {
 }
 
 void TFPGraf::ZoomAll() {
-  if (running_) return;
+  if (RefusedWhileRecording()) return;
   double tMin = 1e30, tMax = -1e30, yMin = 1e30, yMax = -1e30;
   for (const auto& records : channels_)
     for (const TSample& s : records) {
@@ -469,7 +469,7 @@ void TFPGraf::TakeGrf(const TGrfData& d) {
 }
 
 bool TFPGraf::LoadFromFile(const QString& path) {
-  if (running_) return false;
+  if (RefusedWhileRecording()) return false;
   try {
     TFileStream file(path, TFileStream::Mode::Read);
     const TGrfData data = ReadGrf(file.Data());
@@ -482,8 +482,8 @@ bool TFPGraf::LoadFromFile(const QString& path) {
   }
 }
 
+// While recording, what has been recorded so far.
 bool TFPGraf::SaveToFile(const QString& path) {
-  if (running_) return false;
   try {
     TFileStream file(path, TFileStream::Mode::Create);
     const QByteArray bytes = WriteGrf(ToGrf());
@@ -495,6 +495,15 @@ bool TFPGraf::SaveToFile(const QString& path) {
                Tr("Fehler beim Speichern", "Save error"), TMsgIcon::Error);
     return false;
   }
+}
+
+// The recording owns the view and the data while it runs.
+bool TFPGraf::RefusedWhileRecording() const {
+  if (!running_) return false;
+  MessageDlg(Tr("Während der Aufzeichnung nicht möglich: bitte zuerst die Aufzeichnung stoppen.",
+                "Not possible while recording: stop the recording first."),
+             QStringLiteral("Tessovar"), TMsgIcon::Information);
+  return true;
 }
 
 void TFPGraf::CommandClick(int tag) {
@@ -511,7 +520,6 @@ void TFPGraf::CommandClick(int tag) {
     ZoomAll();
     break;
   case 7: {
-    if (running_) break;
     TFileDialogRequest request{Tr("Speichern", "Save"),        {}, QStringLiteral("GRF"),
                                QString::fromLatin1(GrfFilter), 1,  {}};
     const QString path = SaveFileDialog(request);
@@ -519,7 +527,7 @@ void TFPGraf::CommandClick(int tag) {
     break;
   }
   case 8: {
-    if (running_) break;
+    if (RefusedWhileRecording()) break;
     TFileDialogRequest request{
         Tr("Laden", "Load"), {}, QStringLiteral("GRF"), QString::fromLatin1(GrfFilter), 1, {}};
     const QString path = OpenFileDialog(request);
@@ -536,10 +544,10 @@ void TFPGraf::CommandClick(int tag) {
     graf_->CopyToClipboard();
     break;
   case 11:
-    if (!running_) graf_->ZoomIn();
+    if (!RefusedWhileRecording()) graf_->ZoomIn();
     break;
   case 12:
-    if (!running_) graf_->ZoomOut();
+    if (!RefusedWhileRecording()) graf_->ZoomOut();
     break;
   default:
     break;

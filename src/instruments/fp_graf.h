@@ -93,7 +93,8 @@ public:
   void ZoomAll();
   void DecimateForDisplay();
   // Both report a failure in a message box and return false; a failed load
-  // leaves the recording as it was. Ignored while recording.
+  // leaves the recording as it was. Loading is refused while recording, with a
+  // word; saving takes what has been recorded so far.
   bool LoadFromFile(const QString& path);
   bool SaveToFile(const QString& path);
   void CommandClick(int tag);
@@ -114,6 +115,8 @@ protected:
 
 private:
   void LayoutChildren();
+  // True, after telling the user, while recording.
+  bool RefusedWhileRecording() const;
   void UpdateMenu();
   // Sets the y view to the range with the current x view, and repaints.
   void ApplyYRange();

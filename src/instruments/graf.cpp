@@ -328,7 +328,6 @@ void TRaster::SetRange(long double yH, long double yL, long double xH, long doub
   yHigh = yH;
   RecomputeSteps();
   PlaceInscriptions();
-  update();
 }
 
 void TRaster::RecomputeSteps() {
@@ -512,6 +511,7 @@ void TRaster::mouseReleaseEvent(QMouseEvent*) {
   update();
   if (band.width() < 2 || band.height() < 2) return;
   SetRange(PixelToY(band.top()), PixelToY(band.bottom()), PixelToX(band.right()), PixelToX(band.left()));
+  update();
   if (OnChange) OnChange();
 }
 
@@ -530,7 +530,6 @@ void TXScale::SetRange(double xLow, double xHigh) {
   x1 = xHigh;
   if (width() > 1)
     Step = FindStep(x1 - x0, width() - 1, UsesTimeSteps(TimeFlag, x0, x1) ? XLabelTime : XLabelDecimal);
-  update();
 }
 
 std::vector<TScaleLabel> TXScale::Labels() const {
@@ -581,7 +580,6 @@ void TYScale::SetRange(double yH, double yL) {
   yHigh = yH;
   yLow = yL;
   if (height() > 24) Step = FindStep(yHigh - yLow, height() - 24, YRule);
-  update();
 }
 
 int TYScale::ValueToPixel(double v) const {
@@ -738,6 +736,14 @@ void TGraf::SetRunning(bool on) {
 void TGraf::SetEdgeBoxesEnabled(bool on) {
   edgesEnabled_ = on;
   SetRunning(running_);
+}
+
+void TGraf::PressEdge(int tag) {
+  pressed_ = running_ ? 0 : tag;
+  if (pressed_ != 0)
+    scrollTimer_.start();
+  else
+    scrollTimer_.stop();
 }
 
 void TGraf::ScrollStep() {

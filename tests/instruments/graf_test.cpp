@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -189,6 +190,44 @@ TEST_F(Graph, EdgeScrollingMovesByOneStepAndStopsAtTheLimit) {
   graf.PressEdge(2);
   graf.ScrollStep();
   EXPECT_DOUBLE_EQ(Shown().x0, 0);
+}
+
+TEST_F(Graph, HoldingAnEdgeBoxRunsTheScrollTimer) {
+  graf.show();
+  QWidget* right = graf.EdgeBox(2);
+  QTest::mousePress(right, Qt::LeftButton);
+  EXPECT_TRUE(graf.EdgeScrolling());
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_FALSE(graf.EdgeScrolling());
+  graf.SetRunning(true);
+  graf.PressEdge(2);
+  EXPECT_FALSE(graf.EdgeScrolling()) << "not while running";
+}
+
+// Records the region of each paint of a widget.
+class PaintSpy final : public QObject {
+public:
+  explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+TEST_F(Graph, SoftScrollRepaintsOnlyTheNewColumns) {
+  graf.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&graf));
+  graf.SetRange(10, -10, 300, 0);
+  graf.Redraw();
+  QCoreApplication::processEvents();
+  PaintSpy spy(graf.Raster());
+  const double perPixel = 300.0 / (graf.Raster()->width() - 1);
+  graf.SetRange(10, -10, 300 + 4 * perPixel, 4 * perPixel);
+  graf.SoftScroll(4);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(spy.painted.isEmpty());
+  EXPECT_LE(spy.painted.boundingRect().width(), 4 + 3) << "not the whole plot";
 }
 
 TEST_F(Graph, ZoomHalvesAndGrowsTheYSpanAboutItsCentre) {

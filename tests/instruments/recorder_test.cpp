@@ -45,6 +45,22 @@ private:
   std::function<void()> tick_;
 };
 
+// Captures message boxes.
+class Messages {
+public:
+  Messages() {
+    saved_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
+      texts << r.Text;
+      return int(mrOk);
+    });
+  }
+  ~Messages() { SetMessageDlgHandler(saved_); }
+  QStringList texts;
+
+private:
+  TMessageDlgFn saved_;
+};
+
 class Recorder : public ApplicationTest {
 protected:
   static void SetUpTestSuite() {
@@ -290,8 +306,10 @@ TEST_F(Recorder, ZoomAllTakesTheRecordedExtent) {
   EXPECT_DOUBLE_EQ(double(r.yLow), -99997) << "equal values 100000 apart";
   Start();
   Graf().Graf().SetRange(1, 0, 1, 0);
+  Messages messages;
   Graf().ZoomAll();
   EXPECT_DOUBLE_EQ(double(r.yHigh), 1) << "no zoom while recording";
+  EXPECT_EQ(messages.texts.size(), 1u) << "and a word why not";
 }
 
 TEST_F(Recorder, RecordingTimeOfEachTimeBase) {
@@ -302,22 +320,6 @@ TEST_F(Recorder, RecordingTimeOfEachTimeBase) {
   EXPECT_EQ(RecordingTimeText(3), "0 days, 0 h, 12 m");
   EXPECT_EQ(TimebaseLabel(3), "10ms");
 }
-
-// Captures message boxes.
-class Messages {
-public:
-  Messages() {
-    saved_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
-      texts << r.Text;
-      return int(mrOk);
-    });
-  }
-  ~Messages() { SetMessageDlgHandler(saved_); }
-  QStringList texts;
-
-private:
-  TMessageDlgFn saved_;
-};
 
 TEST_F(Recorder, DialogConvertsOnOkAndStopsOnANewTimeBase) {
   Start();
@@ -461,8 +463,6 @@ TEST_F(Recorder, FailedLoadLeavesTheRecordingAndRecordingRefusesFiles) {
   clock->Tick(4);
   QTemporaryDir dir;
   const QString bad = dir.filePath("bad.GRF"), good = dir.filePath("good.GRF");
-  EXPECT_FALSE(Graf().SaveToFile(good)) << "no save while recording";
-  EXPECT_FALSE(QFile::exists(good));
   Levels(false, false);
   ASSERT_TRUE(Graf().SaveToFile(good));
   QFile file(bad);
@@ -477,6 +477,39 @@ TEST_F(Recorder, FailedLoadLeavesTheRecordingAndRecordingRefusesFiles) {
   EXPECT_EQ(Graf().TimebaseIndex, 0);
   Start();
   EXPECT_FALSE(Graf().LoadFromFile(good)) << "no load while recording";
+  EXPECT_EQ(messages.texts.size(), 2u) << "and a word why not";
+}
+
+// The control bar's buttons are never disabled: while recording each one does
+// what it says or tells why not.
+TEST_F(Recorder, ControlBarButtonsWhileRecordingDoOrSayWhyNot) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("now.GRF");
+  const TFileDlgFn previous = SetFileDlgHandler(
+      [&](const TFileDialogRequest&, bool save) { return save ? saved : dir.filePath("other.GRF"); });
+  Graf().TimebaseIndex = 6;
+  Start();
+  clock->Tick(3);
+  Messages messages;
+  Graf().Button(7)->click();
+  ASSERT_TRUE(QFile::exists(saved)) << "Save takes what has been recorded so far";
+  Levels(false, false);
+  TFPGraf other;
+  ASSERT_TRUE(other.LoadFromFile(saved));
+  EXPECT_EQ(other.Channel(0).size(), 3u);
+  EXPECT_TRUE(messages.texts.isEmpty());
+  Start();
+  clock->Tick(3);
+  const double low = double(Graf().Graf().Raster()->yLow);
+  for (int tag : {5, 8, 11, 12}) {
+    Graf().Button(tag)->click();
+    EXPECT_EQ(messages.texts.size(), 1u) << tag;
+    EXPECT_TRUE(messages.texts.value(0).contains(QLatin1String("Aufzeichnung"))) << tag;
+    messages.texts.clear();
+  }
+  EXPECT_DOUBLE_EQ(double(Graf().Graf().Raster()->yLow), low);
+  EXPECT_TRUE(rec.Recording());
+  SetFileDlgHandler(previous);
 }
 
 // --- Record and settings ----------------------------------------------------------------------
