@@ -154,6 +154,7 @@ void TTimerSampleClock::Start(int periodMs, std::function<void()> tick) {
   period_ = std::max<int64_t>(1, int64_t(periodMs) * PerfFrequency() / 1000);
   start_ = Clock().Counter();
   fired_ = 0;
+  held_ = false;
   // A tick of a stopped or destroyed clock may still arrive: it finds no match.
   id_ = TimerService().SetEvent(uint32_t(periodMs), [this, alive = std::weak_ptr<bool>(alive_)](uint32_t id) {
     if (alive.lock()) Wake(id);
@@ -165,8 +166,18 @@ void TTimerSampleClock::Stop() {
   id_ = 0;
 }
 
+void TTimerSampleClock::Hold(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  const int64_t now = Clock().Counter();
+  if (on)
+    heldAt_ = now;
+  else
+    start_ += now - heldAt_;
+}
+
 void TTimerSampleClock::Wake(uint32_t id) {
-  if (id == 0 || id != id_ || busy_) return;
+  if (id == 0 || id != id_ || busy_ || held_) return;
   busy_ = true;
   const std::weak_ptr<bool> alive = alive_;
   // Only what is due now: intervals that pass meanwhile wait for the next wake-up.
@@ -534,9 +545,15 @@ void TFPGraf::CommandClick(int tag) {
     if (!path.isEmpty()) LoadFromFile(path);
     break;
   }
-  case 6:
+  case 6: {
+    // The run stands still while the preview and its file dialog are open: the
+    // recording waits too, so it takes no frozen values and prints as previewed.
+    const bool hold = running_;
+    if (hold) clock_->Hold(true);
     TPreviewDlg::PrintWithPreview(*graf_, this);
+    if (hold) clock_->Hold(false);
     break;
+  }
   case 9:
     EditProperties();
     break;

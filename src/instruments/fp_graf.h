@@ -36,6 +36,8 @@ public:
   virtual void Start(int periodMs, std::function<void()> tick) = 0;
   virtual void Stop() = 0;
   virtual bool Active() const = 0;
+  // While held no tick fires, and the intervals of the hold are not made up.
+  virtual void Hold(bool on) = 0;
 };
 
 // Wakes up on the periodic timer service and then fires once for every interval
@@ -48,6 +50,7 @@ public:
   void Start(int periodMs, std::function<void()> tick) override;
   void Stop() override;
   bool Active() const override { return id_ != 0; }
+  void Hold(bool on) override;
 
 private:
   void Wake(uint32_t id);
@@ -55,8 +58,8 @@ private:
   std::function<void()> tick_;
   uint32_t id_ = 0;
   int64_t start_ = 0, period_ = 1; // counter counts
-  int64_t fired_ = 0;
-  bool busy_ = false;
+  int64_t fired_ = 0, heldAt_ = 0;
+  bool busy_ = false, held_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -228,6 +228,7 @@ protected:
 
 private:
   QFont LabelFont() const;
+  QRectF PrintExtent() const;
 
   TRaster* raster_;
   TXScale* xScale_;

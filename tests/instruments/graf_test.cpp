@@ -369,6 +369,30 @@ TEST_F(Graph, PrintDrawingInBlackAndWhiteHasNoColour) {
   EXPECT_NEAR(graf.PrintFitScale(QSizeF(800, 10000), TPrintTarget::Printer), 2.0, 1e-9);
   EXPECT_LT(graf.PrintFitScale(QSizeF(10000, 600), TPrintTarget::Printer), 2.0);
   EXPECT_DOUBLE_EQ(graf.PrintFitScale(QSizeF(800, 600), TPrintTarget::Bitmap), 1.0);
+  // The printout stays inside the page's printable area, labels whole and centred.
+  graf.SetRange(12345, -12345, 10, 0);
+  for (const TPrintTarget target : {TPrintTarget::Preview, TPrintTarget::Printer})
+    for (const QSize area : {QSize(595, 842), QSize(842, 595)}) {
+      const int margin = 40;
+      QImage page(area + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+      page.fill(Qt::white);
+      {
+        QPainter painter(&page);
+        painter.translate(margin, margin);
+        const double s = graf.PrintFitScale(area, target);
+        graf.DrawTo(painter, {target, s, graf.PrintCentreOffset(area, s), true});
+      }
+      QRect ink;
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+          if (page.pixelColor(x, y).lightness() < 200) ink |= QRect(x, y, 1, 1);
+      const QRect printable(QPoint(margin - 1, margin - 1), area + QSize(2, 2));
+      EXPECT_TRUE(printable.contains(ink)) << area.width() << " " << ink.left() << "," << ink.top();
+      const int left = ink.left() - margin, right = margin + area.width() - 1 - ink.right();
+      if (area.width() < area.height()) {
+        EXPECT_NEAR(left, right, 12) << "centred, the graph's panel with it";
+      }
+    }
 }
 
 } // namespace

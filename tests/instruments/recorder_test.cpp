@@ -34,12 +34,13 @@ public:
   }
   void Stop() override { active = false; }
   bool Active() const override { return active; }
+  void Hold(bool on) override { held = on; }
   void Tick(int n = 1) {
-    for (int i = 0; i < n && active; ++i)
+    for (int i = 0; i < n && active && !held; ++i)
       tick_();
   }
   int period = 0;
-  bool active = false;
+  bool active = false, held = false;
 
 private:
   std::function<void()> tick_;
@@ -127,6 +128,20 @@ TEST_F(Recorder, PrintOpensThePreviewOfTheGraph) {
   SetShowModalHandler(previous);
 }
 
+TEST_F(Recorder, PrintingWhileRecordingTakesNoFrozenValues) {
+  Start();
+  clock->Tick(3);
+  const TShowModalFn previous = SetShowModalHandler([&](QDialog&) {
+    clock->Tick(5); // the clock's ticks while the run stands still
+    return int(mrCancel);
+  });
+  Graf().Button(6)->click();
+  SetShowModalHandler(previous);
+  EXPECT_EQ(Graf().Channel(0).size(), 3u);
+  clock->Tick(2);
+  EXPECT_EQ(Graf().Channel(0).size(), 5u) << "recording on after the preview";
+}
+
 TEST_F(Recorder, EdgesStartAndStop) {
   Connect("11111-");
   rec.Reset();
@@ -203,6 +218,19 @@ TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
   timers.counter.Advance(0.1);
   timers.service.Fire();
   EXPECT_EQ(ticks, 5);
+  // Held: nothing fires, and the held time is not made up afterwards.
+  clock.Start(2, [&] { ++ticks; });
+  ticks = 0;
+  clock.Hold(true);
+  timers.counter.Advance(1);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 0);
+  clock.Hold(false);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 0);
+  timers.counter.Advance(0.004);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
