@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,7 +77,7 @@ QString TBTMesswertRecorder::NextFileName() const {
   }
 }
 
-void TBTMesswertRecorder::Fail(const QString& action, int error) {
+void TBTMesswertRecorder::Fail(const QString& action, const QString& reason) {
   failed_ = true;
   const QString text = Tr("Der Messwertrecorder %1%2 kann \"%3\" nicht %4: %5\rBis zum nächsten Start wird "
                           "nichts mehr aufgezeichnet.",
@@ -84,16 +85,64 @@ void TBTMesswertRecorder::Fail(const QString& action, int error) {
                           "next start.")
                            .arg(DesignatorPrefix)
                            .arg(ComponentNumber)
-                           .arg(fileName_, action, QString::fromLocal8Bit(std::strerror(error)));
+                           .arg(fileName_, action, reason);
   // Not in the middle of a step: the message waits for the event loop.
   QTimer::singleShot(0, qApp, [text] { MessageDlg(text, QStringLiteral("Tessovar"), TMsgIcon::Error); });
 }
 
-void TBTMesswertRecorder::Empty() {
-  const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+
+QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Non-blocking, so that a FIFO in the file's place cannot hold the step; only a
+// regular file is written. -1 with `reason` set on failure.
+int OpenLog(const QByteArray& path, int flags, QString& reason) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | flags, 0644);
   if (fd < 0) {
-    const int error = errno;
-    Fail(Tr("leeren", "empty"), error);
+    reason = SystemError(errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = Tr("es ist keine gewöhnliche Datei", "it is not a regular file");
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The whole line or nothing: a line cut by a full disk is taken back, so that no
+// program reading the file finds a false record.
+bool AppendWhole(int fd, const QByteArray& line, QString& reason) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    reason = SystemError(errno);
+    return false;
+  }
+  const char* next = line.constData();
+  size_t left = size_t(line.size());
+  while (left > 0) {
+    const ssize_t n = SaveCalls().Write(fd, next, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = SystemError(n < 0 ? errno : ENOSPC);
+      if (::ftruncate(fd, info.st_size) != 0)
+        reason += Tr("; die letzte Zeile ist unvollständig", "; the last line is incomplete");
+      return false;
+    }
+    next += n;
+    left -= size_t(n);
+  }
+  return true;
+}
+
+} // namespace
+
+void TBTMesswertRecorder::Empty() {
+  QString reason;
+  const int fd = OpenLog(path_, O_TRUNC, reason);
+  if (fd < 0) {
+    Fail(Tr("leeren", "empty"), reason);
     return;
   }
   ::close(fd);
@@ -101,20 +150,15 @@ void TBTMesswertRecorder::Empty() {
 }
 
 void TBTMesswertRecorder::Append(const QByteArray& line) {
-  const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  int error = errno;
-  bool ok = false;
-  if (fd >= 0) {
-    errno = 0;
-    ok = ::write(fd, line.constData(), size_t(line.size())) == line.size();
-    error = errno ? errno : ENOSPC; // a short write: the disk is full
-    if (::close(fd) != 0 && ok) {
-      ok = false;
-      error = errno;
-    }
+  QString reason;
+  const int fd = OpenLog(path_, O_APPEND, reason);
+  bool ok = fd >= 0 && AppendWhole(fd, line, reason);
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    reason = SystemError(errno);
   }
   if (!ok) {
-    Fail(Tr("erweitern", "append to"), error);
+    Fail(Tr("erweitern", "append to"), reason);
     return;
   }
   holdsData_ = true;

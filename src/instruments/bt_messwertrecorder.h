@@ -43,7 +43,7 @@ private:
   void Empty();
   void Append(const QByteArray& line);
   // Tells the user once, after the step, and writes nothing more until the next start.
-  void Fail(const QString& action, int error);
+  void Fail(const QString& action, const QString& reason);
 
   QString fileName_;
   QByteArray path_;

@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -40,14 +41,19 @@ TBTSampler::TBTSampler() : TBTTyped(SamplerInfo) {
   ApplyTypeInfo(*this, SamplerInfo);
   SetChannels(4);
   FileName = ProgramDir + QStringLiteral("SAMPLE.SMP");
-  QTemporaryFile file(PrivateTempDir() + QStringLiteral("SMPXXXXXX.tmp"));
-  file.setAutoRemove(false);
-  if (file.open()) temp_ = file.fileName();
+  try {
+    QTemporaryFile file(PrivateTempDir() + QStringLiteral("SMPXXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (file.open()) temp_ = file.fileName();
+  } catch (const EStreamError&) {
+    // Without a temporary file a start says so.
+  }
 }
 
 TBTSampler::~TBTSampler() {
   stream_.reset();
-  if (!temp_.isEmpty()) QFile::remove(temp_);
+  // A recording that never reached its chosen file stays until the program ends.
+  if (!temp_.isEmpty() && !unsaved_) QFile::remove(temp_);
 }
 
 void TBTSampler::Paint(TCanvas& canvas) {
@@ -132,9 +138,9 @@ QString TBTSampler::ChosenFile() const {
 }
 
 bool TBTSampler::CopyFile(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile()) return false;
+  if (from.isEmpty() || to.isEmpty() || !QFileInfo::exists(from)) return false;
   try {
-    SaveFileContents(to, ReadFileContents(from));
+    CopyFileContents(from, to, CopyChunk);
   } catch (const EStreamError& e) {
     WarnLater(e.Message());
     return false;
@@ -142,18 +148,51 @@ bool TBTSampler::CopyFile(const QString& from, const QString& to) {
   return true;
 }
 
-bool TBTSampler::LoadChosenFile() { return CopyFile(ChosenFile(), temp_); }
+QString TBTSampler::Name() const { return DesignatorPrefix + QString::number(ComponentNumber); }
 
-bool TBTSampler::SaveChosenFile() { return CopyFile(temp_, ChosenFile()); }
+bool TBTSampler::LoadChosenFile() {
+  // A recording the chosen file has not taken yet is not overwritten by it.
+  if (unsaved_) return SaveChosenFile();
+  return CopyFile(ChosenFile(), temp_);
+}
+
+bool TBTSampler::SaveChosenFile() {
+  const QString chosen = ChosenFile();
+  if (chosen.isEmpty() || !QFileInfo(temp_).isFile()) return false;
+  unsaved_ = !CopyFile(temp_, chosen);
+  if (unsaved_)
+    WarnLater(
+        Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern; die Datei bleibt, wie sie war.\r"
+           "Die Aufnahme liegt noch in \"%3\".",
+           "The sampler %1 cannot save the recording in \"%2\"; the file stays as it was.\r"
+           "The recording is still in \"%3\".")
+            .arg(Name(), chosen, temp_));
+  return !unsaved_;
+}
+
+void TBTSampler::KeepRecording() {
+  if (recording_ && SaveToFile && !failed_) SaveChosenFile();
+}
+
+void TBTSampler::RecordingFailed(const QString& reason) {
+  failed_ = true;
+  active_ = false;
+  stream_.reset();
+  QString text =
+      Tr("Der Sampler %1 kann nicht aufzeichnen: %2", "The sampler %1 cannot record: %2").arg(Name(), reason);
+  if (SaveToFile)
+    text +=
+        Tr("\rDie Datei \"%1\" bleibt, wie sie war.", "\rThe file \"%1\" stays as it was.").arg(ChosenFile());
+  WarnLater(text);
+}
 
 void TBTSampler::Reset() { run_ = 0; }
 
 // A recording still running is kept in the chosen file as a falling "RUN" would keep it.
 void TBTSampler::SimStop() {
   TBTTyped::SimStop();
-  const bool keep = recording_ && SaveToFile;
   stream_.reset();
-  if (keep) SaveChosenFile();
+  KeepRecording();
   active_ = recording_ = false;
   ShowState();
 }
@@ -166,8 +205,15 @@ void TBTSampler::ShowState() {
 void TBTSampler::StartRun(bool record) {
   stream_ = std::make_unique<QFile>(temp_);
   recording_ = record;
+  failed_ = false;
   if (record) {
-    if (!stream_->open(QIODevice::WriteOnly | QIODevice::Truncate)) active_ = false;
+    // Unbuffered: each frame's write is checked as it happens.
+    if (temp_.isEmpty())
+      RecordingFailed(Tr("keine temporäre Datei", "no temporary file"));
+    else if (!stream_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+      RecordingFailed(QStringLiteral("\"%1\": %2").arg(temp_, stream_->errorString()));
+    else
+      unsaved_ = false;
     return;
   }
   if (SaveToFile) LoadChosenFile();
@@ -185,8 +231,24 @@ void TBTSampler::StartRun(bool record) {
 
 void TBTSampler::StopRun() {
   stream_.reset();
-  if (recording_ && SaveToFile) SaveChosenFile();
+  KeepRecording();
   recording_ = false;
+}
+
+bool TBTSampler::WriteFrame(const char* bytes, size_t count) {
+  const int fd = stream_->handle();
+  while (count > 0) {
+    const ssize_t n = SaveCalls().Write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      RecordingFailed(QStringLiteral("\"%1\": %2").arg(temp_, QString::fromLocal8Bit(std::strerror(error))));
+      return false;
+    }
+    bytes += n;
+    count -= size_t(n);
+  }
+  return true;
 }
 
 bool TBTSampler::PlayFrame() {
@@ -239,7 +301,7 @@ void TBTSampler::Calculate() {
       bits = qToLittleEndian(bits);
       std::memcpy(&frame[k - 1], &bits, 4);
     }
-    stream_->write(reinterpret_cast<const char*>(frame), int64_t(n) * 4);
+    if (!WriteFrame(reinterpret_cast<const char*>(frame), size_t(n) * 4)) ShowState();
     return;
   }
   if (!PlayFrame()) {

@@ -41,6 +41,9 @@ public:
   bool Active() const { return active_; }
   bool Recording() const { return recording_; }
 
+  // Bytes per piece when a recording is copied; tests make it small.
+  static inline size_t CopyChunk = size_t(1) << 20;
+
   int32_t Period = 1000; // ms, 1..1000
   bool SaveToFile = false;
   bool Loop = true;
@@ -50,8 +53,15 @@ protected:
   void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
-  // Copies a whole file; a failure is reported after the step.
+  // Copies a whole file piece by piece; a failure is reported after the step.
   bool CopyFile(const QString& from, const QString& to);
+  QString Name() const;
+  // A finished recording into the chosen file, unless it failed.
+  void KeepRecording();
+  // Ends the recording and says why; the chosen file is left alone.
+  void RecordingFailed(const QString& reason);
+  // Every byte checked; false ends the recording.
+  bool WriteFrame(const char* bytes, size_t count);
   void StartRun(bool record);
   void StopRun();
   void ShowState();
@@ -62,6 +72,8 @@ private:
   QString temp_;
   uint8_t run_ = 0;
   bool active_ = false, recording_ = false;
+  bool failed_ = false;  // the running recording lost a write
+  bool unsaved_ = false; // the temporary file holds a recording the chosen file has not taken
   std::unique_ptr<QFile> stream_;
   int64_t last_ = 0;
   int64_t frames_ = 0; // whole frames in the file being played

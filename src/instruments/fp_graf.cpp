@@ -5,6 +5,7 @@
 #include "core/sprachen.h"
 #include "instruments/grf.h"
 #include "instruments/previewdlg.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/pascal.h"
@@ -145,26 +146,57 @@ void ComplainNoNumber(const QString& text) {
 
 // --- Sample clock ------------------------------------------------------------------
 
-TQtSampleClock::TQtSampleClock() {
-  timer_.setTimerType(Qt::PreciseTimer);
-  // A tick may stop or restart the clock: it runs from its own copy.
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (const std::function<void()> tick = tick_) tick();
+TTimerSampleClock::~TTimerSampleClock() { Stop(); }
+
+void TTimerSampleClock::Start(int periodMs, std::function<void()> tick) {
+  Stop();
+  tick_ = std::move(tick);
+  period_ = std::max<int64_t>(1, int64_t(periodMs) * PerfFrequency() / 1000);
+  start_ = Clock().Counter();
+  fired_ = 0;
+  held_ = false;
+  // A tick of a stopped or destroyed clock may still arrive: it finds no match.
+  id_ = TimerService().SetEvent(uint32_t(periodMs), [this, alive = std::weak_ptr<bool>(alive_)](uint32_t id) {
+    if (alive.lock()) Wake(id);
   });
 }
 
-void TQtSampleClock::Start(int periodMs, std::function<void()> tick) {
-  tick_ = std::move(tick);
-  timer_.start(periodMs);
+void TTimerSampleClock::Stop() {
+  if (id_ != 0) TimerService().KillEvent(id_);
+  id_ = 0;
 }
 
-void TQtSampleClock::Stop() { timer_.stop(); }
+void TTimerSampleClock::Hold(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  const int64_t now = Clock().Counter();
+  if (on)
+    heldAt_ = now;
+  else
+    start_ += now - heldAt_;
+}
+
+void TTimerSampleClock::Wake(uint32_t id) {
+  if (id == 0 || id != id_ || busy_ || held_) return;
+  busy_ = true;
+  const std::weak_ptr<bool> alive = alive_;
+  // Only what is due now: intervals that pass meanwhile wait for the next wake-up.
+  const int64_t due = (Clock().Counter() - start_) / period_;
+  // A tick may stop or restart the clock, or free it: each runs from its own copy.
+  const std::function<void()> tick = tick_;
+  while (fired_ < due && id_ == id) {
+    ++fired_;
+    tick();
+    if (!alive.lock()) return;
+  }
+  busy_ = false;
+}
 
 // --- Element -------------------------------------------------------------------------
 
 TFPGraf::TFPGraf(QWidget* parent)
     : TFP_Element(parent), graf_(new TGraf(this)), bar_(new QWidget(this)), toggle_(new QToolButton(this)),
-      menu_(new QMenu(this)), clock_(std::make_unique<TQtSampleClock>()) {
+      menu_(new QMenu(this)), clock_(std::make_unique<TTimerSampleClock>()) {
   Hint = Tr("Y(t)-Schreiber", "Y(t)-Plotter");
   setMinimumSize(BarLeft + BarWidth, 2 * BarHeight);
   QPalette palette = graf_->palette();
@@ -359,7 +391,7 @@ void TFPGraf::DecimateForDisplay() {
 }
 
 void TFPGraf::ZoomAll() {
-  if (running_) return;
+  if (RefusedWhileRecording()) return;
   double tMin = 1e30, tMax = -1e30, yMin = 1e30, yMax = -1e30;
   for (const auto& records : channels_)
     for (const TSample& s : records) {
@@ -448,7 +480,7 @@ void TFPGraf::TakeGrf(const TGrfData& d) {
 }
 
 bool TFPGraf::LoadFromFile(const QString& path) {
-  if (running_) return false;
+  if (RefusedWhileRecording()) return false;
   try {
     TFileStream file(path, TFileStream::Mode::Read);
     const TGrfData data = ReadGrf(file.Data());
@@ -461,8 +493,8 @@ bool TFPGraf::LoadFromFile(const QString& path) {
   }
 }
 
+// While recording, what has been recorded so far.
 bool TFPGraf::SaveToFile(const QString& path) {
-  if (running_) return false;
   try {
     TFileStream file(path, TFileStream::Mode::Create);
     const QByteArray bytes = WriteGrf(ToGrf());
@@ -474,6 +506,15 @@ bool TFPGraf::SaveToFile(const QString& path) {
                Tr("Fehler beim Speichern", "Save error"), TMsgIcon::Error);
     return false;
   }
+}
+
+// The recording owns the view and the data while it runs.
+bool TFPGraf::RefusedWhileRecording() const {
+  if (!running_) return false;
+  MessageDlg(Tr("Während der Aufzeichnung nicht möglich: bitte zuerst die Aufzeichnung stoppen.",
+                "Not possible while recording: stop the recording first."),
+             QStringLiteral("Tessovar"), TMsgIcon::Information);
+  return true;
 }
 
 void TFPGraf::CommandClick(int tag) {
@@ -490,7 +531,6 @@ void TFPGraf::CommandClick(int tag) {
     ZoomAll();
     break;
   case 7: {
-    if (running_) break;
     TFileDialogRequest request{Tr("Speichern", "Save"),        {}, QStringLiteral("GRF"),
                                QString::fromLatin1(GrfFilter), 1,  {}};
     const QString path = SaveFileDialog(request);
@@ -498,16 +538,22 @@ void TFPGraf::CommandClick(int tag) {
     break;
   }
   case 8: {
-    if (running_) break;
+    if (RefusedWhileRecording()) break;
     TFileDialogRequest request{
         Tr("Laden", "Load"), {}, QStringLiteral("GRF"), QString::fromLatin1(GrfFilter), 1, {}};
     const QString path = OpenFileDialog(request);
     if (!path.isEmpty()) LoadFromFile(path);
     break;
   }
-  case 6:
+  case 6: {
+    // The run stands still while the preview and its file dialog are open: the
+    // recording waits too, so it takes no frozen values and prints as previewed.
+    const bool hold = running_;
+    if (hold) clock_->Hold(true);
     TPreviewDlg::PrintWithPreview(*graf_, this);
+    if (hold) clock_->Hold(false);
     break;
+  }
   case 9:
     EditProperties();
     break;
@@ -515,10 +561,10 @@ void TFPGraf::CommandClick(int tag) {
     graf_->CopyToClipboard();
     break;
   case 11:
-    if (!running_) graf_->ZoomIn();
+    if (!RefusedWhileRecording()) graf_->ZoomIn();
     break;
   case 12:
-    if (!running_) graf_->ZoomOut();
+    if (!RefusedWhileRecording()) graf_->ZoomOut();
     break;
   default:
     break;

@@ -36,18 +36,31 @@ public:
   virtual void Start(int periodMs, std::function<void()> tick) = 0;
   virtual void Stop() = 0;
   virtual bool Active() const = 0;
+  // While held no tick fires, and the intervals of the hold are not made up.
+  virtual void Hold(bool on) = 0;
 };
 
-class TQtSampleClock final : public TSampleClock {
+// Wakes up on the periodic timer service and then fires once for every interval
+// the performance counter says has passed since the start: ticks the busy user
+// interface held back are made up, so tick count times period is the real time.
+// A wake-up that arrives while a tick is being handled is dropped.
+class TTimerSampleClock final : public TSampleClock {
 public:
-  TQtSampleClock();
+  ~TTimerSampleClock() override;
   void Start(int periodMs, std::function<void()> tick) override;
   void Stop() override;
-  bool Active() const override { return timer_.isActive(); }
+  bool Active() const override { return id_ != 0; }
+  void Hold(bool on) override;
 
 private:
-  QTimer timer_;
+  void Wake(uint32_t id);
+
   std::function<void()> tick_;
+  uint32_t id_ = 0;
+  int64_t start_ = 0, period_ = 1; // counter counts
+  int64_t fired_ = 0, heldAt_ = 0;
+  bool busy_ = false, held_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class TFPGraf final : public TFP_Element {
@@ -83,7 +96,8 @@ public:
   void ZoomAll();
   void DecimateForDisplay();
   // Both report a failure in a message box and return false; a failed load
-  // leaves the recording as it was. Ignored while recording.
+  // leaves the recording as it was. Loading is refused while recording, with a
+  // word; saving takes what has been recorded so far.
   bool LoadFromFile(const QString& path);
   bool SaveToFile(const QString& path);
   void CommandClick(int tag);
@@ -104,6 +118,8 @@ protected:
 
 private:
   void LayoutChildren();
+  // True, after telling the user, while recording.
+  bool RefusedWhileRecording() const;
   void UpdateMenu();
   // Sets the y view to the range with the current x view, and repaints.
   void ApplyYRange();

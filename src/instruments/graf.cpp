@@ -328,7 +328,6 @@ void TRaster::SetRange(long double yH, long double yL, long double xH, long doub
   yHigh = yH;
   RecomputeSteps();
   PlaceInscriptions();
-  update();
 }
 
 void TRaster::RecomputeSteps() {
@@ -512,6 +511,7 @@ void TRaster::mouseReleaseEvent(QMouseEvent*) {
   update();
   if (band.width() < 2 || band.height() < 2) return;
   SetRange(PixelToY(band.top()), PixelToY(band.bottom()), PixelToX(band.right()), PixelToX(band.left()));
+  update();
   if (OnChange) OnChange();
 }
 
@@ -530,7 +530,6 @@ void TXScale::SetRange(double xLow, double xHigh) {
   x1 = xHigh;
   if (width() > 1)
     Step = FindStep(x1 - x0, width() - 1, UsesTimeSteps(TimeFlag, x0, x1) ? XLabelTime : XLabelDecimal);
-  update();
 }
 
 std::vector<TScaleLabel> TXScale::Labels() const {
@@ -581,7 +580,6 @@ void TYScale::SetRange(double yH, double yL) {
   yHigh = yH;
   yLow = yL;
   if (height() > 24) Step = FindStep(yHigh - yLow, height() - 24, YRule);
-  update();
 }
 
 int TYScale::ValueToPixel(double v) const {
@@ -606,8 +604,8 @@ void TYScale::DrawLabels(QPainter& painter, QPointF o, bool print) const {
   painter.setPen(QPen(Qt::black, 0));
   const int h = QFontMetrics(painter.font()).height();
   for (const TScaleLabel& label : Labels(print))
-    painter.drawText(QRectF(o.x(), o.y() + label.Pixel - 10, width() - 2, h), Qt::AlignRight | Qt::AlignTop,
-                     label.Text);
+    painter.drawText(QRectF(o.x(), o.y() + label.Pixel - 10, width() - 2, h),
+                     Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, label.Text);
 }
 
 void TYScale::paintEvent(QPaintEvent*) {
@@ -740,6 +738,14 @@ void TGraf::SetEdgeBoxesEnabled(bool on) {
   SetRunning(running_);
 }
 
+void TGraf::PressEdge(int tag) {
+  pressed_ = running_ ? 0 : tag;
+  if (pressed_ != 0)
+    scrollTimer_.start();
+  else
+    scrollTimer_.stop();
+}
+
 void TGraf::ScrollStep() {
   if (pressed_ == 0) {
     scrollTimer_.stop();
@@ -810,17 +816,35 @@ void TGraf::SetPrintText(const QString& headline, const QStringList& comments) {
   Comments = comments;
 }
 
+// Everything the printout draws, in drawing units: the graph, y labels wider
+// than their strip, the headline above and the comment lines below.
+QRectF TGraf::PrintExtent() const {
+  const QRect plot = raster_->geometry();
+  QRectF extent = QRectF(rect()).united(QRectF(plot).translated(2, 2));
+  const QFontMetrics labels(ArialPx(12));
+  for (const TScaleLabel& label : yScale_->Labels(true))
+    extent.setLeft(std::min(
+        extent.left(), double(yScale_->x() + yScale_->width() - 2 - labels.horizontalAdvance(label.Text))));
+  const int fh = LabelFont().pixelSize();
+  extent.setTop(std::min(extent.top(), plot.y() + 2 - 1.5 * QFontMetrics(ArialPx(fh, true)).height()));
+  const int ch = std::max(1, fh * 2 / 3);
+  if (!Comments.isEmpty())
+    extent.setBottom(xScale_->geometry().bottom() + 1 + (Comments.size() + 1) * ch +
+                     QFontMetrics(ArialPx(ch)).descent());
+  return extent;
+}
+
+// The whole printout fits the page's printable area, so the page keeps its margins.
 double TGraf::PrintFitScale(QSizeF page, TPrintTarget target) const {
   if (target == TPrintTarget::Bitmap || width() <= 0 || height() <= 0) return 1.0;
-  const double fh = LabelFont().pixelSize();
-  const double k = Comments.size() * (2.0 / 3.0 * fh) + fh + height();
-  if (page.width() / width() >= page.height() / height()) return page.height() / k;
-  return page.width() / width();
+  const QRectF extent = PrintExtent();
+  return std::min(page.width() / extent.width(), page.height() / extent.height());
 }
 
 QPoint TGraf::PrintCentreOffset(QSizeF page, double scale) const {
-  return QPoint(int(Round(page.width() / 2 / scale - (raster_->width() + 100) / 2.0)),
-                int(Round(page.height() / 2 / scale - (raster_->height() + 20) / 2.0)));
+  const QPointF centre = PrintExtent().center();
+  return QPoint(int(Round(page.width() / 2 / scale - centre.x())),
+                int(Round(page.height() / 2 / scale - centre.y())));
 }
 
 void TGraf::DrawTo(QPainter& painter, const TPrintView& view) {

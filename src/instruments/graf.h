@@ -189,7 +189,8 @@ public:
   std::function<void()> OnZoomChanged;
 
   // Keeps the view inside the limits; refused when a span lies outside 1e-15..1e15.
-  // Returns whether the view was taken.
+  // Returns whether the view was taken. Repaints nothing: the caller knows what
+  // needs it (a soft scroll only the new columns).
   bool SetRange(double yHigh, double yLow, double xHigh, double xLow);
   TKurve& AddCurve();
   void Redraw();
@@ -204,7 +205,9 @@ public:
   void SetEdgeBoxesEnabled(bool on);
   // One timer step of edge scrolling towards the pressed box.
   void ScrollStep();
-  void PressEdge(int tag) { pressed_ = running_ ? 0 : tag; }
+  // Held down, the view moves one step towards the box on every tick of the scroll timer.
+  void PressEdge(int tag);
+  bool EdgeScrolling() const { return scrollTimer_.isActive(); }
   void CopyToClipboard();
 
   double PrintFitScale(QSizeF page, TPrintTarget target) const override;
@@ -225,6 +228,7 @@ protected:
 
 private:
   QFont LabelFont() const;
+  QRectF PrintExtent() const;
 
   TRaster* raster_;
   TXScale* xScale_;

@@ -11,11 +11,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -202,6 +204,10 @@ TSaveCalls& SaveCalls() {
 }
 
 void SaveFileContents(const QString& path, const QByteArray& bytes) {
+  SaveFileWith(path, [&bytes](const TPutBytes& put) { put(bytes.constData(), size_t(bytes.size())); });
+}
+
+void SaveFileWith(const QString& path, const std::function<void(const TPutBytes& put)>& fill) {
   const TSaveCalls& calls = SaveCalls();
   const QFileInfo link(path);
   const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
@@ -218,6 +224,7 @@ void SaveFileContents(const QString& path, const QByteArray& bytes) {
   }
   auto fail = [&](int error) {
     if (fd >= 0) calls.Close(fd);
+    fd = -1;
     ::unlink(tempName.constData());
     throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, SystemError(error)));
   };
@@ -231,15 +238,22 @@ void SaveFileContents(const QString& path, const QByteArray& bytes) {
     }
     if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
   }
-  const char* next = bytes.constData();
-  size_t left = size_t(bytes.size());
-  while (left > 0) {
-    const ssize_t n = calls.Write(fd, next, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno);
-    if (n == 0) fail(ENOSPC); // no progress and no reason: the disk took nothing
-    next += n;
-    left -= size_t(n);
+  const TPutBytes put = [&](const char* next, size_t left) {
+    while (left > 0) {
+      const ssize_t n = calls.Write(fd, next, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(errno);
+      if (n == 0) fail(ENOSPC); // no progress and no reason: the disk took nothing
+      next += n;
+      left -= size_t(n);
+    }
+  };
+  try {
+    fill(put);
+  } catch (const EStreamError&) {
+    if (fd >= 0) calls.Close(fd);
+    ::unlink(tempName.constData());
+    throw;
   }
   if (calls.Sync(fd) != 0) fail(errno);
   const int closed = calls.Close(fd);
@@ -247,4 +261,26 @@ void SaveFileContents(const QString& path, const QByteArray& bytes) {
   fd = -1;
   if (closed != 0) fail(closeError);
   if (calls.Rename(tempName.constData(), targetName.constData()) != 0) fail(errno);
+}
+
+void CopyFileContents(const QString& from, const QString& to, size_t chunk) {
+  const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowCannotRead(from, SystemError(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) ThrowCannotRead(from, SystemError(errno));
+  if (!S_ISREG(info.st_mode)) ThrowCannotRead(from, QStringLiteral("it is not a regular file"));
+  std::vector<char> buffer(std::max<size_t>(chunk, 1));
+  SaveFileWith(to, [&](const TPutBytes& put) {
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw EStreamError(QStringLiteral("Cannot read \"%1\": %2").arg(from, SystemError(errno)));
+      if (n == 0) return;
+      put(buffer.data(), size_t(n));
+    }
+  });
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <sys/types.h>
 
 // Finds an existing file or folder for a name as projects and fixed names store it:
@@ -58,6 +59,13 @@ QByteArray ReadFileContents(const QString& path);
 // takes; a symbolic link is followed). On failure the old file stays as it was,
 // the temporary file is removed and EStreamError gives the system's reason.
 void SaveFileContents(const QString& path, const QByteArray& bytes);
+// As SaveFileContents, with the bytes handed over piece by piece: `fill` calls
+// `put` for each piece, and may throw EStreamError to abandon the save.
+using TPutBytes = std::function<void(const char* bytes, size_t count)>;
+void SaveFileWith(const QString& path, const std::function<void(const TPutBytes& put)>& fill);
+// Copies the regular file `from` to `to` as SaveFileWith saves, `chunk` bytes at
+// a time: no size limit and never the whole file in memory.
+void CopyFileContents(const QString& from, const QString& to, size_t chunk = size_t(1) << 20);
 
 // The system calls behind SaveFileContents. Tests replace them to make a save
 // fail as a full disk or a failed rename would, whoever runs the test.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -191,6 +192,44 @@ TEST_F(Graph, EdgeScrollingMovesByOneStepAndStopsAtTheLimit) {
   EXPECT_DOUBLE_EQ(Shown().x0, 0);
 }
 
+TEST_F(Graph, HoldingAnEdgeBoxRunsTheScrollTimer) {
+  graf.show();
+  QWidget* right = graf.EdgeBox(2);
+  QTest::mousePress(right, Qt::LeftButton);
+  EXPECT_TRUE(graf.EdgeScrolling());
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_FALSE(graf.EdgeScrolling());
+  graf.SetRunning(true);
+  graf.PressEdge(2);
+  EXPECT_FALSE(graf.EdgeScrolling()) << "not while running";
+}
+
+// Records the region of each paint of a widget.
+class PaintSpy final : public QObject {
+public:
+  explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+TEST_F(Graph, SoftScrollRepaintsOnlyTheNewColumns) {
+  graf.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&graf));
+  graf.SetRange(10, -10, 300, 0);
+  graf.Redraw();
+  QCoreApplication::processEvents();
+  PaintSpy spy(graf.Raster());
+  const double perPixel = 300.0 / (graf.Raster()->width() - 1);
+  graf.SetRange(10, -10, 300 + 4 * perPixel, 4 * perPixel);
+  graf.SoftScroll(4);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(spy.painted.isEmpty());
+  EXPECT_LE(spy.painted.boundingRect().width(), 4 + 3) << "not the whole plot";
+}
+
 TEST_F(Graph, ZoomHalvesAndGrowsTheYSpanAboutItsCentre) {
   graf.SetRange(10, -2, 5, 0);
   graf.ZoomIn();
@@ -330,6 +369,30 @@ TEST_F(Graph, PrintDrawingInBlackAndWhiteHasNoColour) {
   EXPECT_NEAR(graf.PrintFitScale(QSizeF(800, 10000), TPrintTarget::Printer), 2.0, 1e-9);
   EXPECT_LT(graf.PrintFitScale(QSizeF(10000, 600), TPrintTarget::Printer), 2.0);
   EXPECT_DOUBLE_EQ(graf.PrintFitScale(QSizeF(800, 600), TPrintTarget::Bitmap), 1.0);
+  // The printout stays inside the page's printable area, labels whole and centred.
+  graf.SetRange(12345, -12345, 10, 0);
+  for (const TPrintTarget target : {TPrintTarget::Preview, TPrintTarget::Printer})
+    for (const QSize area : {QSize(595, 842), QSize(842, 595)}) {
+      const int margin = 40;
+      QImage page(area + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+      page.fill(Qt::white);
+      {
+        QPainter painter(&page);
+        painter.translate(margin, margin);
+        const double s = graf.PrintFitScale(area, target);
+        graf.DrawTo(painter, {target, s, graf.PrintCentreOffset(area, s), true});
+      }
+      QRect ink;
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+          if (page.pixelColor(x, y).lightness() < 200) ink |= QRect(x, y, 1, 1);
+      const QRect printable(QPoint(margin - 1, margin - 1), area + QSize(2, 2));
+      EXPECT_TRUE(printable.contains(ink)) << area.width() << " " << ink.left() << "," << ink.top();
+      const int left = ink.left() - margin, right = margin + area.width() - 1 - ink.right();
+      if (area.width() < area.height()) {
+        EXPECT_NEAR(left, right, 12) << "centred, the graph's panel with it";
+      }
+    }
 }
 
 } // namespace

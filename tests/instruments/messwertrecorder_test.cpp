@@ -1,6 +1,7 @@
 // Data recorder: the LOG file's name and lines, emptying, a failed write, the
 // record and the dialog.
 #include "component_fixture.h"
+#include "failing_saves.h"
 
 #include "controls/ctlspinedit.h"
 #include "core/circuit_fixture.h"
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,6 +161,35 @@ TEST_F(DataRecorder, AFailedAppendIsReportedOnceAndStopsTheRecording) {
   QCoreApplication::processEvents();
   EXPECT_EQ(messages.size(), 1);
   EXPECT_EQ(Log(), "4;" + LongTimeText(9, 5, 7).toLatin1() + "\r\n");
+}
+
+TEST_F(DataRecorder, AFullDiskTakesBackTheCutLine) {
+  CatchMessages();
+  recorder.Reset();
+  Step({1.0L}, '1', '1');
+  Step({1.0L}, '0', '1');
+  const QByteArray whole = Log();
+  ASSERT_FALSE(whole.isEmpty());
+  {
+    TFailingSaves full(TFailingSaves::TFault::FullOnWrite);
+    Step({2.0L}, '1', '1');
+    Step({2.0L}, '0', '1');
+  }
+  EXPECT_EQ(Log(), whole) << "the half line is gone again";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("Datei.LOG")) << messages[0].toStdString();
+}
+
+TEST_F(DataRecorder, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {
+  CatchMessages();
+  recorder.Reset();
+  QFile::remove(recorder.FileName());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(recorder.FileName()).constData(), 0600), 0);
+  recorder.Reset();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("Datei.LOG")) << messages[0].toStdString();
 }
 
 TEST_F(DataRecorder, RecordRoundTripAndUnsafePrefixes) {

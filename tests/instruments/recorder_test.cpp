@@ -1,6 +1,8 @@
 // The y(t) recorder: edges and sample clock of the component, the view while
 // recording, decimation, zoom all, GRF files, record, settings and dialog.
 #include "component_fixture.h"
+#include "fake_clock.h"
+#include "fake_timer_service.h"
 
 #include "frontpanel/design.h"
 #include "instruments/bt_graf.h"
@@ -23,7 +25,7 @@
 namespace {
 
 // Ticks by hand.
-class FakeClock final : public TSampleClock {
+class HandClock final : public TSampleClock {
 public:
   void Start(int periodMs, std::function<void()> tick) override {
     period = periodMs;
@@ -32,15 +34,32 @@ public:
   }
   void Stop() override { active = false; }
   bool Active() const override { return active; }
+  void Hold(bool on) override { held = on; }
   void Tick(int n = 1) {
-    for (int i = 0; i < n && active; ++i)
+    for (int i = 0; i < n && active && !held; ++i)
       tick_();
   }
   int period = 0;
-  bool active = false;
+  bool active = false, held = false;
 
 private:
   std::function<void()> tick_;
+};
+
+// Captures message boxes.
+class Messages {
+public:
+  Messages() {
+    saved_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
+      texts << r.Text;
+      return int(mrOk);
+    });
+  }
+  ~Messages() { SetMessageDlgHandler(saved_); }
+  QStringList texts;
+
+private:
+  TMessageDlgFn saved_;
 };
 
 class Recorder : public ApplicationTest {
@@ -53,7 +72,7 @@ protected:
     rec.Element = design.AddElement(rec.ElementClass);
     ASSERT_NE(rec.Element, nullptr);
     rec.ElementBound();
-    auto fake = std::make_unique<FakeClock>();
+    auto fake = std::make_unique<HandClock>();
     clock = fake.get();
     Graf().SetSampleClock(std::move(fake));
     Connect("111111");
@@ -79,7 +98,7 @@ protected:
 
   TDesign design;
   TBTGraf rec;
-  FakeClock* clock = nullptr;
+  HandClock* clock = nullptr;
   Extended cells[6] = {};
 };
 
@@ -107,6 +126,20 @@ TEST_F(Recorder, PrintOpensThePreviewOfTheGraph) {
     if (action->text() == QLatin1String("Drucken")) action->trigger();
   EXPECT_EQ(previews, 3);
   SetShowModalHandler(previous);
+}
+
+TEST_F(Recorder, PrintingWhileRecordingTakesNoFrozenValues) {
+  Start();
+  clock->Tick(3);
+  const TShowModalFn previous = SetShowModalHandler([&](QDialog&) {
+    clock->Tick(5); // the clock's ticks while the run stands still
+    return int(mrCancel);
+  });
+  Graf().Button(6)->click();
+  SetShowModalHandler(previous);
+  EXPECT_EQ(Graf().Channel(0).size(), 3u);
+  clock->Tick(2);
+  EXPECT_EQ(Graf().Channel(0).size(), 5u) << "recording on after the preview";
 }
 
 TEST_F(Recorder, EdgesStartAndStop) {
@@ -140,6 +173,93 @@ TEST_F(Recorder, SamplesConnectedChannelsAtIntervalTimesTicks) {
   EXPECT_DOUBLE_EQ(Graf().Channel(0)[0].t, 0.0);
   EXPECT_DOUBLE_EQ(Graf().Channel(0)[2].t, 0.002);
   EXPECT_DOUBLE_EQ(Graf().Channel(1)[1].y, -2.0);
+}
+
+// The timer service and the performance counter of a test, put back at the end.
+struct TimerScope {
+  TimerScope() { SetTimerService(&service); }
+  ~TimerScope() { SetTimerService(nullptr); }
+  FakeClock counter;
+  FakeTimerService service;
+};
+
+TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
+  TimerScope timers;
+  TTimerSampleClock clock;
+  int ticks = 0;
+  clock.Start(2, [&] {
+    ++ticks;
+    if (ticks == 1) {
+      // The tick lets events through: a wake-up now is not handled inside it.
+      timers.counter.Advance(0.004);
+      timers.service.Fire();
+      EXPECT_EQ(ticks, 1);
+    }
+  });
+  EXPECT_EQ(timers.service.periods[timers.service.Current()], 2u);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 0) << "no interval has passed";
+  timers.counter.Advance(0.002);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 1);
+  timers.counter.Advance(0.001);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 3) << "7 ms: the intervals that passed meanwhile are made up";
+  const uint32_t id = timers.service.Current();
+  clock.Stop();
+  EXPECT_FALSE(clock.Active());
+  timers.counter.Advance(1);
+  timers.service.Fire(id);
+  EXPECT_EQ(ticks, 3) << "a wake-up posted before the stop";
+  // A tick that stops the clock ends the making up.
+  clock.Start(1, [&] {
+    if (++ticks == 5) clock.Stop();
+  });
+  timers.counter.Advance(0.1);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 5);
+  // Held: nothing fires, and the held time is not made up afterwards.
+  clock.Start(2, [&] { ++ticks; });
+  ticks = 0;
+  clock.Hold(true);
+  timers.counter.Advance(1);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 0);
+  clock.Hold(false);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 0);
+  timers.counter.Advance(0.004);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
+  TimerScope timers;
+  Graf().SetSampleClock(std::make_unique<TTimerSampleClock>());
+  Graf().TimebaseIndex = 0; // 1 ms
+  Start();
+  ASSERT_NE(timers.service.Current(), 0u);
+  // The panel lets a wake-up through only every 3 to 11 ms: 30 s of wall time.
+  double wall = 0;
+  for (int k = 0; wall < 30; ++k) {
+    const double busy = 0.003 + 0.004 * (k % 3);
+    timers.counter.Advance(busy);
+    wall += busy;
+    cells[2] = Extended(std::sin(2 * M_PI * 2 * wall)); // 2 Hz
+    timers.service.Fire();
+  }
+  const auto& samples = Graf().Channel(0);
+  ASSERT_FALSE(samples.empty());
+  EXPECT_NEAR(samples.back().t, wall, 0.02 * wall);
+  // The sine's zero crossings upwards come every 0.5 s of recorded time.
+  int crossings = 0;
+  for (size_t i = 1; i < samples.size(); ++i)
+    crossings += samples[i - 1].y < 0 && samples[i].y >= 0;
+  EXPECT_NEAR(crossings, 2 * wall, 2);
+  Levels(false, false);
+  Levels(true, true);
+  Levels(true, false);
+  EXPECT_FALSE(timers.service.Current()) << "stopped";
 }
 
 TEST_F(Recorder, ViewDividerFollowsTheInterval) {
@@ -214,8 +334,10 @@ TEST_F(Recorder, ZoomAllTakesTheRecordedExtent) {
   EXPECT_DOUBLE_EQ(double(r.yLow), -99997) << "equal values 100000 apart";
   Start();
   Graf().Graf().SetRange(1, 0, 1, 0);
+  Messages messages;
   Graf().ZoomAll();
   EXPECT_DOUBLE_EQ(double(r.yHigh), 1) << "no zoom while recording";
+  EXPECT_EQ(messages.texts.size(), 1u) << "and a word why not";
 }
 
 TEST_F(Recorder, RecordingTimeOfEachTimeBase) {
@@ -226,22 +348,6 @@ TEST_F(Recorder, RecordingTimeOfEachTimeBase) {
   EXPECT_EQ(RecordingTimeText(3), "0 days, 0 h, 12 m");
   EXPECT_EQ(TimebaseLabel(3), "10ms");
 }
-
-// Captures message boxes.
-class Messages {
-public:
-  Messages() {
-    saved_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
-      texts << r.Text;
-      return int(mrOk);
-    });
-  }
-  ~Messages() { SetMessageDlgHandler(saved_); }
-  QStringList texts;
-
-private:
-  TMessageDlgFn saved_;
-};
 
 TEST_F(Recorder, DialogConvertsOnOkAndStopsOnANewTimeBase) {
   Start();
@@ -385,8 +491,6 @@ TEST_F(Recorder, FailedLoadLeavesTheRecordingAndRecordingRefusesFiles) {
   clock->Tick(4);
   QTemporaryDir dir;
   const QString bad = dir.filePath("bad.GRF"), good = dir.filePath("good.GRF");
-  EXPECT_FALSE(Graf().SaveToFile(good)) << "no save while recording";
-  EXPECT_FALSE(QFile::exists(good));
   Levels(false, false);
   ASSERT_TRUE(Graf().SaveToFile(good));
   QFile file(bad);
@@ -401,6 +505,39 @@ TEST_F(Recorder, FailedLoadLeavesTheRecordingAndRecordingRefusesFiles) {
   EXPECT_EQ(Graf().TimebaseIndex, 0);
   Start();
   EXPECT_FALSE(Graf().LoadFromFile(good)) << "no load while recording";
+  EXPECT_EQ(messages.texts.size(), 2u) << "and a word why not";
+}
+
+// The control bar's buttons are never disabled: while recording each one does
+// what it says or tells why not.
+TEST_F(Recorder, ControlBarButtonsWhileRecordingDoOrSayWhyNot) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("now.GRF");
+  const TFileDlgFn previous = SetFileDlgHandler(
+      [&](const TFileDialogRequest&, bool save) { return save ? saved : dir.filePath("other.GRF"); });
+  Graf().TimebaseIndex = 6;
+  Start();
+  clock->Tick(3);
+  Messages messages;
+  Graf().Button(7)->click();
+  ASSERT_TRUE(QFile::exists(saved)) << "Save takes what has been recorded so far";
+  Levels(false, false);
+  TFPGraf other;
+  ASSERT_TRUE(other.LoadFromFile(saved));
+  EXPECT_EQ(other.Channel(0).size(), 3u);
+  EXPECT_TRUE(messages.texts.isEmpty());
+  Start();
+  clock->Tick(3);
+  const double low = double(Graf().Graf().Raster()->yLow);
+  for (int tag : {5, 8, 11, 12}) {
+    Graf().Button(tag)->click();
+    EXPECT_EQ(messages.texts.size(), 1u) << tag;
+    EXPECT_TRUE(messages.texts.value(0).contains(QLatin1String("Aufzeichnung"))) << tag;
+    messages.texts.clear();
+  }
+  EXPECT_DOUBLE_EQ(double(Graf().Graf().Raster()->yLow), low);
+  EXPECT_TRUE(rec.Recording());
+  SetFileDlgHandler(previous);
 }
 
 // --- Record and settings ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The sampler: recording and playback on a fake performance counter, the file
 // of frames, looping, the chosen file, record and dialog.
 #include "component_fixture.h"
+#include "failing_saves.h"
 #include "fake_clock.h"
 
 #include "controls/ctlbrowse.h"
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -167,6 +169,109 @@ TEST_F(Sampler, KeepsTheRecordingInTheChosenFile) {
   Step("10");
   EXPECT_TRUE(Ply());
   EXPECT_EQ(A(1), 4.0L);
+}
+
+// A chosen file with 100 frames of four channels in it, and the messages shown.
+class SamplerChosenFile : public Sampler {
+protected:
+  void SetUp() override {
+    Sampler::SetUp();
+    sampler.SaveToFile = true;
+    sampler.FileName = chosen;
+    SaveFileContents(chosen, old);
+    saved = SetMessageDlgHandler([this](const TMessageRequest& r) { return messages << r.Text, int(mrOk); });
+  }
+  void TearDown() override {
+    SetMessageDlgHandler(saved);
+    TBTSampler::CopyChunk = size_t(1) << 20;
+  }
+  // Frames of one period each while recording, then "RUN" falls.
+  void Record(int frames) {
+    for (int k = 0; k < frames; ++k) {
+      Step("11", {float(k), 1, 2, 3});
+      Step("11", {float(k), 1, 2, 3});
+    }
+    Step("01");
+  }
+
+  QTemporaryDir dir;
+  QString chosen = dir.filePath("KEEP.SMP");
+  QByteArray old = QByteArray(1600, '\x11');
+  QStringList messages;
+  TMessageDlgFn saved;
+};
+
+TEST_F(SamplerChosenFile, IsCopiedPieceByPieceWithoutAWholeFileRead) {
+  Record(100);
+  ASSERT_EQ(TempBytes().size(), 1600);
+  TBTSampler::CopyChunk = 16;
+  int writes = 0;
+  {
+    TFailingSaves counting(TFailingSaves::TFault::None, [&] { ++writes; });
+    EXPECT_TRUE(sampler.SaveChosenFile());
+  }
+  EXPECT_EQ(writes, 100) << "one write per piece";
+  EXPECT_EQ(ReadFileContents(chosen), TempBytes());
+}
+
+TEST_F(SamplerChosenFile, AFailedRecordingLeavesTheChosenFileAndSaysSo) {
+  {
+    TFailingSaves full(TFailingSaves::TFault::FullOnWrite);
+    Step("11", {1, 2, 3, 4});
+    EXPECT_FALSE(sampler.Active()) << "the recording ends at the lost write";
+    EXPECT_FALSE(Rec());
+    Step("11");
+    Step("01");
+  }
+  EXPECT_EQ(ReadFileContents(chosen), old);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(chosen)) << messages[0].toStdString();
+  // The next recording works again.
+  Record(2);
+  EXPECT_EQ(ReadFileContents(chosen).size(), 32);
+}
+
+TEST_F(SamplerChosenFile, AFailedCopyKeepsBothFilesAndIsTriedAgain) {
+  for (const auto fault : {TFailingSaves::TFault::FullOnWrite, TFailingSaves::TFault::FullOnSync,
+                           TFailingSaves::TFault::RenameFails}) {
+    messages.clear();
+    Step("11", {1, 2, 3, 4});
+    Step("11");
+    Step("11", {5, 6, 7, 8});
+    {
+      TFailingSaves failing(fault);
+      Step("01");
+    }
+    EXPECT_EQ(ReadFileContents(chosen), old) << int(fault);
+    const QByteArray recording = TempBytes();
+    EXPECT_EQ(recording.size(), 32) << int(fault);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 2) << int(fault); // the system's reason, then what stays where
+    EXPECT_TRUE(messages[1].contains(sampler.TempFile())) << messages[1].toStdString();
+    // Playback does not put the old file over the recording; it saves it first.
+    Step("10");
+    EXPECT_EQ(ReadFileContents(chosen), recording) << int(fault);
+    EXPECT_EQ(A(1), 1.0L);
+    Step("00");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KEEP.SMP"}) << "no piece left behind";
+    SaveFileContents(chosen, old);
+  }
+}
+
+TEST_F(SamplerChosenFile, AnUnsavedRecordingOutlivesItsComponent) {
+  QString temp;
+  {
+    TBTSampler other;
+    other.SaveToFile = true;
+    other.FileName = chosen;
+    temp = other.TempFile();
+    SaveFileContents(temp, QByteArray(16, '\x22'));
+    TFailingSaves failing(TFailingSaves::TFault::FullOnSync);
+    EXPECT_FALSE(other.SaveChosenFile());
+  }
+  EXPECT_EQ(ReadFileContents(temp), QByteArray(16, '\x22'));
+  QFile::remove(temp);
 }
 
 TEST_F(Sampler, RecordAndDialog) {
