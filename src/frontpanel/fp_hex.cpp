@@ -91,7 +91,7 @@ void THexInput::SetStand(int v) {
   update();
 }
 
-void THexInput::Step(int delta) { SetStand(stand_ + delta); }
+void THexInput::Step(int direction) { SetStand(stand_ + direction); }
 
 void THexInput::SetDezimal(bool on) {
   decimal_ = on;
@@ -115,32 +115,10 @@ void THexInput::paintEvent(QPaintEvent*) {
 }
 
 void THexInput::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-  case Qt::Key_PageUp:
-    Step(1);
-    break;
-  case Qt::Key_PageDown:
-    Step(-1);
-    break;
-  case Qt::Key_End:
-    SetStand(Maximum());
-    break;
-  case Qt::Key_Home:
-    SetStand(0);
-    break;
-  default:
-    TFP_Element::keyPressEvent(event);
-    return;
-  }
-  event->accept();
+  if (!StepByKey(*event)) TFP_Element::keyPressEvent(event);
 }
 
-void THexInput::wheelEvent(QWheelEvent* event) {
-  const int dy = event->angleDelta().y();
-  if (dy > 0) Step(1);
-  if (dy < 0) Step(-1);
-  event->accept();
-}
+void THexInput::wheelEvent(QWheelEvent* event) { StepByWheel(*event); }
 
 void THexInput::SaveState(TIniFile& ini, const QString& prefix) {
   ini.WriteInteger(prefix + QLatin1Char('.') + Caption(), ValueKey, stand_);
