@@ -4,6 +4,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_colors.h"
+#include "frontpanel/fp_colours.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -53,10 +54,6 @@ QToolButton* StepButton(QWidget* parent, const QString& text, int x, int y) {
   b->setFocusPolicy(Qt::NoFocus);
   b->setGeometry(x, y, ButtonSize, ButtonSize);
   return b;
-}
-
-void ShowSwatch(QPushButton& b, TColor c) {
-  b.setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(c).name()));
 }
 
 } // namespace
@@ -294,8 +291,8 @@ THexInputDlg::THexInputDlg(bool selector, QWidget* parent) : QDialog(parent) {
 }
 
 void THexInputDlg::ShowColours() {
-  ShowSwatch(*S_Zeichen, zeichen_);
-  ShowSwatch(*S_BK, bk_);
+  ShowPanelColour(*S_Zeichen, zeichen_);
+  ShowPanelColour(*S_BK, bk_);
   S_Vorschau->update();
 }
 
