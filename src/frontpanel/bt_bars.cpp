@@ -1,8 +1,7 @@
 // LED bar and light bar components: symbols and what they give their bars per step.
 #include "frontpanel/bt_bars.h"
 
-#include "frontpanel/fp_ledbar.h"
-#include "frontpanel/fp_leuchtbalken.h"
+#include "frontpanel/fp_bars.h"
 
 namespace {
 
@@ -25,9 +24,21 @@ constexpr Extended Idle = -1.0e8L;
 
 } // namespace
 
-TBTLedBar::TBTLedBar() : TBTFront(LedBarInfo, "TLEDBAR") { Describe(); }
+void TBTBar::SetInputNames() { ClearLabels(Inputs); }
 
-void TBTLedBar::SetInputNames() { ClearLabels(Inputs); }
+void TBTBar::Calculate() {
+  const Extended v = GetInputValue(0);
+  if (v == last_ || !Element) return;
+  last_ = v;
+  static_cast<TBarElement*>(FrontElement())->SetWert(double(v));
+}
+
+void TBTBar::Reset() {
+  last_ = Idle;
+  if (Element) static_cast<TBarElement*>(FrontElement())->Empty();
+}
+
+TBTLedBar::TBTLedBar() : TBTBar(LedBarInfo, "TLEDBAR") { Describe(); }
 
 // Grey-rimmed dots from the bottom up: two dark green, yellow, red.
 void TBTLedBar::Paint(TCanvas& canvas) {
@@ -42,21 +53,7 @@ void TBTLedBar::Paint(TCanvas& canvas) {
   }
 }
 
-void TBTLedBar::Calculate() {
-  const Extended v = GetInputValue(0);
-  if (v == last_ || !Element) return;
-  last_ = v;
-  static_cast<TLEDBAR*>(FrontElement())->SetWert(double(v));
-}
-
-void TBTLedBar::Reset() {
-  last_ = Idle;
-  if (Element) static_cast<TLEDBAR*>(FrontElement())->Empty();
-}
-
-TBTLeuchtbalken::TBTLeuchtbalken() : TBTFront(LeuchtbalkenInfo, "TLeuchtbalken") { Describe(); }
-
-void TBTLeuchtbalken::SetInputNames() { ClearLabels(Inputs); }
+TBTLeuchtbalken::TBTLeuchtbalken() : TBTBar(LeuchtbalkenInfo, "TLeuchtbalken") { Describe(); }
 
 // A green and a red bar side by side, outlined in grey.
 void TBTLeuchtbalken::Paint(TCanvas& canvas) {
@@ -67,16 +64,4 @@ void TBTLeuchtbalken::Paint(TCanvas& canvas) {
   canvas.Rectangle(xc - 12, yc - 32, xc, yc + 32);
   canvas.Brush = {RGB(255, 0, 0), bsSolid};
   canvas.Rectangle(xc, yc - 32, xc + 12, yc + 32);
-}
-
-void TBTLeuchtbalken::Calculate() {
-  const Extended v = GetInputValue(0);
-  if (v == last_ || !Element) return;
-  last_ = v;
-  static_cast<TLeuchtbalken*>(FrontElement())->SetWert(double(v));
-}
-
-void TBTLeuchtbalken::Reset() {
-  last_ = Idle;
-  if (Element) static_cast<TLeuchtbalken*>(FrontElement())->Empty();
 }

@@ -4,26 +4,28 @@
 
 #include "frontpanel/bt_front.h"
 
-class TBTLedBar final : public TBTFront {
+// What both do with their bar: the input when it changes, an empty bar at a start.
+class TBTBar : public TBTFront {
 public:
-  TBTLedBar();
-  void Paint(TCanvas& canvas) override;
   void SetInputNames() override;
   void Calculate() override;
   void Reset() override;
+
+protected:
+  using TBTFront::TBTFront;
 
 private:
   Extended last_ = -1.0e8L;
 };
 
-class TBTLeuchtbalken final : public TBTFront {
+class TBTLedBar final : public TBTBar {
+public:
+  TBTLedBar();
+  void Paint(TCanvas& canvas) override;
+};
+
+class TBTLeuchtbalken final : public TBTBar {
 public:
   TBTLeuchtbalken();
   void Paint(TCanvas& canvas) override;
-  void SetInputNames() override;
-  void Calculate() override;
-  void Reset() override;
-
-private:
-  Extended last_ = -1.0e8L;
 };

@@ -262,30 +262,59 @@ void TBarDialog::ShowThresholds() {
   strip_->update();
 }
 
-void TBarDialog::ShowValues(const TValues& v) {
-  zones_ = v.Zones;
-  ShowThresholds();
-  (v.Modus == TModus::Punkt ? RB_Punkt : RB_Balken)->setChecked(true);
-  Attack->setValue(v.Attack / 50);
-  Decay->setValue(v.Decay / 50);
-  E_Von->setText(FloatToStrPoint(v.Von));
-  E_Bis->setText(FloatToStrPoint(v.Bis));
+QGroupBox* TBarDialog::DirectionBox(QWidget* parent) {
+  auto* direction = new QGroupBox(Tr("Richtung", "Orientation"), parent);
+  auto* directionLayout = new QVBoxLayout(direction);
+  const char* directions[4][2] = {
+      {"&oben", "&oben"}, {"&unten", "Bottom"}, {"&rechts", "Right"}, {"&links", "Left"}};
+  for (int k = 0; k < 4; ++k) {
+    RB_Richtung[k] = new QRadioButton(Tr(directions[k][0], directions[k][1]), direction);
+    RB_Richtung[k]->setObjectName(QStringLiteral("RB_Richtung%1").arg(k));
+    directionLayout->addWidget(RB_Richtung[k]);
+  }
+  return direction;
 }
 
-bool TBarDialog::TakeValues(TValues& v) const {
+TOrientation TBarDialog::Direction() const {
+  int direction = 0;
+  for (int k = 0; k < 4; ++k)
+    if (RB_Richtung[k]->isChecked()) direction = k;
+  return TOrientation(direction);
+}
+
+bool TBarDialog::Run(TBarElement& element) {
+  zones_ = element.Zones();
+  ShowThresholds();
+  (element.LEDModus() == TModus::Punkt ? RB_Punkt : RB_Balken)->setChecked(true);
+  Attack->setValue(element.LEDAttack() / 50);
+  Decay->setValue(element.LEDDecay() / 50);
+  E_Von->setText(FloatToStrPoint(element.Von()));
+  E_Bis->setText(FloatToStrPoint(element.Bis()));
+  RB_Richtung[int(element.LEDOrientation())]->setChecked(true);
+  Common->Show(element);
+  Pages->setCurrentIndex(element.LastPage);
+  double von = 0.0, bis = 0.0;
+  do {
+    if (ShowModal(*this) != mrOk) return false;
+  } while (!TakeRange(von, bis));
+  element.LastPage = Pages->currentIndex();
+  Common->Take(element);
+  element.SetZones(zones_);
+  element.SetLEDModus(RB_Punkt->isChecked() ? TModus::Punkt : TModus::Balken);
+  element.SetLEDAttack(Attack->value() * 50);
+  element.SetLEDDecay(Decay->value() * 50);
+  element.SetRange(von, bis);
+  return true;
+}
+
+bool TBarDialog::TakeRange(double& von, double& bis) const {
   bool okVon = false, okBis = false;
-  const double von = E_Von->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okVon);
-  const double bis = E_Bis->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okBis);
+  von = E_Von->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okVon);
+  bis = E_Bis->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okBis);
   if (!okVon || !okBis || !std::isfinite(von) || !std::isfinite(bis)) {
     MessageDlg(Tr("Der Messbereich muss aus zwei Zahlen bestehen.", "The range needs two numbers."),
                windowTitle(), TMsgIcon::Error);
     return false;
   }
-  v.Zones = zones_;
-  v.Modus = RB_Punkt->isChecked() ? TModus::Punkt : TModus::Balken;
-  v.Attack = Attack->value() * 50;
-  v.Decay = Decay->value() * 50;
-  v.Von = von;
-  v.Bis = bis;
   return true;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -112,24 +113,20 @@ private:
 };
 
 // The pages both bar dialogs have: colours and thresholds, style and slowness,
-// range; the caller adds its own controls and the direction page.
+// range; the caller adds its own controls and places the direction choice.
 class TBarDialog : public QDialog {
-public:
-  struct TValues {
-    TBarZones Zones;
-    TModus Modus = TModus::Balken;
-    int Attack = 0, Decay = 50;
-    double Von = 0.0, Bis = 100.0;
-  };
-
 protected:
   // `pointText` names the dot style ("Leucht&punkt", "Leucht&zeiger").
   TBarDialog(const QString& title, const char* pointText, const char* pointTextEn, QWidget* parent);
   // Adds the range page and the common tail; call after the caller's pages.
   void Finish();
-  void ShowValues(const TValues& v);
-  // False (with a message) when a range limit is not a number.
-  bool TakeValues(TValues& v) const;
+  // The four directions, for the caller to place on its page.
+  QGroupBox* DirectionBox(QWidget* parent);
+  // Shows what every bar has, runs the dialog until the range is two numbers
+  // and on OK takes it over; the direction is left to the caller, which sets
+  // it among its own settings.
+  bool Run(TBarElement& element);
+  TOrientation Direction() const;
   QVBoxLayout& StylePage() const { return *styleLayout_; }
 
 public:
@@ -139,10 +136,13 @@ public:
   QRadioButton *RB_Balken, *RB_Punkt;
   QSpinBox *Attack, *Decay;
   QLineEdit *E_Von, *E_Bis;
+  QRadioButton* RB_Richtung[4];
   std::unique_ptr<TElementDlgParts> Common;
 
 private:
   void ShowThresholds();
+  // False (with a message) when a range limit is not a number.
+  bool TakeRange(double& von, double& bis) const;
   TBarZones zones_;
   QWidget* strip_;
   QVBoxLayout* styleLayout_;

@@ -4,6 +4,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_colors.h"
+#include "frontpanel/fp_colours.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -55,10 +56,6 @@ QToolButton* StepButton(QWidget* parent, const QString& text, int x, int y) {
   return b;
 }
 
-void ShowSwatch(QPushButton& b, TColor c) {
-  b.setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(c).name()));
-}
-
 } // namespace
 
 QString HexDigitText(int value) {
@@ -91,7 +88,7 @@ void THexInput::SetStand(int v) {
   update();
 }
 
-void THexInput::Step(int delta) { SetStand(stand_ + delta); }
+void THexInput::Step(int direction) { SetStand(stand_ + direction); }
 
 void THexInput::SetDezimal(bool on) {
   decimal_ = on;
@@ -115,32 +112,10 @@ void THexInput::paintEvent(QPaintEvent*) {
 }
 
 void THexInput::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-  case Qt::Key_PageUp:
-    Step(1);
-    break;
-  case Qt::Key_PageDown:
-    Step(-1);
-    break;
-  case Qt::Key_End:
-    SetStand(Maximum());
-    break;
-  case Qt::Key_Home:
-    SetStand(0);
-    break;
-  default:
-    TFP_Element::keyPressEvent(event);
-    return;
-  }
-  event->accept();
+  if (!StepByKey(*event)) TFP_Element::keyPressEvent(event);
 }
 
-void THexInput::wheelEvent(QWheelEvent* event) {
-  const int dy = event->angleDelta().y();
-  if (dy > 0) Step(1);
-  if (dy < 0) Step(-1);
-  event->accept();
-}
+void THexInput::wheelEvent(QWheelEvent* event) { StepByWheel(*event); }
 
 void THexInput::SaveState(TIniFile& ini, const QString& prefix) {
   ini.WriteInteger(prefix + QLatin1Char('.') + Caption(), ValueKey, stand_);
@@ -316,8 +291,8 @@ THexInputDlg::THexInputDlg(bool selector, QWidget* parent) : QDialog(parent) {
 }
 
 void THexInputDlg::ShowColours() {
-  ShowSwatch(*S_Zeichen, zeichen_);
-  ShowSwatch(*S_BK, bk_);
+  ShowPanelColour(*S_Zeichen, zeichen_);
+  ShowPanelColour(*S_BK, bk_);
   S_Vorschau->update();
 }
 

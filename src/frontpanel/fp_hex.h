@@ -4,6 +4,7 @@
 
 #include "frontpanel/fp_dlgparts.h"
 #include "frontpanel/fp_element.h"
+#include "frontpanel/fp_stepping.h"
 
 #include <QDialog>
 #include <memory>
@@ -17,7 +18,7 @@ class QToolButton;
 // "0".."9", "A".."F"; other values in decimal, cut to 2 characters.
 QString HexDigitText(int value);
 
-class THexInput final : public TFP_Element {
+class THexInput final : public TFP_Element, public TStepping {
 public:
   explicit THexInput(QWidget* parent = nullptr);
   const char* ClassName() const override { return "THexInput"; }
@@ -52,7 +53,8 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
 
 private:
-  void Step(int delta);
+  void Step(int direction) override;
+  void StepToEnd(bool top) override { SetStand(top ? Maximum() : 0); }
 
   QToolButton* plus_;
   QToolButton* minus_;

@@ -4,7 +4,6 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_led.h"
-#include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
@@ -208,15 +207,7 @@ TLedbarDialog::TLedbarDialog(QWidget* parent)
 
   auto* leds = new QWidget;
   auto* layout = new QHBoxLayout(leds);
-  auto* direction = new QGroupBox(Tr("Richtung", "Orientation"), leds);
-  auto* directionLayout = new QVBoxLayout(direction);
-  const char* directions[4][2] = {
-      {"&oben", "&oben"}, {"&unten", "Bottom"}, {"&rechts", "Right"}, {"&links", "Left"}};
-  for (int k = 0; k < 4; ++k) {
-    RB_Richtung[k] = new QRadioButton(Tr(directions[k][0], directions[k][1]), direction);
-    RB_Richtung[k]->setObjectName(QStringLiteral("RB_Richtung%1").arg(k));
-    directionLayout->addWidget(RB_Richtung[k]);
-  }
+  QGroupBox* direction = DirectionBox(leds);
   auto* shape = new QGroupBox(Tr("Form", "Shape"), leds);
   auto* shapeLayout = new QVBoxLayout(shape);
   const char* shapes[3][2] = {{"&rund", "Circle"}, {"&quer", "Horiz."}, {"&hoch", "Vert."}};
@@ -243,35 +234,17 @@ TLedbarDialog::TLedbarDialog(QWidget* parent)
 }
 
 bool TLedbarDialog::Execute(TLEDBAR& element) {
-  TValues v{element.Zones(),    element.LEDModus(), element.LEDAttack(),
-            element.LEDDecay(), element.Von(),      element.Bis()};
-  ShowValues(v);
   cb_PeakHold->setChecked(element.LEDPeakHold());
-  RB_Richtung[int(element.LEDOrientation())]->setChecked(true);
   RB_Form[element.Shape()]->setChecked(true);
   Anzahl->setValue(element.LEDAnzahl());
   Groesse->setValue(element.Groesse());
-  Common->Show(element);
-  Pages->setCurrentIndex(element.LastPage);
-  for (;;) {
-    if (ShowModal(*this) != mrOk) return false;
-    if (TakeValues(v)) break;
-  }
-  element.LastPage = Pages->currentIndex();
-  Common->Take(element);
-  element.SetZones(v.Zones);
-  element.SetLEDAttack(v.Attack);
-  element.SetLEDDecay(v.Decay);
-  element.SetRange(v.Von, v.Bis);
-  int orientation = 0, shape = 0;
-  for (int k = 0; k < 4; ++k)
-    if (RB_Richtung[k]->isChecked()) orientation = k;
+  if (!Run(element)) return false;
+  int shape = 0;
   for (int k = 0; k < 3; ++k)
     if (RB_Form[k]->isChecked()) shape = k;
   element.SetLEDAnzahl(Anzahl->value());
-  element.SetLEDOrientation(TOrientation(orientation));
+  element.SetLEDOrientation(Direction());
   element.SetShapeAndSize(shape, Groesse->value());
-  element.SetLEDModus(v.Modus);
   element.SetLEDPeakHold(cb_PeakHold->isChecked());
   element.SettleNow();
   return true;

@@ -69,7 +69,6 @@ public:
   bool Execute(TLEDBAR& element);
 
   QCheckBox* cb_PeakHold;
-  QRadioButton* RB_Richtung[4];
   QRadioButton* RB_Form[3];
   QSpinBox* Anzahl;
   QSpinBox* Groesse;

@@ -3,12 +3,10 @@
 #include "frontpanel/fp_leuchtbalken.h"
 
 #include "core/sprachen.h"
-#include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QGroupBox>
 #include <QPainter>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -158,41 +156,15 @@ TLeuchtbalkenDialog::TLeuchtbalkenDialog(QWidget* parent)
     : TBarDialog(Tr("Leuchtbalken", "Luminous row"), "Leucht&zeiger", "&Point", parent) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  auto* direction = new QGroupBox(Tr("Richtung", "Orientation"), page);
-  auto* directionLayout = new QVBoxLayout(direction);
-  const char* directions[4][2] = {
-      {"&oben", "&oben"}, {"&unten", "Bottom"}, {"&rechts", "Right"}, {"&links", "Left"}};
-  for (int k = 0; k < 4; ++k) {
-    RB_Richtung[k] = new QRadioButton(Tr(directions[k][0], directions[k][1]), direction);
-    RB_Richtung[k]->setObjectName(QStringLiteral("RB_Richtung%1").arg(k));
-    directionLayout->addWidget(RB_Richtung[k]);
-  }
-  layout->addWidget(direction);
+  layout->addWidget(DirectionBox(page));
   layout->addStretch();
   Pages->addTab(page, Tr("Richtung", "Orientation"));
   Finish();
 }
 
 bool TLeuchtbalkenDialog::Execute(TLeuchtbalken& element) {
-  TValues v{element.Zones(),    element.LEDModus(), element.LEDAttack(),
-            element.LEDDecay(), element.Von(),      element.Bis()};
-  ShowValues(v);
-  RB_Richtung[int(element.LEDOrientation())]->setChecked(true);
-  Common->Show(element);
-  Pages->setCurrentIndex(element.LastPage);
-  for (;;) {
-    if (ShowModal(*this) != mrOk) return false;
-    if (TakeValues(v)) break;
-  }
-  element.LastPage = Pages->currentIndex();
-  Common->Take(element);
-  element.SetZones(v.Zones);
-  element.SetLEDModus(v.Modus);
-  element.SetLEDAttack(v.Attack);
-  element.SetLEDDecay(v.Decay);
-  for (int k = 0; k < 4; ++k)
-    if (RB_Richtung[k]->isChecked()) element.SetLEDOrientation(TOrientation(k));
-  element.SetRange(v.Von, v.Bis);
+  if (!Run(element)) return false;
+  element.SetLEDOrientation(Direction());
   element.SettleNow();
   return true;
 }

@@ -35,6 +35,4 @@ class TLeuchtbalkenDialog final : public TBarDialog {
 public:
   explicit TLeuchtbalkenDialog(QWidget* parent = nullptr);
   bool Execute(TLeuchtbalken& element);
-
-  QRadioButton* RB_Richtung[4];
 };

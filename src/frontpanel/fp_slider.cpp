@@ -261,29 +261,10 @@ void TSlider::Step(int direction) {
     SetStellung(stellung_ + direction);
 }
 
-void TSlider::wheelEvent(QWheelEvent* event) {
-  const int delta = event->angleDelta().y();
-  if (delta != 0) Step(delta > 0 ? 1 : -1);
-  event->accept();
-}
+void TSlider::wheelEvent(QWheelEvent* event) { StepByWheel(*event); }
 
 void TSlider::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-  case Qt::Key_PageUp:
-    Step(1);
-    break;
-  case Qt::Key_PageDown:
-    Step(-1);
-    break;
-  case Qt::Key_End:
-    SetStellung(TrackEnd());
-    break;
-  case Qt::Key_Home:
-    SetStellung(TrackStart());
-    break;
-  default:
-    TFP_Element::keyPressEvent(event);
-  }
+  if (!StepByKey(*event)) TFP_Element::keyPressEvent(event);
 }
 
 void TSlider::SaveState(TIniFile& ini, const QString& prefix) {

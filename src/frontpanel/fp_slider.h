@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frontpanel/fp_element.h"
+#include "frontpanel/fp_stepping.h"
 
 #include <QDialog>
 #include <QImage>
@@ -14,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class TSlider final : public TFP_Element {
+class TSlider final : public TFP_Element, public TStepping {
 public:
   explicit TSlider(QWidget* parent = nullptr);
   const char* ClassName() const override { return "TSlider"; }
@@ -78,7 +79,8 @@ private:
   double ValueAt(int p, int end) const;
   double ValueAt(int p) const { return ValueAt(p, TrackEnd()); }
   int PositionOf(double v) const;
-  void Step(int direction);
+  void Step(int direction) override;
+  void StepToEnd(bool top) override { SetStellung(top ? TrackEnd() : TrackStart()); }
 
   int stellung_ = 0;
   int max_ = 255, min_ = 0;

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,28 @@ TEST_F(Slider, WheelStepsByValueOrPixel) {
   EXPECT_EQ(longTrack.Wert(), 255.0);
   QTest::keyClick(&longTrack, Qt::Key_Home);
   EXPECT_EQ(longTrack.Wert(), 0.0);
+}
+
+TEST_F(Slider, WheelStepsBothWaysAndOtherKeysPassOn) {
+  TSlider s;
+  s.resize(32, 318); // 300 pixels: steps by whole values
+  s.SetWert(10);
+  const std::pair<int, double> notches[] = {{120, 11.0}, {-120, 10.0}, {-240, 9.0}, {0, 9.0}};
+  for (const auto& [dy, value] : notches) {
+    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&s, &event);
+    EXPECT_EQ(s.Wert(), value) << dy;
+    EXPECT_TRUE(event.isAccepted()) << dy;
+  }
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QCoreApplication::sendEvent(&s, &down);
+  EXPECT_EQ(s.Wert(), 8.0);
+  EXPECT_TRUE(down.isAccepted());
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QCoreApplication::sendEvent(&s, &other);
+  EXPECT_FALSE(other.isAccepted()) << "left to the panel";
+  EXPECT_EQ(s.Wert(), 8.0);
 }
 
 TEST_F(Slider, DragWithDetent) {
