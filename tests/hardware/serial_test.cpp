@@ -348,3 +348,21 @@ TEST_F(Serial, AHandlerMayFreeItsPort) {
   ASSERT_TRUE(StepUntil([] {}, [&] { return !port; }));
   EXPECT_FALSE(flagged);
 }
+
+TEST_F(Serial, SendValueSurvivesValuesBeyondEveryFormat) {
+  constexpr Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  constexpr Extended inf = std::numeric_limits<Extended>::infinity();
+  for (const uint8_t flags : {uint8_t(1), uint8_t(4), uint8_t(8)}) {
+    TComZahlSenden device;
+    SetComPort(device, TestCom);
+    device.SimStart();
+    auto& port = static_cast<TComZahlOutPort&>(*device.Ports[0]);
+    port.Flags = flags;
+    for (const Extended value : {nan, inf, -inf, 1e308L, 1e4000L, -1e4000L}) {
+      port.Pins[0]->Value = value;
+      port.MachEsJetzt();
+      EXPECT_FALSE(pty.Received().isEmpty()) << "flags " << int(flags) << ", value " << double(value > 0);
+    }
+    device.SimStop();
+  }
+}
