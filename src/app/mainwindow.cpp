@@ -28,6 +28,7 @@
 #include "hardware/cate.h"
 #include "hardware/hardwaredlg.h"
 #include "hardware/portio.h"
+#include "hardware/serialinterface.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -178,6 +179,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   // A driver state left behind by an earlier run is replaced.
   RemovePortDriver();
   InstallPortDriver();
+  ClearComPorts();
   UpdateEditActions();
   hintBox_ = new THintBox(this);
   hintBox_->setObjectName(QStringLiteral("HintBox"));
@@ -420,6 +422,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     ShowError(QStringLiteral("Tessovar"), e.Message());
   }
   RemovePortDriver();
+  ClearComPorts();
   // A compiled program's only window is its front panel: with it gone the program ends.
   if (RuntimeMode) frontPlatte_->hide();
   event->accept();

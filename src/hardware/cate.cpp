@@ -1,5 +1,7 @@
 // The serial port object. The event thread never waits for the user-interface
 // thread: it posts events to it, so closing a port can always join the thread.
+// It takes the received bytes in itself, so it sees every arrival and the event
+// character in them, which a look at the driver's queue length can't.
 #include "hardware/cate.h"
 
 #include "hardware/serialbaud.h"
@@ -10,10 +12,13 @@
 
 #include <QHash>
 #include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -52,7 +57,30 @@ speed_t StandardSpeed(int baud) {
   }
 }
 
+bool DriverLineCounts(int fd, TLineCounts& counts) {
+  serial_icounter_struct icount{};
+  if (ioctl(fd, TIOCGICOUNT, &icount) != 0) return false;
+  counts = {uint32_t(icount.brk), uint32_t(icount.frame), uint32_t(icount.overrun), uint32_t(icount.parity),
+            uint32_t(icount.buf_overrun)};
+  return true;
+}
+
+TLineCountReader& LineCountReader() {
+  static TLineCountReader reader;
+  return reader;
+}
+
+// The last byte left the wire too, where the driver can tell.
+bool TransmitterEmpty(int fd) {
+  unsigned int lsr = 0;
+  return ioctl(fd, TIOCSERGETLSR, &lsr) != 0 || (lsr & TIOCSER_TEMT);
+}
+
+constexpr int MaxInbox = 1 << 20; // an input buffer size beyond this holds no more
+
 } // namespace
+
+void SetLineCountReader(TLineCountReader reader) { LineCountReader() = std::move(reader); }
 
 ECommError::ECommError(const QString& message, int code)
     : std::runtime_error((message + QStringLiteral(" (Error: %1) ").arg(code)).toStdString()), code_(code) {}
@@ -116,7 +144,13 @@ void TCate::Connect() {
   }
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   stop_ = false;
-  thread_ = std::thread([this] { RunEvents(); });
+  // The counters as the port opens, so every error after it is told.
+  TLineCountReader readCounts = LineCountReader() ? LineCountReader() : TLineCountReader(DriverLineCounts);
+  TLineCounts counts;
+  const bool counted = readCounts(fd_, counts);
+  thread_ = std::thread([this, readCounts = std::move(readCounts), counts, counted] {
+    RunEvents(readCounts, counted ? &counts : nullptr);
+  });
 }
 
 void TCate::Close() {
@@ -131,6 +165,9 @@ void TCate::Close() {
   std::lock_guard guard(lock_);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  std::lock_guard in(inLock_);
+  inbox_.clear();
+  txPending_ = false;
 }
 
 // Each line setting is applied on its own and read back, so one the port
@@ -145,6 +182,8 @@ void TCate::UpdateState() {
   tio.c_cflag &= ~CRTSCTS;
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
+  tio.c_cc[VSTART] = eventChars_.XonChar;
+  tio.c_cc[VSTOP] = eventChars_.XoffChar;
   if (tcsetattr(fd_, TCSANOW, &tio) != 0)
     throw ECommError(QStringLiteral("Error updating DataControlBlock"), errno);
   QStringList refused;
@@ -264,12 +303,21 @@ int TCate::WriteLocked(const void* buffer, int count, int& error) {
     pollfd p{fd_, POLLOUT, 0};
     if (poll(&p, 1, WriteTimeout) <= 0) return -1;
   }
+  if (done > 0) txPending_ = true;
   return done;
 }
 
 int TCate::ReadLocked(void* buffer, int count, int& error) {
   if (fd_ < 0 || count <= 0) return 0;
-  const ssize_t n = ::read(fd_, buffer, size_t(count));
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  std::lock_guard in(inLock_);
+  const int taken = int(std::min(inbox_.size(), size_t(count)));
+  std::copy_n(inbox_.begin(), taken, bytes);
+  inbox_.erase(inbox_.begin(), inbox_.begin() + taken);
+  if (taken == count) return taken;
+  const ssize_t n = ::read(fd_, bytes + taken, size_t(count - taken));
+  if (n > 0) return taken + int(n);
+  if (taken > 0) return taken;
   if (n == 0) {
     // Nothing read: either nothing waits or the line hung up.
     pollfd p{fd_, POLLIN, 0};
@@ -277,8 +325,8 @@ int TCate::ReadLocked(void* buffer, int count, int& error) {
       error = EIO;
       return -1;
     }
+    return 0;
   }
-  if (n >= 0) return int(n);
   if (errno == EAGAIN || errno == EINTR) return 0;
   error = errno;
   return -1;
@@ -286,7 +334,9 @@ int TCate::ReadLocked(void* buffer, int count, int& error) {
 
 int TCate::InQueue() const {
   int n = 0;
-  return fd_ >= 0 && ioctl(fd_, FIONREAD, &n) == 0 ? n : -1;
+  if (fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0) return -1;
+  std::lock_guard in(inLock_);
+  return n + int(inbox_.size());
 }
 
 int TCate::OutQueue() const {
@@ -295,6 +345,8 @@ int TCate::OutQueue() const {
 }
 
 void TCate::PurgeIn() {
+  std::lock_guard in(inLock_);
+  inbox_.clear();
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 
@@ -349,6 +401,22 @@ void TCate::SetStopbits(int index) {
   UpdateState();
 }
 
+void TCate::SetEventChars(const TCommEventChars& chars) {
+  eventChars_ = chars;
+  evtChar_ = chars.EvtChar;
+  UpdateState();
+}
+
+void TCate::SetOptions(uint32_t options) {
+  options_ = options;
+  UpdateState();
+}
+
+void TCate::SetFlowControl(TFlowControl flow) {
+  flow_ = flow;
+  UpdateState();
+}
+
 void TCate::SetEvents(uint32_t events) {
   RefuseWhileOpen();
   events_ = events;
@@ -364,20 +432,25 @@ void TCate::SetWriteBufferSize(int size) {
   writeBufferSize_ = size;
 }
 
-// Reports received characters only when the input queue grew, and line changes
-// as they happen; a hang-up ends the thread.
-void TCate::RunEvents() {
-  int reported = 0, lines = -1;
+// Takes in what arrives and announces every arrival, line changes as they
+// happen, error counters that moved and the output running empty; a hang-up ends the thread.
+void TCate::RunEvents(const TLineCountReader& readCounts, const TLineCounts* opened) {
+  const bool counted = opened;
+  TLineCounts counts = opened ? *opened : TLineCounts();
+  const size_t inboxSize = size_t(std::clamp(readBufferSize_, 1, MaxInbox));
+  int lines = -1;
   while (!stop_) {
-    pollfd p[2] = {{wake_, POLLIN, 0}, {fd_, POLLIN, 0}};
-    const bool waiting = InQueue() > reported;
-    if (poll(p, 2, waiting ? 0 : 20) < 0 && errno != EINTR) break;
+    bool room = false;
+    {
+      std::lock_guard in(inLock_);
+      room = inbox_.size() < inboxSize;
+    }
+    // A full inbox leaves the bytes with the driver until a Read makes room.
+    pollfd p[2] = {{wake_, POLLIN, 0}, {fd_, short(room ? POLLIN : 0), 0}};
+    if (poll(p, 2, 20) < 0 && errno != EINTR) break;
     if (stop_ || (p[0].revents & POLLIN)) break;
     if (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
-    uint32_t mask = 0;
-    const int queued = InQueue();
-    if (queued > reported) mask |= evRxChar;
-    reported = queued;
+    uint32_t mask = p[1].revents & POLLIN ? TakeIncoming() : 0;
     int status = 0;
     if (ioctl(fd_, TIOCMGET, &status) == 0) {
       if (lines >= 0) {
@@ -389,25 +462,70 @@ void TCate::RunEvents() {
       }
       lines = status;
     }
-    mask &= events_;
-    if (mask)
-      QMetaObject::invokeMethod(
-          this, [this, mask] { DispatchEvents(mask); }, Qt::QueuedConnection);
-    if (!(p[1].revents & POLLIN) && !waiting) continue;
-    // Bytes wait that were reported already: look again shortly instead of spinning.
-    pollfd w{wake_, POLLIN, 0};
-    poll(&w, 1, 5);
+    TLineCounts now;
+    if (counted && readCounts(fd_, now)) {
+      uint32_t errors = 0;
+      if (now.Break != counts.Break) errors |= ceBreak;
+      if (now.Frame != counts.Frame) errors |= ceFrame;
+      if (now.Overrun != counts.Overrun) errors |= ceOverrun;
+      if (now.Parity != counts.Parity) errors |= ceRxParity;
+      if (now.BufferOverrun != counts.BufferOverrun) errors |= ceRxOver;
+      counts = now;
+      if (errors & ceBreak) mask |= evBreak;
+      if (errors & ~uint32_t(ceBreak)) mask |= evError;
+      errors_ |= errors;
+    }
+    if (txPending_ && OutQueue() == 0 && TransmitterEmpty(fd_)) {
+      txPending_ = false;
+      mask |= evTxEmpty;
+    }
+    Post(mask & events_);
   }
 }
 
-void TCate::DispatchEvents(uint32_t mask) {
-  if (mask & evBreak && OnBreak) OnBreak(*this);
-  if (mask & evCts && OnCts) OnCts(*this);
-  if (mask & evDsr && OnDsr) OnDsr(*this);
-  if (mask & evRing && OnRing) OnRing(*this);
-  if (mask & evRlsd && OnRlsd) OnRlsd(*this);
-  if (mask & evRxChar && OnRxChar) {
-    const int count = InQueue();
-    if (count > 0) OnRxChar(*this, count);
+uint32_t TCate::TakeIncoming() {
+  uint8_t chunk[4096];
+  std::lock_guard in(inLock_);
+  const size_t room =
+      size_t(std::clamp(readBufferSize_, 1, MaxInbox)) - std::min(inbox_.size(), size_t(MaxInbox));
+  const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, room));
+  if (n <= 0) return 0;
+  inbox_.insert(inbox_.end(), chunk, chunk + n);
+  return std::find(chunk, chunk + n, evtChar_.load()) != chunk + n ? evRxChar | evRxFlag : evRxChar;
+}
+
+// One dispatch waits at a time and takes every event posted until it runs.
+void TCate::Post(uint32_t mask) {
+  if (!mask || pending_.fetch_or(mask) != 0) return;
+  QMetaObject::invokeMethod(
+      this, [this] { DispatchEvents(); }, Qt::QueuedConnection);
+}
+
+void TCate::DispatchEvents() {
+  const uint32_t mask = pending_.exchange(0);
+  const uint32_t errors = errors_.exchange(0);
+  const QPointer<TCate> alive(this); // a handler may free the port
+  // Each handler runs from a copy: freeing the port frees the handler too.
+  const auto call = [&](uint32_t event, std::function<void(TCate&)> TCate::*handler) {
+    if (!alive || !(mask & event) || !(this->*handler)) return;
+    const auto copy = this->*handler;
+    copy(*this);
+  };
+  call(evBreak, &TCate::OnBreak);
+  call(evCts, &TCate::OnCts);
+  call(evDsr, &TCate::OnDsr);
+  if (alive && (mask & evError) && OnErr) {
+    const auto copy = OnErr;
+    copy(*this, errors);
   }
+  call(evRing, &TCate::OnRing);
+  call(evRlsd, &TCate::OnRlsd);
+  if (alive && (mask & evRxChar) && OnRxChar) {
+    const int count = InQueue();
+    const auto copy = OnRxChar;
+    if (count > 0) copy(*this, count);
+  }
+  call(evRxFlag, &TCate::OnReceive);
+  call(evRxFlag, &TCate::OnRxFlag);
+  call(evTxEmpty, &TCate::OnTxEmpty);
 }

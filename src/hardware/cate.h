@@ -1,12 +1,14 @@
 // The serial port object on POSIX termios: line settings, locked reads and
 // writes, queue counts, modem lines and break, and one event thread per open
-// port that hands line events to the user-interface thread.
+// port that takes in the received bytes and hands line events to the
+// user-interface thread.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -37,7 +39,33 @@ enum TCommEvent : uint32_t {
 };
 constexpr uint32_t AllCommEvents = 511;
 
+// Error flags handed to OnErr.
+enum TCommErrorFlag : uint32_t { ceRxOver = 1, ceOverrun = 2, ceRxParity = 4, ceFrame = 8, ceBreak = 16 };
+
 enum class TParity { None, Odd, Even, Mark, Space };
+
+// Stored with the port; the line settings don't use them.
+enum TCommOption : uint32_t {
+  coParityCheck = 1,
+  coDsrSensitivity = 2,
+  coIgnoreXOff = 4,
+  coErrorChar = 8,
+  coNullStrip = 16,
+};
+enum class TFlowControl { None, Cts, Dtr, Software, Default };
+
+struct TCommEventChars {
+  uint8_t XonChar = 17, XoffChar = 19, ErrorChar = 0, EofChar = 0;
+  uint8_t EvtChar = 0; // a received EvtChar raises evRxFlag
+};
+
+// The driver's line error counters (TIOCGICOUNT); false where the driver keeps none (a pseudo-terminal).
+struct TLineCounts {
+  uint32_t Break = 0, Frame = 0, Overrun = 0, Parity = 0, BufferOverrun = 0;
+};
+using TLineCountReader = std::function<bool(int fd, TLineCounts& counts)>;
+// Takes effect for ports opened afterwards; an empty reader restores the driver's.
+void SetLineCountReader(TLineCountReader reader);
 
 // The device file of a COM number: a local setting of this machine, never
 // stored in a project. COM1-4 default to /dev/ttyS0-3, COM5-12 to /dev/ttyUSB0-7, COM13-19 to /dev/ttyACM0-6.
@@ -86,6 +114,12 @@ public:
   int Databits() const { return dataBits_; }
   void SetStopbits(int index); // 0: 1, 1: 1.5, 2: 2
   int Stopbits() const { return stopBits_; }
+  void SetEventChars(const TCommEventChars& chars);
+  const TCommEventChars& EventChars() const { return eventChars_; }
+  void SetOptions(uint32_t options);
+  uint32_t Options() const { return options_; }
+  void SetFlowControl(TFlowControl flow);
+  TFlowControl FlowControl() const { return flow_; }
   void SetEvents(uint32_t events);
   void SetReadBufferSize(int size);
   void SetWriteBufferSize(int size);
@@ -94,12 +128,19 @@ public:
   bool Multimeter = true; // DTR on, RTS off
   bool BisteGDM = false;  // RTS on, DTR off; wins over Multimeter
 
-  std::function<void(TCate&, int count)> OnRxChar;
-  std::function<void(TCate&)> OnCts, OnDsr, OnRing, OnRlsd, OnBreak;
+  // On the user-interface thread, in this order: OnBreak, OnCts, OnDsr, OnErr,
+  // OnRing, OnRlsd, OnRxChar, OnReceive and OnRxFlag, OnTxEmpty. A handler may free the port.
+  std::function<void(TCate&)> OnBreak, OnCts, OnDsr, OnRing, OnRlsd;
+  std::function<void(TCate&, uint32_t errors)> OnErr; // TCommErrorFlag bits since the last call
+  std::function<void(TCate&, int count)> OnRxChar;    // bytes waiting; announced for every arrival
+  std::function<void(TCate&)> OnReceive, OnRxFlag, OnTxEmpty;
 
 private:
-  void RunEvents();
-  void DispatchEvents(uint32_t mask);
+  // `opened` holds the error counters at the opening; none when the driver keeps none.
+  void RunEvents(const TLineCountReader& readCounts, const TLineCounts* opened);
+  uint32_t TakeIncoming();
+  void Post(uint32_t mask);
+  void DispatchEvents();
   void RefuseWhileOpen() const;
   int WriteLocked(const void* buffer, int count, int& error);
   int ReadLocked(void* buffer, int count, int& error);
@@ -114,7 +155,17 @@ private:
   TParity parity_ = TParity::None;
   uint32_t events_ = AllCommEvents;
   int readBufferSize_ = 4096, writeBufferSize_ = 2048;
-  mutable std::mutex lock_;
+  TCommEventChars eventChars_;
+  std::atomic<uint8_t> evtChar_{0}; // the event thread's copy
+  uint32_t options_ = 0;
+  TFlowControl flow_ = TFlowControl::Default;
+  mutable std::mutex lock_; // one transfer at a time; taken before inLock_
+  // The received bytes the event thread took in and no Read took out yet; the
+  // thread is the only reader of the driver while it runs.
+  mutable std::mutex inLock_;
+  std::deque<uint8_t> inbox_;
+  std::atomic<uint32_t> pending_{0}, errors_{0}; // events and error flags not dispatched yet
+  std::atomic<bool> txPending_{false};           // written bytes whose sending isn't announced yet
   std::thread thread_;
   std::atomic<bool> stop_{false};
   bool failed_ = false; // told once per connection

@@ -5,6 +5,7 @@
 #include "hardware/bytesequence.h"
 #include "hardware/pinedit.h"
 #include "hardware/serialinterface.h"
+#include "platform/codec.h"
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
@@ -23,9 +24,16 @@
 
 namespace {
 
+// Bytes are 8-bit: a character Windows-1252 lacks goes out as "?", which the preview says as it is typed.
 QString Preview(const QString& text) {
   uint8_t bytes[MaxByteSequence + 1];
-  return HexPreview(bytes, ParseByteSequence(text, bytes));
+  QString shown = HexPreview(bytes, ParseByteSequence(text, bytes));
+  bool sendable = true;
+  ToCp1252(text, &sendable);
+  if (!sendable)
+    shown += Tr(" (Zeichen außerhalb von Windows-1252 gehen als \"?\" hinaus)",
+                " (characters outside Windows-1252 go out as \"?\")");
+  return shown;
 }
 
 QDialogButtonBox* OkCancel(QDialog& dialog) {

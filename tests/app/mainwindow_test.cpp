@@ -22,6 +22,7 @@
 #include "frontpanel/macro_panel_fixture.h"
 #include "hardware/hardwaredlg.h"
 #include "hardware/portio.h"
+#include "hardware/serialinterface.h"
 #include "paint_recorder.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -1105,6 +1106,17 @@ TEST_F(MainWindowTest, PortsOpenFromAnEarlierRunAreClosedAtStartAndEnd) {
   PortOutByte(0x378, 1);
   EXPECT_EQ(ports.Writes, 0) << "closing the window closes the ports";
   SetPortBackend(nullptr);
+}
+
+TEST_F(MainWindowTest, SharedSerialPortsAreReleasedAtStartAndEnd) {
+  TSerialInterface device;
+  device.ComNumber = 3;
+  std::weak_ptr<TCate> left = GetComm(device);
+  Start();
+  EXPECT_TRUE(left.expired()) << "the start empties the shared port table";
+  left = GetComm(device);
+  window->close();
+  EXPECT_TRUE(left.expired()) << "closing the window empties it";
 }
 
 // A switch and an LED on the root panel, and a macro with a switch and an LED on

@@ -290,3 +290,12 @@ TEST_F(HardwareDialogs, PinEditorKeepsRangesConfirmedUnchangedBitForBit) {
     EXPECT_EQ(pin.Maximum, range[1]) << editor.MaxEdit->text().toStdString();
   }
 }
+
+TEST_F(HardwareDialogs, BytePreviewsSayWhenACharacterCannotGoOut) {
+  LanguageScope english(1);
+  TSync_Dlg sync;
+  sync.SynchronEdit->setText(QStringLiteral("\"°C\" $0D"));
+  EXPECT_EQ(sync.Preview->text(), QStringLiteral(" B0 43 0D"));
+  sync.SynchronEdit->setText(QString::fromUtf8("\"℃\" $0D"));
+  EXPECT_EQ(sync.Preview->text(), QStringLiteral(" 3F 0D (characters outside Windows-1252 go out as \"?\")"));
+}

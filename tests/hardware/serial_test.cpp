@@ -264,3 +264,105 @@ TEST_F(Serial, SettingsThePortRefusesAreToldOnceAndThePortStaysOpen) {
   EXPECT_TRUE(told[0].contains(QStringLiteral("7 data bits, parity even"))) << told[0].toStdString();
   SetMessageDlgHandler(saved);
 }
+
+TEST_F(Serial, BytesArrivingWhileTheHandlerReadsAreAnnouncedToo) {
+  TCate port;
+  QByteArray got;
+  int announcements = 0;
+  port.OnRxChar = [&](TCate& p, int count) {
+    ++announcements;
+    QByteArray chunk(count, 0);
+    got.append(chunk.constData(), std::max(0, p.Read(chunk.data(), count)));
+    if (announcements > 1) return;
+    pty.Send("C");
+    QElapsedTimer waited; // until "C" reached the port while this handler still runs
+    waited.start();
+    while (p.InQueue() < 1 && waited.elapsed() < 2000)
+      usleep(1000);
+  };
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  pty.Send("AB");
+  EXPECT_TRUE(StepUntil([] {}, [&] { return got == "ABC"; })) << got.constData();
+}
+
+TEST_F(Serial, TheEventCharacterAndTheOutputRunningEmptyAreAnnounced) {
+  TCate port;
+  QStringList events;
+  port.OnReceive = [&](TCate&) { events << QStringLiteral("receive"); };
+  port.OnRxFlag = [&](TCate&) { events << QStringLiteral("flag"); };
+  port.OnTxEmpty = [&](TCate&) { events << QStringLiteral("empty"); };
+  TCommEventChars chars;
+  chars.EvtChar = '\r';
+  port.SetEventChars(chars);
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  pty.Send("12");
+  ASSERT_TRUE(StepUntil([] {}, [&] { return port.InQueue() == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(events.isEmpty()) << "no event character yet";
+  pty.Send("\r");
+  ASSERT_TRUE(StepUntil([] {}, [&] { return events.size() >= 2; }));
+  EXPECT_EQ(events, QStringList({QStringLiteral("receive"), QStringLiteral("flag")}));
+  EXPECT_EQ(port.Write("x", 1), 1);
+  ASSERT_TRUE(StepUntil([] {}, [&] { return events.size() >= 3; }));
+  EXPECT_EQ(events.last(), QStringLiteral("empty"));
+  EXPECT_EQ(pty.Received(), QByteArray("x"));
+  char buffer[8];
+  EXPECT_EQ(port.Read(buffer, 8), 3) << "the announced bytes are all there to read";
+}
+
+// A pseudo-terminal keeps no error counters: the driver's are played here.
+TEST_F(Serial, BreaksAndLineErrorsAreAnnouncedFromTheDriversCounters) {
+  std::atomic<uint32_t> frames{0}, breaks{0};
+  SetLineCountReader([&](int, TLineCounts& counts) {
+    counts.Frame = frames;
+    counts.Break = breaks;
+    return true;
+  });
+  TCate port;
+  uint32_t errors = 0;
+  int breakEvents = 0;
+  port.OnErr = [&](TCate&, uint32_t flags) { errors |= flags; };
+  port.OnBreak = [&](TCate&) { ++breakEvents; };
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  frames = 1;
+  EXPECT_TRUE(StepUntil([] {}, [&] { return errors == ceFrame; })) << errors;
+  breaks = 1;
+  EXPECT_TRUE(StepUntil([] {}, [&] { return breakEvents == 1; }));
+  EXPECT_EQ(errors, ceFrame) << "a break alone is no line error";
+  SetLineCountReader({});
+}
+
+TEST_F(Serial, AHandlerMayFreeItsPort) {
+  auto port = std::make_unique<TCate>();
+  bool flagged = false;
+  TCommEventChars chars;
+  chars.EvtChar = 'x';
+  port->SetEventChars(chars);
+  port->OnRxChar = [&](TCate&, int) { port.reset(); };
+  port->OnRxFlag = [&](TCate&) { flagged = true; };
+  port->SetPort(TestCom);
+  pty.Send("x");
+  ASSERT_TRUE(StepUntil([] {}, [&] { return !port; }));
+  EXPECT_FALSE(flagged);
+}
+
+TEST_F(Serial, SendValueSurvivesValuesBeyondEveryFormat) {
+  constexpr Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  constexpr Extended inf = std::numeric_limits<Extended>::infinity();
+  for (const uint8_t flags : {uint8_t(1), uint8_t(4), uint8_t(8)}) {
+    TComZahlSenden device;
+    SetComPort(device, TestCom);
+    device.SimStart();
+    auto& port = static_cast<TComZahlOutPort&>(*device.Ports[0]);
+    port.Flags = flags;
+    for (const Extended value : {nan, inf, -inf, 1e308L, 1e4000L, -1e4000L}) {
+      port.Pins[0]->Value = value;
+      port.MachEsJetzt();
+      EXPECT_FALSE(pty.Received().isEmpty()) << "flags " << int(flags) << ", value " << double(value > 0);
+    }
+    device.SimStop();
+  }
+}
