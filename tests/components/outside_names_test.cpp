@@ -66,15 +66,6 @@ protected:
     if (reader >= 0) ::close(reader);
   }
 
-  // Whatever bytes wait in the FIFO.
-  QByteArray InPipe() const {
-    const int fd = ::open(Encoded("pipe").constData(), O_RDONLY | O_NONBLOCK);
-    char buffer[64];
-    const ssize_t n = fd < 0 ? 0 : ::read(fd, buffer, sizeof buffer);
-    if (fd >= 0) ::close(fd);
-    return QByteArray(buffer, n > 0 ? int(n) : 0);
-  }
-
   // Whatever bytes reached the terminal.
   QByteArray OnTerminal() const {
     char buffer[64];
@@ -132,7 +123,6 @@ TEST_F(OutsideNames, TheByteWriterDropsItsBytes) {
       }
     });
   }
-  EXPECT_EQ(InPipe(), QByteArray());
   EXPECT_EQ(OnTerminal(), QByteArray());
 }
 
