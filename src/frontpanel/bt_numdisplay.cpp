@@ -126,6 +126,13 @@ TTextDisplayDlg::TTextDisplayDlg(QWidget* parent) : QDialog(parent) {
   resize(360, 440);
 }
 
+void TTextDisplayDlg::accept() {
+  std::vector<TStoredText> texts;
+  for (int row = 0; row < TBTTextDisplay::TextCount; ++row)
+    texts.push_back({QStringLiteral("Text %1").arg(row), SG->item(row, 1)->text()});
+  if (StorableTexts(texts, this)) QDialog::accept();
+}
+
 bool TTextDisplayDlg::Execute(TBTTextDisplay& display) {
   for (int row = 0; row < TBTTextDisplay::TextCount; ++row)
     SG->item(row, 1)->setText(display.Texts[size_t(row)]);

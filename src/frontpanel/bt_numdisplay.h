@@ -45,6 +45,8 @@ public:
   explicit TTextDisplayDlg(QWidget* parent = nullptr);
   // On OK the component takes the texts, each cut to its length.
   bool Execute(TBTTextDisplay& display);
+  // Refuses a text the record can't hold.
+  void accept() override;
 
   QTableWidget* SG;
 };

@@ -2,6 +2,8 @@
 // style, the record and the property dialog.
 #include "frontpanel/fp_meter.h"
 
+#include "frontpanel/fp_numdisplay.h"
+
 #include "core/sprachen.h"
 #include "frontpanel/fp_scale.h"
 #include "platform/stream.h"
@@ -667,6 +669,12 @@ void TMeterDlg::ShowColors() {
   palette.setColor(QPalette::Window, ToQColor(colors_[3]));
   palette.setColor(QPalette::WindowText, ToQColor(colors_[0]));
   preview_->setPalette(palette);
+}
+
+void TMeterDlg::accept() {
+  if (StorableTexts({{Tr("Titel", "Inscription"), Titel->text()}, {Tr("Einheit", "Unit"), Einheit->text()}},
+                    this))
+    QDialog::accept();
 }
 
 void TMeterDlg::Apply() {

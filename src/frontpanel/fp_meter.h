@@ -111,6 +111,8 @@ class TMeterDlg final : public QDialog {
 public:
   explicit TMeterDlg(TMeter& meter, QWidget* parent = nullptr);
   void Apply();
+  // Refuses a title or unit the record can't hold.
+  void accept() override;
 
   QLineEdit *Titel, *LWert, *RWert, *Einheit, *HintEdit;
   QSpinBox *Delay, *STeile, *GrossStrich, *GrossStart;

@@ -4,6 +4,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_colours.h"
+#include "platform/codec.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
@@ -48,6 +49,20 @@ QFont ElementFont(const TFont& font) {
 }
 
 int16_t SaneFontHeight(int height) { return int16_t(std::clamp(height, -1000, 1000)); }
+
+bool StorableTexts(const std::vector<TStoredText>& texts, QWidget* parent) {
+  for (const TStoredText& t : texts) {
+    bool ok = true;
+    ToCp1252(t.Text, &ok);
+    if (ok) continue;
+    MessageDlg(Tr("\"%1\" enthält Zeichen, die hier nicht gespeichert werden können (nur Windows-1252):\r%2",
+                  "\"%1\" holds characters that can't be stored here (Windows-1252 only):\r%2")
+                   .arg(t.Field, t.Text),
+               parent ? parent->windowTitle() : QString(), TMsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
 
 TDisplayText FormatDisplay(double value, uint8_t format, int vorKomma, int nachKomma, const QString& unit,
                            bool autorange) {
@@ -422,6 +437,10 @@ bool TNDDialog::Run(TFP_Element& element, bool formatPage, int page) {
   element.Hint = HintEdit->text();
   element.Editierbar = cb_Editierbar->isChecked();
   return true;
+}
+
+void TNDDialog::accept() {
+  if (StorableTexts({{Tr("Einheit", "Unit"), EEinheit->text()}}, this)) QDialog::accept();
 }
 
 bool TNDDialog::Execute(TNumDisplay& display) {

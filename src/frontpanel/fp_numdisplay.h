@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 
 #include <QDialog>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -21,6 +22,12 @@ class QTabWidget;
 QFont ElementFont(const TFont& font);
 // A font height read from a file, held to sizes a display can draw.
 int16_t SaneFontHeight(int height);
+// Whether the texts fit the 8-bit (Windows-1252) text of a record; the first
+// that doesn't is named in a message, and the result is false.
+struct TStoredText {
+  QString Field, Text;
+};
+bool StorableTexts(const std::vector<TStoredText>& texts, QWidget* parent);
 
 // The number text and the unit shown for `value`: with autorange the value is
 // scaled to an SI prefix, which then leads the unit.
@@ -109,6 +116,8 @@ public:
   bool Execute(TNumDisplay& display);
   // Only the style page, for the text elements: font, colour, hint and edit flag.
   bool ExecuteStyle(TFP_Element& element, TDisplayStyle& style);
+  // Refuses a unit the record can't hold.
+  void accept() override;
 
   QTabWidget* Pages;
   QRadioButton *FixedBtn, *FloatBtn;

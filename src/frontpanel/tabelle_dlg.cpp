@@ -3,6 +3,7 @@
 
 #include "controls/ctlspinedit.h"
 #include "core/sprachen.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_tabelle.h"
 #include "platform/dialogs.h"
 
@@ -63,6 +64,14 @@ void TTabDlg::Load(const TTabelle& element) {
     SG_Einheiten->setItem(c, 1, new QTableWidgetItem(element.Heading(c)));
   }
   ShowColours();
+}
+
+void TTabDlg::accept() {
+  std::vector<TStoredText> headings;
+  for (int c = 0; c < SG_Einheiten->rowCount(); ++c)
+    if (const QTableWidgetItem* item = SG_Einheiten->item(c, 1))
+      headings.push_back({Tr("Überschrift %1", "Headline %1").arg(c + 1), item->text()});
+  if (StorableTexts(headings, this)) TClockDialog::accept();
 }
 
 void TTabDlg::Store(TTabelle& element) const {

@@ -14,6 +14,8 @@ public:
   explicit TTabDlg(bool userEdit, QWidget* parent = nullptr);
   void Load(const TTabelle& element);
   void Store(TTabelle& element) const;
+  // Refuses a heading the record can't hold.
+  void accept() override;
 
   QTableWidget* Tab;          // the preview
   QTableWidget* SG_Einheiten; // one heading per channel

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -588,6 +589,28 @@ TEST_F(SwitchesAndLeds, SwitchDialogMakesAPlasticLampSwitch) {
   EXPECT_EQ(s.Representation(), 0);
   EXPECT_TRUE(s.Lamp().isHidden());
   EXPECT_EQ(s.size(), SwitchPicture(s.PictureId()).size()) << "back to the built-in picture";
+}
+
+TEST_F(SwitchesAndLeds, SwitchFromAFileAtTheEndsOfTheIntegerRange) {
+  const QString cls = QStringLiteral("TSchalter");
+  for (int position : {std::numeric_limits<int>::max() - 5, std::numeric_limits<int>::max(),
+                       std::numeric_limits<int>::min()}) {
+    TFP_Element* source = design.AddElement(cls);
+    ASSERT_NE(source, nullptr);
+    static_cast<TSchalter*>(source)->SetRepresentation(position & 3);
+    TMemoryStream stream;
+    TWriter writer(stream);
+    writer.WriteInteger(position);
+    writer.WriteInteger(position);
+    source->SaveToStream(writer);
+    TFP_Element* read = design.AddElement(cls);
+    stream.SetPosition(0);
+    TReader reader(stream);
+    design.ReadElement(read, reader, 3);
+    EXPECT_LE(std::abs(read->x()), 1000000) << position;
+    EXPECT_LE(std::abs(read->y()), 1000000) << position;
+    read->grab();
+  }
 }
 
 } // namespace

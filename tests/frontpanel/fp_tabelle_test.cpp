@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -379,6 +380,27 @@ TEST_F(Table, ElementDialogTakesColoursHeadingsAndHint) {
     QTest::mouseDClick(t.Grid().viewport(), Qt::LeftButton, {}, QPoint(20, 10));
   }
   EXPECT_EQ(shown, 1);
+}
+
+TEST_F(Table, TableFromAFileAtTheEndsOfTheIntegerRange) {
+  const QString cls = QStringLiteral("TTabelle");
+  for (int position : {std::numeric_limits<int>::max() - 5, std::numeric_limits<int>::max(),
+                       std::numeric_limits<int>::min()}) {
+    TFP_Element* source = design.AddElement(cls);
+    ASSERT_NE(source, nullptr);
+    TMemoryStream stream;
+    TWriter writer(stream);
+    writer.WriteInteger(position);
+    writer.WriteInteger(position);
+    source->SaveToStream(writer);
+    TFP_Element* read = design.AddElement(cls);
+    stream.SetPosition(0);
+    TReader reader(stream);
+    design.ReadElement(read, reader, 3);
+    EXPECT_LE(std::abs(read->x()), 1000000) << position;
+    EXPECT_LE(std::abs(read->y()), 1000000) << position;
+    read->grab();
+  }
 }
 
 } // namespace
