@@ -294,6 +294,16 @@ TEST_F(Sampler, RecordAndDialog) {
   EXPECT_EQ(copy.Period, 250);
   EXPECT_TRUE(copy.SaveToFile);
   EXPECT_TRUE(copy.GetInfoText().endsWith("\rA.SMP\rT = 250 ms"));
+  // A file name Windows-1252 can't hold is kept whole.
+  sampler.FileName = dir.filePath("Ωmega.SMP");
+  TMemoryStream wide;
+  TWriter ww(wide);
+  sampler.SaveToStream(ww);
+  wide.SetPosition(0);
+  TReader wr(wide);
+  copy.LoadFromStream(wr, 3);
+  EXPECT_EQ(copy.FileName, sampler.FileName);
+  sampler.FileName = dir.filePath("A.SMP");
 
   // A newly named file that exists is loaded, not overwritten.
   const QString existing = dir.filePath("B.SMP");
