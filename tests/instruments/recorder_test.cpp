@@ -566,6 +566,25 @@ TEST_F(Recorder, ExtremeValuesFromFiles) {
     Graf().Graf().DrawTo(painter,
                          {TPrintTarget::Preview, s, Graf().Graf().PrintCentreOffset(image.size(), s), false});
   }
+  // The same as input values, kept through a GRF file.
+  Connect("111111");
+  Start();
+  for (const Extended v : {Extended(nan), Extended(inf), Extended(-inf), 1e308L, -1e308L, 1.0L}) {
+    cells[2] = v;
+    clock->Tick();
+  }
+  Levels(false, false);
+  Graf().ZoomAll();
+  QImage shown(Graf().size(), QImage::Format_RGB32);
+  Graf().render(&shown);
+  QTemporaryDir files;
+  ASSERT_TRUE(Graf().SaveToFile(files.filePath("v.GRF")));
+  TFPGraf copy;
+  ASSERT_TRUE(copy.LoadFromFile(files.filePath("v.GRF")));
+  ASSERT_EQ(copy.Channel(0).size(), 6u);
+  EXPECT_TRUE(std::isnan(copy.Channel(0)[0].y));
+  EXPECT_EQ(copy.Channel(0)[1].y, inf);
+  EXPECT_EQ(copy.Channel(0)[3].y, 1e308);
   QTemporaryDir dir;
   TIniFile ini(dir.filePath("x.ini"));
   for (const char* value : {"1e308", "-inf", "nan", "2147483648", "-2147483649"}) {

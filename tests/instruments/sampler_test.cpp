@@ -15,8 +15,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -112,6 +115,17 @@ TEST_F(Sampler, RecordsFramesAndPlaysThemBackIdentically) {
   for (int k = 0; k < 6; ++k)
     Step("10");
   EXPECT_FALSE(Ply()) << "without loop playback ends after the last frame";
+}
+
+TEST_F(Sampler, ValuesBeyondSinglesAreRecordedAsInfinity) {
+  Step("11", {1e308L, -1e308L, Extended(std::nan("")), 1e-50L});
+  Step("11");
+  Step("01");
+  Step("10");
+  EXPECT_EQ(A(1), Extended(HUGE_VALF));
+  EXPECT_EQ(A(2), -Extended(HUGE_VALF));
+  EXPECT_TRUE(std::isnan(A(3)));
+  EXPECT_EQ(A(4), 0.0L);
 }
 
 TEST_F(Sampler, ShortFileEndsPlaybackEvenWithLoop) {
@@ -257,6 +271,21 @@ TEST_F(SamplerChosenFile, AFailedCopyKeepsBothFilesAndIsTriedAgain) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KEEP.SMP"}) << "no piece left behind";
     SaveFileContents(chosen, old);
   }
+}
+
+TEST_F(SamplerChosenFile, AFifoAsTheChosenFileIsNeitherReadNorReplaced) {
+  QFile::remove(chosen);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+  Step("10"); // playback reads the chosen file first: refused, not waited for
+  Step("00");
+  Record(2);
+  EXPECT_FALSE(QFileInfo(chosen).isFile()) << "still the FIFO";
+  EXPECT_EQ(TempBytes().size(), 32) << "the recording stays";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 3);
+  for (const QString& text : messages)
+    EXPECT_TRUE(text.contains(chosen)) << text.toStdString();
+  QFile::remove(chosen);
 }
 
 TEST_F(SamplerChosenFile, AnUnsavedRecordingOutlivesItsComponent) {
