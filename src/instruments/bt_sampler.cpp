@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -33,6 +34,14 @@ void WarnLater(const QString& text) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [text] { MessageDlg(text, QStringLiteral("Tessovar"), TMsgIcon::Warning); }, Qt::QueuedConnection);
+}
+
+// A frame holds singles: what lies beyond their range is recorded as infinity,
+// not converted out of range.
+float ToFloat(Extended v) {
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return float(v);
 }
 
 } // namespace
@@ -159,7 +168,11 @@ bool TBTSampler::LoadChosenFile() {
 bool TBTSampler::SaveChosenFile() {
   const QString chosen = ChosenFile();
   if (chosen.isEmpty() || !QFileInfo(temp_).isFile()) return false;
-  unsaved_ = !CopyFile(temp_, chosen);
+  // A FIFO, device or folder under the chosen name is not replaced.
+  const QFileInfo target(chosen);
+  if (target.exists() && !target.isFile())
+    WarnLater(Tr("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.").arg(chosen));
+  unsaved_ = (target.exists() && !target.isFile()) || !CopyFile(temp_, chosen);
   if (unsaved_)
     WarnLater(
         Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern; die Datei bleibt, wie sie war.\r"
@@ -295,7 +308,7 @@ void TBTSampler::Calculate() {
   if (recording_) {
     float frame[MaxChannels];
     for (int k = 1; k <= n; ++k) {
-      const float v = float(GetInputValue(k + 1));
+      const float v = ToFloat(GetInputValue(k + 1));
       uint32_t bits;
       std::memcpy(&bits, &v, 4);
       bits = qToLittleEndian(bits);

@@ -6,6 +6,7 @@
 #include "instruments/grf.h"
 #include "instruments/previewdlg.h"
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/pascal.h"
@@ -142,6 +143,17 @@ bool ParseUserNumber(const QString& text, double& value) {
 void ComplainNoNumber(const QString& text) {
   MessageDlg(Tr("\"%1\" ist keine gültige Zahl.", "\"%1\" is not a valid number.").arg(text),
              Tr("Eingabefehler", "Input error"), TMsgIcon::Error);
+}
+
+bool StorableText(const QString& text) {
+  bool ok = true;
+  ToCp1252(text, &ok);
+  if (!ok)
+    MessageDlg(Tr("\"%1\" enthält Zeichen, die hier nicht gespeichert werden können (nur Windows-1252).",
+                  "\"%1\" holds characters that can't be stored here (Windows-1252 only).")
+                   .arg(text),
+               Tr("Eingabefehler", "Input error"), TMsgIcon::Error);
+  return ok;
 }
 
 // --- Sample clock ------------------------------------------------------------------
@@ -495,9 +507,19 @@ bool TFPGraf::LoadFromFile(const QString& path) {
 
 // While recording, what has been recorded so far.
 bool TFPGraf::SaveToFile(const QString& path) {
+  const TGrfData data = ToGrf();
+  QStringList texts = {data.XCaption, data.Unit, data.Headline};
+  texts += data.Comments;
+  for (const TGrfChannel& channel : data.Channels)
+    texts << channel.Spare << channel.Name;
+  for (const TGrfInscription& inscription : data.Inscriptions)
+    texts << inscription.Text;
+  // The file holds Windows-1252 text only: say what it can't keep before anything is lost.
+  for (const QString& text : texts)
+    if (!StorableText(text)) return false;
   try {
     TFileStream file(path, TFileStream::Mode::Create);
-    const QByteArray bytes = WriteGrf(ToGrf());
+    const QByteArray bytes = WriteGrf(data);
     file.Write(bytes.constData(), bytes.size());
     file.Commit();
     return true;
@@ -683,6 +705,7 @@ bool TYRangeDlg::Apply() {
     ComplainNoNumber(bis->text());
     return false;
   }
+  if (!StorableText(Einheit->text())) return false;
   graf_.YLow = low;
   graf_.YHigh = high;
   graf_.Unit = Einheit->text().left(10);

@@ -155,3 +155,5 @@ private:
 bool ParseUserNumber(const QString& text, double& value);
 // The message for text that is not a number, naming the text.
 void ComplainNoNumber(const QString& text);
+// False, after telling the user, for text that Windows-1252 can't hold.
+bool StorableText(const QString& text);

@@ -232,6 +232,7 @@ bool TXYDlg::Apply() {
       ComplainNoNumber(edits[i]->text());
       return false;
     }
+  if (!StorableText(yEinheit->text()) || !StorableText(xEinheit->text())) return false;
   xy_.YLow = v[0];
   xy_.YHigh = v[1];
   xy_.XLow = v[2];

@@ -12,11 +12,13 @@
 #include "instruments/previewdlg.h"
 #include "instruments/registration.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
@@ -540,6 +542,66 @@ TEST_F(Recorder, ControlBarButtonsWhileRecordingDoOrSayWhyNot) {
   SetFileDlgHandler(previous);
 }
 
+// Views, limits, records and inscriptions from damaged files: drawn, decimated,
+// zoomed and printed without an undefined conversion.
+TEST_F(Recorder, ExtremeValuesFromFiles) {
+  const double big = 2147483648.0, nan = std::nan(""), inf = HUGE_VAL;
+  for (const double v : {big, -big, 1e308, -1e308, inf, -inf, nan, 0.0}) {
+    TGrfData d = Graf().ToGrf();
+    d.X0 = -v;
+    d.X1 = v;
+    d.YLow = v;
+    d.YHigh = 2 * v;
+    d.XLowLimit = v;
+    d.YHighLimit = -v;
+    d.Channels[0].Samples = {{0, v}, {v, 1}, {-v, v}, {1, 2}};
+    d.Inscriptions = {{QStringLiteral("k"), v, -v, v, v}};
+    Graf().TakeGrf(d);
+    Graf().ZoomAll();
+    Graf().Graf().ScrollStep();
+    QImage image(Graf().size(), QImage::Format_RGB32);
+    Graf().render(&image);
+    QPainter painter(&image);
+    const double s = Graf().Graf().PrintFitScale(image.size(), TPrintTarget::Preview);
+    Graf().Graf().DrawTo(painter,
+                         {TPrintTarget::Preview, s, Graf().Graf().PrintCentreOffset(image.size(), s), false});
+  }
+  // The same as input values, kept through a GRF file.
+  Connect("111111");
+  Start();
+  for (const Extended v : {Extended(nan), Extended(inf), Extended(-inf), 1e308L, -1e308L, 1.0L}) {
+    cells[2] = v;
+    clock->Tick();
+  }
+  Levels(false, false);
+  Graf().ZoomAll();
+  QImage shown(Graf().size(), QImage::Format_RGB32);
+  Graf().render(&shown);
+  QTemporaryDir files;
+  ASSERT_TRUE(Graf().SaveToFile(files.filePath("v.GRF")));
+  TFPGraf copy;
+  ASSERT_TRUE(copy.LoadFromFile(files.filePath("v.GRF")));
+  ASSERT_EQ(copy.Channel(0).size(), 6u);
+  EXPECT_TRUE(std::isnan(copy.Channel(0)[0].y));
+  EXPECT_EQ(copy.Channel(0)[1].y, inf);
+  EXPECT_EQ(copy.Channel(0)[3].y, 1e308);
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("x.ini"));
+  for (const char* value : {"1e308", "-inf", "nan", "2147483648", "-2147483649"}) {
+    for (const char* key : {"yRangeLow", "yRangeHigh", "TimebaseIndex"})
+      ini.WriteString("P." + Graf().Caption(), QLatin1String(key), QLatin1String(value));
+    ini.WriteString("P." + Graf().Caption(), QStringLiteral("yRangeUnit"), QStringLiteral("V"));
+    ini.WriteString("P." + Graf().Caption(), QStringLiteral("Softscroll"), QStringLiteral("1"));
+    ASSERT_TRUE(Graf().LoadState(ini, QStringLiteral("P"), false));
+    EXPECT_GE(Graf().TimebaseIndex, 0);
+    Start();
+    clock->Tick(3);
+    Levels(false, false);
+    QImage image(Graf().size(), QImage::Format_RGB32);
+    Graf().render(&image);
+  }
+}
+
 // --- Record and settings ----------------------------------------------------------------------
 
 QByteArray Record(TFP_Element& e) {
@@ -547,6 +609,34 @@ QByteArray Record(TFP_Element& e) {
   TWriter writer(stream);
   e.SaveToStream(writer);
   return stream.Data();
+}
+
+// The unit is stored as Windows-1252 bytes, the GRF file holds only such text:
+// what they can't hold is refused with a word, what they can is stored as before.
+TEST_F(Recorder, TextOutsideWindows1252IsRefusedWhenEnteredOrSaved) {
+  Messages messages;
+  {
+    TYRangeDlg dialog(Graf());
+    dialog.Einheit->setText(QStringLiteral("kΩ"));
+    dialog.done(QDialog::Accepted);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("kΩ")));
+    EXPECT_EQ(Graf().Unit, "mV") << "nothing taken";
+    dialog.Einheit->setText(QStringLiteral("µV"));
+    dialog.done(QDialog::Accepted);
+  }
+  EXPECT_EQ(Graf().Unit, QStringLiteral("µV"));
+  EXPECT_TRUE(Record(Graf()).contains(QByteArray("\x02\xB5V", 3)));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.GRF");
+  Graf().Graf().Headline = QStringLiteral("Messung in Ω");
+  EXPECT_FALSE(Graf().SaveToFile(path));
+  EXPECT_FALSE(QFile::exists(path));
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("Messung in Ω")));
+  Graf().Graf().Headline = QStringLiteral("Messung in µV");
+  EXPECT_TRUE(Graf().SaveToFile(path));
+  EXPECT_TRUE(ReadFileContents(path).contains("Messung in \xB5V"));
 }
 
 TEST_F(Recorder, RecordReopensIdentically) {

@@ -15,8 +15,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -112,6 +115,17 @@ TEST_F(Sampler, RecordsFramesAndPlaysThemBackIdentically) {
   for (int k = 0; k < 6; ++k)
     Step("10");
   EXPECT_FALSE(Ply()) << "without loop playback ends after the last frame";
+}
+
+TEST_F(Sampler, ValuesBeyondSinglesAreRecordedAsInfinity) {
+  Step("11", {1e308L, -1e308L, Extended(std::nan("")), 1e-50L});
+  Step("11");
+  Step("01");
+  Step("10");
+  EXPECT_EQ(A(1), Extended(HUGE_VALF));
+  EXPECT_EQ(A(2), -Extended(HUGE_VALF));
+  EXPECT_TRUE(std::isnan(A(3)));
+  EXPECT_EQ(A(4), 0.0L);
 }
 
 TEST_F(Sampler, ShortFileEndsPlaybackEvenWithLoop) {
@@ -259,6 +273,21 @@ TEST_F(SamplerChosenFile, AFailedCopyKeepsBothFilesAndIsTriedAgain) {
   }
 }
 
+TEST_F(SamplerChosenFile, AFifoAsTheChosenFileIsNeitherReadNorReplaced) {
+  QFile::remove(chosen);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+  Step("10"); // playback reads the chosen file first: refused, not waited for
+  Step("00");
+  Record(2);
+  EXPECT_FALSE(QFileInfo(chosen).isFile()) << "still the FIFO";
+  EXPECT_EQ(TempBytes().size(), 32) << "the recording stays";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 3);
+  for (const QString& text : messages)
+    EXPECT_TRUE(text.contains(chosen)) << text.toStdString();
+  QFile::remove(chosen);
+}
+
 TEST_F(SamplerChosenFile, AnUnsavedRecordingOutlivesItsComponent) {
   QString temp;
   {
@@ -294,6 +323,16 @@ TEST_F(Sampler, RecordAndDialog) {
   EXPECT_EQ(copy.Period, 250);
   EXPECT_TRUE(copy.SaveToFile);
   EXPECT_TRUE(copy.GetInfoText().endsWith("\rA.SMP\rT = 250 ms"));
+  // A file name Windows-1252 can't hold is kept whole.
+  sampler.FileName = dir.filePath("Ωmega.SMP");
+  TMemoryStream wide;
+  TWriter ww(wide);
+  sampler.SaveToStream(ww);
+  wide.SetPosition(0);
+  TReader wr(wide);
+  copy.LoadFromStream(wr, 3);
+  EXPECT_EQ(copy.FileName, sampler.FileName);
+  sampler.FileName = dir.filePath("A.SMP");
 
   // A newly named file that exists is loaded, not overwritten.
   const QString existing = dir.filePath("B.SMP");

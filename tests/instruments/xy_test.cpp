@@ -168,6 +168,10 @@ TEST_F(XYRecorder, SettingsAndDialog) {
   dialog.done(QDialog::Accepted);
   EXPECT_EQ(messages.size(), 1);
   dialog.XBis->setText(QStringLiteral("50"));
+  dialog.yEinheit->setText(QStringLiteral("Ω"));
+  dialog.done(QDialog::Accepted);
+  EXPECT_NE(Element().YUnit, QStringLiteral("Ω")) << "refused: the record holds Windows-1252 only";
+  EXPECT_EQ(messages.size(), 2);
   dialog.yEinheit->setText(QStringLiteral("Ohm"));
   dialog.done(QDialog::Accepted);
   SetMessageDlgHandler(saved);
@@ -175,6 +179,49 @@ TEST_F(XYRecorder, SettingsAndDialog) {
   EXPECT_EQ(Element().Graf().UnitLabel()->text(), "Ohm");
   EXPECT_DOUBLE_EQ(double(Element().Graf().Raster()->x1), 50);
   EXPECT_EQ(Points().size(), 1u) << "the points stay";
+}
+
+} // namespace
+
+namespace {
+
+// Ranges from damaged files or settings: each is drawn, takes points and
+// places its marker without an undefined conversion.
+TEST_F(XYRecorder, ExtremeRangesFromFilesAndSettings) {
+  const double big = 2147483648.0;
+  const std::vector<std::pair<double, double>> ranges = {{-big, big}, {big - 1, big},    {-1e38, 1e38},
+                                                         {5, 5},      {-1e-300, 1e-300}, {1e38, -1e38}};
+  for (const auto& [low, high] : ranges) {
+    TFPXY& e = Element();
+    e.XLow = e.YLow = low;
+    e.XHigh = e.YHigh = high;
+    TMemoryStream stream;
+    TWriter writer(stream);
+    e.SaveToStream(writer);
+    stream.SetPosition(0);
+    TReader reader(stream);
+    e.LoadFromStream(reader, 3);
+    e.ClearPoints();
+    for (const double v : {low, high, (low + high) / 2, big, -big, 1e308, std::nan("")}) {
+      e.AddPoint(v, v);
+      e.SetPenMarker(v, v);
+    }
+    QImage image(e.size(), QImage::Format_RGB32);
+    e.render(&image);
+    e.Graf().CopyToClipboard();
+  }
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("x.ini"));
+  for (const char* value : {"1e308", "-1e308", "inf", "nan", "2147483648"}) {
+    for (const char* key : {"yRangeLow", "yRangeHigh", "xRangeLow", "xRangeHigh"})
+      ini.WriteString("P." + Element().Caption(), QLatin1String(key), QLatin1String(value));
+    Element().LoadState(ini, QStringLiteral("P"), false);
+    Element().ClearPoints();
+    Element().AddPoint(1, 1);
+    Element().SetPenMarker(1e300, -1e300);
+    QImage image(Element().size(), QImage::Format_RGB32);
+    Element().render(&image);
+  }
 }
 
 } // namespace
