@@ -1,4 +1,5 @@
 // Preparing a large circuit for a run, and the simulation step itself.
+#include "bench_support.h"
 #include "core/grundbt.h"
 #include "core/platine.h"
 #include "core/segment.h"
@@ -17,8 +18,10 @@ public:
   void Calculate() override { SetOutputBool(0, !GetInputBool(0)); }
 };
 
-// A ring of inverters joined by wires of `piecesPerWire` segments each.
-void BuildRing(TPlatine& board, int gates, int piecesPerWire) {
+// A ring of inverters joined by wires of `piecesPerWire` segments each. Stepped
+// in list order, an even ring settles at once; an odd one flips every gate in
+// every step.
+std::vector<TBenchNot*> BuildRing(TPlatine& board, int gates, int piecesPerWire) {
   std::vector<TBenchNot*> ring;
   for (int k = 0; k < gates; ++k) {
     auto gate = std::make_unique<TBenchNot>();
@@ -37,6 +40,7 @@ void BuildRing(TPlatine& board, int gates, int piecesPerWire) {
     }
     board.AddSegment(a, {to.X, to.Y});
   }
+  return ring;
 }
 
 void BM_PrepareRun5000Segments(benchmark::State& state) {
@@ -48,14 +52,21 @@ void BM_PrepareRun5000Segments(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareRun5000Segments)->Unit(benchmark::kMillisecond);
 
-void BM_Step1000Gates(benchmark::State& state) {
+void BM_Step1001Gates(benchmark::State& state) {
   TPlatine board;
-  BuildRing(board, 1000, 1);
+  const std::vector<TBenchNot*> ring = BuildRing(board, 1001, 1);
   board.StartSimulation();
+  TChangeCounter watch;
+  for (const TBenchNot* gate : ring)
+    watch.Watch(gate->Outputs[0].Cell);
+  // A ring standing still is skipped with an error; the loop then runs no step.
+  RequireChanges(
+      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
+      "the ring does not oscillate");
   for (auto _ : state)
     board.SimulationStep();
-  state.SetItemsProcessed(state.iterations() * 1000);
+  state.SetItemsProcessed(state.iterations() * int64_t(ring.size()));
 }
-BENCHMARK(BM_Step1000Gates);
+BENCHMARK(BM_Step1001Gates);
 
 } // namespace

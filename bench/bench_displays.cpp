@@ -3,6 +3,7 @@
 // that change every step (or every 17th or 100th), against the same circuit and
 // components with no elements behind them. The step only stores what it shows;
 // the look is worked out and painted later.
+#include "bench_support.h"
 #include "core/grundbt.h"
 #include "core/platine.h"
 #include "frontpanel/bt_bars.h"
@@ -15,8 +16,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -91,40 +90,47 @@ struct Circuit {
     for (auto [component, first] : displays)
       for (int i = 0; i < component->InputCount; ++i)
         component->InputCells[size_t(i)] = &src.OutputCells[size_t(first + i)];
+    for (const Extended& cell : src.OutputCells)
+      shown.Watch(&cell);
   }
 
   QApplication& app = App(); // before any widget
   TDesign design;
   TPlatine board;
+  TChangeCounter shown; // what the displays read
 };
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Both circuits in alternating batches, timed in this thread's processor time,
-// so that a busy machine slows both alike; the fastest batch of each gives its
-// step time. Between batches the event loop runs, which settles and paints the
-// elements. "kept_percent" is the share of the step rate kept with elements.
+// so that a busy machine slows both alike. Between batches the event loop
+// runs, which settles and paints the elements. "kept_percent" is the share of
+// the step rate kept with elements, the median of the pairs with its spread.
 void BM_StepRateKeptWithDisplays(benchmark::State& state) {
   const int hold = int(state.range(0));
   Circuit without(false, hold), with(true, hold);
+  // A circuit standing still is skipped with an error; the loop then runs no batch.
+  RequireChanges(
+      state, with.shown, 2 * hold,
+      [&] {
+        without.board.SimulationStep();
+        with.board.SimulationStep();
+      },
+      "shown_changes", "the signals the displays show do not change");
   constexpr int kBatch = 2000;
-  double best[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-  for (auto _ : state)
-    for (int k = 0; k < 2; ++k) {
-      TPlatine& board = (k == 0 ? without : with).board;
-      const double start = ThreadSeconds();
+  TPairedBatches batches;
+  for (auto _ : state) {
+    batches.Run([&](int side) {
+      TPlatine& board = (side == 0 ? with : without).board;
       for (int i = 0; i < kBatch; ++i)
         board.SimulationStep();
-      best[k] = std::min(best[k], (ThreadSeconds() - start) * 1e9 / kBatch);
-      QCoreApplication::processEvents();
-    }
-  state.counters["ns_without"] = best[0];
-  state.counters["ns_with"] = best[1];
-  state.counters["kept_percent"] = 100 * best[0] / best[1];
+    });
+    QCoreApplication::processEvents();
+  }
+  state.counters["ns_without"] = batches.MedianSeconds(1, kBatch) * 1e9;
+  state.counters["ns_with"] = batches.MedianSeconds(0, kBatch) * 1e9;
+  std::vector<double> kept = batches.Ratios();
+  for (double& k : kept)
+    k *= 100;
+  TPairedBatches::ReportSpread(state, "kept_percent", kept);
 }
 BENCHMARK(BM_StepRateKeptWithDisplays)
     ->Arg(1)

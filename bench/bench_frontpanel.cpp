@@ -1,7 +1,9 @@
-// The step of 50 switch -> inverter -> LED rows whose nets never change, with
-// the switches and LEDs bound to front-panel elements and without a panel:
-// bound components must cost next to nothing while nothing changes. Reports the
-// ratio with/without panel.
+// The step of 50 rows, each a switch on a ring of a NOR and two inverters that
+// flips in every step while the switch is off, with an LED on the ring: with
+// the switches and LEDs bound to front-panel elements and without a panel.
+// A bound LED must cost the step next to nothing even when it changes in every
+// step: painting comes later. Reports the ratio with/without panel.
+#include "bench_support.h"
 #include "components/bt_gates.h"
 #include "components/registration.h"
 #include "core/platine.h"
@@ -13,8 +15,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <limits>
+#include <vector>
 
 namespace {
 
@@ -40,12 +41,6 @@ template <class T> T& Add(TPlatine& board, int x, int y) {
   return ref;
 }
 
-void Wire(TPlatine& board, const TPinRec& from, const TPinRec& to) {
-  const TPoint a{from.X, from.Y}, b{to.X, to.Y}, corner{b.x, a.y};
-  if (!(a == corner)) board.AddSegment(a, corner);
-  if (!(corner == b)) board.AddSegment(corner, b);
-}
-
 void Bind(TDesign& design, TPlatine& board, TIOBauteil& component) {
   TMemoryStream flag;
   TWriter(flag).WriteBoolean(false);
@@ -54,28 +49,55 @@ void Bind(TDesign& design, TPlatine& board, TIOBauteil& component) {
   AddComponentElement(design, board, component, 3, reader);
 }
 
-// The rows; with a design the switches and LEDs get their elements.
-void Build(TPlatine& board, TDesign* design) {
+void Segment(TPlatine& board, TPoint a, TPoint b) {
+  if (!(a == b)) board.AddSegment(a, b);
+}
+
+TPoint Tip(const TPinRec& pin) { return {pin.X, pin.Y}; }
+
+// The rows; with a design the switches and LEDs get their elements. Returns
+// the cells of the ring outputs that drive the LEDs.
+std::vector<const Extended*> Build(TPlatine& board, TDesign* design) {
+  std::vector<TIOBauteil*> drivers;
   for (int row = 0; row < Rows; ++row) {
-    const int y = 300 + 600 * row;
-    auto& inverter = Add<TBTInverter>(board, 900, y);
+    const int y = 300 + 900 * row;
+    auto& nor = Add<TBTNor>(board, 900, y);
+    auto& first = Add<TBTInverter>(board, 1500, y);
+    auto& second = Add<TBTInverter>(board, 2100, y);
     auto& sw = Add<TBTSchalter>(board, 300, y);
-    auto& led = Add<TBTLed>(board, 1500, y);
+    auto& led = Add<TBTLed>(board, 2700, y);
+    sw.MoveBy({0, nor.Inputs[0].Y - sw.Outputs[0].Y});
+    led.MoveBy({0, second.Outputs[0].Y - led.Inputs[0].Y});
     if (design) {
       Bind(*design, board, sw);
       Bind(*design, board, led);
     }
-    Wire(board, sw.Outputs[0], inverter.Inputs[0]);
-    Wire(board, inverter.Outputs[0], led.Inputs[0]);
+    Segment(board, Tip(sw.Outputs[0]), Tip(nor.Inputs[0]));
+    Segment(board, Tip(nor.Outputs[0]), Tip(first.Inputs[0]));
+    Segment(board, Tip(first.Outputs[0]), Tip(second.Inputs[0]));
+    Segment(board, Tip(second.Outputs[0]), Tip(led.Inputs[0]));
+    // The ring closes below the row: down, back, up, and into the NOR's second input.
+    const TPoint out = Tip(second.Outputs[0]), in = Tip(nor.Inputs[1]);
+    const TPoint down{out.x + 100, y + 450}, back{in.x - 100, y + 450}, up{in.x - 100, in.y};
+    Segment(board, out, {out.x + 100, out.y});
+    Segment(board, {out.x + 100, out.y}, down);
+    Segment(board, down, back);
+    Segment(board, back, up);
+    Segment(board, up, in);
+    drivers.push_back(&second);
   }
   board.DeselectAll();
+  std::vector<const Extended*> cells;
+  for (TIOBauteil* d : drivers)
+    cells.push_back(d->Outputs[0].Cell);
+  return cells;
 }
 
 // One circuit: without a panel its components carry no elements.
 struct Circuit {
   explicit Circuit(bool withPanel) {
     if (withPanel) BindBoardToDesign(board, design);
-    Build(board, withPanel ? &design : nullptr);
+    lit = Build(board, withPanel ? &design : nullptr);
     board.StartSimulation();
     design.Reset();
   }
@@ -86,27 +108,36 @@ struct Circuit {
   } application;
   TDesign design; // before the board: its components point into it
   TPlatine board;
+  std::vector<const Extended*> lit; // what the LEDs show
 };
 
 // Both circuits in alternating blocks, so that a busy machine slows both alike;
-// the fastest block of each gives its step time. "ratio" is the step time with
-// the panel over the step time without it (the goal: at most 1.05).
+// "ratio" is the step time with the panel over the step time without it (the
+// goal: at most 1.05), the median of the pairs of blocks with its spread.
 void BM_PanelCostRatio(benchmark::State& state) {
   Circuit without(false), with(true);
+  TChangeCounter watch;
+  for (const Extended* cell : with.lit)
+    watch.Watch(cell);
+  // A circuit standing still is skipped with an error; the loop then runs no block.
+  RequireChanges(
+      state, watch, 100,
+      [&] {
+        without.board.SimulationStep();
+        with.board.SimulationStep();
+      },
+      "led_changes_per_100_steps", "the LEDs do not change: the rings stand still");
   constexpr int Block = 2000;
-  double best[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+  TPairedBatches blocks;
   for (auto _ : state)
-    for (int k = 0; k < 2; ++k) {
-      TPlatine& board = (k == 0 ? without : with).board;
-      const auto start = std::chrono::steady_clock::now();
+    blocks.Run([&](int side) {
+      TPlatine& board = (side == 0 ? without : with).board;
       for (int i = 0; i < Block; ++i)
         board.SimulationStep();
-      const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-      best[k] = std::min(best[k], took.count() / Block);
-    }
-  state.counters["ns_without"] = best[0];
-  state.counters["ns_with"] = best[1];
-  state.counters["ratio"] = best[1] / best[0];
+    });
+  state.counters["ns_without"] = blocks.MedianSeconds(0, Block) * 1e9;
+  state.counters["ns_with"] = blocks.MedianSeconds(1, Block) * 1e9;
+  blocks.Report(state, "ratio");
 }
 BENCHMARK(BM_PanelCostRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

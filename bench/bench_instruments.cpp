@@ -1,8 +1,10 @@
-// A ring of 1,000 inverters stepped bare and with an oscilloscope (trigger
-// off, 1 ms per division) and a logic analyser (loop trigger, a sample every
-// step) watching it. The two circuits run alternately in blocks and each is
-// timed by the thread's processor time; "kept" is the share of the bare step
-// rate that the watched circuit keeps (goal: at least 0.90).
+// A ring of 1,001 inverters (odd, so every gate flips in every step) stepped
+// bare and with an oscilloscope (trigger off, 1 ms per division) and a logic
+// analyser (loop trigger, a sample every step) watching it. The two circuits
+// run in alternating blocks, each timed by the thread's processor time; "kept"
+// is the share of the bare step rate that the watched circuit keeps (goal: at
+// least 0.90), the median of the pairs of blocks with its spread.
+#include "bench_support.h"
 #include "components/registration.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
@@ -17,11 +19,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace {
 
-constexpr int Gates = 1000;
+constexpr int Gates = 1001;
 constexpr int Block = 2000; // steps of one circuit before the other takes over
 
 void EnsureApplication() {
@@ -34,12 +35,6 @@ void EnsureApplication() {
     RegisterComponentClasses();
     RegisterInstrumentClasses();
   }
-}
-
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 template <class T> T& PlaceBound(TDesign& design, TPlatine& board, int x, int y) {
@@ -81,24 +76,30 @@ void BM_RingWithScopeAndAnalyser(benchmark::State& state) {
   watched.Start();
   design.Reset();
 
-  double bareSeconds = 0, watchedSeconds = 0;
-  int64_t blocks = 0;
-  for (auto _ : state) {
-    double t0 = ThreadSeconds();
-    for (int k = 0; k < Block; ++k)
-      bareBoard.SimulationStep();
-    const double t1 = ThreadSeconds();
-    for (int k = 0; k < Block; ++k)
-      watchedBoard.SimulationStep();
-    const double t2 = ThreadSeconds();
-    bareSeconds += t1 - t0;
-    watchedSeconds += t2 - t1;
-    ++blocks;
-  }
-  const double steps = double(blocks) * Block;
-  state.counters["bare_us_per_step"] = bareSeconds / steps * 1e6;
-  state.counters["watched_us_per_step"] = watchedSeconds / steps * 1e6;
-  state.counters["kept"] = bareSeconds / watchedSeconds;
+  // The watched signals must move, or the instruments have nothing to draw.
+  TChangeCounter watch;
+  watch.Watch(watched.components[0]->Outputs[0].Cell);
+  watch.Watch(watched.components[501]->Outputs[0].Cell);
+  for (int i = 1; i < 8; ++i)
+    watch.Watch(watched.components[size_t(i * 100)]->Outputs[0].Cell);
+  const auto step = [&] {
+    bareBoard.SimulationStep();
+    watchedBoard.SimulationStep();
+  };
+  // A circuit standing still is skipped with an error; the loop then runs no block.
+  RequireChanges(state, watch, 100, step, "watched_changes_per_100_steps",
+                 "the signals the instruments watch do not change");
+
+  TPairedBatches blocks;
+  for (auto _ : state)
+    blocks.Run([&](int side) {
+      TPlatine& board = side == 0 ? watchedBoard : bareBoard;
+      for (int k = 0; k < Block; ++k)
+        board.SimulationStep();
+    });
+  state.counters["bare_us_per_step"] = blocks.MedianSeconds(1, Block) * 1e6;
+  state.counters["watched_us_per_step"] = blocks.MedianSeconds(0, Block) * 1e6;
+  blocks.Report(state, "kept"); // bare time over watched time
   bareBoard.StopSimulation();
   watchedBoard.StopSimulation();
 }

@@ -1,16 +1,14 @@
 // Stepping a circuit whose display components drive 50 shown lamps from a signal
 // that toggles every step, against the same circuit with no lamps behind them.
 // Switching a lamp must cost the step next to nothing: painting comes later.
+#include "bench_support.h"
 #include "controls/iagaloled.h"
 #include "core/grundbt.h"
 #include "core/platine.h"
 #include "core/segment.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -119,25 +117,22 @@ void BM_Step50DisplaysWithLamps(benchmark::State& state) { StepCircuit(state, tr
 BENCHMARK(BM_Step50DisplaysWithLamps);
 
 // Both circuits in alternating batches, so that a busy machine slows both alike;
-// the fastest batch of each gives its step time. "kept" is the share of the
-// step rate that the circuit keeps with its lamps.
+// "kept" is the share of the step rate that the circuit keeps with its lamps,
+// the median of the pairs of batches with its spread.
 void BM_StepRateKeptWithLamps(benchmark::State& state) {
   Circuit without(false), with(true);
   if (!without.Works() || !with.Works()) state.SkipWithError("the signal does not reach the last display");
   constexpr int kBatch = 4000;
-  double best[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+  TPairedBatches batches;
   for (auto _ : state)
-    for (int k = 0; k < 2; ++k) {
-      TPlatine& board = (k == 0 ? without : with).board;
-      const auto start = std::chrono::steady_clock::now();
+    batches.Run([&](int side) {
+      TPlatine& board = (side == 0 ? with : without).board;
       for (int i = 0; i < kBatch; ++i)
         board.SimulationStep();
-      const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-      best[k] = std::min(best[k], took.count() / kBatch);
-    }
-  state.counters["ns_without"] = best[0];
-  state.counters["ns_with"] = best[1];
-  state.counters["kept_percent"] = 100 * best[0] / best[1];
+    });
+  state.counters["ns_without"] = batches.MedianSeconds(1, kBatch) * 1e9;
+  state.counters["ns_with"] = batches.MedianSeconds(0, kBatch) * 1e9;
+  batches.Report(state, "kept"); // time without over time with
 }
 BENCHMARK(BM_StepRateKeptWithLamps)->Unit(benchmark::kMillisecond);
 

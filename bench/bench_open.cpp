@@ -1,4 +1,5 @@
-// Opening large projects: the time grows in step with the number of objects.
+// Opening large projects of gates wired in rows: the time grows in step with
+// the number of objects.
 // Goal: 20,000 components open in under 0.5 s, and three times as many take at
 // most 3.5 times as long (compare the two sizes of each benchmark).
 #include "app/mainwindow.h"
@@ -7,34 +8,78 @@
 #include "components/bt_gates.h"
 #include "core/globals.h"
 #include "core/platine.h"
+#include "core/segment.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
-// A project of `count` gates of three classes spread over the board, written
-// record by record as the board would write them.
-QString WriteProjectOfGates(const QTemporaryDir& dir, int count) {
-  TMemoryStream stream;
-  TWriter writer(stream);
-  WriteFileHeader(writer);
-  writer.WriteInteger(count);
+// A two-input gate takes 180 x 120 with its pin stubs; 60,000 of them, one a
+// place, need more room than the board's 20,000 square, so the grid is centred
+// on the board and reaches as far off it as a project file may place objects.
+constexpr int Columns = 230, PitchX = 260, PitchY = 160;
+constexpr int Centre = TPlatine::BoardWidth / 2;
+constexpr int Left = (Centre - Columns * PitchX / 2) / 20 * 20;
+
+// A project of `count` gates of three classes on a grid, one gate a place,
+// written record by record as the board would write them. In each row a gate's
+// output feeds both inputs of the next gate through a fork: the output's piece
+// ends on the middle of the fork's upright, which opening must split, and every
+// wire ends on a pin stub, which opening marks connected.
+QString WriteProjectOfGates(const QTemporaryDir& dir, int count, int* pieces) {
   TBTAnd gateAnd;
   TBTOr gateOr;
   TBTExor gateExor;
   TIOBauteil* gates[] = {&gateAnd, &gateOr, &gateExor};
-  for (int i = 0; i < count; ++i) {
+  const int rows = (count + Columns - 1) / Columns;
+  const int top = (Centre - rows * PitchY / 2) / 20 * 20;
+  const auto place = [&](int i) -> TIOBauteil& {
     TIOBauteil& gate = *gates[i % 3];
-    gate.X = (i % 100) * 200;
-    gate.Y = (i / 100 % 100) * 200;
+    gate.MoveBy({Left + (i % Columns) * PitchX - gate.X, top + (i / Columns) * PitchY - gate.Y});
+    return gate;
+  };
+  struct TWire {
+    TPoint a, b;
+  };
+  std::vector<TWire> wires;
+  for (int i = 0; i + 1 < count; ++i) {
+    if ((i + 1) % Columns == 0) continue; // the last of a row
+    const TPinRec& out = place(i).Outputs[0];
+    const TPoint from{out.X, out.Y};
+    const TIOBauteil& next = place(i + 1);
+    const TPoint in0{next.Inputs[0].X, next.Inputs[0].Y}, in1{next.Inputs[1].X, next.Inputs[1].Y};
+    const int x = (from.x + in0.x) / 2;
+    wires.push_back({from, {x, from.y}});
+    wires.push_back({{x, std::min(in0.y, in1.y)}, {x, std::max(in0.y, in1.y)}});
+    wires.push_back({{x, in0.y}, in0});
+    wires.push_back({{x, in1.y}, in1});
+  }
+  *pieces = int(wires.size());
+
+  TMemoryStream stream;
+  TWriter writer(stream);
+  WriteFileHeader(writer);
+  writer.WriteInteger(count + int(wires.size()));
+  for (int i = 0; i < count; ++i) {
+    TIOBauteil& gate = place(i);
     writer.WriteString(QString::fromLatin1(gate.ClassName()));
     gate.SaveToStream(writer);
     writer.WriteBoolean(false); // no front-panel element
+  }
+  TSegment piece;
+  for (const TWire& w : wires) {
+    piece.P1 = w.a;
+    piece.P2 = w.b;
+    piece.Normalize();
+    writer.WriteString(QString::fromLatin1(piece.ClassName()));
+    piece.SaveToStream(writer);
   }
   writer.WriteInteger(0); // decorations
   TFrontPanelRecord().Write(writer);
@@ -43,6 +88,23 @@ QString WriteProjectOfGates(const QTemporaryDir& dir, int count) {
   file.open(QIODevice::WriteOnly);
   file.write(stream.Data());
   return path;
+}
+
+// The wire pieces of a board, pin stubs left out.
+int WirePieces(const TPlatine& board) {
+  int n = 0;
+  for (int i = 0; i < board.Count(); ++i)
+    if (const auto* s = dynamic_cast<const TSegment*>(board.Object(i)); s && !s->IsStub()) ++n;
+  return n;
+}
+
+// Opening must have split every fork where the output's piece meets it.
+void CheckTidied(benchmark::State& state, const TPlatine& board, int pieces) {
+  const int forks = pieces / 4;
+  const int found = WirePieces(board);
+  state.counters["wire_pieces_written"] = pieces;
+  state.counters["wire_pieces_read"] = found;
+  if (found != pieces + forks) state.SkipWithError("opening did not split the forks of the wires");
 }
 
 void SetUp() {
@@ -62,7 +124,13 @@ void SetUp() {
 void BM_ReadProjectFile(benchmark::State& state) {
   SetUp();
   QTemporaryDir dir;
-  const QString path = WriteProjectOfGates(dir, int(state.range(0)));
+  int pieces = 0;
+  const QString path = WriteProjectOfGates(dir, int(state.range(0)), &pieces);
+  {
+    TPlatine board;
+    OpenProjectFile(path, board);
+    CheckTidied(state, board, pieces);
+  }
   for (auto _ : state) {
     TPlatine board;
     OpenProjectFile(path, board);
@@ -76,9 +144,11 @@ BENCHMARK(BM_ReadProjectFile)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisec
 void BM_OpenInTheWindow(benchmark::State& state) {
   SetUp();
   QTemporaryDir dir;
-  const QString path = WriteProjectOfGates(dir, int(state.range(0)));
+  int pieces = 0;
+  const QString path = WriteProjectOfGates(dir, int(state.range(0)), &pieces);
   const TMessageDlgFn previous = SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
   TForm1 window(TStartOptions{dir.filePath(QStringLiteral("tessovar30")), {}, false});
+  if (window.OpenProject(path)) CheckTidied(state, window.RootBoard(), pieces);
   for (auto _ : state) {
     if (!window.OpenProject(path)) state.SkipWithError("the project did not open");
     BoardModified = false;

@@ -1,5 +1,6 @@
 // The cost of a y(t) recorder sampling 4 channels every millisecond beside a
-// circuit of 1,000 inverters (25 ring oscillators of 40): the same board is
+// circuit of 1,025 inverters (25 ring oscillators of 41, odd, so that every gate
+// flips in every step): the same board is
 // stepped in alternating blocks with the recorder recording and stopped, the
 // window system's messages let through every 17th step as the run loop does, so
 // the sample clock ticks and the plot paints in between. Reports the share of
@@ -7,6 +8,7 @@
 // paired blocks, and the same share worked out from the cost of one sample tick
 // (1,000 a second) and of one view update with its paint (10 a second), which
 // the machine's other load disturbs far less.
+#include "bench_support.h"
 #include "components/bt_gates.h"
 #include "components/registration.h"
 #include "core/platine.h"
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr int Rows = 25, PerRow = 40;
+constexpr int Rows = 25, PerRow = 41;
 constexpr int BlockSteps = 20000;
 
 void EnsureApplication() {
@@ -62,6 +64,7 @@ struct Circuit {
   TDesign design;
   TPlatine board;
   TBTGraf* recorder = nullptr;
+  const TPinRec* watched = nullptr; // the output all four channels record
 
   Circuit() {
     BindBoardToDesign(board, design);
@@ -80,7 +83,7 @@ struct Circuit {
       Segment(board, out, down);
       Segment(board, down, back);
       Segment(board, back, in);
-      if (row == 0) first = &gates.back()->Outputs[0];
+      if (row == 0) first = watched = &gates.back()->Outputs[0];
     }
     recorder = &Add<TBTGraf>(board, 300 + 600 * PerRow + 600, 300);
     recorder->MoveBy({0, first->Y - recorder->Inputs[2].Y});
@@ -100,12 +103,6 @@ struct Circuit {
   TFPGraf& Graf() { return *static_cast<TFPGraf*>(static_cast<TFP_Element*>(recorder->Element)); }
 };
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // One block of steps with messages every 17th step; wall and thread seconds.
 std::pair<double, double> Block(TPlatine& board) {
   const auto start = std::chrono::steady_clock::now();
@@ -123,6 +120,12 @@ void BM_RecorderShareOfStepTime(benchmark::State& state) {
   Circuit c;
   c.board.StartSimulation();
   c.design.Reset();
+  TChangeCounter watch;
+  watch.Watch(c.watched->Cell);
+  // A circuit standing still is skipped with an error; the loop then runs no block.
+  RequireChanges(
+      state, watch, 100, [&] { c.board.SimulationStep(); }, "recorded_changes_per_100_steps",
+      "the signal the recorder records does not change");
   std::vector<double> with, without, withCpu, withoutCpu;
   int64_t samples = 0;
   for (auto _ : state) {
@@ -139,16 +142,15 @@ void BM_RecorderShareOfStepTime(benchmark::State& state) {
   c.recorder->StopRecording();
   c.board.StopSimulation();
   // Each pair of neighbouring blocks gives one share; the median of them.
-  const auto median = [](const std::vector<double>& w, const std::vector<double>& wo) {
-    std::vector<double> shares;
+  const auto shares = [](const std::vector<double>& w, const std::vector<double>& wo) {
+    std::vector<double> s;
     for (size_t i = 0; i < w.size(); ++i)
-      shares.push_back((w[i] - wo[i]) / wo[i] * 100);
-    std::nth_element(shares.begin(), shares.begin() + long(shares.size() / 2), shares.end());
-    return shares[shares.size() / 2];
+      s.push_back((w[i] - wo[i]) / wo[i] * 100);
+    return s;
   };
-  state.counters["step_us"] = *std::min_element(without.begin(), without.end()) * 1e6;
-  state.counters["share_pct"] = median(with, without);
-  state.counters["share_cpu_pct"] = median(withCpu, withoutCpu);
+  state.counters["step_us"] = Quantile(without, 0.5) * 1e6;
+  state.counters["share_pct"] = Quantile(shares(with, without), 0.5);
+  TPairedBatches::ReportSpread(state, "share_cpu_pct", shares(withCpu, withoutCpu));
   state.counters["samples_per_block"] = double(samples) / double(with.size());
 }
 

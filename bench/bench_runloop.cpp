@@ -1,10 +1,13 @@
 // The main window's run loop, driven offscreen, against the bare step of the
-// same circuit in this binary: "ratio" is the loop's step rate over the bare
-// one. With the displays on, the wire levels and pin states of the board view
-// are refreshed and painted as the user sees them, at the usual zoom or with
-// the whole circuit in view.
+// same circuit in this binary. Every run measures the bare step, the loop with
+// the displays off and the loop with them on; "ratio_off" and "ratio_on" are
+// the loop's step rate over the bare one, the median of the runs with their
+// spread. With the displays on, the wire levels and pin states of the board
+// view are refreshed and painted as the user sees them, at the usual zoom or
+// with the whole circuit in view.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
+#include "bench_support.h"
 #include "step_circuits.h"
 
 #include <QAction>
@@ -12,18 +15,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace {
 
 using namespace stepbench;
-
-// The machine is shared: rates count the CPU time of this thread, not the wall clock.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // Counts the steps; the last component of every circuit here.
 class TStepCount final : public TGrundBT {
@@ -54,17 +49,18 @@ void SetDisplay(TForm1& form, const char* name, bool on) {
   if (action->isChecked() != on) action->trigger();
 }
 
-// Steps per second of the bare step, without display.
+// Steps per second of the bare step, without display. The machine is shared:
+// rates here count the processor time of this thread, not the wall clock.
 double BareRate(TPlatine& board, TStepCount& count, double seconds) {
   board.StartSimulation();
   board.StepRate = 0;
   const int64_t first = count.Steps;
-  const double start = CpuSeconds();
+  const double start = ThreadSeconds();
   double elapsed = 0;
   while (elapsed < seconds) {
     for (int k = 0; k < 1000; ++k)
       board.SimulationStep();
-    elapsed = CpuSeconds() - start;
+    elapsed = ThreadSeconds() - start;
   }
   board.StopSimulation();
   return double(count.Steps - first) / elapsed;
@@ -78,17 +74,22 @@ double LoopRate(TForm1& form, TStepCount& count) {
   double rate = 0;
   QTimer::singleShot(1200, &form, [&] {
     firstSteps = count.Steps;
-    firstTime = CpuSeconds();
+    firstTime = ThreadSeconds();
   });
   QTimer::singleShot(2200, &form, [&] {
-    rate = double(count.Steps - firstSteps) / (CpuSeconds() - firstTime);
+    rate = double(count.Steps - firstSteps) / (ThreadSeconds() - firstTime);
     form.SB_StopClick();
   });
   form.StartSimulation();
   return rate;
 }
 
-enum TView { NoDisplay, DisplaysUsualZoom, DisplaysWholeCircuit };
+enum TView { UsualZoom, WholeCircuit };
+
+void SetDisplays(TForm1& form, bool on) {
+  SetDisplay(form, "SB_HILO", on);
+  SetDisplay(form, "SB_Status", on);
+}
 
 void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
   TForm1& form = Window();
@@ -100,10 +101,22 @@ void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
   TStepCount& count = *counter;
   board.AddObject(std::move(counter));
   board.DeselectAll();
-  SetDisplay(form, "SB_HILO", view != NoDisplay);
-  SetDisplay(form, "SB_Status", view != NoDisplay);
+
+  // The levels the displays show must move.
+  TChangeCounter watch;
+  for (const TIOBauteil* component : c.components)
+    for (int j = 0; j < component->OutputCount; ++j)
+      watch.Watch(component->Outputs[j].Cell);
+  board.StartSimulation();
+  // A circuit standing still is skipped with an error; the loop then runs no round.
+  RequireChanges(
+      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
+      "the circuit's outputs do not change: the displays would show a board standing still");
+  board.StopSimulation();
+
+  SetDisplays(form, true);
   TPlatineView& shown = form.CurrentView();
-  if (view == DisplaysWholeCircuit) {
+  if (view == WholeCircuit) {
     shown.ZoomToObjects(false);
   } else {
     shown.SetZoom(5.0);
@@ -111,32 +124,31 @@ void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
   }
   QCoreApplication::processEvents();
 
-  double bare = 0, loop = 0;
+  std::vector<double> bare, off, on;
   for (auto _ : state) {
-    bare += BareRate(board, count, 0.3);
-    loop += LoopRate(form, count);
+    bare.push_back(BareRate(board, count, 0.3));
+    SetDisplays(form, false);
+    QCoreApplication::processEvents();
+    off.push_back(LoopRate(form, count) / bare.back());
+    SetDisplays(form, true);
+    QCoreApplication::processEvents();
+    on.push_back(LoopRate(form, count) / bare.back());
   }
-  const double n = double(state.iterations());
-  state.counters["bare_steps_per_s"] = bare / n;
-  state.counters["loop_steps_per_s"] = loop / n;
-  state.counters["ratio"] = loop / bare;
-  SetDisplay(form, "SB_HILO", false);
-  SetDisplay(form, "SB_Status", false);
+  state.counters["bare_steps_per_s"] = Quantile(bare, 0.5);
+  TPairedBatches::ReportSpread(state, "ratio_off", off);
+  TPairedBatches::ReportSpread(state, "ratio_on", on);
+  SetDisplays(form, false);
   board.Clear();
 }
 
-void Ring20(TCircuit& c) { BuildRing(c, 20); }
+void Ring21(TCircuit& c) { BuildRing(c, 21); }
 void Mixed1000(TCircuit& c) { BuildMixed(c, Gates, 1000); }
 
-void BM_RunLoopRing20(benchmark::State& state) { RunLoop(state, Ring20, NoDisplay); }
-void BM_RunLoop1000Gates(benchmark::State& state) { RunLoop(state, Mixed1000, NoDisplay); }
-void BM_RunLoop1000GatesDisplays(benchmark::State& state) { RunLoop(state, Mixed1000, DisplaysUsualZoom); }
-void BM_RunLoop1000GatesDisplaysWhole(benchmark::State& state) {
-  RunLoop(state, Mixed1000, DisplaysWholeCircuit);
-}
-BENCHMARK(BM_RunLoopRing20)->Iterations(3)->Unit(benchmark::kSecond);
+void BM_RunLoopRing21(benchmark::State& state) { RunLoop(state, Ring21, UsualZoom); }
+void BM_RunLoop1000Gates(benchmark::State& state) { RunLoop(state, Mixed1000, UsualZoom); }
+void BM_RunLoop1000GatesWhole(benchmark::State& state) { RunLoop(state, Mixed1000, WholeCircuit); }
+BENCHMARK(BM_RunLoopRing21)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000Gates)->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK(BM_RunLoop1000GatesDisplays)->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK(BM_RunLoop1000GatesDisplaysWhole)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoop1000GatesWhole)->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Circuits for the step benchmarks, each built twice from one netlist: placed
 // and wired on a board with the project's component types, and as a plain
-// hand-written loop of the same model (virtual Calculate, long double cells).
+// hand-written loop of the same model (virtual Calculate, long double cells
+// in one array indexed directly).
 // A component family joins by adding its kinds: the project's class and its
 // plain twin.
 #pragma once
@@ -12,6 +13,7 @@
 #include "core/segment.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -21,65 +23,67 @@
 namespace stepbench {
 
 using Cell = long double;
-inline const Cell OpenInput = 5.0L; // an open input reads HIGH
+constexpr int MaxInputs = 5;
 
-// One component of the reference loop.
+// One component of the reference loop. All value cells of a circuit lie in one
+// array; a part names its inputs and its first output by index into it.
 class TRefPart {
 public:
-  explicit TRefPart(int inputs, int outputs = 1) : In(inputs, &OpenInput), Out(outputs, 0.0L) {}
+  TRefPart(int inputs, int outputs) : inputs(inputs), outputs(outputs) {}
   virtual ~TRefPart() = default;
-  virtual void Calculate() = 0;
+  virtual void Calculate(Cell* v) = 0;
   // The levels the project's Reset sets at the start of a run.
-  virtual void Reset() {}
-  std::vector<const Cell*> In;
-  std::vector<Cell> Out;
+  virtual void Reset(Cell*) {}
+  int inputs, outputs;
+  int in[MaxInputs] = {}; // cell 0 is an open input: HIGH
+  int out = 0;
 };
 
-inline bool High(const Cell* c) { return *c >= 2.5L; }
+inline bool High(Cell c) { return c >= 2.5L; }
 inline Cell Level(bool b) { return b ? 5.0L : 0.0L; }
 
 class TRefNot final : public TRefPart {
 public:
   using TRefPart::TRefPart;
-  void Calculate() override { Out[0] = Level(!High(In[0])); }
+  void Calculate(Cell* v) override { v[out] = Level(!High(v[in[0]])); }
 };
 
 template <bool Negated> class TRefAnd final : public TRefPart {
 public:
   using TRefPart::TRefPart;
-  void Calculate() override {
+  void Calculate(Cell* v) override {
     bool all = true;
-    for (const Cell* c : In)
-      if (!High(c)) {
+    for (int i = 0; i < inputs; ++i)
+      if (!High(v[in[i]])) {
         all = false;
         break;
       }
-    Out[0] = Level(all != Negated);
+    v[out] = Level(all != Negated);
   }
 };
 
 template <bool Negated> class TRefOr final : public TRefPart {
 public:
   using TRefPart::TRefPart;
-  void Calculate() override {
+  void Calculate(Cell* v) override {
     bool any = false;
-    for (const Cell* c : In)
-      if (High(c)) {
+    for (int i = 0; i < inputs; ++i)
+      if (High(v[in[i]])) {
         any = true;
         break;
       }
-    Out[0] = Level(any != Negated);
+    v[out] = Level(any != Negated);
   }
 };
 
 class TRefExor final : public TRefPart {
 public:
   using TRefPart::TRefPart;
-  void Calculate() override {
+  void Calculate(Cell* v) override {
     bool odd = false;
-    for (const Cell* c : In)
-      odd ^= High(c);
-    Out[0] = Level(odd);
+    for (int i = 0; i < inputs; ++i)
+      odd ^= High(v[in[i]]);
+    v[out] = Level(odd);
   }
 };
 
@@ -87,20 +91,19 @@ public:
 class TRefFlipFlop : public TRefPart {
 public:
   using TRefPart::TRefPart;
-  void Reset() override {
-    Out[1] = Level(true);
-    Out[0] = Level(false);
+  void Reset(Cell* v) override {
+    v[out + 1] = Level(true);
+    v[out] = Level(false);
     stored = 1;
     prev = 0;
   }
 
 protected:
-  bool I(int i) const { return High(In[i]); }
   // Edge types write their outputs only when Q changes.
-  void Show(uint8_t q) {
+  void Show(Cell* v, uint8_t q) {
     if (q == stored) return;
-    Out[1] = Level(q);
-    Out[0] = Level(!q);
+    v[out + 1] = Level(q);
+    v[out] = Level(!q);
     stored = q;
   }
   uint8_t prev = 0, stored = 1;
@@ -110,11 +113,11 @@ protected:
 class TRefDLatch final : public TRefFlipFlop {
 public:
   using TRefFlipFlop::TRefFlipFlop;
-  void Calculate() override {
-    if (!I(1)) return;
-    const bool d = I(0);
-    Out[1] = Level(d);
-    Out[0] = Level(!d);
+  void Calculate(Cell* v) override {
+    if (!High(v[in[1]])) return;
+    const bool d = High(v[in[0]]);
+    v[out + 1] = Level(d);
+    v[out] = Level(!d);
   }
 };
 
@@ -122,8 +125,9 @@ public:
 class TRefJK final : public TRefFlipFlop {
 public:
   using TRefFlipFlop::TRefFlipFlop;
-  void Calculate() override {
-    const bool s = I(0), jj = I(1), c = I(2), kk = I(3), r = I(4);
+  void Calculate(Cell* v) override {
+    const bool s = High(v[in[0]]), jj = High(v[in[1]]), c = High(v[in[2]]), kk = High(v[in[3]]),
+               r = High(v[in[4]]);
     const bool falling = prev && !c, rising = !prev && c;
     prev = c;
     uint8_t q = !r ? 0 : !s ? 1 : stored;
@@ -138,10 +142,10 @@ public:
         k = kk;
       }
     }
-    Show(q);
+    Show(v, q);
   }
-  void Reset() override {
-    TRefFlipFlop::Reset();
+  void Reset(Cell* v) override {
+    TRefFlipFlop::Reset(v);
     j = k = 0;
   }
 
@@ -153,13 +157,13 @@ private:
 class TRefD final : public TRefFlipFlop {
 public:
   using TRefFlipFlop::TRefFlipFlop;
-  void Calculate() override {
-    const bool s = I(0), d = I(1), c = I(2), r = I(3);
+  void Calculate(Cell* v) override {
+    const bool s = High(v[in[0]]), d = High(v[in[1]]), c = High(v[in[2]]), r = High(v[in[3]]);
     const bool falling = prev && !c;
     prev = c;
     uint8_t q = !r ? 0 : !s ? 1 : stored;
     if (s && r && falling) q = d;
-    Show(q);
+    Show(v, q);
   }
 };
 
@@ -167,8 +171,9 @@ public:
 class TRefRS final : public TRefFlipFlop {
 public:
   using TRefFlipFlop::TRefFlipFlop;
-  void Calculate() override {
-    const bool ns = I(0), s = I(1), c = I(2), r = I(3), nr = I(4);
+  void Calculate(Cell* v) override {
+    const bool ns = High(v[in[0]]), s = High(v[in[1]]), c = High(v[in[2]]), r = High(v[in[3]]),
+               nr = High(v[in[4]]);
     const bool falling = prev && !c;
     prev = c;
     uint8_t q = !nr ? 0 : !ns ? 1 : stored;
@@ -180,10 +185,10 @@ public:
         if (r) master = 0;
       }
     }
-    Show(q);
+    Show(v, q);
   }
-  void Reset() override {
-    TRefFlipFlop::Reset();
+  void Reset(Cell* v) override {
+    TRefFlipFlop::Reset(v);
     master = 1;
   }
 
@@ -196,8 +201,9 @@ private:
 template <int Bits> class TRefCounter final : public TRefPart {
 public:
   using TRefPart::TRefPart;
-  void Calculate() override {
-    const bool c = High(In[0]), rst = High(In[1]), up = High(In[2]), ent = High(In[3]), enp = High(In[4]);
+  void Calculate(Cell* v) override {
+    const bool c = High(v[in[0]]), rst = High(v[in[1]]), up = High(v[in[2]]), ent = High(v[in[3]]),
+               enp = High(v[in[4]]);
     const bool falling = prev && !c;
     prev = c;
     int32_t n = count;
@@ -207,14 +213,14 @@ public:
       n = up ? (count >= Max ? 0 : count + 1) : (count == 0 ? Max : count - 1);
     if (n != count) {
       for (int b = 0; b < Bits; ++b)
-        Out[Bits - b] = Level((n >> b) & 1);
+        v[out + Bits - b] = Level((n >> b) & 1);
       count = n;
     }
-    Out[0] = Level(carry);
+    v[out] = Level(carry);
     carry = ent && n == (up ? Max : 0);
   }
-  void Reset() override {
-    std::fill(Out.begin(), Out.end(), Level(false));
+  void Reset(Cell* v) override {
+    std::fill(v + out, v + out + outputs, Level(false));
     carry = 0;
     count = 0;
     prev = 0;
@@ -263,7 +269,10 @@ struct TCircuit {
   TPlatine& board;
   std::vector<TIOBauteil*> components;
   std::vector<std::unique_ptr<TRefPart>> parts;
-  std::vector<TRefPart*> calcList;
+  // The reference loop's calculation list and value cells, made by Start.
+  std::unique_ptr<TRefPart*[]> list;
+  std::unique_ptr<Cell[]> cells;
+  int cellCount = 1; // cell 0 stands for every open input
   // Where the components go: rows of `columns`, with room for the tallest.
   int columns = 40, dx = 480, dy = 480;
 
@@ -274,35 +283,49 @@ struct TCircuit {
     components.push_back(c.get());
     board.AddObject(std::move(c));
     parts.push_back(kind.makeRef(inputs, components.back()->OutputCount));
-    calcList.push_back(parts.back().get());
+    parts.back()->out = cellCount;
+    cellCount += parts.back()->outputs;
   }
   // Input i of component `to` reads output j of component `from`, on both sides.
   void Connect(int from, int j, int to, int i) {
     const TPinRec& a = components[from]->Outputs[j];
     const TPinRec& b = components[to]->Inputs[i];
     board.AddSegment({a.X, a.Y}, {b.X, b.Y});
-    parts[to]->In[i] = &parts[from]->Out[j];
+    parts[to]->in[i] = parts[from]->out + j;
   }
   void Start() {
     board.DeselectAll();
     board.StartSimulation();
-    for (TRefPart* p : calcList)
-      p->Reset();
+    list = std::make_unique<TRefPart*[]>(parts.size());
+    cells = std::make_unique<Cell[]>(size_t(cellCount));
+    cells[0] = 5.0L;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      list[k] = parts[k].get();
+      list[k]->Reset(cells.get());
+    }
   }
   void Step() {
-    for (TRefPart* p : calcList)
-      p->Calculate();
+    Cell* const v = cells.get();
+    TRefPart* const* const p = list.get();
+    const size_t n = parts.size();
+    for (size_t k = 0; k < n; ++k)
+      p[k]->Calculate(v);
   }
   // Every output of the two sides holds the same 80 bits.
   bool Agree() const {
     for (size_t k = 0; k < components.size(); ++k)
       for (int j = 0; j < components[k]->OutputCount; ++j)
-        if (std::memcmp(components[k]->Outputs[j].Cell, &parts[k]->Out[j], 10) != 0) return false;
+        if (std::memcmp(components[k]->Outputs[j].Cell, &cells[size_t(parts[k]->out + j)], 10) != 0)
+          return false;
     return true;
   }
 };
 
+// An odd ring: in list order each gate reads the one before it in the same
+// step, so an even ring settles at once and never changes again, while an odd
+// one flips every gate in every step.
 inline void BuildRing(TCircuit& c, int gates) {
+  assert(gates % 2 == 1);
   for (int k = 0; k < gates; ++k)
     c.Add(Inverter, 1);
   for (int k = 0; k < gates; ++k)
