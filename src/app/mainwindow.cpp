@@ -380,23 +380,38 @@ void TForm1::ShowError(const QString& caption, const QString& text) {
   MessageDlg(text, caption, TMsgIcon::Error);
 }
 
+int TForm1::SaveQuestion() {
+  if (RuntimeMode || root_->Count() == 0) return mrNo;
+  return MessageDlg(Tr("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
+                    QStringLiteral("Tessovar"), TMsgIcon::Question, TMsgButtons::YesNoCancel);
+}
+
 bool TForm1::AskSaveChanges() {
-  if (RuntimeMode || root_->Count() == 0) return true;
-  const int answer = MessageDlg(Tr("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
-                                QStringLiteral("Tessovar"), TMsgIcon::Question, TMsgButtons::YesNoCancel);
+  const int answer = SaveQuestion();
   if (answer == mrYes) return Speichern1Click();
   return answer == mrNo;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (inRun_) {
+    // Asked while the run goes on, so that Cancel keeps it; the save follows its end.
+    if (!closeAfterRun_) {
+      const int answer = SaveQuestion();
+      if (answer == mrCancel) {
+        event->ignore();
+        return;
+      }
+      saveOnClose_ = answer == mrYes;
+      closeAfterRun_ = true;
+    }
     // The run ends after its current step; the window closes from the event loop then.
-    closeAfterRun_ = true;
     SB_StopClick();
     event->ignore();
     return;
   }
-  if (!AskSaveChanges()) {
+  const bool answered = closeAnswered_;
+  closeAnswered_ = false;
+  if (answered ? saveOnClose_ && !Speichern1Click() : !AskSaveChanges()) {
     event->ignore();
     return;
   }
