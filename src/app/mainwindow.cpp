@@ -309,10 +309,9 @@ bool TForm1::FormShowRuntime() {
   if (const QString hardware = FindFile(QStringLiteral("HARDWARE.INI"), {ProgramDir}); !hardware.isEmpty())
     LoadHardwareIni(*root_, hardware);
   if (!frontPanel_.Title.isEmpty()) setWindowTitle(frontPanel_.Title);
-  // The editor stays open but off screen: the front panel is the program's window,
-  // and closing it closes the editor and so ends the program.
-  show();
-  move(-4000, y());
+  // The editor is never shown, not even off screen, where a window manager may
+  // move it back into sight: the front panel is the program's window, and
+  // closing it closes the editor and so ends the program.
   FrontPanelStartRequest();
   return true;
 }
@@ -435,7 +434,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     ShowError(QStringLiteral("Tessovar"), e.Message());
   }
   RemovePortDriver();
-  // A compiled program's only window is its front panel: with it gone the program ends.
-  if (RuntimeMode) frontPlatte_->hide();
   event->accept();
+  // A compiled program's only window is its front panel: with it gone the program
+  // ends. The editor's window was never shown, so its closing can't end it.
+  if (RuntimeMode) {
+    frontPlatte_->hide();
+    QCoreApplication::quit();
+  }
 }

@@ -27,9 +27,11 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/shell.h"
+#include "run_during.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -320,6 +322,30 @@ TEST_F(MainWindowTest, RuntimeModeWithDamagedCompModRefusesToStart) {
   Start(QStringLiteral("myprogram"));
   EXPECT_FALSE(started);
   EXPECT_EQ(messages.size(), 1);
+}
+
+// A window manager moves a window shown off screen back into sight, so the
+// editor's window of a compiled program is never shown at all.
+TEST_F(MainWindowTest, ACompiledProgramShowsOnlyItsFrontPanel) {
+  RegisterStreamClasses();
+  {
+    TPlatine compiled;
+    Place<TBTInverter>(compiled, 300, 300);
+    SaveProjectFile(Path("comp.mod"), compiled, TFrontPanelRecord(), true);
+  }
+  TForm1& form = Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  bool editorShown = true, panelShown = false;
+  DuringRun(&form, [&] {
+    editorShown = form.isVisible();
+    panelShown = TFrontplatte::Instance()->isVisible();
+    form.SB_StopClick();
+  });
+  QDeadlineTimer deadline(5000);
+  while (!panelShown && !deadline.hasExpired())
+    QCoreApplication::processEvents();
+  EXPECT_FALSE(editorShown);
+  EXPECT_TRUE(panelShown);
 }
 
 TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
