@@ -683,6 +683,28 @@ TEST_F(MainWindowTest, AnImportedMacroHangsAtTheMouseUntilAClickDropsIt) {
   EXPECT_NEAR(macro->X, 300 + to.x - from.x, 40);
 }
 
+// A right click that cancels a placing deletes what was placed: the tool buttons
+// follow at once, as the Edit menu does when it opens.
+TEST_F(MainWindowTest, CancellingAPlacingDisablesTheSelectionTools) {
+  TForm1& form = Start();
+  auto& gate = Place<TBTInverter>(form.RootBoard(), 300, 300);
+  TPlatineView& view = form.CurrentView();
+  QTest::mouseClick(
+      view.viewport(), Qt::LeftButton, {},
+      view.BoardToDevice({(gate.Body.Left + gate.Body.Right) / 2, (gate.Body.Top + gate.Body.Bottom) / 2}));
+  ASSERT_TRUE(gate.Selected);
+  form.findChild<QAction*>("Duplizieren1")->trigger();
+  ASSERT_EQ(view.Mode(), 3);
+  const char* tools[] = {"Ausschneiden1", "Kopieren1", "Duplizieren1", "Lschen1", "ZoomMarked"};
+  for (const char* tool : tools)
+    ASSERT_TRUE(form.findChild<QAction*>(tool)->isEnabled()) << tool;
+  QTest::mouseClick(view.viewport(), Qt::RightButton, {}, view.BoardToDevice(form.RootBoard().Anchor));
+  EXPECT_EQ(view.Mode(), 1);
+  EXPECT_FALSE(form.RootBoard().HasSelection());
+  for (const char* tool : tools)
+    EXPECT_FALSE(form.findChild<QAction*>(tool)->isEnabled()) << tool;
+}
+
 TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {
   SaveNestedMacroProject(Path("nested.prj"));
   TForm1& form = Start();
