@@ -523,11 +523,17 @@ void TPlatineView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TPlatineView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+  // Whatever the button did (a right click deletes what was being placed), the tools follow.
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (OnAktTools) OnAktTools();
+    return;
+  }
   const QPoint p = event->position().toPoint();
   if (locked_ || mode_ == 0 || zoomBand_) {
     zoomBand_ = false;
     if (board_.RubberBand) ZoomToRect(p);
+    if (OnAktTools) OnAktTools();
     return;
   }
   if (mode_ == 1 || mode_ == 3) {

@@ -311,10 +311,9 @@ bool TForm1::FormShowRuntime() {
   if (const QString hardware = FindFile(QStringLiteral("HARDWARE.INI"), {ProgramDir}); !hardware.isEmpty())
     LoadHardwareIni(*root_, hardware);
   if (!frontPanel_.Title.isEmpty()) setWindowTitle(frontPanel_.Title);
-  // The editor stays open but off screen: the front panel is the program's window,
-  // and closing it closes the editor and so ends the program.
-  show();
-  move(-4000, y());
+  // The editor is never shown, not even off screen, where a window manager may
+  // move it back into sight: the front panel is the program's window, and
+  // closing it closes the editor and so ends the program.
   FrontPanelStartRequest();
   return true;
 }
@@ -382,23 +381,38 @@ void TForm1::ShowError(const QString& caption, const QString& text) {
   MessageDlg(text, caption, TMsgIcon::Error);
 }
 
+int TForm1::SaveQuestion() {
+  if (RuntimeMode || root_->Count() == 0) return mrNo;
+  return MessageDlg(Tr("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
+                    QStringLiteral("Tessovar"), TMsgIcon::Question, TMsgButtons::YesNoCancel);
+}
+
 bool TForm1::AskSaveChanges() {
-  if (RuntimeMode || root_->Count() == 0) return true;
-  const int answer = MessageDlg(Tr("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
-                                QStringLiteral("Tessovar"), TMsgIcon::Question, TMsgButtons::YesNoCancel);
+  const int answer = SaveQuestion();
   if (answer == mrYes) return Speichern1Click();
   return answer == mrNo;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (inRun_) {
+    // Asked while the run goes on, so that Cancel keeps it; the save follows its end.
+    if (!closeAfterRun_) {
+      const int answer = SaveQuestion();
+      if (answer == mrCancel) {
+        event->ignore();
+        return;
+      }
+      saveOnClose_ = answer == mrYes;
+      closeAfterRun_ = true;
+    }
     // The run ends after its current step; the window closes from the event loop then.
-    closeAfterRun_ = true;
     SB_StopClick();
     event->ignore();
     return;
   }
-  if (!AskSaveChanges()) {
+  const bool answered = closeAnswered_;
+  closeAnswered_ = false;
+  if (answered ? saveOnClose_ && !Speichern1Click() : !AskSaveChanges()) {
     event->ignore();
     return;
   }
@@ -423,7 +437,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   RemovePortDriver();
   ClearComPorts();
-  // A compiled program's only window is its front panel: with it gone the program ends.
-  if (RuntimeMode) frontPlatte_->hide();
   event->accept();
+  // A compiled program's only window is its front panel: with it gone the program
+  // ends. The editor's window was never shown, so its closing can't end it.
+  if (RuntimeMode) {
+    frontPlatte_->hide();
+    QCoreApplication::quit();
+  }
 }

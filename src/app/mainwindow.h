@@ -72,6 +72,8 @@ public:
   bool SaveProject(const QString& fileName);
   void NewProject();
   bool AskSaveChanges();
+  // The save question's answer (mrYes, mrNo, mrCancel); mrNo when there is nothing to ask.
+  int SaveQuestion();
   const QString& ProjectFileName() const { return projectFile_; }
 
   TPlatine& RootBoard() const { return *root_; }
@@ -206,6 +208,9 @@ private:
   bool startArmed_ = false;  // SB_Start clicked; the next mouse move over it starts
   bool startQueued_ = false; // a start waits in the event queue; a stop cancels it
   bool closeAfterRun_ = false;
+  // The close that follows a run was answered before it: save first (Yes) or not (No).
+  bool closeAnswered_ = false;
+  bool saveOnClose_ = false;
   int tickCounter_ = 0;
   int64_t nextTick_ = 0;  // clock count of the next 50 ms tick
   QString runError_;      // the first failure of a run, shown after it ended

@@ -5,12 +5,14 @@
 #include "app/dialogs_label.h"
 #include "app/library.h"
 #include "app/mainwindow.h"
+#include "controls/hintbox.h"
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/segment.h"
 #include "core/sprachen.h"
+#include "frontpanel/frontplatte.h"
 #include "hardware/hardwaredlg.h"
 #include "platform/canvas.h"
 
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
@@ -326,6 +329,13 @@ void TForm1::CreateToolBars() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Leaving the board area ends the board's hover hint and rubber band, unless they belong to a run.
   if (watched == boards_ && event->type() == QEvent::Leave && !SimRunning) AppIdle();
+  // The panel's hint goes once the cursor is outside its window: a drag that ends
+  // there gives the designer no move to hide it by.
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease || type == QEvent::Leave) &&
+      frontPlatte_ && frontPlatte_->HintBox().isVisible() &&
+      !frontPlatte_->frameGeometry().contains(QCursor::pos()))
+    frontPlatte_->HintBox().hide();
   // Hints of this window's controls follow the options menu.
   if (event->type() == QEvent::ToolTip && !showHint_)
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this) return true;

@@ -203,6 +203,7 @@ void TForm1::FinishRun() {
   runError_.clear();
   if (closeAfterRun_) {
     closeAfterRun_ = false;
+    closeAnswered_ = true;
     QTimer::singleShot(0, this, &QWidget::close);
   }
 }

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/registration.h"
+#include "controls/hintbox.h"
 #include "core/circuit_fixture.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -130,6 +132,26 @@ TEST_F(FrontPanelWindowTest, EachWayOfOpeningAProjectShowsItsFrontPanel) {
     EXPECT_TRUE(TFrontplatte::Instance()->isVisible()) << command;
     window.reset();
   }
+}
+
+// A drag on the panel that ends outside its window leaves no hint of the element it left.
+TEST_F(FrontPanelWindowTest, ThePanelsHintGoesWhenTheCursorIsOutsideItsWindow) {
+  SaveShapeBehindSwitch(Path("stack.prj"));
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("stack.prj")));
+  TFrontplatte& panel = *TFrontplatte::Instance();
+  const CursorScope cursor;
+  QCursor::setPos(panel.mapToGlobal(QPoint(40, 60)));
+  panel.ShowHintBox(QStringLiteral("Schalter 1"));
+  ASSERT_TRUE(panel.HintBox().isVisible());
+  QTest::mouseMove(&panel, QPoint(50, 60)); // inside: it stays
+  EXPECT_TRUE(panel.HintBox().isVisible());
+  const QPoint outside = panel.frameGeometry().bottomRight() + QPoint(40, 40);
+  QCursor::setPos(outside);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(panel.mapFromGlobal(outside)), QPointF(outside),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&panel.RootDesign(), &release);
+  EXPECT_FALSE(panel.HintBox().isVisible());
 }
 
 } // namespace

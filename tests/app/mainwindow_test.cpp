@@ -28,9 +28,11 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/shell.h"
+#include "run_during.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -321,6 +323,30 @@ TEST_F(MainWindowTest, RuntimeModeWithDamagedCompModRefusesToStart) {
   Start(QStringLiteral("myprogram"));
   EXPECT_FALSE(started);
   EXPECT_EQ(messages.size(), 1);
+}
+
+// A window manager moves a window shown off screen back into sight, so the
+// editor's window of a compiled program is never shown at all.
+TEST_F(MainWindowTest, ACompiledProgramShowsOnlyItsFrontPanel) {
+  RegisterStreamClasses();
+  {
+    TPlatine compiled;
+    Place<TBTInverter>(compiled, 300, 300);
+    SaveProjectFile(Path("comp.mod"), compiled, TFrontPanelRecord(), true);
+  }
+  TForm1& form = Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  bool editorShown = true, panelShown = false;
+  DuringRun(&form, [&] {
+    editorShown = form.isVisible();
+    panelShown = TFrontplatte::Instance()->isVisible();
+    form.SB_StopClick();
+  });
+  QDeadlineTimer deadline(5000);
+  while (!panelShown && !deadline.hasExpired())
+    QCoreApplication::processEvents();
+  EXPECT_FALSE(editorShown);
+  EXPECT_TRUE(panelShown);
 }
 
 TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
@@ -656,6 +682,28 @@ TEST_F(MainWindowTest, AnImportedMacroHangsAtTheMouseUntilAClickDropsIt) {
   EXPECT_FALSE(root.Dragging);
   EXPECT_EQ(root.Object(root.Count() - 1), macro);
   EXPECT_NEAR(macro->X, 300 + to.x - from.x, 40);
+}
+
+// A right click that cancels a placing deletes what was placed: the tool buttons
+// follow at once, as the Edit menu does when it opens.
+TEST_F(MainWindowTest, CancellingAPlacingDisablesTheSelectionTools) {
+  TForm1& form = Start();
+  auto& gate = Place<TBTInverter>(form.RootBoard(), 300, 300);
+  TPlatineView& view = form.CurrentView();
+  QTest::mouseClick(
+      view.viewport(), Qt::LeftButton, {},
+      view.BoardToDevice({(gate.Body.Left + gate.Body.Right) / 2, (gate.Body.Top + gate.Body.Bottom) / 2}));
+  ASSERT_TRUE(gate.Selected);
+  form.findChild<QAction*>("Duplizieren1")->trigger();
+  ASSERT_EQ(view.Mode(), 3);
+  const char* tools[] = {"Ausschneiden1", "Kopieren1", "Duplizieren1", "Lschen1", "ZoomMarked"};
+  for (const char* tool : tools)
+    ASSERT_TRUE(form.findChild<QAction*>(tool)->isEnabled()) << tool;
+  QTest::mouseClick(view.viewport(), Qt::RightButton, {}, view.BoardToDevice(form.RootBoard().Anchor));
+  EXPECT_EQ(view.Mode(), 1);
+  EXPECT_FALSE(form.RootBoard().HasSelection());
+  for (const char* tool : tools)
+    EXPECT_FALSE(form.findChild<QAction*>(tool)->isEnabled()) << tool;
 }
 
 TEST_F(MainWindowTest, MacroTabsOpenCloseAndFollowTheirMacro) {

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -69,7 +70,7 @@ protected:
     QLocale::setDefault(QLocale::c());
     previousMessage_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
       messages.push_back(r.Text);
-      return mrNo;
+      return answer;
     });
   }
   void TearDown() override {
@@ -97,6 +98,7 @@ protected:
   FakeTimerService service;
   std::unique_ptr<TForm1> window;
   QStringList messages;
+  int answer = mrNo; // to every message box
 
 private:
   TMessageDlgFn previousMessage_;
@@ -220,13 +222,51 @@ TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {
   EXPECT_FALSE(runningAfterClose);
   EXPECT_EQ(stopsWhenRequested, 0);
   EXPECT_EQ(probe.Stops, 1);
-  EXPECT_TRUE(messages.isEmpty());
-  // The close that was asked for follows from the event loop, with one save question.
+  EXPECT_EQ(messages.size(), 1) << "the save question came before the run ended";
+  // The close that was asked for follows from the event loop, without a second question.
   QDeadlineTimer deadline(5000);
   while (form.isVisible() && !deadline.hasExpired())
     QCoreApplication::processEvents();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(messages.size(), 1);
+}
+
+// Closing while running asks first: Cancel keeps the run going; Yes or No ends
+// it, and Yes saves the circuit once it has stopped.
+TEST_F(RunLoopTest, ClosingWhileRunningAsksBeforeTheRunEndsAndCancelKeepsIt) {
+  for (const int closeAnswer : {mrNo, mrYes}) {
+    TForm1& form = StartWithManualTime();
+    auto& probe = Place<TRunProbe>(form.RootBoard(), 300, 300);
+    const QString project = dir.filePath("p.prj");
+    ASSERT_TRUE(form.SaveProject(project));
+    QFile::remove(project);
+    messages.clear();
+    bool closedOnCancel = true, runningAfterCancel = false;
+    int stopsAfterCancel = -1;
+    DuringRun(&form, [&] {
+      answer = mrCancel;
+      closedOnCancel = form.close();
+      runningAfterCancel = SimRunning;
+      stopsAfterCancel = probe.Stops;
+      DuringRun(&form, [&] {
+        answer = closeAnswer;
+        form.close();
+      });
+    });
+    form.StartSimulation();
+    EXPECT_FALSE(closedOnCancel);
+    EXPECT_TRUE(runningAfterCancel);
+    EXPECT_EQ(stopsAfterCancel, 0);
+    EXPECT_EQ(probe.Stops, 1);
+    QDeadlineTimer deadline(5000);
+    while (form.isVisible() && !deadline.hasExpired())
+      QCoreApplication::processEvents();
+    EXPECT_FALSE(form.isVisible()) << closeAnswer;
+    EXPECT_EQ(messages.size(), 2) << "one question per close";
+    EXPECT_EQ(QFile::exists(project), closeAnswer == mrYes);
+    window.reset();
+    answer = mrNo;
+  }
 }
 
 TEST_F(RunLoopTest, EditingKeysActOnlyWhileNotRunning) {
