@@ -82,10 +82,9 @@ void TForm1::ShowFrontPanel() {
 void TForm1::FrontPanelRunLook(bool run) {
   TDesign& design = frontPlatte_->RootDesign();
   if (!run) {
+    // The elements keep what the run left them with.
     frontPlatte_->SetRunMode(false);
     frontPlatte_->ShowDesign(&CurrentDesign());
-    // Operating elements return to their start values unless the panel remembers them.
-    if (!RuntimeMode && !frontPlatte_->Options().cb_AutoSave) design.ApplyState();
     frontPlatte_->update();
     return;
   }

@@ -40,6 +40,9 @@ public:
   virtual void NumberZOrder() = 0;
   virtual void SaveDecorations(TWriter& writer) = 0;
   virtual void LoadDecorations(TReader& reader, int fileVersion) = 0;
+  virtual void RemoveDecorations() = 0;
+  // Brings the panel's elements into the order of their stacking numbers.
+  virtual void RestoreZOrder() = 0;
   virtual void ShowActivePanel() = 0;
 };
 

@@ -2,6 +2,7 @@
 // before each change, oldest first, then a slot for the current state, then
 // the states that redo brings back. Undo and redo only move the current state
 // along it, so undoing always walks back through earlier states in order.
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/platine.h"
 #include "core/segment.h"
@@ -25,6 +26,8 @@ void TPlatine::SaveSnapshot(TBackupStream& stream) {
   stream.Clear();
   TWriter writer(stream);
   SaveToStream(writer, false);
+  // The panel's decorations belong to no component: the snapshot takes them along.
+  if (Design) Design->SaveDecorations(writer);
 }
 
 void TPlatine::RestoreSnapshot(TBackupStream& stream) {
@@ -48,6 +51,10 @@ void TPlatine::RestoreSnapshot(TBackupStream& stream) {
   stream.SetPosition(0);
   TReader reader(stream);
   LoadFromStream(reader, SnapshotVersion);
+  if (!Design) return;
+  Design->RemoveDecorations();
+  Design->LoadDecorations(reader, SnapshotVersion);
+  Design->RestoreZOrder();
 }
 
 // Restores a slot; when that fails the current state, saved in `live` just

@@ -1,5 +1,6 @@
 // The snapshots behind a board's undo and redo: each is the board's whole
-// stream body, held in memory (the board's operations live in undo.cpp).
+// stream body and the decorations of its front panel, held in memory (the
+// board's operations live in undo.cpp).
 #pragma once
 
 #include "platform/stream.h"

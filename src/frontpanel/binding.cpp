@@ -31,7 +31,7 @@ public:
     return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
   }
   void SetPanelBounds(int left, int top, int width, int height) override {
-    design_.setGeometry(left, top, width, height);
+    design_.setGeometry(ClampPosition(left), ClampPosition(top), ClampExtent(width), ClampExtent(height));
   }
   void SetCaption(const QString& caption) override { design_.SetCaption(caption); }
   void DeselectInOuter() override {
@@ -42,6 +42,8 @@ public:
   void LoadDecorations(TReader& reader, int fileVersion) override {
     design_.LoadDecorations(reader, fileVersion);
   }
+  void RemoveDecorations() override { design_.RemoveDecorations(); }
+  void RestoreZOrder() override { design_.RestoreZOrder(); }
   void ShowActivePanel() override { design_.ShowActivePanel(); }
 
 private:
@@ -132,6 +134,8 @@ void BindBoardToDesign(TPlatine& board, TDesign& design) {
 }
 
 void ReadMacroCircuit(TPlatine& board, TMakro& macro, TReader& reader, int fileVersion) {
+  // The panel's page, read just before, is applied from files only; nothing is made for a damaged one.
+  if (reader.Stream().IsFileStream()) CheckedPageNumber(macro.Panel.Page);
   TDesign* outer = DesignOf(board);
   // Without the designer class registered the macro is read as on a board without panel.
   TDesign* design = outer ? dynamic_cast<TDesign*>(outer->AddElement(QStringLiteral("TDesign"))) : nullptr;

@@ -52,6 +52,11 @@ TFP_Element* TDesign::AddElement(const QString& className) {
   element->Designer = this;
   element->setVisible(true);
   element->raise();
+  // On top, also at the next restoring of the stacking (run start, undo).
+  int top = int(elements_.size());
+  for (const TFP_Element* other : elements_)
+    if (other != element) top = std::max(top, other->ZOrder == INT32_MAX ? INT32_MAX : other->ZOrder + 1);
+  element->ZOrder = top;
   return element;
 }
 
@@ -74,7 +79,9 @@ TFP_Element* TDesign::DuplicateElement(TFP_Element* element) {
   if (!twin) return nullptr;
   copy.SetPosition(0);
   TReader reader(copy);
+  const int z = twin->ZOrder; // the copy lies on top, not beside its source
   twin->LoadFromStream(reader, 10);
+  twin->ZOrder = z;
   twin->move(element->x() + 4, element->y() + 4);
   return twin;
 }
@@ -124,8 +131,8 @@ int TDesign::HitTest(QPoint point) const {
 void TDesign::ReadElement(TFP_Element* element, TReader& reader, int fileVersion) {
   if (IndexOfElement(element) < 0) return;
   DeselectElement(element);
-  const int left = reader.ReadInteger();
-  const int top = reader.ReadInteger();
+  const int left = ClampPosition(reader.ReadInteger());
+  const int top = ClampPosition(reader.ReadInteger());
   element->move(left, top);
   element->LoadFromStream(reader, fileVersion);
 }
@@ -197,16 +204,13 @@ void TDesign::NumberZOrder() {
 }
 
 void TDesign::RestoreZOrder() {
-  const int count = int(elements_.size());
-  for (int z = 1; z <= count; ++z)
-    for (int i = 0; i < count; ++i) {
-      TFP_Element* element = elements_[i];
-      if (element->ZOrder != z) continue;
-      element->raise();
-      elements_.erase(elements_.begin() + i);
-      elements_.push_back(element);
-      break;
-    }
+  // Equal numbers keep their order; numbers left above the count by deletions still rank.
+  std::stable_sort(elements_.begin(), elements_.end(),
+                   [](const TFP_Element* a, const TFP_Element* b) { return a->ZOrder < b->ZOrder; });
+  for (TFP_Element* element : elements_)
+    element->raise();
+  for (TSizer* sizer : sizers_)
+    sizer->raise();
 }
 
 void TDesign::ToFront() {
@@ -221,6 +225,7 @@ void TDesign::ToFront() {
   }
   NumberZOrder();
   SyncSizers(); // the frames stay above the elements
+  if (OnModified) OnModified();
   update();
 }
 
@@ -236,7 +241,16 @@ void TDesign::ToBack() {
   }
   NumberZOrder();
   SyncSizers(); // the frames stay above the elements
+  if (OnModified) OnModified();
   update();
+}
+
+bool TDesign::SelectAtCursor(const TFP_Element* framed, QPoint at, bool shift) {
+  const int hit = HitTest(at);
+  if (hit < 0 || elements_[hit] == framed || IsSelected(elements_[hit])) return false;
+  if (!shift) Deselect(-1);
+  SelectElement(hit);
+  return true;
 }
 
 void TDesign::ShowActivePanel() {
@@ -284,6 +298,7 @@ void TDesign::MoveSelectionToPanel(int page) {
   for (TFP_Element* element : selection_)
     element->SetFrontplattenNR(page);
   Deselect(-1);
+  if (OnModified) OnModified();
 }
 
 QRect TDesign::GetElementsBounds() {
@@ -357,8 +372,10 @@ void TDesign::SetisEditing(bool editing) {
   for (TFP_Element* element : elements_)
     element->SetUserEdit(editing);
   SetUserEdit(editing);
-  // The designer itself takes the mouse in the edit look.
+  // The designer itself takes the mouse in the edit look; the one that holds it
+  // makes it inert again when it is nested.
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  setEnabled(true);
 }
 
 void TDesign::ApplyState() {
@@ -404,9 +421,9 @@ bool TDesign::MatchesName(const QString& prefix, const QString& section) const {
 
 TSizer* TDesign::MakeSizer(TFP_Element* element) {
   auto* sizer = new TSizer(element, this);
-  sizer->OnPress = [this](TSizer*) {
+  sizer->OnPress = [this](TSizer* s, QPoint at, bool shift) {
     BeforeChange();
-    return false;
+    return SelectAtCursor(s->Element(), at, shift);
   };
   sizer->OnShiftPress = [this](TSizer* s) { DeselectElement(s->Element()); };
   sizer->OnChange = [this](int dx, int dy) { MoveSelection(dx, dy); };
@@ -524,7 +541,7 @@ void TDesign::mouseDoubleClickEvent(QMouseEvent* event) {
   const int hit = HitTest(event->position().toPoint());
   if (hit < 0 || dynamic_cast<TDesign*>(elements_[hit])) return;
   Deselect(-1);
-  elements_[hit]->EditProperties();
+  elements_[hit]->OpenProperties();
 }
 
 void TDesign::contextMenuEvent(QContextMenuEvent* event) {
@@ -536,7 +553,7 @@ void TDesign::contextMenuEvent(QContextMenuEvent* event) {
 void TDesign::BuildMenu() {
   propertiesItem_ = menu_->addAction(Tr("Eigenschaften", "Properties"), this, [this] {
     if (selection_.size() != 1) return;
-    selection_.front()->EditProperties();
+    selection_.front()->OpenProperties();
     Deselect(0);
   });
   transparentItem_ = menu_->addAction(QStringLiteral("Transparent"), this, [this](bool on) {
@@ -591,12 +608,7 @@ void TDesign::BuildPageItems() {
   TFrontplatte* window = TFrontplatte::Instance();
   if (!window || &window->RootDesign() != this) return;
   QAction* add = menu_->addAction(Tr("Neue Frontplatte hinzufügen", "Add new front panel"), window, [window] {
-    QTabBar& tabs = window->Tabs();
-    {
-      const QSignalBlocker block(&tabs);
-      tabs.addTab(window->GetPanelCaption());
-    }
-    window->ActivatePage(tabs.count() - 1);
+    if (window->AppendPage()) window->ActivatePage(window->Tabs().count() - 1);
   });
   add->setObjectName(QStringLiteral("NEUEFP"));
   auto* move = new QMenu(Tr("Auf andere Frontplatte setzen...", "Move to front panel..."), menu_);

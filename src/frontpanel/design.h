@@ -34,6 +34,9 @@ public:
   const std::vector<TSizer*>& Sizers() const { return sizers_; }
   // Topmost element under the point (designer coordinates), or -1.
   int HitTest(QPoint point) const;
+  // A press on the frame of `framed`: an unselected element above it under the
+  // point is selected instead (added with Shift). True when the selection changed.
+  bool SelectAtCursor(const TFP_Element* framed, QPoint at, bool shift);
 
   // Element record: position, then the element's own record.
   void ReadElement(TFP_Element* element, TReader& reader, int fileVersion);

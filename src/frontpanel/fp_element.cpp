@@ -5,12 +5,28 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <map>
 
 TColor& FrontPanelColor() {
   static TColor color = clBtnFace;
   return color;
 }
+
+int CheckedPageNumber(int32_t page, int64_t offset) {
+  if (page < 0 || page >= MaxFrontPanelPages)
+    throw EStreamError(QStringLiteral("Front-panel page number %1 out of range (0 to %2)")
+                           .arg(page)
+                           .arg(MaxFrontPanelPages - 1),
+                       offset);
+  return page;
+}
+
+int ClampPosition(int32_t value) {
+  return std::clamp<int32_t>(value, -MaxPanelCoordinate - 1, MaxPanelCoordinate);
+}
+
+int ClampExtent(int32_t value) { return std::clamp<int32_t>(value, 0, MaxPanelCoordinate); }
 
 TFP_Element::TFP_Element(QWidget* parent) : QWidget(parent) {
   setGeometry(10, 10, 185, 41);
@@ -35,7 +51,8 @@ void TFP_Element::LoadFromStream(TReader& reader, int fileVersion) {
     Editierbar = false;
     return;
   }
-  SetFrontplattenNR(reader.ReadInteger());
+  const int64_t at = reader.Stream().Position();
+  SetFrontplattenNR(CheckedPageNumber(reader.ReadInteger(), at));
   Hint = reader.ReadString();
   Editierbar = reader.ReadBoolean();
 }
@@ -47,6 +64,13 @@ bool TFP_Element::MatchesName(const QString& prefix, const QString& section) con
 void TFP_Element::SetUserEdit(bool on) {
   userEdit_ = on;
   setAttribute(Qt::WA_TransparentForMouseEvents, on);
+  setEnabled(!on);
+}
+
+void TFP_Element::OpenProperties() {
+  setEnabled(true);
+  EditProperties();
+  setEnabled(!userEdit_);
 }
 
 void TFP_Element::PaintBackground(QPainter& painter) {

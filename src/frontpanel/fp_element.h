@@ -7,6 +7,7 @@
 #include "platform/color.h"
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,17 @@ class TDesign;
 
 // The front panel's background colour; every element and designer paints with it.
 TColor& FrontPanelColor();
+
+// Pages a panel may have. The window adds a tab for every page up to the highest
+// one an element lies on, so a damaged page number must not get that far.
+constexpr int MaxFrontPanelPages = 1000;
+// The page number from a record; throws EStreamError at the offset for one no panel can have.
+int CheckedPageNumber(int32_t page, int64_t offset = -1);
+// Positions and sizes on a panel and of its window, as far as a screen reaches:
+// beyond that Qt's rectangles overflow. Damaged records are brought into range.
+constexpr int MaxPanelCoordinate = 32767;
+int ClampPosition(int32_t value);
+int ClampExtent(int32_t value);
 
 class TFP_Element : public QWidget, public TFrontElementLink {
 public:
@@ -44,9 +56,13 @@ public:
 
   void SetCaption(const QString& caption) override { caption_ = caption; }
   const QString& Caption() const { return caption_; }
-  // Edit look: the designer takes the mouse; the element stays enabled.
+  // Edit look: the element is disabled, so neither mouse nor keys operate it,
+  // and the designer under it takes the mouse.
   virtual void SetUserEdit(bool on);
   bool UserEdit() const { return userEdit_; }
+  // The property dialog from the designer: a dialog would be disabled with its
+  // element, so the element is enabled while its dialog is open.
+  void OpenProperties();
 
   int FrontplattenNR = 0;
   QString Hint;

@@ -2,6 +2,7 @@
 #include "frontpanel/fp_record.h"
 
 #include "core/sprachen.h"
+#include "frontpanel/fp_element.h"
 #include "platform/stream.h"
 
 TFrontPanelRecord::TFrontPanelRecord()
@@ -38,7 +39,7 @@ void TFrontPanelRecord::Read(TReader& reader, int fileVersion) {
   if (fileVersion >= 3) {
     const int64_t at = reader.Stream().Position();
     const int32_t tabs = reader.ReadInteger();
-    if (tabs < 0 || tabs > reader.Stream().Remaining())
+    if (tabs < 0 || tabs > MaxFrontPanelPages || tabs > reader.Stream().Remaining())
       throw EStreamError(QStringLiteral("Invalid front-panel page count %1").arg(tabs), at);
     for (int32_t i = 0; i < tabs; ++i)
       r.TabCaptions << reader.ReadString();

@@ -67,6 +67,8 @@ TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(tabs_, &QTabBar::currentChanged, this, [this] { TabChanged(); });
   tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tabs_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+    // Pages are designed in the edit look only.
+    if (runLook_) return;
     QMenu menu(this);
     menu.addAction(Tr("Frontplatte umbenennen...", "&Rename front panel..."), this, [this] { RenamePage(); });
     QAction* left = menu.addAction(Tr("Nach links setzen", "Move left"), this, [this] { MovePage(-1); });
@@ -100,6 +102,8 @@ TDesign& TFrontplatte::ShownDesign() const { return shown_ ? *shown_ : *design_;
 
 void TFrontplatte::SetRunMode(bool run) {
   const int hiddenBefore = HiddenBarsHeight();
+  // A compiled program only operates its panel: stopping there never unlocks editing.
+  run = run || RuntimeMode;
   runLook_ = run;
   SetEditMode(*design_, !run);
   toolBar1_->setVisible(run);
@@ -123,6 +127,7 @@ void TFrontplatte::SetEditMode(TDesign& design, bool editing) {
   design.SetisEditing(editing);
   // The shown designer takes the mouse itself in the edit look, whatever its level.
   ShownDesign().setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  ShownDesign().setEnabled(true);
 }
 
 bool TFrontplatte::ToolsVisible() const {
@@ -199,6 +204,7 @@ void TFrontplatte::ShowDesign(TDesign* design) {
   design_->setVisible(design == design_);
   design->show();
   design->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  design->setEnabled(true);
   design->RestoreZOrder();
   design->Grid = design_->Grid;
   if (design == design_) {
@@ -245,10 +251,16 @@ int TFrontplatte::HiddenBarsHeight() const {
 void TFrontplatte::ApplyBorder(int heightChange) {
   const bool toolTitle = options_.cb_ToolTitel;
   const bool sizeable = !runLook_ || options_.cb_skalierbar;
-  const Qt::WindowType type = toolTitle ? Qt::Tool : Qt::Window;
-  if (windowType() != type) {
+  // A fixed window has no minimise and maximise buttons.
+  const bool singleBorder = !toolTitle && !sizeable;
+  Qt::WindowFlags flags = toolTitle ? Qt::Tool : Qt::Window;
+  if (singleBorder)
+    flags |=
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (windowType() != (flags & Qt::WindowType_Mask) ||
+      windowFlags().testFlag(Qt::CustomizeWindowHint) != singleBorder) {
     const bool shown = isVisible();
-    setWindowFlags(type);
+    setWindowFlags(flags);
     if (shown) show();
   }
   setMinimumSize(0, 0);
@@ -285,11 +297,20 @@ void TFrontplatte::CheckeFrontplattenNummern() {
   TabChanged();
 }
 
-void TFrontplatte::AddPage() {
-  {
-    const QSignalBlocker block(tabs_);
-    tabs_->addTab(GetPanelCaption());
+bool TFrontplatte::AppendPage() {
+  if (tabs_->count() >= MaxFrontPanelPages) {
+    MessageDlg(Tr("Es sind höchstens %1 Frontplatten möglich!", "At most %1 front panels are possible!")
+                   .arg(MaxFrontPanelPages),
+               Tr("Neue Frontplatte hinzufügen", "Add new front panel"), TMsgIcon::Information);
+    return false;
   }
+  const QSignalBlocker block(tabs_);
+  tabs_->addTab(GetPanelCaption());
+  return true;
+}
+
+void TFrontplatte::AddPage() {
+  if (!AppendPage()) return;
   design_->MoveSelectionToPanel(tabs_->count() - 1);
   ActivatePage(tabs_->count() - 1);
 }
@@ -368,6 +389,8 @@ void TFrontplatte::ApplyRecord(const TFrontPanelRecord& record, int fileVersion)
   int height = record.Height;
   if (fileVersion == 1) height += statusbar_->sizeHint().height();
   if (fileVersion < 3) height += toolPanel_->sizeHint().height();
+  // The record holds edit-look heights; the run look (always on in a compiled program) has its bars hidden.
+  height -= HiddenBarsHeight();
   const QRect bounds(record.Left, record.Top, std::max<int>(record.Width, 60), std::max<int>(height, 40));
   setGeometry(bounds);
   setWindowTitle(record.Title);

@@ -68,6 +68,9 @@ public:
   // Page commands of the tab menu: a new page takes the selection; only an empty
   // page can be deleted, later pages move down; a page swaps with its neighbour.
   void AddPage();
+  // Appends a page captioned as the next one; false, and says so, when the
+  // panel has all the pages it may have.
+  bool AppendPage();
   bool DeletePage();
   void MovePage(int direction);
   void RenamePage();

@@ -3,6 +3,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
 
+#include "core/globals.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -41,15 +42,20 @@ void TFrontplatte::WritePlacement(TIniFile& ini) const {
   ini.WriteInteger(Tessovar, QStringLiteral("Left"), g.x());
   ini.WriteInteger(Tessovar, QStringLiteral("Top"), g.y());
   ini.WriteInteger(Tessovar, QStringLiteral("Width"), g.width());
-  ini.WriteInteger(Tessovar, QStringLiteral("Height"), g.height() + HiddenBarsHeight());
+  // A compiled program stays in the run look; its files keep edit-look heights as the editor's do.
+  ini.WriteInteger(Tessovar, QStringLiteral("Height"), g.height() + (RuntimeMode ? HiddenBarsHeight() : 0));
 }
 
 void TFrontplatte::ReadPlacement(TIniFile& ini) {
-  if (!isMinimized() && !isMaximized())
-    setGeometry(ini.ReadInteger(Tessovar, QStringLiteral("Left"), 10),
-                ini.ReadInteger(Tessovar, QStringLiteral("Top"), 10),
-                std::max(40, ini.ReadInteger(Tessovar, QStringLiteral("Width"), 600)),
-                std::max(40, ini.ReadInteger(Tessovar, QStringLiteral("Height"), 400)));
+  if (!isMinimized() && !isMaximized()) {
+    // What writing added for the hidden bars comes off again.
+    const int height = ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Height"), 400)) -
+                       (RuntimeMode ? HiddenBarsHeight() : 0);
+    setGeometry(ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Left"), 10)),
+                ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Top"), 10)),
+                std::max(40, ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Width"), 600))),
+                std::max(40, height));
+  }
   switch (ini.ReadInteger(Tessovar, QStringLiteral("Window state"), 0)) {
   case 1:
     setWindowState(Qt::WindowMinimized);

@@ -157,8 +157,8 @@ void TSizer::mousePressEvent(QMouseEvent* event) {
     ignoreNextPress_ = false;
     return;
   }
-  if (OnPress && OnPress(this)) return;
   const QPoint p = event->position().toPoint();
+  if (OnPress && OnPress(this, pos() + p, event->modifiers() & Qt::ShiftModifier)) return;
   const int handle = HandleAt(p);
   if (handle != 0 && sizeable_) {
     handle_ = handle;
@@ -232,6 +232,6 @@ void TSizer::FinishResize() {
 
 void TSizer::mouseDoubleClickEvent(QMouseEvent*) {
   ignoreNextPress_ = true;
-  element_->EditProperties();
+  element_->OpenProperties();
   Fit();
 }

@@ -31,8 +31,9 @@ public:
   // Handle 1..8 under the point, 0 for none or an inactive one.
   int HandleAt(QPoint point) const;
 
-  // A press on the frame; true when the designer took it (the press ends there).
-  std::function<bool(TSizer*)> OnPress;
+  // A press on the frame at a point of the designer; true when the designer
+  // selected another element there instead (the press ends there).
+  std::function<bool(TSizer*, QPoint at, bool shift)> OnPress;
   std::function<void(TSizer*)> OnShiftPress;
   // Every step of a move by (dx, dy); the designer moves the whole selection.
   std::function<void(int dx, int dy)> OnChange;

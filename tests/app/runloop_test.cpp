@@ -14,8 +14,11 @@
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "fake_timer_service.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/fp_schalter.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/stream.h"
 #include "run_during.h"
 
 #include <QAction>
@@ -452,4 +455,27 @@ TEST_F(RunLoopTest, AStopRightAfterTheStartKeyCancelsTheQueuedStart) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(ran);
   EXPECT_EQ(probe.Stops, 1);
+}
+
+TEST_F(RunLoopTest, AStopKeepsWhatTheRunLeftOnThePanel) {
+  TForm1& form = StartWithManualTime();
+  TPlatine& board = form.RootBoard();
+  auto& component = Place<TBTSchalter>(board, 300, 300);
+  TMemoryStream noRecord;
+  TWriter(noRecord).WriteBoolean(false);
+  noRecord.SetPosition(0);
+  TReader reader(noRecord);
+  board.OnNeuesBauteil(board, component, 3, reader); // as the palette places it
+  auto* element = static_cast<TSchalter*>(component.Element);
+  ASSERT_NE(element, nullptr);
+  element->SetEingeschaltet(true);
+  bool atStart = true;
+  DuringRun(&form, [&] {
+    atStart = element->Eingeschaltet();
+    element->SetEingeschaltet(true); // the operator switches on
+    form.SB_StopClick();
+  });
+  form.StartSimulation();
+  EXPECT_FALSE(atStart) << "the start applies the start state";
+  EXPECT_TRUE(element->Eingeschaltet()) << "the stop leaves the switch as it was";
 }

@@ -136,6 +136,7 @@ TEST_F(Ascii, InputFieldPutsTheKeyOut) {
   EXPECT_EQ(component->Inputs[0].Name, "/CLR");
   EXPECT_EQ(field->ZeichenFarbe, clLime);
   EXPECT_EQ(field->BKFarbe, clBlack);
+  design.SetisEditing(false); // elements are operated in the run look
   design.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&design));
   QPlainTextEdit& memo = field->Memo();

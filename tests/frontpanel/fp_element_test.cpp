@@ -3,11 +3,17 @@
 // decorations record.
 #include "frontpanel/design.h"
 #include "frontpanel/fp_led.h"
+#include "frontpanel/fp_record.h"
+#include "frontpanel/fp_schalter.h"
 #include "frontpanel/registration.h"
+#include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,11 +73,12 @@ TEST_F(Designer, AddsOnActivePageAtSixteen) {
   EXPECT_EQ(led->FrontplattenNR, 1);
   EXPECT_TRUE(led->UserEdit());
   EXPECT_TRUE(led->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_TRUE(led->isEnabled());
+  EXPECT_FALSE(led->isEnabled()) << "disabled in the edit look";
   EXPECT_EQ(design.AddElement(QStringLiteral("TNoSuchElement")), nullptr);
 
   design.SetisEditing(false);
   EXPECT_FALSE(led->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(led->isEnabled());
 }
 
 TEST_F(Designer, PagesAndHitTests) {
@@ -157,6 +164,157 @@ TEST_F(Designer, ElementRecordRoundTrip) {
   EXPECT_EQ(copy->pos(), QPoint(40, 50));
   EXPECT_EQ(copy->Hint, QStringLiteral("Motor"));
   EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST_F(Designer, PageNumbersNoPanelCanHaveAreRefused) {
+  struct Case {
+    int32_t page;
+    bool refused;
+  };
+  const Case cases[] = {{0, false},
+                        {MaxFrontPanelPages - 1, false},
+                        {MaxFrontPanelPages, true},
+                        {65536, true},
+                        {INT32_MAX, true},
+                        {-1, true},
+                        {INT32_MIN, true}};
+  for (const Case& c : cases) {
+    TPLED source;
+    source.FrontplattenNR = c.page;
+    TMemoryStream stream(BaseRecord(source));
+    TReader reader(stream);
+    TPLED read;
+    if (c.refused) {
+      const QString message = MessageOf<EStreamError>([&] { read.TFP_Element::LoadFromStream(reader, 3); });
+      EXPECT_TRUE(message.contains(QLatin1String("page number"))) << c.page << message.toStdString();
+    } else {
+      read.TFP_Element::LoadFromStream(reader, 3);
+      EXPECT_EQ(read.FrontplattenNR, c.page);
+    }
+  }
+  // The window record's page count likewise.
+  for (const int32_t pages : {MaxFrontPanelPages, MaxFrontPanelPages + 1}) {
+    TFrontPanelRecord record;
+    record.TabCaptions = QStringList(pages, QStringLiteral("P"));
+    TMemoryStream stream;
+    TWriter writer(stream);
+    record.Write(writer);
+    stream.SetPosition(0);
+    TReader reader(stream);
+    TFrontPanelRecord read;
+    if (pages > MaxFrontPanelPages)
+      EXPECT_TRUE(
+          MessageOf<EStreamError>([&] { read.Read(reader, 3); }).contains(QLatin1String("page count")));
+    else
+      read.Read(reader, 3);
+  }
+}
+
+TEST_F(Designer, RestoringTheStackingOrdersByNumber) {
+  struct Case {
+    std::vector<int> numbers; // of the elements in list order
+    std::vector<int> order;   // list positions after restoring, bottom first
+  };
+  const Case cases[] = {
+      {{2, 1, 3}, {1, 0, 2}},
+      {{5, 1}, {1, 0}},       // a number beyond the count, left by a deletion
+      {{2, 2, 1}, {2, 0, 1}}, // equal numbers keep their order
+      {{0, 3, INT32_MAX}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    TDesign panel;
+    std::vector<TFP_Element*> made;
+    for (const int z : c.numbers) {
+      made.push_back(panel.AddElement(QStringLiteral("TPLed")));
+      made.back()->ZOrder = z;
+    }
+    panel.RestoreZOrder();
+    std::vector<TFP_Element*> expected;
+    for (const int i : c.order)
+      expected.push_back(made[i]);
+    EXPECT_EQ(panel.Elements(), expected) << c.numbers.size() << " " << c.numbers[0];
+    // The widgets stack as the list does.
+    std::vector<TFP_Element*> stacked;
+    for (QObject* child : panel.children())
+      if (auto* element = dynamic_cast<TFP_Element*>(child)) stacked.push_back(element);
+    EXPECT_EQ(stacked, expected);
+  }
+}
+
+TEST_F(Designer, ANewElementStaysOnTopWhenTheStackingIsRestored) {
+  TFP_Element* shape = design.AddElement(QStringLiteral("TFlaeche"));
+  TFP_Element* led = design.AddElement(QStringLiteral("TPLed"));
+  design.NumberZOrder();
+  design.show();
+  design.SelectElement(0);
+  design.ToFront(); // the shape goes over the LED
+  ASSERT_EQ(design.Elements().back(), shape);
+  TFP_Element* placed = design.AddElement(QStringLiteral("TSchalter"));
+  design.RestoreZOrder(); // as at the start of a run
+  EXPECT_EQ(design.Elements(), (std::vector<TFP_Element*>{led, shape, placed}));
+  // The same with numbers left at the top by whatever came before.
+  shape->ZOrder = INT32_MAX;
+  TFP_Element* next = design.AddElement(QStringLiteral("TPLed"));
+  design.RestoreZOrder();
+  EXPECT_EQ(design.Elements().back(), next);
+}
+
+TEST_F(Designer, PositionsFarOutsideAnyScreenAreBroughtIn) {
+  struct Case {
+    int32_t left, top;
+    QPoint read;
+  };
+  const Case cases[] = {{INT32_MAX, INT32_MIN, {MaxPanelCoordinate, -MaxPanelCoordinate - 1}},
+                        {INT32_MIN, INT32_MAX - 5, {-MaxPanelCoordinate - 1, MaxPanelCoordinate}},
+                        {-20, 300, {-20, 300}}};
+  design.show();
+  for (const Case& c : cases) {
+    TFP_Element* source = design.AddElement(QStringLiteral("TPLed"));
+    TMemoryStream stream;
+    TWriter writer(stream);
+    writer.WriteInteger(c.left);
+    writer.WriteInteger(c.top);
+    source->SaveToStream(writer);
+    design.RemoveElement(source);
+    TFP_Element* led = design.AddElement(QStringLiteral("TPLed"));
+    stream.SetPosition(0);
+    TReader reader(stream);
+    design.ReadElement(led, reader, 3);
+    EXPECT_EQ(led->pos(), c.read);
+    // Selected, hit, moved and aligned without overflowing.
+    design.SelectElement(design.IndexOfElement(led));
+    design.HitTest(c.read);
+    design.MoveSelection(4, -4);
+    design.Deselect(-1);
+    design.GetElementsBounds();
+    design.RemoveElement(led);
+  }
+}
+
+TEST_F(Designer, ElementsAreInertInTheEditLook) {
+  auto* s = static_cast<TSchalter*>(design.AddElement(QStringLiteral("TSchalter")));
+  design.show();
+  for (const bool editing : {true, false, true}) {
+    design.SetisEditing(editing);
+    s->SetEingeschaltet(false);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(s, &space);
+    EXPECT_EQ(s->Eingeschaltet(), !editing) << "Space, editing " << editing;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), s->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s, &press);
+    EXPECT_FALSE(s->Eingeschaltet()) << "a click toggles back, editing " << editing;
+  }
+  // The property dialog opened from the designer is not disabled with its element.
+  bool dialogEnabled = false;
+  SetShowModalHandler([&](QDialog& dialog) {
+    dialogEnabled = dialog.isEnabled();
+    return int(mrCancel);
+  });
+  s->OpenProperties();
+  SetShowModalHandler(nullptr);
+  EXPECT_TRUE(dialogEnabled);
+  EXPECT_FALSE(s->isEnabled());
 }
 
 } // namespace

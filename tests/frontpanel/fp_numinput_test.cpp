@@ -54,6 +54,7 @@ TEST_F(NumericInput, OutputChangesOnlyWhenAccepted) {
   EXPECT_EQ(component->OutputCells[0], 7.0L) << "the start takes the field's text";
   element->ApplyState();
   EXPECT_EQ(component->OutputCells[0], 1.5L) << "then the default";
+  design.SetisEditing(false); // elements are operated in the run look
   element->show();
   QLineEdit& field = element->Field();
   field.setFocus();

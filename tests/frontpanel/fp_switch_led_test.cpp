@@ -272,6 +272,7 @@ TEST_F(SwitchesAndLeds, AnalogPushButtonPassesE1WhileHeld) {
   EXPECT_EQ(button->Inputs[0].Name, "E0");
   EXPECT_EQ(button->Inputs[1].Name, "E1");
   TSchalter& element = ElementOf<TSchalter>(*button);
+  design.SetisEditing(false); // elements are operated in the run look
   element.show();
   button->Calculate();
   EXPECT_EQ(button->OutputCells[0], 1.5L);

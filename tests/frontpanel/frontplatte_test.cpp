@@ -23,9 +23,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -471,6 +473,135 @@ TEST_F(FrontPanelWindow, IconKeepsItsFileOnlyWhileTheFileExists) {
   EXPECT_EQ(window.Record().IconFile, icon);
   window.LoadIcon(dir.filePath("missing.ico"));
   EXPECT_TRUE(window.Record().IconFile.isEmpty());
+}
+
+TEST_F(FrontPanelWindow, SavingAndLoadingSettingsKeepsTheWindowSize) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.EST");
+  TFrontPanelRecord record = window.Record();
+  record.cb_skalierbar = true;
+  record.Height = 300;
+  window.ApplyRecord(record);
+  window.show();
+  for (const bool runtime : {false, true}) {
+    RuntimeMode = runtime;
+    window.SetRunMode(true);
+    const QSize size = window.size();
+    for (int i = 0; i < 3; ++i) {
+      window.SaveSettings(path, "/lab/motor.prj");
+      window.LoadSettings(path);
+    }
+    EXPECT_EQ(window.size(), size) << "compiled program " << runtime;
+    RuntimeMode = false;
+    window.SetRunMode(false);
+  }
+  EXPECT_TRUE(messages.isEmpty());
+  // Bounds from a damaged file stay within what a screen can show.
+  {
+    TIniFile ini(path);
+    for (const char* key : {"Left", "Top", "Width", "Height"})
+      ini.WriteInteger("Tessovar", QLatin1String(key), std::string(key) == "Top" ? INT32_MIN : INT32_MAX);
+    ini.UpdateFile();
+  }
+  window.LoadSettings(path);
+  EXPECT_LE(window.x(), MaxPanelCoordinate);
+  EXPECT_LE(window.width(), MaxPanelCoordinate);
+}
+
+TEST_F(FrontPanelWindow, ACompiledProgramNeverLeavesTheRunLook) {
+  TSchalter& s = AddSwitch("S1");
+  RuntimeMode = true;
+  window.OnStop = [this] { window.SetRunMode(false); }; // as the main window stops a run
+  window.SetRunMode(true);
+  window.show();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&window, &esc);
+  EXPECT_TRUE(window.RunLook());
+  EXPECT_FALSE(window.RootDesign().IsEditing());
+  EXPECT_TRUE(window.findChild<QWidget*>("Statusbar")->isHidden()) << "no grid or align tools";
+  EXPECT_TRUE(s.isEnabled());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(s.geometry().center()),
+                    window.RootDesign().mapToGlobal(QPointF(s.geometry().center())), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window.RootDesign(), &press);
+  EXPECT_TRUE(window.RootDesign().Sizers().empty()) << "no element takes handles";
+  RuntimeMode = false;
+  window.SetRunMode(false);
+  EXPECT_TRUE(window.RootDesign().IsEditing());
+}
+
+TEST_F(FrontPanelWindow, BorderButtonsFollowTheLookAndTheOptions) {
+  struct Case {
+    bool run, toolTitle, sizeable;
+    bool minMax; // minimise and maximise buttons
+    bool fixed;
+  };
+  const Case cases[] = {{true, false, false, false, true},
+                        {true, false, true, true, false},
+                        {true, true, false, false, true},
+                        {false, false, false, true, false},
+                        {false, true, false, false, false}};
+  for (const Case& c : cases) {
+    TFrontPanelRecord record = window.Record();
+    record.cb_ToolTitel = c.toolTitle;
+    record.cb_skalierbar = c.sizeable;
+    window.ApplyRecord(record);
+    window.SetRunMode(c.run);
+    const Qt::WindowFlags flags = window.windowFlags();
+    const bool minMax =
+        flags.testFlag(Qt::WindowMinimizeButtonHint) && flags.testFlag(Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(minMax, c.minMax) << c.run << c.toolTitle << c.sizeable;
+    EXPECT_EQ(window.minimumSize() == window.maximumSize(), c.fixed) << c.run << c.toolTitle << c.sizeable;
+    window.SetRunMode(false);
+  }
+}
+
+TEST_F(FrontPanelWindow, PagesAreDesignedInTheEditLookOnly) {
+  window.resize(400, 300);
+  window.show();
+  window.AddPage();
+  for (const bool run : {true, false}) {
+    window.SetRunMode(run);
+    bool menu = false;
+    QTimer::singleShot(0, [&menu] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        menu = true;
+        popup->close();
+      }
+    });
+    emit window.Tabs().customContextMenuRequested(QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu, !run) << "run look " << run;
+  }
+}
+
+TEST_F(FrontPanelWindow, PagesStopAtWhatAProjectMayHold) {
+  while (window.Tabs().count() < MaxFrontPanelPages)
+    window.AddPage();
+  EXPECT_TRUE(messages.isEmpty());
+  window.AddPage();
+  EXPECT_EQ(window.Tabs().count(), MaxFrontPanelPages);
+  ASSERT_EQ(messages.size(), 1);
+  // Written and read back, the record keeps them all.
+  TMemoryStream stream;
+  TWriter writer(stream);
+  window.Record().Write(writer);
+  stream.SetPosition(0);
+  TReader reader(stream);
+  TFrontPanelRecord record;
+  record.Read(reader, 3);
+  EXPECT_EQ(record.TabCaptions.size(), MaxFrontPanelPages);
+}
+
+TEST_F(FrontPanelWindow, TheRecordKeepsItsHeightInEitherLook) {
+  for (const bool run : {false, true}) {
+    window.SetRunMode(run);
+    TFrontPanelRecord record = window.Record();
+    record.Height = 300;
+    window.ApplyRecord(record);
+    EXPECT_EQ(window.Record().Height, 300) << "run look " << run;
+    window.SetRunMode(false);
+  }
 }
 
 } // namespace

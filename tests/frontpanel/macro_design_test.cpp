@@ -2,6 +2,7 @@
 // holds the elements of the components inside the macro, is written with its
 // real placement, names the settings sections and operates in the run look.
 #include "core/btpin.h"
+#include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/registry.h"
@@ -17,6 +18,7 @@
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -199,6 +201,74 @@ TEST_F(MacroPanel, WindowShowsAMacroDesignerAndPutsItBack) {
   own.DeleteObject(&macro);
   window.ShowDesign(nullptr);
   EXPECT_FALSE(window.RootDesign().isHidden());
+}
+
+TEST_F(MacroPanel, APanelPageNoPanelCanHaveRefusesTheFileAndLeavesNothing) {
+  for (const int32_t page : {65536, -1}) {
+    for (bool macroPanel : {true, false}) {
+      TDesign root2;
+      TPlatine board2;
+      BindBoardToDesign(board2, root2);
+      TMakro& macro = PlaceMacroWithPanel(board2);
+      PlaceOnPanel<TBTSchalter>(*macro.InnerBoard);
+      if (macroPanel)
+        NestedDesign(root2).SetFrontplattenNR(page);
+      else
+        NestedDesign(root2).Elements().front()->SetFrontplattenNR(page);
+      const QByteArray data = Save(board2);
+      TDesign root3;
+      TPlatine board3;
+      BindBoardToDesign(board3, root3);
+      const QString message = MessageOf<EStreamError>([&] { Load(board3, data); });
+      EXPECT_TRUE(message.contains(QStringLiteral("page number %1").arg(page))) << message.toStdString();
+      EXPECT_TRUE(root3.Elements().empty()) << page << macroPanel;
+      EXPECT_EQ(board3.Objects.size(), 0u);
+    }
+  }
+}
+
+TEST_F(MacroPanel, MacroPanelBoundsFarOutsideAnyScreenAreBroughtIn) {
+  TMakro& macro = PlaceMacroWithPanel(board);
+  macro.MacroDesign->SetPanelBounds(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN);
+  EXPECT_EQ(NestedDesign(root).geometry(),
+            QRect(-MaxPanelCoordinate - 1, MaxPanelCoordinate, MaxPanelCoordinate, 0));
+  const TRect r = macro.MacroDesign->PanelBounds();
+  EXPECT_EQ(r.Right, -1);
+}
+
+TEST_F(MacroPanel, UndoBringsBackADecorationDeletedFromTheMenu) {
+  root.OnBeforeChange = [this] { board.BeforeChange(); };
+  root.OnModified = [] { BoardModified = true; };
+  root.resize(400, 300);
+  root.show();
+  PlaceOnPanel<TBTSchalter>(board, 100, 100);
+  BoardModified = true;
+  const auto item = [this](const char* german, const char* english) {
+    root.PrepareMenu();
+    for (QAction* action : root.PopupMenu().actions())
+      if (action->text() == QString::fromUtf8(german) || action->text() == QLatin1String(english))
+        return action;
+    throw std::runtime_error(english);
+  };
+  item("Neuer Text", "Add label")->trigger();
+  ASSERT_EQ(root.Elements().size(), 2u);
+  TFP_Element* label = root.Elements().back();
+  label->move(200, 150);
+  root.SelectElement(root.IndexOfElement(label));
+  root.ToBack();
+  root.Deselect(-1);
+  root.SelectElement(0);
+  item("Löschen", "Delete")->trigger();
+  ASSERT_EQ(root.Elements().size(), 1u);
+
+  board.Undo();
+  ASSERT_EQ(root.Elements().size(), 2u);
+  EXPECT_TRUE(TDesign::IsDecoration(root.Elements().front())) << "back under the switch";
+  EXPECT_EQ(root.Elements().front()->pos(), QPoint(200, 150));
+  board.Redo();
+  EXPECT_EQ(root.Elements().size(), 1u);
+  board.Undo();
+  EXPECT_EQ(root.Elements().size(), 2u);
 }
 
 } // namespace

@@ -139,4 +139,33 @@ TEST_F(Sizer, OnlyASingleSelectionIsSizeable) {
   EXPECT_TRUE(design.Selection().empty());
 }
 
+TEST_F(Sizer, APressOnAFrameSelectsASmallerElementLyingOnItsElement) {
+  TFP_Element* shape = design.AddElement(QStringLiteral("TFlaeche"));
+  shape->setGeometry(20, 20, 200, 150);
+  TFP_Element* led = design.AddElement(QStringLiteral("TPLed"));
+  led->move(60, 60);
+  TFP_Element* below = design.AddElement(QStringLiteral("TPLed"));
+  below->move(150, 100);
+  design.SelectElement(design.IndexOfElement(shape));
+  design.ToBack(); // the shape lies under both
+  design.Deselect(-1);
+  design.SelectElement(design.IndexOfElement(shape));
+  struct Case {
+    TFP_Element* under; // the element under the press
+    Qt::KeyboardModifiers modifiers;
+    std::vector<TFP_Element*> selected;
+  };
+  const Case cases[] = {{led, {}, {led}}, {below, Qt::ShiftModifier, {shape, below}}, {nullptr, {}, {shape}}};
+  for (const Case& c : cases) {
+    design.Deselect(-1);
+    design.SelectElement(design.IndexOfElement(shape));
+    TSizer* frame = Frame();
+    const QPoint at = c.under ? frame->mapFromParent(c.under->geometry().center()) : QPoint(10, 120);
+    Mouse(frame, QEvent::MouseButtonPress, at, c.modifiers);
+    Mouse(frame, QEvent::MouseButtonRelease, at, c.modifiers);
+    EXPECT_EQ(design.Selection(), c.selected) << (c.under ? "on an element" : "on the shape alone");
+  }
+  EXPECT_EQ(shape->geometry(), QRect(20, 20, 200, 150)) << "a press handed on moves nothing";
+}
+
 } // namespace

@@ -125,6 +125,7 @@ protected:
     RegisterInstrumentClasses();
   }
   void SetUp() override {
+    design.SetisEditing(false); // instruments are operated in the run look
     analyser.Element = design.AddElement(analyser.ElementClass);
     ASSERT_NE(analyser.Element, nullptr);
     analyser.ElementBound();

@@ -71,6 +71,7 @@ protected:
     RegisterInstrumentClasses();
   }
   void SetUp() override {
+    design.SetisEditing(false); // instruments are operated in the run look
     rec.Element = design.AddElement(rec.ElementClass);
     ASSERT_NE(rec.Element, nullptr);
     rec.ElementBound();

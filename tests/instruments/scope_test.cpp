@@ -32,6 +32,7 @@ protected:
     RegisterInstrumentClasses();
   }
   void SetUp() override {
+    design.SetisEditing(false); // instruments are operated in the run look
     scope.Element = design.AddElement(scope.ElementClass);
     ASSERT_NE(scope.Element, nullptr);
     scope.ElementBound();
