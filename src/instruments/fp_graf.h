@@ -37,7 +37,8 @@ public:
   virtual void Stop() = 0;
   virtual bool Active() const = 0;
   // While held no tick fires, and the intervals of the hold are not made up.
-  virtual void Hold(bool on) = 0;
+  // A clock ticked by hand has nothing of its own to hold.
+  virtual void Hold(bool) {}
 };
 
 // Wakes up on the periodic timer service and then fires once for every interval
