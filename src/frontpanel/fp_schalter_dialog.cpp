@@ -426,7 +426,8 @@ void TSchalterDlg::CopyOut(TSchalter& element) const {
   button.SetCaption(Text->text());
   element.SetButtonFont(ButtonFont);
 
-  if (!OnBitmap.isEmpty() && !OffBitmap.isEmpty()) element.SetUserBitmaps(OnBitmap, OffBitmap);
+  if (representation == 2 && !OnBitmap.isEmpty() && !OffBitmap.isEmpty())
+    element.SetUserBitmaps(OnBitmap, OffBitmap);
 
   TIAgaloLED& lamp = element.Lamp();
   if (CB_Farbe->currentIndex() >= 0) lamp.SetLedPlasticColor(LampColours[CB_Farbe->currentIndex()]);
