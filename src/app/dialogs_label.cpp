@@ -2,6 +2,7 @@
 #include "app/dialogs_label.h"
 
 #include "core/sprachen.h"
+#include "platform/codec.h"
 #include "platform/dialogs.h"
 
 #include <QGroupBox>
@@ -40,7 +41,16 @@ TLabel_Dlg::TLabel_Dlg(QWidget* parent) : QDialog(parent) {
 bool TLabel_Dlg::Execute(QString& text, TFont& font) {
   Bezeichner->setText(text);
   Font = font;
-  if (ShowModal(*this) != QDialog::Accepted) return false;
+  // A label stores Windows-1252 text: other characters would come back as '?'.
+  for (;;) {
+    if (ShowModal(*this) != QDialog::Accepted) return false;
+    bool storable = true;
+    ToCp1252(Bezeichner->text(), &storable);
+    if (storable) break;
+    MessageDlg(Tr("Der Text enthält Zeichen, die eine Beschriftung nicht speichern kann.",
+                  "The text holds characters that a label can't store."),
+               Tr("Beschriftung", "Label"), TMsgIcon::Warning);
+  }
   text = Bezeichner->text();
   font = Font;
   return true;

@@ -11,6 +11,8 @@
 #include "frontpanel/dialogs_titel.h"
 #include "frontpanel/frontplatte.h"
 #include "hardware/hardwaredlg.h"
+#include "platform/codec.h"
+#include "platform/dialogs.h"
 
 #include <QMenuBar>
 #include <QTabBar>
@@ -41,7 +43,18 @@ void TForm1::CreateFrontPanel() {
   add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   auto* title = Frontplatte1->addAction(Tr("&Titelzeile...", "&Title..."), this, [this] {
     QString text = frontPlatte_->windowTitle();
-    if (EditPanelTitle(text, this)) frontPlatte_->SetTitle(text);
+    // The project stores the title in Windows-1252: other characters would come back as '?'.
+    while (EditPanelTitle(text, this)) {
+      bool storable = true;
+      ToCp1252(text, &storable);
+      if (storable) {
+        frontPlatte_->SetTitle(text);
+        return;
+      }
+      MessageDlg(Tr("Der Titel enthält Zeichen, die das Projekt nicht speichern kann.",
+                    "The title holds characters that the project can't store."),
+                 Tr("Titelzeile", "Title"), TMsgIcon::Warning);
+    }
   });
   title->setObjectName(QStringLiteral("Benennen1"));
   title->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));

@@ -233,6 +233,33 @@ TEST_F(Dialogs, LabelDialogEditsTextAndFontOfATextLabel) {
   SetEditLabelDialog({});
 }
 
+// A label stores Windows-1252 text: other characters are refused when entered,
+// and the dialog comes back with the text for correcting.
+TEST_F(Dialogs, LabelTextThatALabelCannotStoreIsRefusedWhenEntered) {
+  TLabel_Dlg dialog;
+  SetEditLabelDialog([&dialog](QString& text, TFont& font) { return dialog.Execute(text, font); });
+  QStringList messages;
+  const TMessageDlgFn previous = SetMessageDlgHandler([&](const TMessageRequest& r) {
+    messages << r.Text;
+    return int(mrOk);
+  });
+  QStringList shown;
+  SetShowModalHandler([&](QDialog& d) {
+    auto& label = static_cast<TLabel_Dlg&>(d);
+    shown << label.Bezeichner->text();
+    label.Bezeichner->setText(shown.size() == 1 ? QStringLiteral("dźwięki") : QStringLiteral("Klänge"));
+    return int(QDialog::Accepted);
+  });
+  TText label;
+  label.Text = QStringLiteral("alt");
+  label.EditProperties();
+  SetMessageDlgHandler(previous);
+  SetEditLabelDialog({});
+  EXPECT_EQ(shown, (QStringList{"alt", "dźwięki"}));
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_EQ(label.Text, QStringLiteral("Klänge"));
+}
+
 TEST_F(Dialogs, CancelledFontDialogLeavesTheLabelFont) {
   TLabel_Dlg dialog;
   const TFont start = dialog.Font;

@@ -8,6 +8,7 @@
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
+#include "frontpanel/dialogs_titel.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
 #include "platform/dialogs.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +154,24 @@ TEST_F(FrontPanelWindowTest, ThePanelsHintGoesWhenTheCursorIsOutsideItsWindow) {
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&panel.RootDesign(), &release);
   EXPECT_FALSE(panel.HintBox().isVisible());
+}
+
+// The title is stored as Windows-1252 text: other characters are refused when
+// entered, and the dialog comes back with the text for correcting.
+TEST_F(FrontPanelWindowTest, ATitleThatTheProjectCannotStoreIsRefusedWhenEntered) {
+  TForm1& form = Start();
+  QStringList shown;
+  const TShowModalFn previous = SetShowModalHandler([&](QDialog& dialog) {
+    auto& titleDialog = static_cast<TFPTitelDlg&>(dialog);
+    shown << titleDialog.Titel->text();
+    titleDialog.Titel->setText(shown.size() == 1 ? QStringLiteral("dźwięki") : QStringLiteral("Klänge"));
+    return int(mrOk);
+  });
+  form.findChild<QAction*>("Benennen1")->trigger();
+  SetShowModalHandler(previous);
+  EXPECT_EQ(shown, (QStringList{"Frontplatte", "dźwięki"}));
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_EQ(TFrontplatte::Instance()->windowTitle(), QStringLiteral("Klänge"));
 }
 
 } // namespace
