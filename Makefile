@@ -18,26 +18,31 @@ build: deps
 run: build
 	./$(BUILD)/src/app/tessovar30
 
+# Every test runs once: a failure is never retried into a pass.
 test: build
-	@# A test program is run a second time only when it failed: LeakSanitizer's
-	@# tracer can crash at exit while Qt's helper threads wind down.
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRA_SANITIZE=OFF >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Runs every fuzz target for FUZZ_SECONDS each, starting from the kept inputs.
+# Runs every fuzz target for FUZZ_SECONDS each, starting from the kept inputs. A
+# target that finds something does not stop the others; the run fails at the end,
+# naming each such target, with its inputs in $(FUZZ_DIR)/findings/<target>/.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRA_FUZZ=ON -DKESTRA_SANITIZE=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
-	@for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
+	@failed=; \
+	for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
 	  [ -f "$$f" ] && [ -x "$$f" ] || continue; \
-	  name=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$name; \
+	  name=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$name $(FUZZ_DIR)/findings/$$name; \
+	  echo "== $$name"; \
 	  QT_QPA_PLATFORM=offscreen $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=5 \
-	    $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name || exit 1; \
-	done
+	    -artifact_prefix=$(FUZZ_DIR)/findings/$$name/ $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name \
+	    || failed="$$failed $$name"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzz targets with findings:$$failed"; exit 1; fi
 
 # Formats every C++ source with the project's .clang-format.
 format: deps

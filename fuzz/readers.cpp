@@ -3,13 +3,28 @@
 #include "readers.h"
 
 #include "app/bibo.h"
+#include "app/mainwindow.h"
 #include "app/projectfile.h"
 #include "app/recentfiles.h"
 #include "app/registration.h"
+#include "components/formula.h"
+#include "components/memoryfile.h"
+#include "controls/ctlcompress.h"
+#include "controls/ctlstreams.h"
+#include "controls/gifimage.h"
+#include "core/globals.h"
 #include "core/platine.h"
+#include "core/sprachen.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
+#include "hardware/bt_hardware.h"
 #include "hardware/bytesequence.h"
+#include "hardware/cate.h"
+#include "hardware/comdevices.h"
+#include "hardware/hardwaredlg.h"
+#include "hardware/hidinterface.h"
+#include "hardware/joystick.h"
 #include "instruments/analyser_settings.h"
 #include "instruments/bt_sampler.h"
 #include "instruments/fp_graf.h"
@@ -21,7 +36,20 @@
 #include "platform/stream.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QTableWidget>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string_view>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -243,4 +271,511 @@ void FuzzSmpReader(const uint8_t* data, size_t size) {
   SetClock(nullptr);
   QCoreApplication::processEvents();
   SetMessageDlgHandler(saved);
+}
+
+namespace {
+
+// Every element class a panel can hold, each of them once.
+const char* const ElementClasses[] = {
+    "TSchalter",     "TPLED",       "TDuoLED",       "TWochenSchaltuhr", "TTagesSchaltuhr", "TSchaltUhr",
+    "TStopUhr",      "TMeter",      "TPoti",         "TSlider",          "TPLampe",         "TProjektor",
+    "TAuswahlliste", "TNumEingabe", "T7Segment",     "TTabelle",         "TSkale",          "TBeschriftung",
+    "TRahmen",       "TLogo",       "TFlaeche",      "TNumDisplay",      "TCounter",        "TASCII_Display",
+    "TTastatur",     "TLEDBAR",     "TLeuchtbalken", "THexInput",        "THexDisplay",     "TFPGraf",
+    "TFPXY",         "TFP_Scope",   "TFP_Analyser"};
+
+// One element of every class, captioned E0, E1, ... in the order above, and a
+// nested designer "M" holding a switch "S".
+void FillPanel(TFrontplatte& window) {
+  TDesign& root = window.RootDesign();
+  int n = 0;
+  for (const char* name : ElementClasses) {
+    TFP_Element* element = root.AddElement(QLatin1String(name));
+    Check(element != nullptr);
+    element->SetCaption(QStringLiteral("E%1").arg(n++));
+  }
+  auto* nested = static_cast<TDesign*>(root.AddElement(QStringLiteral("TDesign")));
+  nested->SetCaption(QStringLiteral("M"));
+  nested->AddElement(QStringLiteral("TSchalter"))->SetCaption(QStringLiteral("S"));
+}
+
+QByteArray SavedSettings(TFrontplatte& window, const QString& path) {
+  QFile::remove(path);
+  window.SaveSettings(path, QStringLiteral("/lab/fuzz.prj"));
+  return ReadFileContents(path);
+}
+
+// The main window's globals, put back as they were when the scope ends.
+class TGlobalsScope {
+public:
+  ~TGlobalsScope() {
+    Language = language_;
+    ProgramDir = programDir_;
+    ProjectDir = projectDir_;
+    RuntimeMode = runtimeMode_;
+    BoardModified = boardModified_;
+    ComponentHints = componentHints_;
+    ScreenDrawing = screenDrawing_;
+    SimRunning = simRunning_;
+    GradientBodies = gradientBodies_;
+    ClearComPorts();
+    for (int n = 1; n < 20; ++n)
+      SetComDevicePath(n, QString());
+  }
+
+private:
+  uint8_t language_ = Language, screenDrawing_ = ScreenDrawing;
+  QString programDir_ = ProgramDir, projectDir_ = ProjectDir;
+  bool runtimeMode_ = RuntimeMode, boardModified_ = BoardModified, componentHints_ = ComponentHints,
+       simRunning_ = SimRunning, gradientBodies_ = GradientBodies;
+};
+
+// No serial port of the machine is ever opened: every COM number leads nowhere.
+void PortsLeadNowhere() {
+  for (int n = 1; n < 20; ++n)
+    SetComDevicePath(n, PrivateTempDir() + QStringLiteral("no-such-port"));
+}
+
+// Dialogs that the readers show are answered at once: Yes where asked.
+class TAnswerScope {
+public:
+  TAnswerScope()
+      : message_(SetMessageDlgHandler([](const TMessageRequest&) { return int(mrYes); })),
+        file_(SetFileDlgHandler([](const TFileDialogRequest&, bool) { return QString(); })) {}
+  ~TAnswerScope() {
+    SetMessageDlgHandler(message_);
+    SetFileDlgHandler(file_);
+  }
+
+private:
+  TMessageDlgFn message_;
+  TFileDlgFn file_;
+};
+
+} // namespace
+
+void FuzzFrontPanelSettings(const uint8_t* data, size_t size) {
+  SetUp();
+  const TAnswerScope answers;
+  const QString folder = PrivateTempDir();
+  const QString path = folder + QStringLiteral("fuzz.EST");
+  SaveFileContents(path, Bytes(data, size));
+  QByteArray written;
+  {
+    TFrontplatte window;
+    FillPanel(window);
+    window.LoadSettings(path);
+    written = SavedSettings(window, folder + QStringLiteral("fuzz-saved.EST"));
+    // The same file as the default settings beside a project.
+    SaveFileContents(DefaultSettingsFile(folder + QStringLiteral("fuzz.prj")), Bytes(data, size));
+    window.LoadDefaultSettings(folder + QStringLiteral("fuzz.prj"));
+  }
+  // What was taken is written back as it was read.
+  TFrontplatte again;
+  FillPanel(again);
+  Check(again.LoadSettings(folder + QStringLiteral("fuzz-saved.EST")));
+  Check(SavedSettings(again, folder + QStringLiteral("fuzz-again.EST")) == written);
+}
+
+namespace {
+
+// Every hardware type this build has a device for.
+const char* const HardwareTypes[] = {"TBTHardware",
+                                     "TBTLPT",
+                                     "TBTCOMD",
+                                     "TBTCOM_SendByte",
+                                     "TBTCOM_SendText",
+                                     "TBTCOM_SendValue",
+                                     "TBTCOM_ReceiveByte",
+                                     "TBTCOM_ReceiveValue",
+                                     "TBTJoystick",
+                                     "TBTPort_W",
+                                     "TBTPort_R",
+                                     "TBTPort16_R",
+                                     "TBTPort16_W"};
+
+} // namespace
+
+void FuzzHardwareIni(const uint8_t* data, size_t size) {
+  SetUp();
+  const TGlobalsScope globals;
+  PortsLeadNowhere();
+  const QString path = PrivateTempDir() + QStringLiteral("HARDWARE.INI");
+  SaveFileContents(path, Bytes(data, size));
+  {
+    TPlatine board;
+    for (const char* type : HardwareTypes)
+      board.AddObject(CreateHardware(QLatin1String(type)));
+    LoadHardwareIni(board, path);
+    for (const auto& object : board.Objects)
+      if (const auto* hw = dynamic_cast<const TBTHardware*>(object.get()))
+        if (const auto* serial = dynamic_cast<const TSerialInterface*>(hw->Device()))
+          Check(serial->ComNumber < 20);
+  }
+  THardware_Dlg overview;
+  overview.LoadFromIni(path);
+  Check(overview.Grid->rowCount() >= 1);
+}
+
+void FuzzProgramIni(const uint8_t* data, size_t size) {
+  SetUp();
+  const TGlobalsScope globals;
+  const TAnswerScope answers;
+  const QByteArray bytes = Bytes(data, size);
+  const qsizetype zero = bytes.indexOf('\0');
+  const QString folder = PrivateTempDir() + QStringLiteral("program/");
+  QDir().mkpath(folder);
+  SaveFileContents(folder + QStringLiteral("SPRACHE.INI"), zero < 0 ? bytes : bytes.left(zero));
+  SaveFileContents(folder + QStringLiteral("KESTRA.INI"), zero < 0 ? QByteArray() : bytes.mid(zero + 1));
+  {
+    TForm1 window(TStartOptions{folder + QStringLiteral("tessovar30"), {}, false});
+    window.ShowAndStart();
+    // The serial port map came from the settings: keep the machine's ports out of reach.
+    PortsLeadNowhere();
+  }
+}
+
+namespace {
+
+// A pseudo-terminal as COM19, made once; its master side plays the device.
+int DeviceSide() {
+  static const int master = [] {
+    const int fd = posix_openpt(O_RDWR | O_NOCTTY);
+    Check(fd >= 0 && grantpt(fd) == 0 && unlockpt(fd) == 0);
+    return fd;
+  }();
+  SetComDevicePath(19, QString::fromLocal8Bit(ptsname(master)));
+  return master;
+}
+
+void Drain(int fd) {
+  char buffer[256];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0 && read(fd, buffer, sizeof buffer) > 0) {
+  }
+}
+
+} // namespace
+
+void FuzzReceivedValue(const uint8_t* data, size_t size) {
+  SetUp();
+  const TGlobalsScope globals;
+  const QByteArray bytes = Bytes(data, size);
+  const qsizetype newline = bytes.indexOf('\n');
+  // More than the terminal's buffer would block the writer; the window is 255 bytes anyway.
+  const QByteArray sent = newline < 0 ? QByteArray() : bytes.mid(newline + 1, 2048);
+  const int master = DeviceSide();
+  {
+    TBTHardware hw(QStringLiteral("TBTCOM_ReceiveValue"));
+    auto& device = static_cast<TComInterface&>(*hw.Device());
+    auto& port = static_cast<TComZahlInPort&>(*device.Ports[0]);
+    port.SetSyncString(QString::fromLatin1(newline < 0 ? bytes : bytes.left(newline)));
+    SetComPort(device, 19);
+    Extended clock = LogicHigh;
+    hw.InputCells[0] = &clock;
+    hw.Reset();
+    Check(port.Comm && port.Comm->IsOpen());
+    tcflush(master, TCIOFLUSH); // nothing left over from the input before
+    Check(write(master, sent.constData(), size_t(sent.size())) == sent.size());
+    // Every falling edge of |CK arms the next number; steps go on until all has come in.
+    int idle = 0;
+    while (idle < 20) {
+      clock = clock == LogicHigh ? LogicLow : LogicHigh;
+      hw.Calculate();
+      Check(hw.OutputCells[0] == 0.0L || hw.OutputCells[0] == LogicHigh);
+      if (port.Comm->InQueue() > 0) {
+        idle = 0;
+      } else {
+        ++idle;
+        pollfd p{master, 0, 0};
+        poll(&p, 1, 1);
+      }
+    }
+    hw.SimStop();
+  }
+  Drain(master);
+}
+
+namespace {
+
+class TFuzzJoysticks final : public TJoystickSource {
+public:
+  TFuzzJoysticks(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int Count() override { return count; }
+  bool GetPos(int index, TJoyPos& pos) override {
+    Check(index >= 0 && index < count);
+    if (size_ < 11) return false;
+    const uint8_t* r = data_;
+    data_ += 11;
+    size_ -= 11;
+    pos.X = uint16_t(r[1] | r[2] << 8);
+    pos.Y = uint16_t(r[3] | r[4] << 8);
+    pos.Z = uint16_t(r[5] | r[6] << 8);
+    pos.Buttons = uint32_t(r[7]) | uint32_t(r[8]) << 8 | uint32_t(r[9]) << 16 | uint32_t(r[10]) << 24;
+    return r[0] & 1;
+  }
+  int count = 0;
+
+private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+// Every reading is 25 ms after the one before: each step polls the stick.
+class TPollClock final : public TClock {
+public:
+  int64_t Counter() override { return now += 25; }
+  int64_t Frequency() override { return 1000; }
+  int64_t now = 0;
+};
+
+} // namespace
+
+void FuzzJoystick(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 2) return;
+  TFuzzJoysticks source(data + 2, size - 2);
+  source.count = data[0] % 20;
+  SetJoystickSource(&source);
+  TPollClock clock;
+  SetClock(&clock);
+  {
+    TBTHardware hw(QStringLiteral("TBTJoystick"));
+    TIOInterface& device = *hw.Device();
+    device.Address = data[1] % 20;
+    device.AddressChanged();
+    hw.Reset();
+    for (size_t step = 0; step < size / 11 + 2; ++step) {
+      hw.Calculate();
+      for (int i = 0; i < hw.OutputCount; ++i) {
+        const Extended v = hw.OutputCells[size_t(i)];
+        Check(std::isfinite(double(v)) && v >= -100.0L && v <= 100.0L);
+      }
+    }
+    hw.SimStop();
+  }
+  SetClock(nullptr);
+  SetJoystickSource(nullptr);
+}
+
+namespace {
+
+class TFuzzHid final : public THidBackend {
+public:
+  class TDevice final : public THidDevice {
+  public:
+    int Read(uint8_t*, int, int) override { return 0; }
+    int Write(const uint8_t*, int size) override { return size; }
+  };
+  std::vector<TDeviceInfo> Enumerate() override { return present; }
+  std::unique_ptr<THidDevice> Open(const QString& path) override {
+    Check(!path.isEmpty());
+    return std::make_unique<TDevice>();
+  }
+  std::vector<TDeviceInfo> present;
+};
+
+class TFuzzHidPort final : public THIDPort {};
+
+class TFuzzHidInterface final : public THIDInterface {
+public:
+  TFuzzHidInterface() { Ports.push_back(std::make_unique<TFuzzHidPort>()); }
+};
+
+QString TextAt(const uint8_t*& p, const uint8_t* end) {
+  if (p == end) return {};
+  const size_t wanted = *p++;
+  const size_t length = std::min(wanted, size_t(end - p));
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(length));
+  p += length;
+  return text;
+}
+
+} // namespace
+
+void FuzzHidDevices(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 6) return;
+  TFuzzHid hid;
+  const uint8_t* p = data + 6;
+  const uint8_t* end = data + size;
+  while (end - p >= 4 && hid.present.size() < 64) {
+    TDeviceInfo info;
+    info.VendorID = uint16_t(p[0] | p[1] << 8);
+    info.ProductID = uint16_t(p[2] | p[3] << 8);
+    p += 4;
+    info.DevicePath = TextAt(p, end);
+    info.DisplayName = TextAt(p, end);
+    hid.present.push_back(info);
+  }
+  SetHidBackend(&hid);
+  {
+    TFuzzHidInterface device;
+    Check(device.DeviceList.size() == hid.present.size() + 1);
+    device.Wanted.VendorID = uint16_t(data[0] | data[1] << 8);
+    device.Wanted.ProductID = uint16_t(data[2] | data[3] << 8);
+    // The instance number as HARDWARE.INI gives it.
+    const QString ini = PrivateTempDir() + QStringLiteral("hid.ini");
+    SaveFileContents(ini, QByteArray("[HW1.1]\r\nDeviceIndex=") +
+                              QByteArray::number(data[4] | data[5] << 8, 16) + "\r\n");
+    device.ReadIni(TIniFile(ini), QStringLiteral("HW1.1"));
+    const int found = device.FindDevice();
+    Check(found >= 0 && size_t(found) < device.DeviceList.size());
+    device.SimStart();
+    Check((static_cast<THIDPort&>(*device.Ports[0]).Handle != nullptr) ==
+          !device.DeviceList[size_t(found)].DevicePath.isEmpty());
+    device.SimStop();
+    device.RefreshDevices();
+  }
+  SetHidBackend(nullptr);
+}
+
+namespace {
+
+void CompressRoundTrip(const uint8_t* data, uint32_t size) {
+  std::vector<uint8_t> block(size + 1), back(size);
+  const uint32_t length = CtlLZRWCompress(data, block.data(), size);
+  Check(length <= size + 1);
+  Check(CtlLZRWDecompress(block.data(), back.data(), length, size) == size);
+  Check(size == 0 || std::memcmp(back.data(), data, size) == 0);
+}
+
+void DecompressBlock(const uint8_t* data, uint32_t size) {
+  std::vector<uint8_t> out(CtlLZRWMaxSize);
+  uint32_t written = 0;
+  try {
+    written = CtlLZRWDecompress(data, out.data(), size, uint32_t(out.size()));
+  } catch (const ELZRWError&) {
+    return;
+  }
+  CompressRoundTrip(out.data(), written);
+}
+
+void DecompressStream(const uint8_t* data, uint32_t size) {
+  TMemoryStream source(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+  TMemoryStream expanded;
+  try {
+    CtlDecompressStream(source, expanded);
+  } catch (const EStreamError&) {
+    return;
+  }
+  TMemoryStream packed, again;
+  expanded.SetPosition(0);
+  CtlCompressStream(expanded, packed, expanded.Size());
+  packed.SetPosition(0);
+  CtlDecompressStream(packed, again);
+  Check(again.Data() == expanded.Data());
+}
+
+} // namespace
+
+void FuzzDecompressor(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 70000) return;
+  const uint8_t* rest = data + 1;
+  const uint32_t restSize = uint32_t(size - 1);
+  switch (data[0] % 3) {
+  case 0:
+    DecompressBlock(rest, restSize);
+    break;
+  case 1:
+    DecompressStream(rest, restSize);
+    break;
+  default:
+    if (restSize <= CtlLZRWMaxSize) CompressRoundTrip(rest, restSize);
+    break;
+  }
+}
+
+namespace {
+
+// Input values where the 15-digit cut is hardest, and ordinary ones.
+constexpr double Values[] = {0.0,     -0.0,         1.0,    -2.5,     12345678901234.5, 1234567890123455.0,
+                             0.1,     -1.0 / 3.0,   1e-7,   1e36,     DBL_MAX,          -DBL_MAX,
+                             DBL_MIN, DBL_TRUE_MIN, 1e-310, HUGE_VAL, -HUGE_VAL,        NAN,
+                             3.0,     -7.0,         1e22,   1e23,     999999999999999.5};
+
+void CompareTokenPath(std::string_view text) {
+  const int inputs = 1 + int(text.size() % 16);
+  double values[16];
+  for (int i = 0; i < 16; ++i)
+    values[i] =
+        Values[(text.size() * 7 + size_t(i) * 5 + (text.empty() ? 0 : uint8_t(text[0]))) % std::size(Values)];
+  const std::span<const double> used(values, size_t(inputs));
+  const std::vector<TFormulaPiece> pieces = CutFormula(text);
+  TFormulaTokens tokens;
+  if (!tokens.Compile(pieces, inputs)) return;
+  std::string substituted;
+  SubstituteFormula(pieces, used, substituted);
+  double byText = 0.0, byTokens = 0.0;
+  const bool textOk = EvaluateFormula(substituted, byText);
+  tokens.TakeValues(used);
+  const bool tokensOk = tokens.Evaluate(byTokens);
+  if (textOk != tokensOk || (textOk && std::bit_cast<uint64_t>(byText) != std::bit_cast<uint64_t>(byTokens)))
+    Check(false);
+}
+
+} // namespace
+
+void FuzzFormula(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string result = FormelBerechnen(text);
+  if (result != FormulaError && result.size() != 23) Check(false);
+  (void)CheckFormula(QString::fromUtf8(text.data(), qsizetype(text.size())), int(size % 17));
+  CompareTokenPath(text);
+}
+
+void FuzzGifReader(const uint8_t* data, size_t size) {
+  TMemoryStream stream(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+  TGIFImage image;
+  image.OnCodecWarning = [](TGIFImage*, int, const QString&) {};
+  try {
+    image.LoadFromStream(stream);
+  } catch (const GIFException&) {
+    return;
+  }
+  int64_t pixels = int64_t(image.GetWidth()) * image.GetHeight();
+  for (const auto& frame : image.Images())
+    pixels += int64_t(frame->Width()) * frame->Height();
+  if (image.GetEmpty() || pixels > 1 << 18) return;
+  (void)image.ToImage();
+  for (const auto& frame : image.Images()) {
+    try {
+      frame->GetBitmap();
+    } catch (const GIFException&) {
+    }
+  }
+  TMemoryStream out;
+  try {
+    image.SaveToStream(out);
+  } catch (const GIFException&) {
+    return; // pixels beyond their table cannot be written
+  }
+  // What was written reads again, or fails cleanly: unknown application data
+  // written under a known identifier may not parse as that extension.
+  TMemoryStream again(out.Data());
+  TGIFImage copy;
+  try {
+    copy.LoadFromStream(again);
+  } catch (const GIFException&) {
+  }
+}
+
+void FuzzMemoryFile(const uint8_t* data, size_t size) {
+  if (size < 1) return;
+  // The first byte picks the buffer: 0 to 255 bytes, or 64 KB.
+  const int bufferSize = data[0] == 255 ? 65536 : data[0];
+  QBuffer in;
+  in.setData(reinterpret_cast<const char*>(data + 1), int(size - 1));
+  in.open(QIODevice::ReadOnly);
+  // Compared with memcmp, which coverage does not trace, to keep the runs fast.
+  static const std::vector<uint8_t> zeros(65537, 0), untouched(65537, 0xA5);
+  std::vector<uint8_t> buffer(untouched.begin(), untouched.begin() + bufferSize + 1);
+  try {
+    const int count = ReadMemoryText(in, QStringLiteral("fuzz.hex"), buffer.data(), bufferSize);
+    if (count < 0 || count > bufferSize) Check(false);
+    if (std::memcmp(buffer.data() + count, zeros.data(), size_t(bufferSize - count)) != 0) Check(false);
+  } catch (const EStreamError&) {
+    if (std::memcmp(buffer.data(), untouched.data(), size_t(bufferSize)) != 0) Check(false);
+  }
+  Check(buffer[size_t(bufferSize)] == 0xA5);
 }

@@ -26,3 +26,31 @@ void FuzzAnalyserBlock(const uint8_t* data, size_t size);
 // A sampler file played back: the first byte picks the channel count and loop,
 // the rest is the file.
 void FuzzSmpReader(const uint8_t* data, size_t size);
+// A front-panel settings file (".EST" or "_Default.set"): the window placement and
+// the state of every kind of element, some inside a nested designer.
+void FuzzFrontPanelSettings(const uint8_t* data, size_t size);
+// A "HARDWARE.INI" taken into one hardware component of every kind and shown in
+// the hardware overview.
+void FuzzHardwareIni(const uint8_t* data, size_t size);
+// The editor started on a "SPRACHE.INI" (the bytes before the first zero byte)
+// and a "KESTRA.INI" (the rest) beside it.
+void FuzzProgramIni(const uint8_t* data, size_t size);
+// The receive-value device on a pseudo-terminal: the first line is the sync
+// sequence as typed in its dialog, the rest is what the device sends.
+void FuzzReceivedValue(const uint8_t* data, size_t size);
+// The joystick device polled on a fake source: the stick count and number, then
+// the answers to the polls (answered flag, X, Y, Z and the buttons).
+void FuzzJoystick(const uint8_t* data, size_t size);
+// The HID interface on a fake backend: the wanted device and its instance number,
+// then the devices present (ids, path, name) as the system lists them.
+void FuzzHidDevices(const uint8_t* data, size_t size);
+// The library's block decompressor and compressed stream reader; the first byte
+// picks the target. Whatever decodes compresses and decodes back to the same bytes.
+void FuzzDecompressor(const uint8_t* data, size_t size);
+// A formula as the evaluator and the dialog's check take it; the token path gives
+// bit for bit what the text rewriting gives.
+void FuzzFormula(const uint8_t* data, size_t size);
+// A GIF picture; a small one that loads is rendered, written and read back.
+void FuzzGifReader(const uint8_t* data, size_t size);
+// A memory file's text; the first byte picks the buffer size.
+void FuzzMemoryFile(const uint8_t* data, size_t size);

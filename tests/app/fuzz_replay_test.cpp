@@ -1,5 +1,5 @@
-// Every input kept for the readers' fuzz targets, seeds and former crashes alike,
-// runs through the same reader as under the fuzzer (sanitizers on).
+// Every input kept for the fuzz targets, seeds and former crashes alike, runs
+// through the same reader as under the fuzzer (sanitizers on).
 #include "readers.h"
 
 #include <QDir>
@@ -11,12 +11,28 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
     const char* target;
     void (*read)(const uint8_t*, size_t);
   } targets[] = {
-      {"fuzz_board_reader", FuzzBoardReader},     {"fuzz_project_reader", FuzzProjectReader},
-      {"fuzz_library_group", FuzzLibraryGroup},   {"fuzz_ini_file", FuzzIniFile},
-      {"fuzz_byte_sequence", FuzzByteSequence},   {"fuzz_grf_reader", FuzzGrfReader},
-      {"fuzz_analyser_block", FuzzAnalyserBlock}, {"fuzz_smp_reader", FuzzSmpReader},
+      {"fuzz_board_reader", FuzzBoardReader},
+      {"fuzz_project_reader", FuzzProjectReader},
+      {"fuzz_library_group", FuzzLibraryGroup},
+      {"fuzz_ini_file", FuzzIniFile},
+      {"fuzz_byte_sequence", FuzzByteSequence},
+      {"fuzz_grf_reader", FuzzGrfReader},
+      {"fuzz_analyser_block", FuzzAnalyserBlock},
+      {"fuzz_smp_reader", FuzzSmpReader},
+      {"fuzz_frontpanel_settings", FuzzFrontPanelSettings},
+      {"fuzz_hardware_ini", FuzzHardwareIni},
+      {"fuzz_program_ini", FuzzProgramIni},
+      {"fuzz_received_value", FuzzReceivedValue},
+      {"fuzz_joystick", FuzzJoystick},
+      {"fuzz_hid_devices", FuzzHidDevices},
+      {"fuzz_decompressor", FuzzDecompressor},
+      {"fuzz_formula", FuzzFormula},
+      {"fuzz_gif_reader", FuzzGifReader},
+      {"fuzz_memory_file", FuzzMemoryFile},
   };
+  QStringList replayed;
   for (const auto& t : targets) {
+    replayed << QLatin1String(t.target);
     const QDir dir(QStringLiteral(KESTRA_FUZZ_CORPUS "/") + QLatin1String(t.target));
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     EXPECT_FALSE(files.isEmpty()) << t.target;
@@ -28,4 +44,8 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       t.read(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     }
   }
+  // A target added without its line here would never be replayed.
+  replayed.sort();
+  EXPECT_EQ(QDir(QStringLiteral(KESTRA_FUZZ_CORPUS)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+            replayed);
 }
