@@ -24,6 +24,7 @@
 #include "core/text.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_element.h"
 #include "frontpanel/frontplatte.h"
 #include "hardware/cate.h"
 #include "hardware/hardwaredlg.h"
@@ -263,10 +264,12 @@ void TForm1::FormShowEditor() {
   if (settings_->ReadBool(Options, QStringLiteral("FPMAX"), false)) {
     frontPlatte_->showMaximized();
   } else {
-    frontPlatte_->setGeometry(settings_->ReadInteger(Options, QStringLiteral("FPX"), 60),
-                              settings_->ReadInteger(Options, QStringLiteral("FPY"), 60),
-                              std::max(60, settings_->ReadInteger(Options, QStringLiteral("FPW"), 220)),
-                              std::max(40, settings_->ReadInteger(Options, QStringLiteral("FPH"), 180)));
+    // A damaged settings file may hold any number: keep the window where a rectangle can be.
+    frontPlatte_->setGeometry(
+        ClampPosition(settings_->ReadInteger(Options, QStringLiteral("FPX"), 60)),
+        ClampPosition(settings_->ReadInteger(Options, QStringLiteral("FPY"), 60)),
+        std::max(60, ClampExtent(settings_->ReadInteger(Options, QStringLiteral("FPW"), 220))),
+        std::max(40, ClampExtent(settings_->ReadInteger(Options, QStringLiteral("FPH"), 180))));
   }
 
   setGeometry(DefaultGeometry());
@@ -274,10 +277,10 @@ void TForm1::FormShowEditor() {
     showMaximized();
   } else {
     const QRect g = geometry();
-    setGeometry(settings_->ReadInteger(MainWindow, QStringLiteral("X"), g.x()),
-                settings_->ReadInteger(MainWindow, QStringLiteral("Y"), g.y()),
-                settings_->ReadInteger(MainWindow, QStringLiteral("W"), g.width()),
-                settings_->ReadInteger(MainWindow, QStringLiteral("H"), g.height()));
+    setGeometry(ClampPosition(settings_->ReadInteger(MainWindow, QStringLiteral("X"), g.x())),
+                ClampPosition(settings_->ReadInteger(MainWindow, QStringLiteral("Y"), g.y())),
+                ClampExtent(settings_->ReadInteger(MainWindow, QStringLiteral("W"), g.width())),
+                ClampExtent(settings_->ReadInteger(MainWindow, QStringLiteral("H"), g.height())));
     KeepOnSomeScreen(*this);
     show();
   }

@@ -187,6 +187,8 @@ bool TZeitschaltuhr::LoadState(TIniFile& ini, const QString& prefix, bool onlyTe
   }
   Zeiten.clear();
   for (int n = 1; n <= count; ++n) {
+    // A count larger than the entries the file holds must not invent entries at midnight.
+    if (!ini.ValueExists(section, Key("Hour", n))) continue;
     const int hour = ini.ReadInteger(section, Key("Hour", n), 0);
     const int minute = ini.ReadInteger(section, Key("Minute", n), 0);
     const int second = ini.ReadInteger(section, Key("Second", n), 0);

@@ -264,7 +264,8 @@ TEST_F(TimeSwitches, SettingsKeys) {
   EXPECT_EQ(d.Zeiten, (TSchaltZeiten{Entry(0, 6, 0, 0, true)}));
   ini.WriteInteger("MainModul.DTi1", "ActionCount", 2000000000);
   EXPECT_TRUE(d.LoadState(ini, "MainModul", false));
-  EXPECT_LE(d.Zeiten.size(), 10000u) << "a count from the file is bounded";
+  EXPECT_EQ(d.Zeiten, (TSchaltZeiten{Entry(0, 6, 0, 0, true)}))
+      << "a count beyond the entries in the file invents none";
 }
 
 TEST_F(TimeSwitches, DialogKeepsItsListSortedAndTheSelection) {
