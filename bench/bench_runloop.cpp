@@ -133,6 +133,8 @@ void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
     SetDisplays(form, true);
     QCoreApplication::processEvents();
     on.push_back(LoopRate(form, count) / bare.back());
+    if (off.back() <= 0 || on.back() <= 0)
+      state.SkipWithError("the run loop made no step in the measured second");
   }
   state.counters["bare_steps_per_s"] = Quantile(bare, 0.5);
   TPairedBatches::ReportSpread(state, "ratio_off", off);
