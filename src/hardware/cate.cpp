@@ -154,6 +154,7 @@ void TCate::Connect() {
 }
 
 void TCate::Close() {
+  std::lock_guard closing(closeLock_);
   if (thread_.joinable()) {
     stop_ = true;
     const uint64_t one = 1;
@@ -334,6 +335,7 @@ int TCate::ReadLocked(void* buffer, int count, int& error) {
 
 int TCate::InQueue() const {
   int n = 0;
+  std::lock_guard guard(lock_);
   if (fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0) return -1;
   std::lock_guard in(inLock_);
   return n + int(inbox_.size());
@@ -341,26 +343,33 @@ int TCate::InQueue() const {
 
 int TCate::OutQueue() const {
   int n = 0;
+  std::lock_guard guard(lock_);
   return fd_ >= 0 && ioctl(fd_, TIOCOUTQ, &n) == 0 ? n : -1;
 }
 
 void TCate::PurgeIn() {
+  std::lock_guard guard(lock_);
   std::lock_guard in(inLock_);
   inbox_.clear();
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 
 void TCate::PurgeOut() {
+  std::lock_guard guard(lock_);
   if (fd_ >= 0) tcflush(fd_, TCOFLUSH);
 }
 
 void TCate::SetDTR(bool on) {
+  dtr_ = on;
   int bits = TIOCM_DTR;
+  std::lock_guard guard(lock_);
   if (fd_ >= 0) ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
 void TCate::SetRTS(bool on) {
+  rts_ = on;
   int bits = TIOCM_RTS;
+  std::lock_guard guard(lock_);
   if (fd_ >= 0) ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 

@@ -89,6 +89,7 @@ public:
   void Connect();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // Closing is safe from any thread, also while another thread reads or writes.
 
   // Locked; a read returns at once with what has arrived. 0 on a closed port, -1 on a time-out or
   // failure; a failing port closes and is reported once.
@@ -101,6 +102,9 @@ public:
   void SetDTR(bool on);
   void SetRTS(bool on);
   void SetBreak(bool on);
+  // The modem lines as the program last set them, whatever the driver made of them.
+  bool DtrSet() const { return dtr_; }
+  bool RtsSet() const { return rts_; }
   // 1 CTS, 2 DSR, 3 RING, 4 RLSD.
   bool ModemLine(int n) const;
   void UpdateState();
@@ -149,7 +153,7 @@ private:
   void TellRefused(const QStringList& refused, int cause);
 
   int port_ = 0;
-  int fd_ = -1;
+  std::atomic<int> fd_{-1};
   int wake_ = -1; // eventfd that ends the event thread
   int baudIndex_ = 6, dataBits_ = 8, stopBits_ = 0;
   TParity parity_ = TParity::None;
@@ -159,6 +163,8 @@ private:
   std::atomic<uint8_t> evtChar_{0}; // the event thread's copy
   uint32_t options_ = 0;
   TFlowControl flow_ = TFlowControl::Default;
+  std::atomic<bool> dtr_{false}, rts_{false};
+  std::mutex closeLock_;    // one Close at a time, so the event thread is joined once
   mutable std::mutex lock_; // one transfer at a time; taken before inLock_
   // The received bytes the event thread took in and no Read took out yet; the
   // thread is the only reader of the driver while it runs.

@@ -6,7 +6,21 @@
 
 namespace {
 constexpr uint32_t MaxPeriod = 1'000'000; // what the timer service accepts
-}
+
+class TSteadySource final : public TMMTimeSource {
+public:
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, TimePoint deadline,
+                 const std::function<bool()>& stopped) override {
+    return wake.wait_until(lock, deadline, stopped);
+  }
+};
+
+TSteadySource steadySource;
+std::atomic<TMMTimeSource*> timeSource{&steadySource};
+} // namespace
+
+void SetMMTimeSource(TMMTimeSource* source) { timeSource = source ? source : &steadySource; }
 
 TMMTimer::~TMMTimer() {
   Stop();
@@ -53,11 +67,11 @@ void TMMTimer::Start() {
   // first tick finds the thread in place: the run waits for the lock first.
   std::lock_guard guard(shared_->lock);
   current_.done = std::make_shared<std::atomic<bool>>(false);
-  current_.thread =
-      std::thread([this, shared = shared_, interval = interval_, run = shared_->run, done = current_.done] {
-        Run(shared, interval, run);
-        *done = true;
-      });
+  current_.thread = std::thread([this, shared = shared_, source = timeSource.load(), interval = interval_,
+                                 run = shared_->run, done = current_.done] {
+    Run(shared, source, interval, run);
+    *done = true;
+  });
 }
 
 // Waits for every timer thread but the caller's. A handler waits only for
@@ -85,13 +99,13 @@ void TMMTimer::Stop() {
     ticker.thread.join();
 }
 
-void TMMTimer::Run(std::shared_ptr<TShared> shared, uint32_t interval, uint64_t run) {
-  auto next = std::chrono::steady_clock::now();
+void TMMTimer::Run(std::shared_ptr<TShared> shared, TMMTimeSource* source, uint32_t interval, uint64_t run) {
+  auto next = source->Now();
   for (;;) {
     next += std::chrono::milliseconds(interval);
     {
       std::unique_lock guard(shared->lock);
-      if (shared->wake.wait_until(guard, next, [&] { return shared->run != run; })) return;
+      if (source->WaitUntil(guard, shared->wake, next, [&] { return shared->run != run; })) return;
     }
     // A copy: the handler may free the timer, and with it OnTimer.
     if (const auto handler = OnTimer) handler(*this);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,21 @@ class EMMTimer : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+
+// Where the timer threads take the time and wait for their next tick; tests
+// put in one they drive, so that no test waits for real periods.
+class TMMTimeSource {
+public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  virtual ~TMMTimeSource() = default;
+  virtual TimePoint Now() = 0;
+  // Waits on `wake` (with `lock` held) until `deadline` or until `stopped`
+  // holds; true when it ended by `stopped`.
+  virtual bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                         TimePoint deadline, const std::function<bool()>& stopped) = 0;
+};
+// Takes effect for timers started afterwards; nullptr restores the steady clock.
+void SetMMTimeSource(TMMTimeSource* source);
 
 class TMMTimer final {
 public:
@@ -52,7 +68,7 @@ private:
 
   void Start();
   void Stop();
-  void Run(std::shared_ptr<TShared> shared, uint32_t interval, uint64_t run);
+  void Run(std::shared_ptr<TShared> shared, TMMTimeSource* source, uint32_t interval, uint64_t run);
 
   std::atomic<bool> enabled_ = false;
   uint32_t interval_ = 100, resolution_ = 10;

@@ -1,0 +1,116 @@
+// Instrument simulators on the far side of the meter line: each answers
+// requests (or sends by itself) as its meter family does, and can fall
+// silent, send garbage, truncate, overrun, split or glue its replies.
+#pragma once
+
+#include "meter_fixture.h"
+
+#include <random>
+
+enum class Behaviour { Normal, Silent, Garbage, Truncated, Overlong, Split, Glued };
+
+class Instrument {
+public:
+  explicit Instrument(MeterLine& line) : line_(line) {}
+  virtual ~Instrument() = default;
+
+  // Answers every request the meter sent since the last call; a meter that
+  // sends by itself sends one reading per call.
+  void Serve() {
+    pending_ += line_.Take();
+    int answers = 0;
+    const QByteArray request = Request();
+    if (request.isEmpty()) {
+      answers = 1;
+    } else {
+      qsizetype at;
+      while ((at = pending_.indexOf(request)) >= 0) {
+        pending_.remove(0, at + request.size());
+        ++answers;
+      }
+    }
+    for (int i = 0; i < answers; ++i)
+      Answer();
+    served += answers;
+  }
+
+  Behaviour behaviour = Behaviour::Normal;
+  QByteArray reading; // the reply of a Normal answer
+  int served = 0;
+
+protected:
+  virtual QByteArray Request() const = 0; // empty for a meter that sends by itself
+
+private:
+  void Answer() {
+    if (!held_.isEmpty()) {
+      line_.Send(held_);
+      held_.clear();
+    }
+    switch (behaviour) {
+    case Behaviour::Normal:
+      line_.Send(reading);
+      break;
+    case Behaviour::Silent:
+      break;
+    case Behaviour::Garbage:
+      line_.Send(Garbage(int(reading.size())));
+      break;
+    case Behaviour::Truncated:
+      line_.Send(reading.left(reading.size() - 1));
+      break;
+    case Behaviour::Overlong:
+      line_.Send(reading + "#");
+      break;
+    case Behaviour::Split:
+      line_.Send(reading.left(reading.size() / 2));
+      held_ = reading.mid(reading.size() / 2);
+      break;
+    case Behaviour::Glued:
+      line_.Send(reading + reading);
+      break;
+    }
+  }
+  // Bytes that hold no digit, no frame delimiter and no overrange text.
+  QByteArray Garbage(int n) {
+    static const QByteArray pool =
+        QByteArray("#$&*()_=;:?<>!|~`^ abcdfghijkqrstwxyz\r") + QByteArray("\x80\x91\xC3\xFE");
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+      bytes += pool[int(random_() % uint32_t(pool.size()))];
+    return bytes;
+  }
+
+  MeterLine& line_;
+  QByteArray pending_, held_;
+  std::mt19937 random_{7};
+};
+
+class AskedInstrument final : public Instrument {
+public:
+  AskedInstrument(MeterLine& line, QByteArray request) : Instrument(line), request_(std::move(request)) {}
+
+protected:
+  QByteArray Request() const override { return request_; }
+
+private:
+  QByteArray request_;
+};
+
+class StreamingInstrument final : public Instrument {
+public:
+  using Instrument::Instrument;
+
+protected:
+  QByteArray Request() const override { return {}; }
+};
+
+// Bit n (from 1) of a segment frame, most significant bit of each byte first.
+inline void SetFrameBit(QByteArray& frame, int n) {
+  frame[(n - 1) / 8] = char(uint8_t(frame[(n - 1) / 8]) | (0x80 >> ((n - 1) % 8)));
+}
+// Segments a..g of a digit code onto the digit's seven bits.
+inline void SetDigit(QByteArray& frame, const std::array<int, 7>& bits, int code) {
+  for (int s = 0; s < 7; ++s)
+    if (code & (1 << s)) SetFrameBit(frame, bits[size_t(s)]);
+}
