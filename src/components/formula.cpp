@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -866,28 +867,27 @@ bool TFormulaTokens::Replay(double& value) {
   double* out = slot + firstStepSlot_;
   for (const TStep& step : trace_) {
     const double a = step.NegateA ? -slot[step.A] : slot[step.A];
+    const double b = step.NegateB ? -slot[step.B] : slot[step.B];
     double r = 0.0;
     switch (step.Kind) {
-    case 'c':
-      r = a;
-      break;
+    case 'c': // a group's value is read back already
+      if ((a < 0.0) != step.Negative) return false;
+      *out++ = slot[step.A];
+      continue;
     case '+':
-      r = a + (step.NegateB ? -slot[step.B] : slot[step.B]);
+      r = a + b;
       break;
     case '-':
-      r = a - (step.NegateB ? -slot[step.B] : slot[step.B]);
+      r = a - b;
       break;
     case '*':
-      r = a * (step.NegateB ? -slot[step.B] : slot[step.B]);
+      r = a * b;
       break;
-    case '/': {
-      const double b = step.NegateB ? -slot[step.B] : slot[step.B];
+    case '/':
       if (b == 0.0) return false;
       r = a / b;
       break;
-    }
-    case '^': {
-      const double b = step.NegateB ? -slot[step.B] : slot[step.B];
+    case '^':
       if ((a == 0.0) != step.Zero) return false;
       if (a > 0.0) {
         r = std::exp(std::log(a) * b);
@@ -896,7 +896,6 @@ bool TFormulaTokens::Replay(double& value) {
         r = WholePower(a, b);
       }
       break;
-    }
     case 'S':
       r = std::sin(a);
       break;
@@ -918,9 +917,10 @@ bool TFormulaTokens::Replay(double& value) {
       r = std::trunc(a);
       break;
     }
-    if (!std::isfinite(r) || (r < 0.0) != step.Negative) return false;
-    const double m = step.Kind == 'c' ? std::fabs(r) : ReadBackMagnitude(std::fabs(r));
-    if (!std::isfinite(m)) return false;
+    // Not finite: also NaN, which no comparison lets through.
+    if (!(std::fabs(r) <= DBL_MAX) || (r < 0.0) != step.Negative) return false;
+    const double m = ReadBackMagnitude(std::fabs(r));
+    if (!(m <= DBL_MAX)) return false;
     *out++ = m;
   }
   value = resultNegate_ ? -slot[resultSlot_] : slot[resultSlot_];
