@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -150,9 +152,10 @@ double ReadBackMagnitude(double m) {
     bool whole = false;
     return LeadingNumber(text, whole);
   }
-  int binary = 0;
-  std::frexp(m, &binary); // m < 2^binary
-  int e = int(std::floor(double(binary - 1) * 0.30102999566398120)) - 14;
+  // m is normal here: 2^binary <= m < 2^(binary+1), and floor(binary * log10(2))
+  // in integers, exact over the whole exponent range.
+  const int binary = int(std::bit_cast<uint64_t>(m) >> 52) - 1023;
+  int e = ((binary * 78913) >> 18) - 14;
   for (;;) {
     // x = m / 10^e exactly: hi plus a rest of the sign of `rest`, below half
     // a unit in the last place of hi.
@@ -173,8 +176,9 @@ double ReadBackMagnitude(double m) {
       continue;
     }
     // hi has at most 3 bits of fraction, so only a hi halfway between two
-    // whole numbers can be carried across by the rest.
-    double q = std::rint(hi);
+    // whole numbers can be carried across by the rest. Adding and taking
+    // away 2^52 rounds hi (below 2^52) as rint does, in fewer instructions.
+    double q = (hi + 0x1p52) - 0x1p52;
     const double fraction = hi - q;
     if (fraction == 0.5 && rest > 0.0)
       q += 1.0;
@@ -612,27 +616,21 @@ size_t Find(const std::vector<TToken>& f, char kind, size_t from = 0) {
   return std::string::npos;
 }
 
-// A number that is all of the text, with one sign before it or none, as the
-// text reader reads it; false for anything else.
-bool WholeNumber(const TToken* text, size_t count, double& value) {
-  if (count == 1 && text[0].Kind == 'n') {
-    value = text[0].Value;
-    return true;
-  }
-  if (count == 2 && IsSign(text[0].Kind) && text[1].Kind == 'n') {
-    value = text[0].Kind == '-' ? -text[1].Value : text[1].Value;
-    return true;
-  }
-  return false;
+// The number that is all of the text, with one sign before it or none, as the
+// text reader reads it; null for anything else.
+const TToken* WholeNumber(const TToken* text, size_t count, bool& minus) {
+  minus = count == 2 && text[0].Kind == '-';
+  if (count == 1 && text[0].Kind == 'n') return text;
+  if (count == 2 && IsSign(text[0].Kind) && text[1].Kind == 'n') return text + 1;
+  return nullptr;
 }
 
-// The number a text begins with; 0 when it doesn't begin like one.
-double Leading(const std::vector<TToken>& f) {
+// The number a text begins with; null when it doesn't begin like one.
+const TToken* Leading(const std::vector<TToken>& f, bool& minus) {
   size_t i = 0;
-  const bool minus = !f.empty() && f[0].Kind == '-';
+  minus = !f.empty() && f[0].Kind == '-';
   if (!f.empty() && IsSign(f[0].Kind)) i = 1;
-  if (i < f.size() && f[i].Kind == 'n') return minus ? -f[i].Value : f[i].Value;
-  return 0.0;
+  return i < f.size() && f[i].Kind == 'n' ? &f[i] : nullptr;
 }
 
 bool Balanced(const TToken* text, size_t count) {
@@ -648,9 +646,11 @@ bool Balanced(const TToken* text, size_t count) {
 
 // The value text of a finite value: its sign, and the number without sign,
 // 22 characters; a blank sign is not written, normalising removes it.
-void AppendValueText(std::vector<TToken>& out, double value) {
+// `readBack` false: the value is one that a value text reads back as already,
+// which its own text reads back as again.
+void AppendValueText(std::vector<TToken>& out, double value, int slot, bool readBack = true) {
   if (value < 0.0) out.push_back({'-', 1, 0.0});
-  out.push_back({'n', 22, ReadBackMagnitude(std::fabs(value))});
+  out.push_back({'n', 22, readBack ? ReadBackMagnitude(std::fabs(value)) : std::fabs(value), slot});
 }
 
 void Replace(std::vector<TToken>& f, size_t from, size_t to, const std::vector<TToken>& replacement) {
@@ -776,12 +776,13 @@ private:
 
 } // namespace
 
-TFormulaTokens::TFormulaTokens() : levels_(size_t(MaxDepth) + 1) {}
+TFormulaTokens::TFormulaTokens() : levels_(size_t(MaxDepth) + 1), slots_(size_t(MaxFormulaInputs)) {}
 
 bool TFormulaTokens::Compile(const std::vector<TFormulaPiece>& pieces, int inputs) {
-  ready_ = taken_ = false;
+  ready_ = taken_ = traced_ = false;
   inputs = std::min(inputs, MaxFormulaInputs);
   tokens_.clear();
+  slots_.resize(size_t(MaxFormulaInputs));
   inputs_.clear();
   literalLength_ = 0;
   for (const TFormulaPiece& piece : pieces) {
@@ -800,7 +801,9 @@ bool TFormulaTokens::Compile(const std::vector<TFormulaPiece>& pieces, int input
       } else if (IsDigit(c) || c == '.') {
         const size_t length = ScanNumber(text, i).length;
         if (length == 0) return false;
-        tokens_.push_back({'n', int(length), ReadFormulaNumber(text.substr(i, length))});
+        const double number = ReadFormulaNumber(text.substr(i, length));
+        tokens_.push_back({'n', int(length), number, int(slots_.size())});
+        slots_.push_back(number);
         i += length;
       } else if (std::string_view("+-*/^()").find(c) != std::string_view::npos) {
         tokens_.push_back({c, 1, 0.0});
@@ -815,6 +818,7 @@ bool TFormulaTokens::Compile(const std::vector<TFormulaPiece>& pieces, int input
       }
     }
   }
+  firstStepSlot_ = slots_.size();
   // Adjacent numbers, variables or groups would glue or stand without operator.
   ready_ = TPlainGrammar(tokens_).Check();
   return ready_;
@@ -835,7 +839,102 @@ bool TFormulaTokens::TakeValues(std::span<const double> values) {
 }
 
 bool TFormulaTokens::Evaluate(double& value) {
+  replayed_ = false;
   if (!ready_) return false;
+  if (traced_ && Replay(value)) {
+    replayed_ = true;
+    return true;
+  }
+  trace_.clear();
+  slots_.resize(firstStepSlot_);
+  negativeInputs_ = 0;
+  traceSound_ = true;
+  const bool ok = Rewrite(value);
+  traced_ = ok && traceSound_;
+  return ok;
+}
+
+// Each step as the rewriting did it, over the slots: a step that fails, a
+// value that is not finite, or a sign or zero base other than traced leaves
+// the answer to the rewriting.
+bool TFormulaTokens::Replay(double& value) {
+  double* slot = slots_.data();
+  for (const int input : inputs_) {
+    const double v = values_[input];
+    if (!std::isfinite(v) || (v < 0.0) != bool(negativeInputs_ >> input & 1)) return false;
+    slot[input] = std::fabs(v);
+  }
+  double* out = slot + firstStepSlot_;
+  for (const TStep& step : trace_) {
+    const double a = step.NegateA ? -slot[step.A] : slot[step.A];
+    const double b = step.NegateB ? -slot[step.B] : slot[step.B];
+    double r = 0.0;
+    switch (step.Kind) {
+    case 'c': // a group's value is read back already
+      if ((a < 0.0) != step.Negative) return false;
+      *out++ = slot[step.A];
+      continue;
+    case '+':
+      r = a + b;
+      break;
+    case '-':
+      r = a - b;
+      break;
+    case '*':
+      r = a * b;
+      break;
+    case '/':
+      if (b == 0.0) return false;
+      r = a / b;
+      break;
+    case '^':
+      if ((a == 0.0) != step.Zero) return false;
+      if (a > 0.0) {
+        r = std::exp(std::log(a) * b);
+      } else if (a < 0.0) {
+        if (b != std::trunc(b)) return false;
+        r = WholePower(a, b);
+      }
+      break;
+    case 'S':
+      r = std::sin(a);
+      break;
+    case 'C':
+      r = std::cos(a);
+      break;
+    case 'A':
+      r = std::fabs(a);
+      break;
+    case 'G':
+      if (!(a > 0.0)) return false;
+      r = std::log(a) / std::log(10.0);
+      break;
+    case 'L':
+      if (!(a > 0.0)) return false;
+      r = std::log(a);
+      break;
+    default:
+      r = std::trunc(a);
+      break;
+    }
+    // Not finite: also NaN, which no comparison lets through.
+    if (!(std::fabs(r) <= DBL_MAX) || (r < 0.0) != step.Negative) return false;
+    const double m = ReadBackMagnitude(std::fabs(r));
+    if (!(m <= DBL_MAX)) return false;
+    *out++ = m;
+  }
+  value = resultNegate_ ? -slot[resultSlot_] : slot[resultSlot_];
+  return true;
+}
+
+int TFormulaTokens::Record(char kind, int a, bool negateA, int b, bool negateB, double result, bool zero) {
+  if (a < 0 || (b < 0 && kind != 'c' && !IsFunction(kind))) traceSound_ = false;
+  trace_.push_back({kind, negateA, negateB, result < 0.0, zero, std::max(a, 0), std::max(b, 0)});
+  slots_.push_back(0.0);
+  return int(slots_.size()) - 1;
+}
+
+bool TFormulaTokens::Rewrite(double& value) {
   std::vector<TToken>& top = top_;
   top.clear();
   // The substituted text's length, for the first charge.
@@ -845,17 +944,25 @@ bool TFormulaTokens::Evaluate(double& value) {
       top.push_back(token);
       continue;
     }
-    const double v = values_[size_t(token.Value)];
+    const int input = int(token.Value);
+    const double v = values_[input];
     if (!std::isfinite(v)) return false; // written "#"
     length += v < 0.0 ? 25 : 23;
-    if (v < 0.0) top.push_back({'(', 1, 0.0});
-    AppendValueText(top, v);
+    if (v < 0.0) {
+      negativeInputs_ |= 1u << input;
+      top.push_back({'(', 1, 0.0});
+    }
+    AppendValueText(top, v, input, false);
     if (v < 0.0) top.push_back({')', 1, 0.0});
   }
   work_ = MaxWork - int64_t(length) - 1;
   if (work_ < 0 || length > MaxTextLength) return false;
   Normalize(top);
-  return Run(0, top.data(), top.size(), value);
+  if (!Run(0, top.data(), top.size(), value)) return false;
+  resultSlot_ = lastSlot_;
+  resultNegate_ = lastNegate_;
+  traceSound_ = traceSound_ && resultSlot_ >= 0;
+  return true;
 }
 
 bool TFormulaTokens::Spend(const TToken* text, size_t count) {
@@ -872,10 +979,15 @@ bool TFormulaTokens::Operand(int depth, const TToken* text, size_t count, double
 
 bool TFormulaTokens::Run(int depth, const TToken* text, size_t count, double& result) {
   if (!Spend(text, count)) return false;
-  if (WholeNumber(text, count, result)) return std::isfinite(result);
-  if (count >= 3 && text[0].Kind == '(' && text[count - 1].Kind == ')' &&
-      WholeNumber(text + 1, count - 2, result))
+  bool minus = false;
+  const TToken* number = WholeNumber(text, count, minus);
+  if (!number && count >= 3 && text[0].Kind == '(' && text[count - 1].Kind == ')')
+    number = WholeNumber(text + 1, count - 2, minus);
+  if (number) {
+    result = minus ? -number->Value : number->Value;
+    Source(number->Slot, minus);
     return std::isfinite(result);
+  }
   if (!Balanced(text, count)) return false;
   std::vector<TToken>& f = levels_[size_t(depth)];
   f.assign(text, text + count);
@@ -883,7 +995,9 @@ bool TFormulaTokens::Run(int depth, const TToken* text, size_t count, double& re
   if ((functions && !Functions(depth)) || !Binary(depth, '^') || !Binary(depth, '*') || !Binary(depth, '/') ||
       !Groups(depth) || !SumsOrDifferences(depth, '+') || !SumsOrDifferences(depth, '-'))
     return false;
-  result = Leading(f);
+  number = Leading(f, minus);
+  result = number ? minus ? -number->Value : number->Value : 0.0;
+  Source(number ? number->Slot : -1, minus);
   return std::isfinite(result);
 }
 
@@ -897,6 +1011,8 @@ bool TFormulaTokens::Functions(int depth) {
       const size_t close = Closing(f, at);
       double x = 0.0;
       if (close == std::string::npos || !Operand(depth, f.data() + at + 1, close - at - 1, x)) return false;
+      const int from = lastSlot_;
+      const bool negate = lastNegate_;
       if ((kind == 3 || kind == 4) && !(x > 0.0)) return false;
       const double y = kind == 0   ? std::sin(x)
                        : kind == 1 ? std::cos(x)
@@ -905,8 +1021,9 @@ bool TFormulaTokens::Functions(int depth) {
                        : kind == 4 ? std::log(x)
                                    : std::trunc(x);
       if (!std::isfinite(y)) return false;
+      const int slot = Record(FunctionKinds[kind], from, negate, -1, false, y);
       replacement.assign(1, {'(', 1, 0.0});
-      AppendValueText(replacement, y);
+      AppendValueText(replacement, y, slot);
       replacement.push_back({')', 1, 0.0});
       Replace(f, at, close + 1, replacement);
       Normalize(f);
@@ -922,9 +1039,10 @@ bool TFormulaTokens::Binary(int depth, char symbol) {
     if (!Spend(f.data(), f.size())) return false;
     const TSpan left = LeftOf(f, k, symbol, false), right = RightOf(f, k);
     double a = 0.0, b = 0.0;
-    if (!left.Valid || !Operand(depth, f.data() + left.From, left.To - left.From, a) || !right.Valid ||
-        !Operand(depth, f.data() + right.From, right.To - right.From, b))
-      return false;
+    if (!left.Valid || !Operand(depth, f.data() + left.From, left.To - left.From, a)) return false;
+    const int slotA = lastSlot_;
+    const bool negateA = lastNegate_;
+    if (!right.Valid || !Operand(depth, f.data() + right.From, right.To - right.From, b)) return false;
     double r = 0.0;
     const bool zero = symbol == '^' && a == 0.0; // written "(0)"
     if (symbol == '^' && a > 0.0) {
@@ -939,11 +1057,12 @@ bool TFormulaTokens::Binary(int depth, char symbol) {
       r = a / b;
     }
     if (!zero && !std::isfinite(r)) return false;
+    const int slot = Record(symbol, slotA, negateA, lastSlot_, lastNegate_, r, zero);
     replacement.assign(1, {'(', 1, 0.0});
     if (zero)
-      replacement.push_back({'n', 1, 0.0});
+      replacement.push_back({'n', 1, 0.0, slot});
     else
-      AppendValueText(replacement, r);
+      AppendValueText(replacement, r, slot);
     replacement.push_back({')', 1, 0.0});
     Replace(f, left.From, right.To, replacement);
     Normalize(f);
@@ -959,8 +1078,9 @@ bool TFormulaTokens::Groups(int depth) {
     const size_t close = Closing(f, at);
     double r = 0.0;
     if (close == std::string::npos || !Operand(depth, f.data() + at + 1, close - at - 1, r)) return false;
+    const int slot = Record('c', lastSlot_, lastNegate_, -1, false, r);
     replacement.clear();
-    AppendValueText(replacement, r);
+    AppendValueText(replacement, r, slot, false);
     Replace(f, at, close + 1, replacement);
     Normalize(f);
   }
@@ -983,13 +1103,15 @@ bool TFormulaTokens::SumsOrDifferences(int depth, char symbol) {
     const TSpan left = LeftOf(f, k, symbol, masked), right = RightOf(f, k);
     if (!left.Valid || !right.Valid) return false;
     double a = 0.0, b = 0.0;
-    if (!Operand(depth, f.data() + left.From, left.To - left.From, a) ||
-        !Operand(depth, f.data() + right.From, right.To - right.From, b))
-      return false;
+    if (!Operand(depth, f.data() + left.From, left.To - left.From, a)) return false;
+    const int slotA = lastSlot_;
+    const bool negateA = lastNegate_;
+    if (!Operand(depth, f.data() + right.From, right.To - right.From, b)) return false;
     const double r = difference ? a - b : a + b;
     if (!std::isfinite(r)) return false;
+    const int slot = Record(symbol, slotA, negateA, lastSlot_, lastNegate_, r);
     replacement.clear();
-    AppendValueText(replacement, r);
+    AppendValueText(replacement, r, slot);
     Replace(f, left.From, right.To, replacement);
     Normalize(f);
   }

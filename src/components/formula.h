@@ -63,6 +63,12 @@ double FormulaReadBack(double value);
 // text reads back as, so it gives bit for bit what the text rewriting gives on
 // the substituted text, without writing and reading texts. Formulas outside
 // that grammar keep the text rewriting.
+//
+// A run that gives a value leaves the operations it did as a trace. The
+// rewriting's course depends on the values only through which of them are
+// negative (a "-" token) and which power bases are 0 (a "(0)" token), so the
+// next evaluation replays the trace over doubles while those stay as traced,
+// and rewrites again where one differs or an operation fails.
 class TFormulaTokens {
 public:
   TFormulaTokens();
@@ -75,14 +81,32 @@ public:
   void ForgetValues() { taken_ = false; }
   // EvaluateFormula on the substituted text of the values taken last.
   bool Evaluate(double& value);
+  // Whether the last Evaluate replayed the trace instead of rewriting.
+  bool Replayed() const { return replayed_; }
 
   struct TToken {
-    char Kind;    // 'n' number, 'v' variable, a sign, operator or parenthesis, a function
-    int Length;   // characters of its text
-    double Value; // a number's value as read back; a variable's input
+    char Kind;     // 'n' number, 'v' variable, a sign, operator or parenthesis, a function
+    int Length;    // characters of its text
+    double Value;  // a number's value as read back; a variable's input
+    int Slot = -1; // a number's place among the traced values
   };
 
 private:
+  // One traced operation: its result's magnitude goes to the next slot.
+  struct TStep {
+    char Kind;             // an operator, a function, or 'c': a group's value written again
+    bool NegateA, NegateB; // the operands are the slots' values with these signs
+    bool Negative;         // the result as traced: below 0
+    bool Zero;             // a power whose base was 0
+    int A, B;
+  };
+  bool Rewrite(double& value);
+  bool Replay(double& value);
+  int Record(char kind, int a, bool negateA, int b, bool negateB, double result, bool zero = false);
+  void Source(int slot, bool negate) {
+    lastSlot_ = slot;
+    lastNegate_ = negate;
+  }
   bool Run(int depth, const TToken* text, size_t count, double& result);
   bool Operand(int depth, const TToken* text, size_t count, double& value);
   bool Spend(const TToken* text, size_t count);
@@ -99,6 +123,14 @@ private:
   int64_t work_ = 0;           // characters the text rewriting would scan, left
   std::vector<std::vector<TToken>> levels_; // the working text of each depth
   std::vector<TToken> top_, replacement_;
+  // Slots: the 16 inputs' magnitudes, the literal numbers, then the steps' results.
+  std::vector<double> slots_;
+  size_t firstStepSlot_ = 16;
+  std::vector<TStep> trace_;
+  bool traced_ = false, replayed_ = false, traceSound_ = false;
+  uint32_t negativeInputs_ = 0;         // as traced
+  int lastSlot_ = -1, resultSlot_ = -1; // the slot the last operand's value came from
+  bool lastNegate_ = false, resultNegate_ = false;
 };
 
 // What is wrong with a formula for a component with `inputs` inputs, in the

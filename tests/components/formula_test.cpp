@@ -395,6 +395,162 @@ TEST(FormulaTokens, GiveWhatTheTextRewritingGivesBitForBit) {
   EXPECT_GT(errors, 3000);
 }
 
+// What the text rewriting gives for the values, against the token path;
+// false where the token path gives something else.
+class TBothPaths {
+public:
+  TBothPaths(const std::string& formula, int inputs) : pieces_(CutFormula(formula)) {
+    EXPECT_TRUE(tokens_.Compile(pieces_, inputs)) << formula;
+  }
+  ::testing::AssertionResult Agree(std::span<const double> values) {
+    SubstituteFormula(pieces_, values, substituted_);
+    double byText = 0.0, byTokens = 0.0;
+    const bool textOk = EvaluateFormula(substituted_, byText);
+    tokens_.TakeValues(values);
+    const bool tokensOk = tokens_.Evaluate(byTokens);
+    replays_ += tokens_.Replayed();
+    if (tokensOk != textOk || (textOk && Bits(byTokens) != Bits(byText)))
+      return ::testing::AssertionFailure()
+             << substituted_ << (tokens_.Replayed() ? " replayed: " : " rewritten: ") << byTokens
+             << " instead of " << (textOk ? FormulaValueText(byText) : "#");
+    return ::testing::AssertionSuccess();
+  }
+  int Replays() const { return replays_; }
+
+private:
+  std::vector<TFormulaPiece> pieces_;
+  TFormulaTokens tokens_;
+  std::string substituted_;
+  int replays_ = 0;
+};
+
+// Steps of a simulation: the values change, mostly keeping their signs, so
+// that the trace of one step is replayed in the next; where a sign, a zero
+// base or a failing operation differs, the rewriting takes over again.
+TEST(FormulaTokens, ReplayGivesWhatTheTextRewritingGivesBitForBit) {
+  const std::vector<double> hard = HardValues();
+  std::mt19937_64 random(77);
+  constexpr int Inputs = 3;
+  TFormulaMaker maker(91, Inputs);
+  int replays = 0, steps = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string formula = maker.Make();
+    TBothPaths paths(formula, Inputs);
+    double values[Inputs] = {};
+    for (double& v : values)
+      v = std::ldexp(double(int64_t(random() % 2001) - 1000), int(random() % 40) - 20);
+    for (int step = 0; step < 16; ++step, ++steps) {
+      for (double& v : values) {
+        switch (random() % 8) {
+        case 0:
+          v = hard[random() % hard.size()];
+          break;
+        case 1:
+          v = -v;
+          break;
+        case 2:
+          v = std::bit_cast<double>(random());
+          break;
+        default: // a small change of the same sign
+          v = std::isfinite(v) ? v * (1.0 + double(random() % 1000) * 1e-4) + (v < 0 ? -1e-3 : 1e-3) : 1.0;
+        }
+      }
+      ASSERT_TRUE(paths.Agree(values)) << formula << " step " << step;
+    }
+    replays += paths.Replays();
+  }
+  EXPECT_GT(replays, steps / 4);
+}
+
+// The special values after every other value, so that each meets a trace made
+// by another: signed zeros, infinities, NaN, subnormals, ties of the 15th
+// digit, the ends of the exponent range.
+TEST(FormulaTokens, ReplayMeetsSpecialValuesAsTheTextRewritingDoes) {
+  std::vector<double> specials = {0.0,
+                                  -0.0,
+                                  HUGE_VAL,
+                                  -HUGE_VAL,
+                                  NAN,
+                                  DBL_TRUE_MIN,
+                                  DBL_MIN,
+                                  DBL_MAX,
+                                  1e-310,
+                                  2.5,
+                                  0.5,
+                                  1.000000000000005,
+                                  1e308,
+                                  1e-308,
+                                  1e-320,
+                                  1.00000000000000049,
+                                  999999999999999.5,
+                                  3.0};
+  const size_t n = specials.size();
+  for (size_t i = 0; i < n; ++i)
+    specials.push_back(-specials[i]);
+  int replays = 0;
+  for (const char* formula : {"E0*2+1", "SIN(E0)*2+E0^2/3-1", "E0/E1", "E0^E1", "-E0-E1", "E0-E1+E0*E1",
+                              "LOG(E0)+LN(E1)", "INT(E0)+ABS(E1)", "COS(E0/E1)^2", "(E0+E1)^-E1", "2*-E0+E1",
+                              "E0^0.5", "E1*1E308*10", "E0/1E-308/1E-10"}) {
+    TBothPaths paths(formula, 2);
+    for (const double previous : specials)
+      for (const double current : specials)
+        for (const bool both : {false, true}) {
+          const double first[2] = {previous, both ? current : 2.0};
+          const double second[2] = {current, both ? previous : 2.0};
+          ASSERT_TRUE(paths.Agree(first)) << formula;
+          ASSERT_TRUE(paths.Agree(second)) << formula;
+        }
+    replays += paths.Replays();
+  }
+  EXPECT_GT(replays, 5000);
+}
+
+// At the bounds of work, depth and text length the trace of a formula just
+// within them replays, and one just beyond them gives "#" on every step.
+TEST(FormulaTokens, ReplayKeepsTheBounds) {
+  auto sum = [](int terms) {
+    std::string f = "E0";
+    for (int k = 1; k < terms; ++k)
+      f += "+E0";
+    return f;
+  };
+  auto powers = [](int n) {
+    std::string f = "E0";
+    for (int k = 1; k < n; ++k)
+      f += "^E0";
+    return f;
+  };
+  // The first count whose formula has no value for input 1.
+  auto firstFailing = [](int low, int high, const std::function<std::string(int)>& make) {
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      double value = 0.0;
+      const double one = 1.0;
+      std::string substituted;
+      SubstituteFormula(CutFormula(make(middle)), {&one, 1}, substituted);
+      if (EvaluateFormula(substituted, value))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  };
+  const std::function<std::string(int)> makers[] = {
+      sum, powers, [](int n) { return "E0*2+1" + std::string(size_t(n), ' '); }};
+  const int ranges[][2] = {{300, 900}, {2, 400}, {60000, 70000}};
+  for (size_t m = 0; m < std::size(makers); ++m) {
+    const int limit = firstFailing(ranges[m][0], ranges[m][1], makers[m]);
+    ASSERT_LT(limit, ranges[m][1]);
+    for (const int count : {limit - 1, limit}) {
+      TBothPaths paths(makers[m](count), 1);
+      // Near 1, where a tower of powers neither overflows nor vanishes.
+      for (const double e0 : {1.0, 1.000001, 1.0000000000000002, 0.999999, 1.000002})
+        EXPECT_TRUE(paths.Agree({&e0, 1})) << count;
+      EXPECT_EQ(paths.Replays(), count < limit ? 4 : 0) << count;
+    }
+  }
+}
+
 // The rank order written as a plain descent over the formula, independent of
 // the rewriting: an operation's operands are the values of the terms next to
 // it, every result is cut to what its value text reads back as, and a sign in
