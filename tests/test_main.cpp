@@ -1,6 +1,8 @@
 // The main of every test program. After the tests it ends the application object
 // and the threads Qt runs for it, so LeakSanitizer's check at exit finds no thread
 // still winding down; and a failed run says how to repeat it in the same order.
+#include "platform/dialogs.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,31 @@ void EndApplication() {
   delete app; // waits for the global thread pool's workers to end
 }
 
+// A message a test queued and left behind must not pop up as a real, modal box
+// in a later test, where nobody answers it and the run would wait for ever: what
+// a test left queued is delivered when it ends, answered with the safe choice and
+// named in the output.
+int AnswerUnattended(const TMessageRequest& request) {
+  std::fprintf(stderr, "Unattended message box answered: %s\n", qPrintable(request.Text));
+  switch (request.Buttons) {
+  case TMsgButtons::Ok:
+    return mrOk;
+  case TMsgButtons::YesNo:
+    return mrNo;
+  default:
+    return mrCancel;
+  }
+}
+
+class TUnattendedMessages final : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (!QCoreApplication::instance()) return;
+    const TMessageDlgFn previous = SetMessageDlgHandler(AnswerUnattended);
+    QCoreApplication::sendPostedEvents();
+    SetMessageDlgHandler(previous);
+  }
+};
+
 void PrintRepeatCommand(const char* program) {
   const char* total = std::getenv("GTEST_TOTAL_SHARDS");
   const char* index = std::getenv("GTEST_SHARD_INDEX");
@@ -30,6 +57,7 @@ void PrintRepeatCommand(const char* program) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TUnattendedMessages);
   const int result = RUN_ALL_TESTS();
   if (result != 0 && ::testing::GTEST_FLAG(shuffle)) PrintRepeatCommand(argv[0]);
   std::fflush(stdout);

@@ -75,6 +75,7 @@ TEST_F(NumericInput, OutputChangesOnlyWhenAccepted) {
 
 TEST_F(NumericInput, KeysThatTypeNothingKeepTheAcceptedValue) {
   auto [component, element] = Make();
+  design.SetisEditing(false); // elements are operated in the run look
   element->show();
   QLineEdit& field = element->Field();
   field.setFocus();
