@@ -4,6 +4,7 @@
 #include "core/sprachen.h"
 #include "frontpanel/fp_colors.h"
 #include "frontpanel/fp_decorations.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_scale.h"
 #include "platform/dialogs.h"
 
@@ -170,6 +171,10 @@ void TLabelDialog::FontBtnClick() {
   if (!FontDialog(font, this)) return;
   Font = font;
   Font.Height = -std::abs(font.Height);
+}
+
+void TLabelDialog::accept() {
+  if (StorableTexts({{QStringLiteral("Text"), Edit1->text()}}, this)) QDialog::accept();
 }
 
 void TLabelDialog::CopyIn(const TBeschriftung& label) {

@@ -35,6 +35,8 @@ public:
   void CopyOut(TBeschriftung& label) const;
   // The font dialog, preset with the text's font.
   void FontBtnClick();
+  // The record keeps Windows-1252 text only: other text is refused here, not lost on saving.
+  void accept() override;
 
   QLineEdit* Edit1;
   QPushButton* FontBtn;

@@ -230,6 +230,24 @@ TEST_F(Decorations, LabelDialogTakesTextFontAndAlignmentButNotTheSize) {
   }
 }
 
+TEST_F(Decorations, LabelDialogRefusesTextItsRecordCannotHold) {
+  TLabelDialog dialog(true);
+  int messages = 0;
+  const TMessageDlgFn was = SetMessageDlgHandler([&](const TMessageRequest&) {
+    ++messages;
+    return int(mrOk);
+  });
+  dialog.Edit1->setText(QStringLiteral("20 \u2126"));
+  dialog.accept();
+  EXPECT_EQ(messages, 1);
+  EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog stays open for a correction";
+  dialog.Edit1->setText(QStringLiteral("20 \u00b5V"));
+  dialog.accept();
+  SetMessageDlgHandler(was);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(Decorations, FrameAndShapeDialogsMapTheirChoices) {
   TRahmen frame;
   TRahmenDlg frames(false);
