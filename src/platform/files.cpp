@@ -160,18 +160,30 @@ int OpenRegularFile(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-QByteArray ReadFileContents(const QString& path) {
-  const int fd = OpenRegularFile(QFile::encodeName(path).constData(), O_RDONLY);
-  if (fd < 0) {
+namespace {
+
+// A regular file opened for reading, closed when it goes; anything else throws,
+// naming the file.
+struct TReadableFile {
+  explicit TReadableFile(const QString& path)
+      : fd(OpenRegularFile(QFile::encodeName(path).constData(), O_RDONLY)) {
+    if (fd >= 0) return;
     const int error = errno;
     if (error == EISDIR) ThrowCannotRead(path, QStringLiteral("it is a folder"));
     if (error == ENODEV) ThrowCannotRead(path, QStringLiteral("it is not a regular file"));
     ThrowCannotRead(path, SystemError(error));
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  ~TReadableFile() { ::close(fd); }
+  TReadableFile(const TReadableFile&) = delete;
+  TReadableFile& operator=(const TReadableFile&) = delete;
+  const int fd;
+};
+
+} // namespace
+
+QByteArray ReadFileContents(const QString& path) {
+  const TReadableFile file(path);
+  const int fd = file.fd;
   struct stat info {};
   if (::fstat(fd, &info) != 0) ThrowCannotRead(path, SystemError(errno));
   if (info.st_size > MaxFileSize) ThrowCannotRead(path, TooLarge());
@@ -264,15 +276,8 @@ void SaveFileWith(const QString& path, const std::function<void(const TPutBytes&
 }
 
 void CopyFileContents(const QString& from, const QString& to, size_t chunk) {
-  const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) ThrowCannotRead(from, SystemError(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) ThrowCannotRead(from, SystemError(errno));
-  if (!S_ISREG(info.st_mode)) ThrowCannotRead(from, QStringLiteral("it is not a regular file"));
+  const TReadableFile file(from);
+  const int fd = file.fd;
   std::vector<char> buffer(std::max<size_t>(chunk, 1));
   SaveFileWith(to, [&](const TPutBytes& put) {
     for (;;) {
