@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int MaxPosition = 1000000;
-
 constexpr int BitmapFileHeaderSize = 14;
 
 bool OperatingKey(int key) {
@@ -230,8 +228,6 @@ void TSchalter::SaveToStream(TWriter& writer) {
 
 void TSchalter::LoadFromStream(TReader& reader, int fileVersion) {
   TFP_Element::LoadFromStream(reader, fileVersion);
-  // A stored position near the ends of the integer range leaves no room for the size.
-  move(std::clamp(x(), -MaxPosition, MaxPosition), std::clamp(y(), -MaxPosition, MaxPosition));
   representation_ = 0;
   farbe_ = std::clamp(int(uint8_t(reader.ReadRawInt8())), 0, 4);
   typ_ = std::clamp(int(uint8_t(reader.ReadRawInt8())), 0, 10);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int MaxPosition = 1000000;
-
 constexpr int ChannelWidth = 60, TimeWidth = 70;
 constexpr int HeadingLength = 4; // characters a heading keeps in the record
 
@@ -234,8 +232,6 @@ void TTabelle::SaveToStream(TWriter& writer) {
 
 void TTabelle::LoadFromStream(TReader& reader, int fileVersion) {
   TFP_Element::LoadFromStream(reader, fileVersion);
-  // A stored position near the ends of the integer range leaves no room for the size.
-  move(std::clamp(x(), -MaxPosition, MaxPosition), std::clamp(y(), -MaxPosition, MaxPosition));
   const int h = reader.ReadRawInt16();
   const TColor zeichen = reader.ReadRawInt32();
   const TColor bk = reader.ReadRawInt32();
