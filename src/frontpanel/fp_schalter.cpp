@@ -4,6 +4,7 @@
 #include "controls/gradbtn.h"
 #include "controls/iagaloled.h"
 #include "core/sprachen.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_pictures.h"
 #include "frontpanel/fp_schalter_dialog.h"
 #include "platform/dialogs.h"
@@ -168,13 +169,7 @@ void TSchalter::ShowParts() {
 }
 
 void TSchalter::ApplyButtonFont() {
-  QFont font(fontName_);
-  font.setPixelSize(std::max(1, std::abs(int(fontHeight_))));
-  font.setBold(fontStyle_ & 1);
-  font.setItalic(fontStyle_ & 2);
-  font.setUnderline(fontStyle_ & 4);
-  font.setStrikeOut(fontStyle_ & 8);
-  button_->setFont(font);
+  button_->setFont(ElementFont(ButtonFont()));
   button_->SetFontColor(fontColor_);
 }
 

@@ -6,6 +6,7 @@
 #include "core/sprachen.h"
 #include "frontpanel/fp_colors.h"
 #include "frontpanel/fp_dialog_tail.h"
+#include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_pictures.h"
 #include "frontpanel/fp_schalter.h"
 #include "platform/dialogs.h"
@@ -320,13 +321,7 @@ void TSchalterDlg::ShowButtonPreview() {
   if (RB_Raised->isChecked()) ButtonPreview->SetTextStyle(tsRaised);
   if (RB_Lowered->isChecked()) ButtonPreview->SetTextStyle(tsInset);
   ButtonPreview->SetCaption(Text->text());
-  QFont font(ButtonFont.Name);
-  font.setPixelSize(std::max(1, std::abs(ButtonFont.Height)));
-  font.setBold(ButtonFont.Style & fsBold);
-  font.setItalic(ButtonFont.Style & fsItalic);
-  font.setUnderline(ButtonFont.Style & fsUnderline);
-  font.setStrikeOut(ButtonFont.Style & fsStrikeOut);
-  ButtonPreview->setFont(font);
+  ButtonPreview->setFont(ElementFont(ButtonFont));
   ButtonPreview->SetFontColor(ButtonFont.Color);
 }
 
