@@ -606,6 +606,49 @@ constexpr std::array<char, 6> FunctionKinds = {'S', 'C', 'A', 'G', 'L', 'I'};
 constexpr std::array<std::string_view, 6> FunctionNames = {"SIN(", "COS(", "ABS(", "LOG(", "LN(", "INT("};
 
 bool IsFunction(char kind) { return kind >= 'A' && kind <= 'Z'; }
+
+// One operation or function on doubles, the same for the token path and its
+// replay: false where the formula fails (a division by 0, a logarithm of no
+// positive number, a broken power of a negative base). A power of 0 is 0.
+bool Operate(char kind, double a, double b, double& r) {
+  switch (kind) {
+  case '+':
+    r = a + b;
+    return true;
+  case '-':
+    r = a - b;
+    return true;
+  case '*':
+    r = a * b;
+    return true;
+  case '/':
+    r = a / b;
+    return b != 0.0;
+  case '^':
+    if (a < 0.0 && b != std::trunc(b)) return false;
+    r = a > 0.0 ? std::exp(std::log(a) * b) : a < 0.0 ? WholePower(a, b) : 0.0;
+    return true;
+  case 'S':
+    r = std::sin(a);
+    return true;
+  case 'C':
+    r = std::cos(a);
+    return true;
+  case 'A':
+    r = std::fabs(a);
+    return true;
+  case 'G':
+    r = std::log(a) / std::log(10.0);
+    return a > 0.0;
+  case 'L':
+    r = std::log(a);
+    return a > 0.0;
+  default:
+    r = std::trunc(a);
+    return true;
+  }
+}
+
 bool Opens(char kind) { return kind == '(' || IsFunction(kind); }
 bool IsSign(char kind) { return kind == '+' || kind == '-'; }
 bool IsOperator(char kind) { return kind == '+' || kind == '-' || kind == '*' || kind == '/' || kind == '^'; }
@@ -868,55 +911,14 @@ bool TFormulaTokens::Replay(double& value) {
   for (const TStep& step : trace_) {
     const double a = step.NegateA ? -slot[step.A] : slot[step.A];
     const double b = step.NegateB ? -slot[step.B] : slot[step.B];
-    double r = 0.0;
-    switch (step.Kind) {
-    case 'c': // a group's value is read back already
+    if (step.Kind == 'c') { // a group's value is read back already
       if ((a < 0.0) != step.Negative) return false;
       *out++ = slot[step.A];
       continue;
-    case '+':
-      r = a + b;
-      break;
-    case '-':
-      r = a - b;
-      break;
-    case '*':
-      r = a * b;
-      break;
-    case '/':
-      if (b == 0.0) return false;
-      r = a / b;
-      break;
-    case '^':
-      if ((a == 0.0) != step.Zero) return false;
-      if (a > 0.0) {
-        r = std::exp(std::log(a) * b);
-      } else if (a < 0.0) {
-        if (b != std::trunc(b)) return false;
-        r = WholePower(a, b);
-      }
-      break;
-    case 'S':
-      r = std::sin(a);
-      break;
-    case 'C':
-      r = std::cos(a);
-      break;
-    case 'A':
-      r = std::fabs(a);
-      break;
-    case 'G':
-      if (!(a > 0.0)) return false;
-      r = std::log(a) / std::log(10.0);
-      break;
-    case 'L':
-      if (!(a > 0.0)) return false;
-      r = std::log(a);
-      break;
-    default:
-      r = std::trunc(a);
-      break;
     }
+    if (step.Kind == '^' && (a == 0.0) != step.Zero) return false;
+    double r = 0.0;
+    if (!Operate(step.Kind, a, b, r)) return false;
     // Not finite: also NaN, which no comparison lets through.
     if (!(std::fabs(r) <= DBL_MAX) || (r < 0.0) != step.Negative) return false;
     const double m = ReadBackMagnitude(std::fabs(r));
@@ -1013,14 +1015,8 @@ bool TFormulaTokens::Functions(int depth) {
       if (close == std::string::npos || !Operand(depth, f.data() + at + 1, close - at - 1, x)) return false;
       const int from = lastSlot_;
       const bool negate = lastNegate_;
-      if ((kind == 3 || kind == 4) && !(x > 0.0)) return false;
-      const double y = kind == 0   ? std::sin(x)
-                       : kind == 1 ? std::cos(x)
-                       : kind == 2 ? std::fabs(x)
-                       : kind == 3 ? std::log(x) / std::log(10.0)
-                       : kind == 4 ? std::log(x)
-                                   : std::trunc(x);
-      if (!std::isfinite(y)) return false;
+      double y = 0.0;
+      if (!Operate(FunctionKinds[kind], x, 0.0, y) || !std::isfinite(y)) return false;
       const int slot = Record(FunctionKinds[kind], from, negate, -1, false, y);
       replacement.assign(1, {'(', 1, 0.0});
       AppendValueText(replacement, y, slot);
@@ -1043,20 +1039,9 @@ bool TFormulaTokens::Binary(int depth, char symbol) {
     const int slotA = lastSlot_;
     const bool negateA = lastNegate_;
     if (!right.Valid || !Operand(depth, f.data() + right.From, right.To - right.From, b)) return false;
-    double r = 0.0;
     const bool zero = symbol == '^' && a == 0.0; // written "(0)"
-    if (symbol == '^' && a > 0.0) {
-      r = std::exp(std::log(a) * b);
-    } else if (symbol == '^' && !zero) {
-      if (b != std::trunc(b)) return false;
-      r = WholePower(a, b);
-    } else if (symbol == '*') {
-      r = a * b;
-    } else if (symbol == '/') {
-      if (b == 0.0) return false;
-      r = a / b;
-    }
-    if (!zero && !std::isfinite(r)) return false;
+    double r = 0.0;
+    if (!Operate(symbol, a, b, r) || !std::isfinite(r)) return false;
     const int slot = Record(symbol, slotA, negateA, lastSlot_, lastNegate_, r, zero);
     replacement.assign(1, {'(', 1, 0.0});
     if (zero)
@@ -1091,7 +1076,6 @@ bool TFormulaTokens::Groups(int depth) {
 // over as the text rewriting passes over its "P" or "M".
 bool TFormulaTokens::SumsOrDifferences(int depth, char symbol) {
   std::vector<TToken>& f = levels_[size_t(depth)];
-  const bool difference = symbol == '-';
   std::vector<TToken>& replacement = replacement_;
   auto first = [&] {
     const bool masked = !f.empty() && f[0].Kind == symbol;
@@ -1107,8 +1091,8 @@ bool TFormulaTokens::SumsOrDifferences(int depth, char symbol) {
     const int slotA = lastSlot_;
     const bool negateA = lastNegate_;
     if (!Operand(depth, f.data() + right.From, right.To - right.From, b)) return false;
-    const double r = difference ? a - b : a + b;
-    if (!std::isfinite(r)) return false;
+    double r = 0.0;
+    if (!Operate(symbol, a, b, r) || !std::isfinite(r)) return false;
     const int slot = Record(symbol, slotA, negateA, lastSlot_, lastNegate_, r);
     replacement.clear();
     AppendValueText(replacement, r, slot);
