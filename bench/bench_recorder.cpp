@@ -86,14 +86,19 @@ struct Circuit {
       if (row == 0) first = watched = &gates.back()->Outputs[0];
     }
     recorder = &Add<TBTGraf>(board, 300 + 600 * PerRow + 600, 300);
-    recorder->MoveBy({0, first->Y - recorder->Inputs[2].Y});
     TMemoryStream flag;
     TWriter(flag).WriteBoolean(false);
     flag.SetPosition(0);
     TReader reader(flag);
     AddComponentElement(design, board, *recorder, 3, reader);
     // All four channels on the first ring's last output.
-    Segment(board, Tip(*first), Tip(recorder->Inputs[2]));
+    // Routed over a bend: moving the placed recorder level with the output would
+    // leave the board's connections at the old pin places, and the wire would
+    // land on |RUN and |STP, restarting the recording on every falling edge.
+    const TPoint e1 = Tip(recorder->Inputs[2]), bend{(first->X + e1.x) / 2, first->Y};
+    Segment(board, Tip(*first), bend);
+    Segment(board, bend, {bend.x, e1.y});
+    Segment(board, {bend.x, e1.y}, e1);
     for (int k = 2; k < 5; ++k)
       Segment(board, Tip(recorder->Inputs[size_t(k)]), Tip(recorder->Inputs[size_t(k + 1)]));
     board.DeselectAll();
@@ -120,6 +125,10 @@ void BM_RecorderShareOfStepTime(benchmark::State& state) {
   Circuit c;
   c.board.StartSimulation();
   c.design.Reset();
+  if (c.recorder->InputCells[0] || c.recorder->InputCells[1] || !c.recorder->InputCells[2]) {
+    state.SkipWithError("the signal is not wired to E1 alone");
+    return;
+  }
   TChangeCounter watch;
   watch.Watch(c.watched->Cell);
   // A circuit standing still is skipped with an error; the loop then runs no block.
