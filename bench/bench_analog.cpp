@@ -210,30 +210,39 @@ void BM_Reference1300AnalogBlocks(benchmark::State& state) {
   state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Both models from the same start, in turn for the same number of steps, so
-// they are compared in one run; their outputs must agree value for value.
-// Timed in the thread's processor time.
+// Both models from the same start, in alternating batches of the same number
+// of steps, so that a busy machine slows both alike; their outputs must agree
+// value for value. "project/reference" is the reference's time over the
+// project's, the median of the pairs of batches with its spread.
 void BM_RatioProjectToReference(benchmark::State& state) {
   TCircuits c;
+  const auto referenceStep = [&] {
+    for (auto& ref : c.refs)
+      ref->Calculate();
+  };
+  TChangeCounter watch;
+  for (const TIOBauteil* component : c.components)
+    for (const TPinRec& output : component->Outputs)
+      watch.Watch(output.Cell);
+  // A circuit standing still is skipped with an error; the loop then runs no batch.
+  RequireChanges(
+      state, watch, 100,
+      [&] {
+        c.board.SimulationStep();
+        referenceStep();
+      },
+      "output_changes_per_100_steps", "the outputs do not change: the ramps stand still");
   constexpr int Steps = 2000;
-  double project = 0, reference = 0;
-  for (auto _ : state) {
-    const double t0 = ThreadSeconds();
-    for (int s = 0; s < Steps; ++s)
-      c.board.SimulationStep();
-    const double t1 = ThreadSeconds();
-    for (int s = 0; s < Steps; ++s)
-      for (auto& ref : c.refs)
-        ref->Calculate();
-    const double t2 = ThreadSeconds();
-    project += t1 - t0;
-    reference += t2 - t1;
-  }
+  TPairedBatches batches;
+  for (auto _ : state)
+    batches.Run([&](int side) {
+      for (int s = 0; s < Steps; ++s)
+        side == 0 ? c.board.SimulationStep() : referenceStep();
+    });
   if (!c.Same()) state.SkipWithError("the project and the reference differ");
-  const double steps = double(Steps) * double(state.iterations());
-  state.counters["project steps/s"] = steps / project;
-  state.counters["reference steps/s"] = steps / reference;
-  state.counters["project/reference"] = reference / project;
+  state.counters["project steps/s"] = 1 / batches.MedianSeconds(0, Steps);
+  state.counters["reference steps/s"] = 1 / batches.MedianSeconds(1, Steps);
+  batches.Report(state, "project/reference");
 }
 
 BENCHMARK(BM_Step1300AnalogBlocks);
