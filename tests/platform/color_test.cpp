@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <cstdio>
+#include <cstdlib>
 
 TEST(Color, PlainColoursMapDirectly) {
   struct Case {
@@ -28,8 +30,9 @@ TEST(Color, PlainColoursMapDirectly) {
   EXPECT_EQ(FromQColor(QColor::fromHsv(0, 255, 255)), clRed); // from any colour model
 }
 
-TEST(Color, SystemColoursWithoutApplicationUseTheWindowsScheme) {
-  if (QCoreApplication::instance()) GTEST_SKIP() << "an application object exists in this process";
+// How many system colours read otherwise than the Windows scheme without an
+// application object (100 more when there is one).
+int WrongSystemColoursWithoutApplication() {
   struct Case {
     TColor color;
     TColor rgb;
@@ -40,11 +43,23 @@ TEST(Color, SystemColoursWithoutApplicationUseTheWindowsScheme) {
       {clInfoBk, RGB(255, 255, 225)},    {clGrayText, RGB(109, 109, 109)},
       {clBtnShadow, RGB(160, 160, 160)}, {clSystemColor | 99, clBlack}, // an unknown index reads black
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.color & 0xFF);
-    EXPECT_EQ(FromQColor(ToQColor(c.color)), c.rgb);
-    EXPECT_EQ(ColorToRGB(c.color), c.rgb);
+  int wrong = QCoreApplication::instance() ? 100 : 0;
+  for (const Case& c : cases) {
+    const TColor read = FromQColor(ToQColor(c.color));
+    const TColor rgb = ColorToRGB(c.color);
+    if (read == c.rgb && rgb == c.rgb) continue;
+    std::fprintf(stderr, "system colour %u reads %06x and %06x, not %06x\n", unsigned(c.color & 0xFF),
+                 unsigned(read), unsigned(rgb), unsigned(c.rgb));
+    ++wrong;
   }
+  return wrong;
+}
+
+// Runs in a process of its own: the whole program runs in one process, and the
+// other tests leave an application object behind.
+TEST(Color, SystemColoursWithoutApplicationUseTheWindowsScheme) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(WrongSystemColoursWithoutApplication()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Color, SystemColoursFollowTheApplicationPalette) {
