@@ -120,21 +120,21 @@ TEST_F(HardwareComponent, BadDeviceRecordsAreRefusedAndNothingStays) {
 }
 
 namespace {
-// A device whose digital group has a fixed layout of eight pins.
-class TFixedDevice final : public TIOInterface {
+// A device of one digital group; devices on a COM port build theirs from these.
+template <class Group> class TOneGroupDevice final : public TIOInterface {
 public:
-  TFixedDevice() {
-    Ports.push_back(std::make_unique<TDInPort>());
+  TOneGroupDevice() {
+    Ports.push_back(std::make_unique<Group>());
     RebuildPinList(*this);
   }
-  const char* ClassName() const override { return "TFixedDevice"; }
+  const char* ClassName() const override { return "TOneGroupDevice"; }
 };
 } // namespace
 
 TEST_F(HardwareComponent, GroupsThatDontMatchTheDeviceLayoutAreRefused) {
-  RegisterDeviceClass<TFixedDevice>();
+  RegisterDeviceClass<TOneGroupDevice<TDInPort>>();
   auto hw = std::make_unique<TBTHardware>();
-  auto device = std::make_unique<TFixedDevice>();
+  auto device = std::make_unique<TOneGroupDevice<TDInPort>>();
   AddPin(*device->Ports[0], QStringLiteral("extra"), QStringLiteral("X"), 0.0L, 5.0L, false);
   hw->SetDevice(std::move(device));
   TPlatine board;
@@ -145,18 +145,6 @@ TEST_F(HardwareComponent, GroupsThatDontMatchTheDeviceLayoutAreRefused) {
   EXPECT_TRUE(e->Message().contains(QStringLiteral("holds 9 pins, the device has 8"))) << e->what();
   EXPECT_EQ(reopened.Count(), 0);
 }
-
-namespace {
-// Devices on a COM port build their digital groups from these.
-template <class Group> class TOneGroupDevice final : public TIOInterface {
-public:
-  TOneGroupDevice() {
-    Ports.push_back(std::make_unique<Group>());
-    RebuildPinList(*this);
-  }
-  const char* ClassName() const override { return "TOneGroupDevice"; }
-};
-} // namespace
 
 TEST_F(HardwareComponent, GroupsWhoseStepIndexesTheirPinsRefuseAShorterRecord) {
   struct Case {
