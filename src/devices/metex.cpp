@@ -5,8 +5,6 @@
 
 namespace {
 
-QString OverrangeName() { return QStringLiteral("Overrange"); }
-
 class TMetex : public TSerialMultimeter {
 public:
   explicit TMetex(int type) {
@@ -32,7 +30,7 @@ public:
     if (Text.contains(QLatin1String("TM")) || Text.contains(QLatin1String("TE")))
       Text.replace(QLatin1String("C"), QStringLiteral("\u00B0C"));
     Text.replace(QLatin1String("DB"), QLatin1String("dB"));
-    if (first.contains(QLatin1String("OL")) || first.contains(QLatin1String("O.L"))) {
+    if (ShowsOverrange(first)) {
       SetValue(KanalAnz(), 5.0); // the values keep their last state
       return;
     }
@@ -54,8 +52,7 @@ public:
 protected:
   void SetChannels(int n) {
     SetKanalAnz(n);
-    LongNames.last() = OverrangeName();
-    ShortNames.last() = QStringLiteral("OL");
+    NameOverrangeChannel();
   }
 };
 

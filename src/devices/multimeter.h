@@ -39,6 +39,10 @@ public:
   static QString NoBlanks(QString text) { return text.remove(u' '); }
   // The finite number a text holds, ignoring blanks; nothing for any other text.
   static bool ToNumber(const QString& text, double& value);
+  // A display that reads "OL" or "O.L" is over its range.
+  static bool ShowsOverrange(const QString& text) {
+    return text.contains(QLatin1String("OL")) || text.contains(QLatin1String("O.L"));
+  }
 
   bool Connected() const { return connected_; }
   int Misses() const { return misses_; }
@@ -49,6 +53,11 @@ public:
 protected:
   std::atomic<bool> connected_{false};
   std::atomic<int> misses_{0};
+  // The last channel is the overrange flag.
+  void NameOverrangeChannel() {
+    LongNames.last() = QStringLiteral("Overrange");
+    ShortNames.last() = QStringLiteral("OL");
+  }
 
 private:
   std::unique_ptr<std::atomic<double>[]> values_; // written on the timer thread, read by the step

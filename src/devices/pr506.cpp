@@ -8,8 +8,7 @@ public:
   TPR506() {
     SetLine(1200, 7, TParity::None, 2);
     SetKanalAnz(2);
-    LongNames.last() = QStringLiteral("Overrange");
-    ShortNames.last() = QStringLiteral("OL");
+    NameOverrangeChannel();
     Request();
   }
   void Parse() override {
@@ -21,7 +20,7 @@ public:
     const QString unit = fields.last();
     Text = unit;
     Text.replace(u'^', QChar(0xB0)).replace(QLatin1String("ohm"), QLatin1String("Ohm"));
-    const bool over = reply.contains(QLatin1String("OL")) || reply.contains(QLatin1String("O.L"));
+    const bool over = ShowsOverrange(reply);
     double value = 0;
     if (over) {
       SetValue(2, 5.0);

@@ -8,14 +8,13 @@ public:
   explicit TVC350(int type) : request_(type == 8 ? QByteArray("\xE0\x0D") : QByteArray("\xE0\xFF")) {
     SetLine(1200, 8, TParity::None, 1);
     SetKanalAnz(2);
-    LongNames.last() = QStringLiteral("Overrange");
-    ShortNames.last() = QStringLiteral("OL");
+    NameOverrangeChannel();
     SetWatchdogInterval(300);
   }
   void Request() override { Send(request_); }
   void Parse() override {
     const QByteArray reply = Reply();
-    const bool over = reply.contains("OL") || reply.contains("O.L");
+    const bool over = ShowsOverrange(QString::fromLatin1(reply));
     if (over) SetValue(2, 5.0);
     QByteArray display = reply.left(11);
     display.replace('\xF8', '\xB0');
