@@ -21,10 +21,10 @@ void EndApplication() {
 
 // A message a test queued and left behind must not pop up as a real, modal box
 // in a later test, where nobody answers it and the run would wait for ever: what
-// a test left queued is delivered when it ends, answered with the safe choice and
-// named in the output.
+// a test left queued is delivered when it ends, answered with the safe choice,
+// and fails that test, which should have met its own messages.
 int AnswerUnattended(const TMessageRequest& request) {
-  std::fprintf(stderr, "Unattended message box answered: %s\n", qPrintable(request.Text));
+  ADD_FAILURE() << "The test left a message box unanswered: " << request.Text.toStdString();
   switch (request.Buttons) {
   case TMsgButtons::Ok:
     return mrOk;

@@ -299,6 +299,9 @@ TEST_F(SamplerChosenFile, AnUnsavedRecordingOutlivesItsComponent) {
     TFailingSaves failing(TFailingSaves::TFault::FullOnSync);
     EXPECT_FALSE(other.SaveChosenFile());
   }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 2); // the system's reason, then where the recording stays
+  EXPECT_TRUE(messages[1].contains(temp)) << messages[1].toStdString();
   EXPECT_EQ(ReadFileContents(temp), QByteArray(16, '\x22'));
   QFile::remove(temp);
 }
