@@ -107,7 +107,20 @@ constexpr TGroupContent GroupContents[] = {
     {"diverses.bib", "TBTPin TBTMasse TBTVcc TBTFest TBTRandom TBTStop TBTFPActivate TBTSound TBtSendMessage "
                      "TBTFileRead TBTFileWrite TBTEXE TBTDLL"},
     {"formeln.bib", "TBTFormel"},
-    {"hardware.bib", "TBTLPT TBTCOMD TBTJoystick"},
+    {"hardware.bib", "TBTLPT TBTCOMD TBTJoystick TBTChip8255 TBTLabJack_U12"},
+    {"dmm.bib", "TBTDMM TBTUSBDMM TBTHygroTec TBTSartorius TBTHT_Temp16 TBTHT_Feuchte TBTP500 TBTMotech300 "
+                "TBTVoltcraft_MXG9810A TBTVoltcraft_DIGI_35_CPU"},
+    {"relais.bib", "TBTRelaiskarte TBTRelaisSeriell TBTWatchdogRelaiskarte"},
+    {"kolter.bib",
+     "TBTOpto_3 TBTPCI_Digital TBTPCI_Analog TBTAD12 TBTADGVT TBTDAC416 TBTCounter1 TBTVModul "
+     "TBTVModulAD TBTVModulUSB TBTVModulADUSB TBT_USB_Proto TBT_USB_IO TBT_USB_AD TBT_USB_DAC "
+     "TBTUSB_Counter TBT_USB_Opto4_In TBT_USB_Opto4_Out TBTSERAI18 TBTSERAI18API TBTSERAI610 "
+     "TBTSERAI610API TBTSERAI812 TBTSERAI812API TBTSerai812USB TBTADS12 TBTADS12_API TBTConrad8 "
+     "TBTConrad8_API"},
+    {"elv.bib", "TBTPIO32 TBTADA8 TBTADA16_2 TBTELV_Analyzer TBTCSI7001 TBTCSI7002 TBTELVInterface TBTM232 "
+                "TBTWetter"},
+    {"modulbus.bib", "TBTCompuLab TBTSIOS TBTCompuLabUSB TBTIntelligent TBTIntelligentExtension"},
+    {"bmc.bib", "TBTMemPIO TBTBMC_PC20"},
     {"com.bib", "TBTCOM_SendByte TBTCOM_SendText TBTCOM_SendValue TBTCOM_ReceiveByte TBTCOM_ReceiveValue"},
     {"ports.bib", "TBTPort_W TBTPort_R TBTPort16_W TBTPort16_R"},
     {"analog.bib",

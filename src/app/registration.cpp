@@ -6,6 +6,7 @@
 #include "core/bauteil.h"
 #include "core/frontlink.h"
 #include "core/registry.h"
+#include "devices/registration.h"
 #include "frontpanel/registration.h"
 #include "hardware/bt_hardware.h"
 #include "instruments/registration.h"
@@ -45,6 +46,7 @@ void RegisterStreamClasses() {
   RegisterFrontPanelClasses();
   RegisterInstrumentClasses();
   RegisterHardwareClasses();
+  RegisterDeviceClasses();
   // Stored hardware type names become hardware components in circuits and palettes.
   CoreHooks().CreateHardware = [](const QString& typeName) -> TIOBauteil* {
     return CreateHardware(typeName).release();

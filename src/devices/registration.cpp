@@ -1,0 +1,3 @@
+#include "devices/registration.h"
+
+void RegisterDeviceClasses() {}
