@@ -16,7 +16,7 @@ TPLED::TPLED(QWidget* parent) : TFP_Element(parent) {
 void TPLED::SetDuoLEDStatus(int status) {
   status_ = status >= 4 || status < 0 ? 0 : status;
   on_ = status_ != 0;
-  update();
+  MarkUnsettled();
 }
 
 void TPLED::SetGroesse(int size) {

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "frontpanel/fp_element.h"
+#include "frontpanel/fp_settle.h"
 
-class TPLED : public TFP_Element {
+class TPLED : public TFP_Element, public TSettling {
 public:
   explicit TPLED(QWidget* parent = nullptr);
   const char* ClassName() const override { return "TPLED"; }
@@ -13,7 +14,7 @@ public:
   void SetEingeschaltet(bool on) {
     if (on == on_) return;
     on_ = on;
-    update();
+    MarkUnsettled();
   }
   int DuoLEDStatus() const { return status_; }
   void SetDuoLEDStatus(int status);
@@ -37,6 +38,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void Settle() override { update(); }
   bool duo_ = false;
 
 private:

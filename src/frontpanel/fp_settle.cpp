@@ -2,8 +2,11 @@
 // than a flag and the event loop pays once per round, not once per value.
 #include "frontpanel/fp_settle.h"
 
+#include "core/globals.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -30,7 +33,10 @@ void TSettling::Enqueue() {
   Marked().push_back(this);
   if (posted || !QCoreApplication::instance()) return;
   posted = true;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), &SettleAllElements, Qt::QueuedConnection);
+  if (SimRunning)
+    QTimer::singleShot(DisplayPaceMs, Qt::PreciseTimer, QCoreApplication::instance(), &SettleAllElements);
+  else
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &SettleAllElements, Qt::QueuedConnection);
 }
 
 void SettleAllElements() {

@@ -1,7 +1,13 @@
 // Display elements whose look follows a value the simulation step stores: the
 // step only stores and marks; the look is worked out once before the next
 // paint, for all marked elements together, whatever number of values came.
+// While a circuit runs that happens at the display's pace, so a value that
+// changes in every step costs one repaint per frame, not one per change.
 #pragma once
+
+// Milliseconds from the first mark to the settling during a run: within one
+// display refresh of the step that made the change.
+constexpr int DisplayPaceMs = 16;
 
 class TSettling {
 public:

@@ -6,6 +6,7 @@
 
 #include "controls/gradbtn.h"
 #include "controls/iagaloled.h"
+#include "core/globals.h"
 #include "core/registry.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
@@ -15,6 +16,7 @@
 #include "frontpanel/fp_pictures.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/fp_schalter_dialog.h"
+#include "frontpanel/fp_settle.h"
 #include "frontpanel/registration.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -615,3 +617,47 @@ TEST_F(SwitchesAndLeds, SwitchFromAFileAtTheEndsOfTheIntegerRange) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the paints of an LED and notes the state each showed.
+class PaintCounter final : public QObject {
+public:
+  explicit PaintCounter(TPLED& led) : led_(led) { led.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++Paints;
+      PaintedOn = led_.Eingeschaltet();
+    }
+    return false;
+  }
+  int Paints = 0;
+  bool PaintedOn = false;
+
+private:
+  TPLED& led_;
+};
+
+} // namespace
+
+// A running circuit may switch an LED in every step: each change must not cost a
+// repaint, yet the latest state shows within one display refresh.
+TEST_F(SwitchesAndLeds, AnLedSwitchedInEveryStepIsPaintedAtTheDisplaysPace) {
+  static_assert(DisplayPaceMs <= 20, "a change shows within one display refresh");
+  QWidget window;
+  window.resize(100, 100);
+  TPLED led(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  PaintCounter counter(led);
+  SimRunning = true;
+  for (int step = 0; step < 1001; ++step) {
+    led.SetEingeschaltet(step % 2 == 0);
+    QCoreApplication::processEvents(); // the run loop lets events in between steps
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(counter.PaintedOn, 5000); // the latest state shows
+  SimRunning = false;
+  // However long the thousand steps took, they were painted frame by frame, never once per change.
+  EXPECT_LT(counter.Paints, 100);
+}
