@@ -8,6 +8,10 @@
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/frontplatte.h"
+#include "platform/stream.h"
 #include "step_circuits.h"
 
 #include <QAction>
@@ -143,12 +147,95 @@ void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
   board.Clear();
 }
 
+// 50 LEDs on the outputs of the circuit's first 50 gates, each changing in
+// every step, with their elements on the shown front panel (bound) or without
+// (the same circuit without elements). "ratio" is the loop's step rate bound
+// over unbound, the median of the runs with its spread; the goal is at least 0.8.
+void PanelLeds(benchmark::State& state, void (*build)(TCircuit&)) {
+  constexpr int Leds = 50;
+  TForm1& form = Window();
+  TPlatine& board = form.RootBoard();
+  board.Clear();
+  TCircuit c(board);
+  build(c);
+  std::vector<TBTLed*> leds;
+  for (int k = 0; k < Leds; ++k) {
+    auto led = std::make_unique<TBTLed>();
+    const TPinRec& out = c.components[size_t(k)]->Outputs[0];
+    led->MoveBy({out.X + 200 - led->X, out.Y + 100 - led->Y});
+    board.AddSegment({out.X, out.Y}, {led->Inputs[0].X, led->Inputs[0].Y});
+    leds.push_back(led.get());
+    board.AddObject(std::move(led));
+  }
+  auto counter = std::make_unique<TStepCount>();
+  TStepCount& count = *counter;
+  board.AddObject(std::move(counter));
+  board.DeselectAll();
+
+  // The panel is no meta-object class: it is found among the window's children by its type.
+  TFrontplatte* panel = nullptr;
+  for (QWidget* child : form.findChildren<QWidget*>())
+    if (auto* p = dynamic_cast<TFrontplatte*>(child)) panel = p;
+  TDesign& design = panel->RootDesign();
+  auto bind = [&](bool on) {
+    for (TBTLed* led : leds) {
+      if (!on) {
+        RemoveComponentElement(*led);
+        continue;
+      }
+      TMemoryStream flag;
+      TWriter(flag).WriteBoolean(false);
+      flag.SetPosition(0);
+      TReader reader(flag);
+      AddComponentElement(design, board, *led, 3, reader);
+    }
+  };
+  bind(true);
+  form.findChild<QAction*>(QStringLiteral("SB_Front"))->trigger();
+  SetDisplays(form, false);
+
+  TChangeCounter watch;
+  for (int k = 0; k < Leds; ++k)
+    watch.Watch(c.components[size_t(k)]->Outputs[0].Cell);
+  board.StartSimulation();
+  RequireChanges(
+      state, watch, 100, [&] { board.SimulationStep(); }, "led_changes_per_100_steps",
+      "the LEDs' inputs do not change: the panel would show a circuit standing still");
+  board.StopSimulation();
+  QCoreApplication::processEvents();
+
+  std::vector<double> ratio, bound, unbound;
+  for (auto _ : state) {
+    bound.push_back(LoopRate(form, count));
+    bind(false);
+    QCoreApplication::processEvents();
+    unbound.push_back(LoopRate(form, count));
+    bind(true);
+    QCoreApplication::processEvents();
+    if (bound.back() <= 0 || unbound.back() <= 0)
+      state.SkipWithError("the run loop made no step in the measured second");
+    else
+      ratio.push_back(bound.back() / unbound.back());
+  }
+  state.counters["bound_steps_per_s"] = Quantile(bound, 0.5);
+  state.counters["unbound_steps_per_s"] = Quantile(unbound, 0.5);
+  TPairedBatches::ReportSpread(state, "ratio", ratio);
+  bind(false);
+  board.Clear();
+}
+
 void Ring21(TCircuit& c) { BuildRing(c, 21); }
 void Mixed1000(TCircuit& c) { BuildMixed(c, Gates, 1000); }
+// A ring with a gate for each LED.
+void Ring51(TCircuit& c) { BuildRing(c, 51); }
 
 void BM_RunLoopRing21(benchmark::State& state) { RunLoop(state, Ring21, UsualZoom); }
 void BM_RunLoop1000Gates(benchmark::State& state) { RunLoop(state, Mixed1000, UsualZoom); }
 void BM_RunLoop1000GatesWhole(benchmark::State& state) { RunLoop(state, Mixed1000, WholeCircuit); }
+void BM_PanelLedsRing(benchmark::State& state) { PanelLeds(state, Ring51); }
+void BM_PanelLeds1000Gates(benchmark::State& state) { PanelLeds(state, Mixed1000); }
+BENCHMARK(BM_PanelLedsRing)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PanelLeds1000Gates)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopRing21)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000Gates)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000GatesWhole)->Iterations(3)->Unit(benchmark::kSecond);
