@@ -4,6 +4,7 @@
 // character in them, which a look at the driver's queue length can't.
 #include "hardware/cate.h"
 
+#include "hardware/modemlines.h"
 #include "hardware/serialbaud.h"
 
 #include "core/sprachen.h"
@@ -361,29 +362,46 @@ void TCate::PurgeOut() {
 
 void TCate::SetDTR(bool on) {
   dtr_ = on;
-  int bits = TIOCM_DTR;
-  std::lock_guard guard(lock_);
-  if (fd_ >= 0) ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+  SetLine(TIOCM_DTR, on);
 }
 
 void TCate::SetRTS(bool on) {
   rts_ = on;
-  int bits = TIOCM_RTS;
-  std::lock_guard guard(lock_);
-  if (fd_ >= 0) ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+  SetLine(TIOCM_RTS, on);
+}
+
+void TCate::SetLine(int line, bool on) {
+  int error = 0;
+  {
+    std::lock_guard guard(lock_);
+    if (fd_ >= 0) error = ModemLines().SetLine(fd_, line, on);
+  }
+  if (PortVanished(error)) Fail(QStringLiteral("Modem line error"), error);
 }
 
 void TCate::SetBreak(bool on) {
-  if (fd_ < 0) return;
-  ioctl(fd_, on ? TIOCSBRK : TIOCCBRK);
-  tcflush(fd_, TCIOFLUSH);
+  int error = 0;
+  {
+    std::lock_guard guard(lock_);
+    if (fd_ < 0) return;
+    error = ModemLines().SetBreak(fd_, on);
+    tcflush(fd_, TCIOFLUSH);
+  }
+  if (PortVanished(error)) Fail(QStringLiteral("Modem line error"), error);
 }
 
-bool TCate::ModemLine(int n) const {
+bool TCate::ModemLine(int n) {
   static constexpr int bits[] = {0, TIOCM_CTS, TIOCM_DSR, TIOCM_RNG, TIOCM_CAR};
+  if (n < 1 || n > 4) return false;
   int status = 0;
-  if (fd_ < 0 || n < 1 || n > 4 || ioctl(fd_, TIOCMGET, &status) != 0) return false;
-  return status & bits[n];
+  {
+    std::lock_guard guard(lock_);
+    if (fd_ < 0) return false;
+    status = ModemLines().Status(fd_);
+  }
+  if (status >= 0) return status & bits[n];
+  if (PortVanished(-status)) Fail(QStringLiteral("Modem line error"), -status);
+  return false;
 }
 
 void TCate::RefuseWhileOpen() const {
@@ -460,8 +478,7 @@ void TCate::RunEvents(const TLineCountReader& readCounts, const TLineCounts* ope
     if (stop_ || (p[0].revents & POLLIN)) break;
     if (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
     uint32_t mask = p[1].revents & POLLIN ? TakeIncoming() : 0;
-    int status = 0;
-    if (ioctl(fd_, TIOCMGET, &status) == 0) {
+    if (const int status = ModemLines().Status(fd_); status >= 0) {
       if (lines >= 0) {
         const int changed = status ^ lines;
         if (changed & TIOCM_CTS) mask |= evCts;

@@ -105,8 +105,9 @@ public:
   // The modem lines as the program last set them, whatever the driver made of them.
   bool DtrSet() const { return dtr_; }
   bool RtsSet() const { return rts_; }
-  // 1 CTS, 2 DSR, 3 RING, 4 RLSD.
-  bool ModemLine(int n) const;
+  // 1 CTS, 2 DSR, 3 RING, 4 RLSD; false on a closed port. A port whose lines
+  // fail because it is gone (an adapter unplugged) closes, as on a failed read.
+  bool ModemLine(int n);
   void UpdateState();
   static QString PortName(int n);
 
@@ -146,6 +147,7 @@ private:
   void Post(uint32_t mask);
   void DispatchEvents();
   void RefuseWhileOpen() const;
+  void SetLine(int line, bool on);
   int WriteLocked(const void* buffer, int count, int& error);
   int ReadLocked(void* buffer, int count, int& error);
   void Fail(const QString& what, int code);

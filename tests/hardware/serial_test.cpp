@@ -1,5 +1,6 @@
 // Serial port object and serial devices over a pseudo-terminal whose master
 // side plays the device.
+#include "fake_modem_lines.h"
 #include "hardware/comdevices.h"
 #include "hardware_fixture.h"
 #include "platform/dialogs.h"
@@ -365,4 +366,53 @@ TEST_F(Serial, SendValueSurvivesValuesBeyondEveryFormat) {
     }
     device.SimStop();
   }
+}
+
+// Boxes clocked through the modem lines: each change reaches the line in
+// order, the box answers on CTS and DSR, a port without modem lines stays
+// open, and one whose adapter is gone closes and is told once.
+TEST_F(Serial, ModemLinesReachTheBoxAndAVanishedAdapterClosesThePort) {
+  FakeModemLines lines;
+  lines.Input = [&] { return lines.Dtr() ? TIOCM_CTS : TIOCM_DSR; };
+  TCate port;
+  EXPECT_FALSE(port.ModemLine(1)) << "a closed port reads no line";
+  port.SetDTR(true);
+  EXPECT_TRUE(lines.Changes.empty()) << "nothing reaches the box through a closed port";
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  lines.Changes.clear();
+  port.SetDTR(true);
+  port.SetRTS(true);
+  port.SetBreak(true);
+  port.SetBreak(false);
+  port.SetDTR(false);
+  using C = FakeModemLines::Change;
+  EXPECT_EQ(
+      lines.Changes,
+      (std::vector<C>{{TIOCM_DTR, true}, {TIOCM_RTS, true}, {0, true}, {0, false}, {TIOCM_DTR, false}}));
+  EXPECT_FALSE(port.ModemLine(1));
+  EXPECT_TRUE(port.ModemLine(2));
+  port.SetDTR(true);
+  EXPECT_TRUE(port.ModemLine(1));
+
+  // A pseudo-terminal refuses line ioctls: the lines read low, the port stays open.
+  lines.Error = ENOTTY;
+  EXPECT_FALSE(port.ModemLine(1));
+  port.SetRTS(false);
+  EXPECT_TRUE(port.IsOpen());
+
+  int told = 0;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest&) {
+    ++told;
+    return int(mrOk);
+  });
+  lines.Error = EIO;
+  EXPECT_FALSE(port.ModemLine(1));
+  EXPECT_FALSE(port.IsOpen()) << "the transfer ends at once";
+  port.SetDTR(false);
+  port.SetBreak(true);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 1);
+  SetMessageDlgHandler(saved);
 }
