@@ -15,6 +15,9 @@
 #include "core/globals.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "devices/motech.h"
+#include "devices/mxg9810.h"
+#include "devices/p500.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -494,6 +497,34 @@ void FuzzReceivedValue(const uint8_t* data, size_t size) {
     hw.SimStop();
   }
   Drain(master);
+}
+
+void FuzzLabReplies(const uint8_t* data, size_t size) {
+  SetUp();
+  const TGlobalsScope globals;
+  const char* bytes = reinterpret_cast<const char*>(data);
+  TP500InPort thermometer;
+  TMotech_LPS305StatusPort supply;
+  TVoltcraft_MXG9810AStatusPort counter;
+  // The piece lengths come from the bytes, so replies split and glue anywhere.
+  for (size_t at = 0; at < size;) {
+    const int piece = int(std::min<size_t>(size - at, data[at] % 32 + 1));
+    thermometer.Take(bytes + at, piece);
+    supply.AwaitingReply = true;
+    supply.Take(bytes + at, piece);
+    counter.AwaitingReply = true;
+    counter.Take(bytes + at, piece);
+    at += size_t(piece);
+  }
+  for (const TIOPort* port : {static_cast<const TIOPort*>(&thermometer), static_cast<const TIOPort*>(&supply),
+                              static_cast<const TIOPort*>(&counter)})
+    for (const auto& pin : port->Pins)
+      Check(std::isfinite(double(pin->Value)));
+  for (size_t i = 2; i < supply.Pins.size(); ++i)
+    Check(supply.Pins[i]->Value == 0.0L || supply.Pins[i]->Value == 5.0L);
+  for (size_t i = 2; i < counter.Pins.size(); ++i)
+    Check(counter.Pins[i]->Value == 0.0L || counter.Pins[i]->Value == 5.0L);
+  Check(supply.QueryIndex >= 0 && supply.QueryIndex <= 2);
 }
 
 namespace {

@@ -1,3 +1,5 @@
 #include "devices/registration.h"
 
-void RegisterDeviceClasses() {}
+#include "devices/labinstruments.h"
+
+void RegisterDeviceClasses() { RegisterLabInstruments(); }
