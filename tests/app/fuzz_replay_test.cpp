@@ -25,6 +25,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_received_value", FuzzReceivedValue},
       {"fuzz_joystick", FuzzJoystick},
       {"fuzz_hid_devices", FuzzHidDevices},
+      {"fuzz_hid_meter", FuzzHidMeter},
       {"fuzz_decompressor", FuzzDecompressor},
       {"fuzz_formula", FuzzFormula},
       {"fuzz_gif_reader", FuzzGifReader},
