@@ -18,6 +18,7 @@
 #include "devices/motech.h"
 #include "devices/mxg9810.h"
 #include "devices/p500.h"
+#include "devices/hiddmm.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -659,6 +660,59 @@ void FuzzHidDevices(const uint8_t* data, size_t size) {
     device.RefreshDevices();
   }
   SetHidBackend(nullptr);
+}
+
+namespace {
+
+// Answers each read with the next scripted report, or a failure.
+class TFuzzMeterDevice final : public THidDevice {
+public:
+  int Read(uint8_t* buffer, int size, int) override {
+    const int n = std::min(next, size);
+    if (n > 0) std::memcpy(buffer, report, size_t(n));
+    return n;
+  }
+  int Write(const uint8_t*, int size) override { return size; }
+  int next = 0; // the length of the report, -1 for a failed read
+  uint8_t report[16] = {};
+};
+
+} // namespace
+
+void FuzzHidMeter(const uint8_t* data, size_t size) {
+  SetUp();
+  TFuzzMeterDevice device;
+  TMetexHID meter;
+  meter.SetHandle(&device);
+  const uint8_t* p = data;
+  const uint8_t* end = data + size;
+  bool lastWhole = false; // the report before was read whole: a frame can't span a torn one
+  while (p < end) {
+    const uint8_t head = *p++;
+    const size_t length = std::min(size_t(head % 16), size_t(end - p));
+    device.next = head == 0xFF ? -1 : int(length);
+    std::memcpy(device.report, p, length);
+    p += head == 0xFF ? 0 : length;
+    const qsizetype before = meter.Buffer().size();
+    double values[4];
+    for (int k = 0; k < 4; ++k)
+      values[k] = meter.GetValue(k + 1);
+    meter.TimerTick();
+    const qsizetype after = meter.Buffer().size();
+    Check(after == 0 || after == THIDMultimeter::ReportSize || after == 2 * THIDMultimeter::ReportSize);
+    // Only the report that completes a frame of two sets channels.
+    const int got = std::min(device.next, THIDMultimeter::ReportSize);
+    const bool whole = got == THIDMultimeter::ReportSize || got == THIDMultimeter::ReportSize - 1;
+    const bool completes =
+        whole && lastWhole && before == THIDMultimeter::ReportSize && device.report[got - 1] == 0xFA;
+    if (got != 0) lastWhole = whole;
+    for (int k = 0; k < 4; ++k) {
+      const double v = meter.GetValue(k + 1);
+      Check(std::isfinite(v));
+      Check(completes || v == values[k]);
+    }
+    Check(meter.GetValue(4) == 0.0 || meter.GetValue(4) == 5.0);
+  }
 }
 
 namespace {

@@ -47,6 +47,9 @@ void FuzzJoystick(const uint8_t* data, size_t size);
 // The HID interface on a fake backend: the wanted device and its instance number,
 // then the devices present (ids, path, name) as the system lists them.
 void FuzzHidDevices(const uint8_t* data, size_t size);
+// The USB multimeter's protocol on a fake device: each report is a byte whose
+// low four bits give its length (0xFF: the read fails), then its bytes.
+void FuzzHidMeter(const uint8_t* data, size_t size);
 // The library's block decompressor and compressed stream reader; the first byte
 // picks the target. Whatever decodes compresses and decodes back to the same bytes.
 void FuzzDecompressor(const uint8_t* data, size_t size);

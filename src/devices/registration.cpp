@@ -1,5 +1,9 @@
 #include "devices/registration.h"
 
+#include "devices/hiddmm.h"
 #include "devices/labinstruments.h"
 
-void RegisterDeviceClasses() { RegisterLabInstruments(); }
+void RegisterDeviceClasses() {
+  RegisterLabInstruments();
+  RegisterHIDMeterDevices();
+}

@@ -26,6 +26,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_lab_replies", FuzzLabReplies},
       {"fuzz_joystick", FuzzJoystick},
       {"fuzz_hid_devices", FuzzHidDevices},
+      {"fuzz_hid_meter", FuzzHidMeter},
       {"fuzz_decompressor", FuzzDecompressor},
       {"fuzz_formula", FuzzFormula},
       {"fuzz_gif_reader", FuzzGifReader},

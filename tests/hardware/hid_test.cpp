@@ -1,4 +1,5 @@
 // HID device selection on a fake backend.
+#include "fake_hid.h"
 #include "hardware/hidinterface.h"
 #include "hardware_fixture.h"
 #include "platform/ini.h"
@@ -6,22 +7,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class FakeHid final : public THidBackend {
-public:
-  class Device final : public THidDevice {
-  public:
-    int Read(uint8_t*, int, int) override { return 0; }
-    int Write(const uint8_t*, int size) override { return size; }
-  };
-  std::vector<TDeviceInfo> Enumerate() override { return present; }
-  std::unique_ptr<THidDevice> Open(const QString& path) override {
-    opened << path;
-    return std::make_unique<Device>();
-  }
-  std::vector<TDeviceInfo> present;
-  QStringList opened;
-};
 
 class TMeterPort final : public THIDPort {};
 
@@ -34,22 +19,12 @@ public:
   }
 };
 
-TDeviceInfo Entry(uint16_t vendor, uint16_t product, const char* path) {
-  TDeviceInfo info;
-  info.VendorID = vendor;
-  info.ProductID = product;
-  info.DevicePath = QLatin1String(path);
-  return info;
-}
-
 class Hid : public ApplicationTest {
 protected:
   void SetUp() override {
-    hid.present = {Entry(0x046D, 0xC077, "/dev/hidraw0"), Entry(0x0925, 0x1234, "/dev/hidraw1"),
-                   Entry(0x0925, 0x1234, "/dev/hidraw2")};
-    SetHidBackend(&hid);
+    hid.present = {HidEntry(0x046D, 0xC077, "/dev/hidraw0"), HidEntry(0x0925, 0x1234, "/dev/hidraw1"),
+                   HidEntry(0x0925, 0x1234, "/dev/hidraw2")};
   }
-  void TearDown() override { SetHidBackend(nullptr); }
   FakeHid hid;
 };
 
