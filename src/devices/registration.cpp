@@ -1,3 +1,5 @@
 #include "devices/registration.h"
 
-void RegisterDeviceClasses() {}
+#include "devices/chip8255.h"
+
+void RegisterDeviceClasses() { RegisterChip8255Devices(); }
