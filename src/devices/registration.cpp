@@ -1,5 +1,9 @@
 #include "devices/registration.h"
 
 #include "devices/chip8255.h"
+#include "devices/relaiskarte.h"
 
-void RegisterDeviceClasses() { RegisterChip8255Devices(); }
+void RegisterDeviceClasses() {
+  RegisterChip8255Devices();
+  RegisterRelaiskarteDevices();
+}
