@@ -29,16 +29,18 @@ QString Hex3(uint16_t value) { return QStringLiteral("%1").arg(value, 3, 16, QLa
 constexpr int PortBits[4] = {T8255Interface::InputA, T8255Interface::InputB, T8255Interface::InputCL,
                              T8255Interface::InputCH};
 
-// Both halves of port C use bit commands 2·bit (reset) and 2·bit + 1 (set) at the control register.
-void WriteHalf(const TIOPort& half, uint16_t control, int firstBit) {
-  for (int i = 0; i < 4; ++i)
-    PortOutByte(control, uint8_t(2 * (firstBit + i) + (half.Pins[i]->Value >= 2.5L ? 1 : 0)));
-}
-
-void ReadHalf(TIOPort& half, uint16_t control, int firstBit) {
-  const uint8_t c = PortInByte(uint16_t(control - 1));
-  for (int i = 0; i < 4; ++i)
-    half.Pins[i]->SetValue((c >> (firstBit + i)) & 1 ? LogicHigh : 0.0L);
+// Output: one command per bit at the control register, 2·bit (reset) or 2·bit + 1
+// (set). Input: the half's bits of port C, one register below.
+void StepHalf(TIOPort& half, int firstBit) {
+  const uint16_t control = half.Address;
+  if (half.Direction) {
+    const uint8_t c = PortInByte(uint16_t(control - 1));
+    for (int i = 0; i < 4; ++i)
+      half.Pins[i]->SetValue((c >> (firstBit + i)) & 1 ? LogicHigh : 0.0L);
+  } else {
+    for (int i = 0; i < 4; ++i)
+      PortOutByte(control, uint8_t(2 * (firstBit + i) + (half.Pins[i]->Value >= 2.5L ? 1 : 0)));
+  }
 }
 
 } // namespace
@@ -92,19 +94,11 @@ T8255PortCL::T8255PortCL() : T8255Port('C', 0, 4, 3) {}
 T8255PortCH::T8255PortCH() : T8255Port('C', 4, 4, 3) {}
 
 void T8255PortCL::MachEsJetzt() {
-  if (!Served()) return;
-  if (Direction)
-    ReadHalf(*this, Address, 0);
-  else
-    WriteHalf(*this, Address, 0);
+  if (Served()) StepHalf(*this, 0);
 }
 
 void T8255PortCH::MachEsJetzt() {
-  if (!Served()) return;
-  if (Direction)
-    ReadHalf(*this, Address, 4);
-  else
-    WriteHalf(*this, Address, 4);
+  if (Served()) StepHalf(*this, 4);
 }
 
 // ---- device

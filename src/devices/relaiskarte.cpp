@@ -55,7 +55,7 @@ void TRelaiskarte::LoadFromStream(TReader& reader) {
   // The port number names a device file; anything else would be a path of its own.
   if (Address > LastPrinterPort)
     throw EStreamError(QStringLiteral("%1: printer port number %2 out of range 0..%3")
-                           .arg(ClassName())
+                           .arg(QLatin1String(ClassName()))
                            .arg(Address)
                            .arg(LastPrinterPort),
                        at);

@@ -6,7 +6,10 @@
 #include "hardware/pinedit.h"
 #include "port_devices.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -262,5 +265,39 @@ TEST_F(Chip8255, HostileRecordsAreRefused) {
     RebuildPinList(*chip);
     const QString refusal = Refusal(BoardWith(std::move(hw)));
     EXPECT_TRUE(refusal.contains(QLatin1String(c.reason))) << refusal.toStdString();
+  }
+}
+
+// The dialog's texts in either language; it opens narrow and the options button
+// shows the pin editor beside the port choice and hides it again.
+TEST_F(Chip8255, DialogTextsAndWidths) {
+  struct Case {
+    uint8_t language;
+    const char *address, *input, *output, *options, *cancel, *memo;
+  };
+  const Case cases[] = {
+      {0, "Basisadresse [HEX]", "als Eingang", "als Ausgang", "&erweitert >>>", "&Abbruch",
+       "Um Karten mit mehreren 8255 anzusteuern\nverwenden Sie dieses Bauteil mehrmals.\n"
+       "Die Adresse bezieht sich auf den Chip."},
+      {1, "Port address [hex]", "as input", "as output", "&Pin information >>>", "&Cancel",
+       "Use this component several times to\ncontrol cards with more than one \n8255-Chip."},
+  };
+  for (const Case& c : cases) {
+    LanguageScope language(c.language);
+    TDlg8255 form;
+    EXPECT_EQ(form.FeldTitel->title(), QLatin1String(c.address));
+    EXPECT_EQ(form.Box3->title(), QStringLiteral("Port C, Bit 0..3"));
+    EXPECT_EQ(form.CH_alsEingang->text(), QLatin1String(c.input));
+    EXPECT_EQ(form.A_alsAusgang->text(), QLatin1String(c.output));
+    EXPECT_EQ(form.OptionsBtn->text(), QLatin1String(c.options));
+    EXPECT_EQ(form.Button2->text(), QLatin1String(c.cancel));
+    EXPECT_EQ(form.Memo1->toPlainText(), QLatin1String(c.memo));
+    EXPECT_FALSE(form.PortEdit->isVisibleTo(&form));
+    const int narrow = form.width();
+    EXPECT_EQ(narrow, 20 + form.FeldTitel->width());
+    form.OptionsBtn->click();
+    EXPECT_EQ(form.width(), 32 + form.FeldTitel->width() + form.PinEdit1->width());
+    form.OptionsBtn->click();
+    EXPECT_EQ(form.width(), narrow);
   }
 }
