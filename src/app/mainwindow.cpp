@@ -28,6 +28,7 @@
 #include "frontpanel/frontplatte.h"
 #include "hardware/cate.h"
 #include "hardware/hardwaredlg.h"
+#include "hardware/lptfile.h"
 #include "hardware/portio.h"
 #include "hardware/serialinterface.h"
 #include "platform/dialogs.h"
@@ -252,6 +253,7 @@ bool TForm1::ShowAndStart() {
 void TForm1::FormShowEditor() {
   const bool grid = settings_->ReadBool(Options, QStringLiteral("RASTER"), false);
   LoadComDevicePaths(*settings_);
+  LoadLptDevicePaths(*settings_);
   LoadPortAllowList(*settings_);
   root_->ShowGrid = grid;
   Raster->setChecked(grid);

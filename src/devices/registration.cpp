@@ -1,9 +1,15 @@
 #include "devices/registration.h"
 
+#include "devices/chip8255.h"
 #include "devices/hiddmm.h"
 #include "devices/labinstruments.h"
+#include "devices/lptdevices.h"
+#include "devices/relaiskarte.h"
 
 void RegisterDeviceClasses() {
   RegisterLabInstruments();
   RegisterHIDMeterDevices();
+  RegisterChip8255Devices();
+  RegisterRelaiskarteDevices();
+  RegisterElvLptDevices();
 }

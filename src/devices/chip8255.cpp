@@ -1,0 +1,241 @@
+// The 8255 in mode 0: the control word programs the directions at every start,
+// ports A and B move whole bytes, port C moves bit by bit through the control
+// register.
+#include "devices/chip8255.h"
+
+#include "core/bauteil.h"
+#include "core/sprachen.h"
+#include "devices/dlg8255.h"
+#include "hardware/pinedit.h"
+#include "hardware/portio.h"
+#include "platform/stream.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+// Below this the base was never set: no data port is touched.
+constexpr uint16_t LowestBase = 255;
+// The chip's registers: A, B, C and the control register.
+constexpr int Registers = 4;
+// A valid control word: mode set, both groups in mode 0, only the direction bits free.
+constexpr int DirectionBits =
+    T8255Interface::InputA | T8255Interface::InputB | T8255Interface::InputCL | T8255Interface::InputCH;
+
+QString Hex3(uint16_t value) { return QStringLiteral("%1").arg(value, 3, 16, QLatin1Char('0')).toUpper(); }
+
+// The input bit of each port, in port order.
+constexpr int PortBits[4] = {T8255Interface::InputA, T8255Interface::InputB, T8255Interface::InputCL,
+                             T8255Interface::InputCH};
+
+// Output: one command per bit at the control register, 2·bit (reset) or 2·bit + 1
+// (set). Input: the half's bits of port C, one register below.
+void StepHalf(TIOPort& half, int firstBit) {
+  const uint16_t control = half.Address;
+  if (half.Direction) {
+    const uint8_t c = PortInByte(uint16_t(control - 1));
+    for (int i = 0; i < 4; ++i)
+      half.Pins[i]->SetValue((c >> (firstBit + i)) & 1 ? LogicHigh : 0.0L);
+  } else {
+    for (int i = 0; i < 4; ++i)
+      PortOutByte(control, uint8_t(2 * (firstBit + i) + (half.Pins[i]->Value >= 2.5L ? 1 : 0)));
+  }
+}
+
+} // namespace
+
+// ---- ports
+
+T8255Port::T8255Port(char letter, int first, int count, int offset)
+    : letter_(letter), first_(first), offset_(offset) {
+  Pins.clear();
+  Name = Caption(false);
+  for (int i = first; i < first + count; ++i)
+    AddPin(*this, QStringLiteral("Port %1 - Bit %2").arg(QLatin1Char(letter)).arg(i),
+           QStringLiteral("A%1%2").arg(QLatin1Char(letter)).arg(i), 0.0L, 5.0L, false);
+  FixLayout();
+}
+
+QString T8255Port::Caption(bool input) const {
+  const QString bits =
+      letter_ == 'C' ? QStringLiteral(" (Bit %1..%2)").arg(first_).arg(first_ + PinCount() - 1) : QString();
+  const QString port = QStringLiteral("8255 Port ") + QLatin1Char(letter_);
+  return port + (input ? Tr(" als Eingang", " as input") : Tr(" als Ausgang", " as output")) + bits;
+}
+
+void T8255Port::SetAsInput() {
+  Direction = true;
+  Name = Caption(true);
+  for (int i = 0; i < PinCount(); ++i)
+    Pins[i]->ShortName = QStringLiteral("E%1%2").arg(QLatin1Char(letter_)).arg(first_ + i);
+}
+
+void T8255Port::SetAsOutput() {
+  Direction = false;
+  Name = Caption(false);
+  for (int i = 0; i < PinCount(); ++i)
+    Pins[i]->ShortName = QStringLiteral("A%1%2").arg(QLatin1Char(letter_)).arg(first_ + i);
+}
+
+bool T8255Port::Served() const { return Address >= LowestBase + offset_; }
+
+void T8255Port::MachEsJetzt() {
+  if (!Served()) return;
+  if (Direction)
+    SetPinsFromMask(*this, PortInByte(Address));
+  else
+    PortOutByte(Address, uint8_t(GetMaskFromPins(*this)));
+}
+
+T8255PortA::T8255PortA() : T8255Port('A', 0, 8, 0) {}
+T8255PortB::T8255PortB() : T8255Port('B', 0, 8, 1) {}
+T8255PortCL::T8255PortCL() : T8255Port('C', 0, 4, 3) {}
+T8255PortCH::T8255PortCH() : T8255Port('C', 4, 4, 3) {}
+
+void T8255PortCL::MachEsJetzt() {
+  if (Served()) StepHalf(*this, 0);
+}
+
+void T8255PortCH::MachEsJetzt() {
+  if (Served()) StepHalf(*this, 4);
+}
+
+// ---- device
+
+T8255Interface::T8255Interface() {
+  Name = QStringLiteral("8255-Interface-Chip");
+  HelpContext = 18760;
+  Ports.push_back(std::make_unique<T8255PortA>());
+  Ports.push_back(std::make_unique<T8255PortB>());
+  Ports.push_back(std::make_unique<T8255PortCL>());
+  Ports.push_back(std::make_unique<T8255PortCH>());
+  SetDirections(ControlWord);
+  AddressChanged();
+  RebuildPinList(*this);
+}
+
+void T8255Interface::SetDirections(int controlWord) {
+  for (int p = 0; p < 4; ++p) {
+    auto& port = static_cast<T8255Port&>(*Ports[p]);
+    if (controlWord & PortBits[p])
+      port.SetAsInput();
+    else
+      port.SetAsOutput();
+  }
+}
+
+// The control register is written only when the chip's four registers don't wrap past 0xFFFF.
+void T8255Interface::ResetValues() {
+  if (Address != 0 && int(Address) + Registers - 1 <= 0xFFFF)
+    PortOutByte(uint16_t(Address + 3), uint8_t(ControlWord));
+  TIOInterface::ResetValues();
+}
+
+void T8255Interface::SimStart() {
+  TIOInterface::SimStart();
+  ResetValues();
+}
+
+int T8255Interface::GrantPortAccess() {
+  if (Address == 0 || int(Address) + Registers - 1 > 0xFFFF) return 0;
+  return SetPortAccess(Address, uint16_t(Address + 3), true);
+}
+
+void T8255Interface::AddressChanged() {
+  Ports[0]->Address = Address;
+  Ports[1]->Address = uint16_t(Address + 1);
+  Ports[2]->Address = uint16_t(Address + 3);
+  Ports[3]->Address = uint16_t(Address + 3);
+}
+
+void T8255Interface::SaveToStream(TWriter& writer) {
+  TIOInterface::SaveToStream(writer);
+  writer.WriteInteger(ControlWord);
+}
+
+// A control word of another mode, or one that disagrees with the stored
+// directions, would program the chip against what the steps do.
+void T8255Interface::LoadFromStream(TReader& reader) {
+  TIOInterface::LoadFromStream(reader);
+  const int64_t at = reader.Stream().Position();
+  const int32_t controlWord = reader.ReadInteger();
+  if ((controlWord & ~DirectionBits) != ModeSet)
+    throw EStreamError(QStringLiteral("%1: control word %2 is no mode-0 setting")
+                           .arg(QLatin1String(ClassName()))
+                           .arg(controlWord),
+                       at);
+  for (int p = 0; p < 4; ++p)
+    if (Ports[p]->Direction != bool(controlWord & PortBits[p]))
+      throw EStreamError(QStringLiteral("%1: port %2 stored as %3, the control word %4 makes it an %5")
+                             .arg(QLatin1String(ClassName()))
+                             .arg(p)
+                             .arg(Ports[p]->Direction ? QStringLiteral("input") : QStringLiteral("output"))
+                             .arg(controlWord)
+                             .arg(Ports[p]->Direction ? QStringLiteral("output") : QStringLiteral("input")),
+                         at);
+  ControlWord = controlWord;
+  SetDirections(ControlWord);
+  AddressChanged();
+  RebuildPinList(*this);
+}
+
+QDialog* T8255Interface::CreateDialog() { return new TDlg8255; }
+
+namespace {
+
+void ShowDirections(TDlg8255& form, int controlWord) {
+  const std::pair<QRadioButton*, QRadioButton*> buttons[4] = {{form.A_alsEingang, form.A_alsAusgang},
+                                                              {form.B_alsEingang, form.B_alsAusgang},
+                                                              {form.CL_alsEingang, form.CL_alsAusgang},
+                                                              {form.CH_alsEingang, form.CH_alsAusgang}};
+  for (int p = 0; p < 4; ++p)
+    (controlWord & PortBits[p] ? buttons[p].first : buttons[p].second)->setChecked(true);
+}
+
+int ChosenControlWord(const TDlg8255& form) {
+  const QRadioButton* inputs[4] = {form.A_alsEingang, form.B_alsEingang, form.CL_alsEingang,
+                                   form.CH_alsEingang};
+  int controlWord = T8255Interface::ModeSet;
+  for (int p = 0; p < 4; ++p)
+    if (inputs[p]->isChecked()) controlWord |= PortBits[p];
+  return controlWord;
+}
+
+} // namespace
+
+// The pin names follow the direction buttons while the dialog is open; afterwards
+// the control word decides again, and OK applies the choice.
+int T8255Interface::ShowDialog() {
+  auto& form = static_cast<TDlg8255&>(*Dialog);
+  form.PortEdit->setText(Hex3(Address));
+  form.PortEdit->show();
+  form.OnPortClick = [this, &form] {
+    SetDirections(ChosenControlWord(form));
+    form.PinEdit1->SetPortliste(&Ports);
+  };
+  const int result = TIOInterface::ShowDialog();
+  form.OnPortClick = nullptr;
+  SetDirections(ControlWord);
+  RebuildPinList(*this);
+  return result;
+}
+
+void T8255Interface::getKonfigData() {
+  auto& form = static_cast<TDlg8255&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  ShowDirections(form, ControlWord);
+  form.PortEdit->setText(Hex3(Address));
+}
+
+void T8255Interface::setKonfigData() {
+  TIOInterface::setKonfigData();
+  auto& form = static_cast<TDlg8255&>(*Dialog);
+  ControlWord = ChosenControlWord(form);
+  Address = HexToWord(form.PortEdit->text());
+  SetDirections(ControlWord);
+  AddressChanged();
+  RebuildPinList(*this);
+}
+
+void RegisterChip8255Devices() { RegisterDeviceClass<T8255Interface>(); }
