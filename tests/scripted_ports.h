@@ -68,9 +68,11 @@ public:
   }
   uint16_t InWord(uint16_t port) override {
     const auto script = scripts_.find(port);
-    const uint16_t value = script != scripts_.end()
-                               ? uint16_t(script->second() | script->second() << 8)
-                               : uint16_t(Registers[port] | Registers[uint16_t(port + 1)] << 8);
+    uint16_t value = uint16_t(Registers[port] | Registers[uint16_t(port + 1)] << 8);
+    if (script != scripts_.end()) {
+      const uint8_t low = script->second(); // the low byte is read first
+      value = uint16_t(low | script->second() << 8);
+    }
     Reads.push_back({port, value, true});
     return value;
   }

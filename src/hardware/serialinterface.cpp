@@ -98,8 +98,14 @@ void TSerialInterface::SimStop() {
 
 void TSerialInterface::Describe() {
   Description.clear();
-  Description << (ComNumber < 1 ? Name + QStringLiteral(": keine")
-                                : Name + QStringLiteral(": Com ") + QString::number(ComNumber));
+  if (ComNumber < 1) {
+    Description << Name + QStringLiteral(": keine");
+    return;
+  }
+  QString line = Name + QStringLiteral(": Com ") + QString::number(ComNumber);
+  // A port that could not be opened raises nothing during the run; the description says it.
+  if (Running && !GetComm(*this)->IsOpen()) line += Tr(" (geschlossen)", " (closed)");
+  Description << line;
 }
 
 QDialog* TSerialInterface::CreateDialog() { return new TCLabDlg; }

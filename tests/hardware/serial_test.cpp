@@ -416,3 +416,24 @@ TEST_F(Serial, ModemLinesReachTheBoxAndAVanishedAdapterClosesThePort) {
   EXPECT_EQ(told, 1);
   SetMessageDlgHandler(saved);
 }
+
+// A port that cannot be opened raises nothing; the description tells the user.
+TEST_F(Serial, TheDescriptionSaysWhenThePortCouldNotBeOpened) {
+  LanguageScope german(0);
+  struct Case {
+    int com;
+    const char* line;
+  };
+  for (const Case c : {Case{TestCom, ": Com 3"}, Case{19, ": Com 19 (geschlossen)"}}) {
+    TComByteEmpfangen device;
+    SetComPort(device, c.com);
+    device.SimStart();
+    device.Describe();
+    EXPECT_EQ(device.Description.join(u'|'), device.Name + QLatin1String(c.line));
+    device.SimStop();
+    device.Describe();
+    EXPECT_EQ(device.Description.join(u'|'), device.Name + QLatin1String(": Com ") + QString::number(c.com))
+        << "outside a run nothing is told";
+  }
+  ClearComPorts();
+}
