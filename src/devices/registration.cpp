@@ -1,3 +1,5 @@
 #include "devices/registration.h"
 
-void RegisterDeviceClasses() {}
+#include "devices/portcards.h"
+
+void RegisterDeviceClasses() { RegisterPortCardDevices(); }
