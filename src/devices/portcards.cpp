@@ -4,6 +4,7 @@
 
 #include "core/bauteil.h"
 #include "core/sprachen.h"
+#include "devices/pcicards.h"
 #include "devices/pcidigital.h"
 #include "hardware/clabdlg.h"
 #include "hardware/lptinterface.h"
@@ -292,4 +293,7 @@ void RegisterPortCardDevices() {
   RegisterDeviceClass<TOpto3>();
   RegisterDeviceClass<TPCIDigitalkarte>();
   RegisterDeviceClass<TWatchdogRel>();
+  RegisterDeviceClass<TPCIAnalogkarte>();
+  RegisterDeviceClass<TDAC416>();
+  RegisterDeviceClass<TCounter1>();
 }

@@ -67,5 +67,5 @@ protected:
 // Milliseconds of the process clock, the tick count that paces slow cards.
 int64_t TickCount();
 
-// Registers the digital cards.
+// Registers the digital cards and the Kolter PCI measuring cards.
 void RegisterPortCardDevices();
