@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <limits>
 
 namespace {
 
@@ -199,9 +200,19 @@ TEST_F(PciCards, TheDac416ScalesByRangeAndPolarity) {
     Extended volts;
     uint16_t raw;
   };
-  const Case cases[] = {{2, true, 10.0L, 65535}, {2, false, -10.0L, 0},   {2, false, 0.0L, 32768},
-                        {2, true, 0.0L, 0},      {0, false, 2.5L, 65535}, {1, true, 2.5L, 32768},
-                        {1, true, 7.0L, 65535},  {0, false, -3.0L, 0}};
+  const Case cases[] = {{2, true, 10.0L, 65535},
+                        {2, false, -10.0L, 0},
+                        {2, false, 0.0L, 32768},
+                        {2, true, 0.0L, 0},
+                        {0, false, 2.5L, 65535},
+                        {1, true, 2.5L, 32768},
+                        {1, true, 7.0L, 65535},
+                        {0, false, -3.0L, 0},
+                        // values no converter can take
+                        {2, false, std::numeric_limits<Extended>::quiet_NaN(), 0},
+                        {2, false, std::numeric_limits<Extended>::infinity(), 65535},
+                        {2, false, -std::numeric_limits<Extended>::infinity(), 0},
+                        {2, false, 1e308L, 65535}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.range) << (c.unipolar ? " unipolar " : " bipolar ")
                                     << double(c.volts));
@@ -326,6 +337,12 @@ TEST_F(PciCards, TheDialogsShowTheirChoicesInEitherLanguage) {
       EXPECT_TRUE(form.Memo1->toPlainText().startsWith(QString::fromUtf8(c.memoStart)));
       EXPECT_EQ(form.OptionsBtn->text(), QString::fromUtf8(c.options));
       EXPECT_EQ(form.CancelBtn->text(), QString::fromUtf8(c.cancel));
+      const int narrow = form.width();
+      EXPECT_LE(narrow, form.PinEdit1->x()) << "the pin editor waits outside";
+      form.OptionsBtn->click();
+      EXPECT_GE(form.width(), form.PinEdit1->x() + form.PinEdit1->width());
+      form.OptionsBtn->click();
+      EXPECT_EQ(form.width(), narrow);
       return int(QDialog::Rejected);
     });
   }
