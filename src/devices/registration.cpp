@@ -4,6 +4,7 @@
 #include "devices/hiddmm.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
+#include "devices/portcards.h"
 #include "devices/relaiskarte.h"
 
 void RegisterDeviceClasses() {
@@ -12,4 +13,5 @@ void RegisterDeviceClasses() {
   RegisterChip8255Devices();
   RegisterRelaiskarteDevices();
   RegisterElvLptDevices();
+  RegisterPortCardDevices();
 }
