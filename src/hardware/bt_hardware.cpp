@@ -182,6 +182,7 @@ QString TBTHardware::GetInfoText() const {
 
 void TBTHardware::Calculate() {
   if (!device_) return;
+  const TStepStamp stamp;
   for (int i = 0; i < InputCount; ++i)
     device_->SetValue(i, GetInputLevel(i));
   device_->MachEsJetzt();

@@ -58,9 +58,31 @@ uint16_t TPin::GetRaw() const {
 
 void TPin::SetRaw(uint16_t raw) { SetValue(Step() * (Extended(raw) - RawMinimum) + Minimum); }
 
+namespace {
+// The clock reading of the values a hardware component stores in one step; 0
+// outside such a step, -1 while none was taken yet.
+thread_local int64_t stepStamp = 0;
+
+// The reading a value stored now gets.
+int64_t StoreStamp() {
+  if (stepStamp == 0) return Clock().Counter();
+  if (stepStamp < 0) stepStamp = Clock().Counter();
+  return stepStamp;
+}
+
+// Values stored after a wait were stored later than the step began.
+void TakeNewStepStamp() {
+  if (stepStamp != 0) stepStamp = -1;
+}
+} // namespace
+
+TStepStamp::TStepStamp() : outer_(stepStamp != 0) { stepStamp = -1; }
+// A step within a wait of another component's step hands that one a new reading.
+TStepStamp::~TStepStamp() { stepStamp = outer_ ? -1 : 0; }
+
 void TPin::SetValue(Extended value) {
   Value = value;
-  TimeStamp = Clock().Counter();
+  TimeStamp = StoreStamp();
 }
 
 // ---- TIOPort
@@ -70,11 +92,14 @@ TIOPort::~TIOPort() = default;
 
 int TIOPort::PinCount() const { return int(Pins.size()); }
 
+// Groups never change their pin count: the size of the list is the count.
 void TIOPort::SetValue(int i, Extended value) {
-  if (i >= 0 && i < PinCount()) Pins[i]->SetValue(value);
+  if (i >= 0 && i < int(Pins.size())) Pins[size_t(i)]->SetValue(value);
 }
 
-Extended TIOPort::GetValue(int i) const { return i >= 0 && i < PinCount() ? Pins[i]->Value : 0.0L; }
+Extended TIOPort::GetValue(int i) const {
+  return i >= 0 && i < int(Pins.size()) ? Pins[size_t(i)]->Value : 0.0L;
+}
 
 Extended TIOPort::GetOutputValue(int i) const { return GetValue(i); }
 
@@ -370,6 +395,7 @@ int OutputCount(TIOInterface& device) {
 }
 
 void WaitMs(TIOPort& group, double ms) {
+  TakeNewStepStamp();
   group.Busy = true;
   TClock& clock = Clock();
   const int64_t start = clock.Counter();
@@ -384,10 +410,11 @@ void WaitMs(TIOPort& group, double ms) {
     }
   }
   group.Busy = false;
+  TakeNewStepStamp();
 }
 
 void SetPinsFromMask(TIOPort& group, uint16_t mask) {
-  const int64_t stamp = Clock().Counter();
+  const int64_t stamp = StoreStamp();
   for (int i = 0; i < group.PinCount() && i < 16; ++i) {
     group.Pins[i]->Value = (mask >> i) & 1 ? LogicHigh : 0.0L;
     group.Pins[i]->TimeStamp = stamp;

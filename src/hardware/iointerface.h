@@ -155,6 +155,20 @@ public:
   TAInPort();
 };
 
+// The pins a hardware component stores while one lives share one clock
+// reading, taken at the first: a step sets its inputs within far less than the
+// counter could tell apart, and a reading per pin cost more than the pin.
+class TStepStamp {
+public:
+  TStepStamp();
+  ~TStepStamp();
+  TStepStamp(const TStepStamp&) = delete;
+  TStepStamp& operator=(const TStepStamp&) = delete;
+
+private:
+  bool outer_;
+};
+
 TPin& AddPin(TIOPort& group, const QString& longName, const QString& shortName, Extended minimum,
              Extended maximum, bool rangeEditable);
 void RebuildPinList(TIOInterface& device);
