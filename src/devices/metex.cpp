@@ -10,10 +10,10 @@ public:
   explicit TMetex(int type) {
     if (type == 1) {
       SetLine(9600, 7, TParity::None, 2);
-      SetChannels(5);
+      SetKanalAnz(5);
     } else {
       SetLine(1200, 7, TParity::None, 2);
-      SetChannels(2);
+      SetKanalAnz(2);
     }
   }
   void SetPort(int n) override {
@@ -47,12 +47,6 @@ public:
     SetValue(KanalAnz(), 0.0);
     for (int i = 0; i < lines; ++i)
       SetValue(i + 1, values[size_t(i)]);
-  }
-
-protected:
-  void SetChannels(int n) {
-    SetKanalAnz(n);
-    NameOverrangeChannel();
   }
 };
 

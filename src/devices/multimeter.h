@@ -53,11 +53,6 @@ public:
 protected:
   std::atomic<bool> connected_{false};
   std::atomic<int> misses_{0};
-  // The last channel is the overrange flag.
-  void NameOverrangeChannel() {
-    LongNames.last() = QStringLiteral("Overrange");
-    ShortNames.last() = QStringLiteral("OL");
-  }
 
 private:
   std::unique_ptr<std::atomic<double>[]> values_; // written on the timer thread, read by the step

@@ -8,7 +8,6 @@ public:
   TPR506() {
     SetLine(1200, 7, TParity::None, 2);
     SetKanalAnz(2);
-    NameOverrangeChannel();
     Request();
   }
   void Parse() override {

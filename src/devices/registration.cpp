@@ -1,3 +1,5 @@
 #include "devices/registration.h"
 
-void RegisterDeviceClasses() {}
+#include "devices/dmm.h"
+
+void RegisterDeviceClasses() { RegisterDmmDevices(); }

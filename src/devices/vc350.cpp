@@ -8,7 +8,6 @@ public:
   explicit TVC350(int type) : request_(type == 8 ? QByteArray("\xE0\x0D") : QByteArray("\xE0\xFF")) {
     SetLine(1200, 8, TParity::None, 1);
     SetKanalAnz(2);
-    NameOverrangeChannel();
     SetWatchdogInterval(300);
   }
   void Request() override { Send(request_); }

@@ -6,45 +6,15 @@
 
 namespace {
 
-class Protocols : public MeterTest {
+class Protocols : public MeterLineTest {
 protected:
   std::unique_ptr<TSerialMultimeter> Open(int type) {
     auto meter = CreateMeter(type);
     meter->SetPort(MeterCom);
     EXPECT_TRUE(meter->Port().IsOpen());
-    polls_ = type == 3 || type == 19;
+    polls = type == 3 || type == 19;
     return meter;
   }
-  // Serves and lets the meter take in until the condition holds.
-  bool ServeUntil(TSerialMultimeter& meter, Instrument& instrument, const std::function<bool()>& done) {
-    return WaitFor([&] {
-      instrument.Serve();
-      Settle(meter);
-      if (polls_) watchdogs.Fire();
-      return done();
-    });
-  }
-  // Serves `rounds` times, each time until the meter took in every waiting byte.
-  void ServeRounds(TSerialMultimeter& meter, Instrument& instrument, int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      instrument.Serve();
-      Settle(meter);
-    }
-  }
-  // Until the gap timer is idle and the bytes left waiting (a reply's overrun waits for the next) stay put.
-  void Settle(TSerialMultimeter& meter) {
-    int last = -2, stable = 0;
-    EXPECT_TRUE(WaitFor([&] {
-      if (polls_) watchdogs.Fire();
-      const int waiting = meter.Port().InQueue();
-      stable = !meter.GapTimer().Enabled() && (waiting <= 0 || waiting == last) ? stable + 1 : 0;
-      last = waiting;
-      return stable >= 3;
-    }));
-  }
-
-  MeterLine line;
-  bool polls_ = false;
 };
 
 // chars 1-2 mode, 3-9 number, 10-13 unit, 14 CR.
@@ -166,8 +136,8 @@ TEST_F(Protocols, EachFamilyReadsItsInstrument) {
 
 TEST_F(Protocols, MetexOverrangeKeepsTheValueAndWrongLengthsChangeNothing) {
   auto meter = Open(0);
-  EXPECT_EQ(meter->LongNames, QStringList({"Kanal 1", "Overrange"}));
-  EXPECT_EQ(meter->ShortNames, QStringList({"K1", "OL"}));
+  EXPECT_EQ(meter->LongNames, QStringList({"Kanal 1", "Kanal 2"}));
+  EXPECT_EQ(meter->ShortNames, QStringList({"K1", "K2"}));
   EXPECT_EQ(TCate::BaudRates[meter->Port().BaudRate()], 1200);
   EXPECT_EQ(meter->Port().Databits(), 7);
   EXPECT_EQ(meter->Port().Stopbits(), 2);
