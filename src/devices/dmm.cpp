@@ -114,7 +114,9 @@ void TDMMInterface::SetModel(int type) {
 
 void TDMMInterface::AddressChanged() { Meter().SetPort(ComNumber); }
 
+// Each run starts as the first: no reading of the last run shows while the meter is silent.
 void TDMMInterface::SimStart() {
+  Meter().Forget();
   Meter().SetWatchdogEnabled(true);
   AddressChanged();
   TIOInterface::SimStart();

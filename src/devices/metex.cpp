@@ -40,9 +40,9 @@ public:
       const QString line = reply.mid(i * 14, 14);
       const QString unit = NoBlanks(Piece(line, 10, 13));
       if (!unit.isEmpty()) factor = UnitFactor(unit);
-      double number = 0;
-      if (!ToNumber(Piece(line, 3, 9), number)) return;
-      values.push_back(number * factor);
+      double value = 0;
+      if (!Scaled(Piece(line, 3, 9), factor, value)) return;
+      values.push_back(value);
     }
     SetValue(KanalAnz(), 0.0);
     for (int i = 0; i < lines; ++i)
@@ -85,8 +85,7 @@ public:
     Text = line;
     QString unit = NoBlanks(Piece(line, 10, 13));
     if (unit == QLatin1String("Hz") && Piece(line, 1, 2) != QLatin1String("FG")) unit = QStringLiteral("kHz");
-    double number = 0;
-    if (ToNumber(Piece(line, 3, 9), number)) SetValue(1, number * UnitFactor(unit));
+    TakeScaled(1, Piece(line, 3, 9), UnitFactor(unit));
   }
 };
 

@@ -23,9 +23,9 @@ public:
     double value = 0;
     if (over) {
       SetValue(2, 5.0);
-    } else if (ToNumber(number, value)) {
+    } else if (Scaled(number, UnitFactor(unit), value)) {
       SetValue(2, 0.0);
-      SetValue(1, value * UnitFactor(unit));
+      SetValue(1, value);
     }
   }
 };

@@ -440,6 +440,17 @@ TEST_F(DmmOnLine, AnInstrumentThatVanishesLeavesErrAndZeros) {
   EXPECT_EQ(Device(*hw).Description, QStringList({"M 3610 D: Com 3 (geschlossen)"}));
 }
 
+TEST_F(DmmOnLine, ARunStartsWithoutTheReadingsOfTheLastRun) {
+  Start();
+  hw->SimStop();
+  line.HangUp();
+  hw->Reset();
+  EXPECT_EQ(Err(), LogicHigh);
+  EXPECT_EQ(Value(), 0.0L);
+  watchdogs.Fire();
+  EXPECT_EQ(Meter().Misses(), 1) << "the first period counts";
+}
+
 TEST_F(Dmm, APortThatCannotBeOpenedRaisesNothingAndIsDescribedClosed) {
   SetComDevicePath(MeterCom, QStringLiteral("/nonexistent/tty"));
   auto hw = Make("TBTDMM", "M 3610 D", MeterCom);

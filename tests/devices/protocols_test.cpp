@@ -97,6 +97,10 @@ TEST_F(Protocols, EachFamilyReadsItsInstrument) {
       {5, "D", MetexLine("DC", "8", "kOhm"), 1, 8000.0},
       {6, "\xE0\xFF", "   12.34mV ", 1, 0.01234},
       {8, "\xE0\x0D", "    1.5 k\xEA", 1, 1500.0},
+      {6, "\xE0\xFF",
+       "    23.4\xF8"
+       "C ",
+       1, 23.4},
       {7, "D", MetexLine("DC", "12.5", "Hz"), 1, 12500.0},
       {7, "D", MetexLine("FG", "12.5", "Hz"), 1, 12.5},
       {9, {}, "  1.23m  20.5 C  ", 1, 1.23e-3},
@@ -246,6 +250,33 @@ TEST_F(Protocols, GarbageAndBrokenRepliesSetNothing) {
     }
     for (int n = 1; n <= meter->KanalAnz(); ++n)
       EXPECT_EQ(meter->GetValue(n), 7.0) << "channel " << n;
+    meter.reset();
+    line.Take();
+  }
+}
+
+// A number the meter's range can't hold: its scaled value would not be finite, so it sets nothing.
+TEST_F(Protocols, AReadingThatScalesBeyondAnyNumberSetsNothing) {
+  const std::pair<int, QByteArray> cases[] = {
+      {0, MetexLine("DC", "9e307", "GV")},
+      {2, "DC 9e307 GV\r"},
+      {3, "\x02"
+          "DC9e307 GV  xx9e307 GV  \x02"},
+      {7, MetexLine("DC", "9e307", "GV")},
+      {13, "DC 9e307 GV\r\n"},
+  };
+  for (const auto& [type, reading] : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    auto meter = Open(type);
+    meter->SetValue(1, 7.0);
+    std::unique_ptr<Instrument> meterSide;
+    if (type == 3 || type == 13)
+      meterSide = std::make_unique<StreamingInstrument>(line);
+    else
+      meterSide = std::make_unique<AskedInstrument>(line, "D");
+    meterSide->reading = reading;
+    ServeRounds(*meter, *meterSide, 3);
+    EXPECT_EQ(meter->GetValue(1), 7.0);
     meter.reset();
     line.Take();
   }
