@@ -38,6 +38,9 @@ void FuzzProgramIni(const uint8_t* data, size_t size);
 // The receive-value device on a pseudo-terminal: the first line is the sync
 // sequence as typed in its dialog, the rest is what the device sends.
 void FuzzReceivedValue(const uint8_t* data, size_t size);
+// A serial meter's replies on a pseudo-terminal: the first byte picks the
+// protocol type, the rest is what the meter sends.
+void FuzzMeterReplies(const uint8_t* data, size_t size);
 // The joystick device polled on a fake source: the stick count and number, then
 // the answers to the polls (answered flag, X, Y, Z and the buttons).
 void FuzzJoystick(const uint8_t* data, size_t size);

@@ -23,6 +23,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_hardware_ini", FuzzHardwareIni},
       {"fuzz_program_ini", FuzzProgramIni},
       {"fuzz_received_value", FuzzReceivedValue},
+      {"fuzz_meter_replies", FuzzMeterReplies},
       {"fuzz_joystick", FuzzJoystick},
       {"fuzz_hid_devices", FuzzHidDevices},
       {"fuzz_decompressor", FuzzDecompressor},
