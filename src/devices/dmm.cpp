@@ -173,6 +173,7 @@ void TDMMInterface::setKonfigData() {
 }
 
 int TDMMInterface::ShowModels(const QString& caption) {
+  if (!Dialog) return QDialog::Rejected;
   auto& form = static_cast<TDMMDlg&>(*Dialog);
   form.setWindowTitle(caption);
   form.ModellListe->clear();
