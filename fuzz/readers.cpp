@@ -19,6 +19,7 @@
 #include "devices/mxg9810.h"
 #include "devices/p500.h"
 #include "devices/hiddmm.h"
+#include "devices/meters.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -29,6 +30,7 @@
 #include "hardware/hardwaredlg.h"
 #include "hardware/hidinterface.h"
 #include "hardware/joystick.h"
+#include "hardware/mmtimer.h"
 #include "instruments/analyser_settings.h"
 #include "instruments/bt_sampler.h"
 #include "instruments/fp_graf.h"
@@ -526,6 +528,65 @@ void FuzzLabReplies(const uint8_t* data, size_t size) {
   for (size_t i = 2; i < counter.Pins.size(); ++i)
     Check(counter.Pins[i]->Value == 0.0L || counter.Pins[i]->Value == 5.0L);
   Check(supply.QueryIndex >= 0 && supply.QueryIndex <= 2);
+}
+
+namespace {
+
+// Timer threads that wait until they are stopped: the reader ends each reply
+// itself, so no tick runs beside it.
+class TStoppedTime final : public TMMTimeSource {
+public:
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, TimePoint,
+                 const std::function<bool()>& stopped) override {
+    wake.wait(lock, stopped);
+    return true;
+  }
+};
+
+} // namespace
+
+void FuzzMeterReplies(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 1) return;
+  const int type = data[0] % 20;
+  // More than the terminal's buffer would block the writer.
+  const QByteArray sent = Bytes(data + 1, std::min<size_t>(size - 1, 2048));
+  const int master = DeviceSide();
+  TStoppedTime time;
+  SetMMTimeSource(&time);
+  {
+    const auto meter = CreateMeter(type);
+    meter->StopTimers();
+    meter->SetPort(19);
+    Check(meter->Port().IsOpen());
+    tcflush(master, TCIOFLUSH);
+    Check(write(master, sent.constData(), size_t(sent.size())) == sent.size());
+    // The STX-framed meters read on their watchdog's ticks, the others on arrival.
+    const bool polls = type == 3 || type == 19;
+    int idle = 0;
+    while (idle < 20) {
+      Drain(master); // the requests
+      if (meter->Port().InQueue() > 0) {
+        idle = 0;
+        if (polls) {
+          meter->WatchdogTick();
+        } else {
+          meter->RxChar();
+          if (meter->GapTimer().Enabled()) meter->GapTick();
+        }
+        for (int n = 1; n <= meter->KanalAnz(); ++n)
+          Check(std::isfinite(meter->GetValue(n)));
+      } else {
+        ++idle;
+        pollfd p{master, 0, 0};
+        poll(&p, 1, 1);
+      }
+    }
+    meter->SetPort(0);
+  }
+  SetMMTimeSource(nullptr);
+  Drain(master);
 }
 
 namespace {

@@ -41,6 +41,9 @@ void FuzzReceivedValue(const uint8_t* data, size_t size);
 // The reply readers of the serial laboratory instruments (thermometer, power
 // supply status, counter line), each taking the bytes in pieces as they come.
 void FuzzLabReplies(const uint8_t* data, size_t size);
+// A serial meter's replies on a pseudo-terminal: the first byte picks the
+// protocol type, the rest is what the meter sends.
+void FuzzMeterReplies(const uint8_t* data, size_t size);
 // The joystick device polled on a fake source: the stick count and number, then
 // the answers to the polls (answered flag, X, Y, Z and the buttons).
 void FuzzJoystick(const uint8_t* data, size_t size);

@@ -43,16 +43,11 @@ public:
     const QString frame = QString::fromLatin1(Reply());
     Text = NoBlanks(Piece(frame, 9, 12));
     if (Text == QLatin1String("OHM")) Text = QStringLiteral("Ohm");
-    Take(1, Piece(frame, 3, 8), Piece(frame, 9, 12));
-    Take(2, Piece(frame, 15, 20), Piece(frame, 21, 24));
+    TakeScaled(1, Piece(frame, 3, 8), UnitFactor(NoBlanks(Piece(frame, 9, 12))));
+    TakeScaled(2, Piece(frame, 15, 20), UnitFactor(NoBlanks(Piece(frame, 21, 24))));
   }
 
 private:
-  void Take(int channel, const QString& number, const QString& unit) {
-    double value = 0;
-    if (ToNumber(number, value)) SetValue(channel, value * UnitFactor(NoBlanks(unit)));
-  }
-
   int idle_ = 0;
   QByteArray buffer_;
 };

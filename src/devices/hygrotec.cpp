@@ -12,12 +12,6 @@ public:
     TSerialMultimeter::SetPort(n);
     Request();
   }
-
-protected:
-  void Take(int channel, const QString& number, double factor = 1.0) {
-    double value = 0;
-    if (ToNumber(number, value)) SetValue(channel, value * factor);
-  }
 };
 
 class THygrometer8711 : public THygrotecMeter {
@@ -34,12 +28,12 @@ public:
     const QString humidity = Piece(reply, 8, 15);
     const qsizetype percent = humidity.indexOf(u'%');
     if (percent < 0) return;
-    Take(1, NoBlanks(humidity.mid(1, percent - 1)));
+    TakeScaled(1, NoBlanks(humidity.mid(1, percent - 1)));
     const QString temperature = Piece(reply, 1, 9);
     qsizetype unit = temperature.indexOf(u'C');
     if (unit < 0) unit = temperature.indexOf(u'F');
     if (unit < 0) return;
-    Take(2, NoBlanks(temperature.mid(1, unit - 1)));
+    TakeScaled(2, NoBlanks(temperature.mid(1, unit - 1)));
   }
 };
 
@@ -54,8 +48,8 @@ public:
     const QString reply = QString::fromLatin1(Reply());
     const QString speed = Piece(reply, 1, 7);
     Text = Piece(speed, 7, 7);
-    Take(1, ExtractNumber(speed), UnitFactor(Text));
-    Take(2, ExtractNumber(Piece(reply, 9, 16)));
+    TakeScaled(1, ExtractNumber(speed), UnitFactor(Text));
+    TakeScaled(2, ExtractNumber(Piece(reply, 9, 16)));
   }
 };
 
@@ -68,8 +62,8 @@ public:
   void Parse() override {
     const QString reply = QString::fromLatin1(Reply());
     Text = reply.contains(u'C') ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
-    Take(1, ExtractNumber(Piece(reply, 1, 9)));
-    if (KanalAnz() == 2) Take(2, ExtractNumber(Piece(reply, 10, 27)));
+    TakeScaled(1, ExtractNumber(Piece(reply, 1, 9)));
+    if (KanalAnz() == 2) TakeScaled(2, ExtractNumber(Piece(reply, 10, 27)));
   }
 };
 
@@ -81,7 +75,7 @@ public:
   }
   void Parse() override {
     Text = QStringLiteral("psi");
-    Take(1, ExtractNumber(QString::fromLatin1(Reply())));
+    TakeScaled(1, ExtractNumber(QString::fromLatin1(Reply())));
   }
 };
 

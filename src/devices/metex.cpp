@@ -10,10 +10,10 @@ public:
   explicit TMetex(int type) {
     if (type == 1) {
       SetLine(9600, 7, TParity::None, 2);
-      SetChannels(5);
+      SetKanalAnz(5);
     } else {
       SetLine(1200, 7, TParity::None, 2);
-      SetChannels(2);
+      SetKanalAnz(2);
     }
   }
   void SetPort(int n) override {
@@ -40,19 +40,13 @@ public:
       const QString line = reply.mid(i * 14, 14);
       const QString unit = NoBlanks(Piece(line, 10, 13));
       if (!unit.isEmpty()) factor = UnitFactor(unit);
-      double number = 0;
-      if (!ToNumber(Piece(line, 3, 9), number)) return;
-      values.push_back(number * factor);
+      double value = 0;
+      if (!Scaled(Piece(line, 3, 9), factor, value)) return;
+      values.push_back(value);
     }
     SetValue(KanalAnz(), 0.0);
     for (int i = 0; i < lines; ++i)
       SetValue(i + 1, values[size_t(i)]);
-  }
-
-protected:
-  void SetChannels(int n) {
-    SetKanalAnz(n);
-    NameOverrangeChannel();
   }
 };
 
@@ -91,8 +85,7 @@ public:
     Text = line;
     QString unit = NoBlanks(Piece(line, 10, 13));
     if (unit == QLatin1String("Hz") && Piece(line, 1, 2) != QLatin1String("FG")) unit = QStringLiteral("kHz");
-    double number = 0;
-    if (ToNumber(Piece(line, 3, 9), number)) SetValue(1, number * UnitFactor(unit));
+    TakeScaled(1, Piece(line, 3, 9), UnitFactor(unit));
   }
 };
 

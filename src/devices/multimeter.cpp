@@ -80,6 +80,24 @@ bool TMultimeter::ToNumber(const QString& text, double& value) {
   return true;
 }
 
+bool TMultimeter::Scaled(const QString& number, double factor, double& value) {
+  double v = 0;
+  if (!ToNumber(number, v) || !std::isfinite(v * factor)) return false;
+  value = v * factor;
+  return true;
+}
+
+void TMultimeter::TakeScaled(int channel, const QString& number, double factor) {
+  double value = 0;
+  if (Scaled(number, factor, value)) SetValue(channel, value);
+}
+
+QByteArray TMultimeter::Glyphs(QByteArray display) {
+  display.replace('\xF8', '\xB0');
+  const qsizetype ohm = display.indexOf('\xEA');
+  return ohm < 0 ? display : display.left(ohm) + "Ohm";
+}
+
 TSerialMultimeter::TSerialMultimeter()
     : port_(std::make_unique<TCate>()), self_(std::make_shared<TSerialMultimeter*>(this)) {
   port_->OnRxChar = [this](TCate&, int) { RxChar(); };
@@ -103,6 +121,13 @@ TSerialMultimeter::~TSerialMultimeter() {
 void TSerialMultimeter::StopTimers() {
   SetWatchdogEnabled(false);
   gapTimer_.SetEnabled(false);
+}
+
+void TSerialMultimeter::Forget() {
+  ResetValues();
+  connected_ = false;
+  misses_ = 0;
+  replyComplete_ = false;
 }
 
 void TSerialMultimeter::SetWatchdogEnabled(bool enabled) {

@@ -39,6 +39,12 @@ public:
   static QString NoBlanks(QString text) { return text.remove(u' '); }
   // The finite number a text holds, ignoring blanks; nothing for any other text.
   static bool ToNumber(const QString& text, double& value);
+  // That number times the factor, when the product is finite too.
+  static bool Scaled(const QString& number, double factor, double& value);
+  // Channel := the number times the factor; a text that gives no finite value sets nothing.
+  void TakeScaled(int channel, const QString& number, double factor = 1.0);
+  // The meters' own glyphs: 0xF8 is the degree sign, 0xEA and all after it "Ohm".
+  static QByteArray Glyphs(QByteArray display);
   // A display that reads "OL" or "O.L" is over its range.
   static bool ShowsOverrange(const QString& text) {
     return text.contains(QLatin1String("OL")) || text.contains(QLatin1String("O.L"));
@@ -53,11 +59,6 @@ public:
 protected:
   std::atomic<bool> connected_{false};
   std::atomic<int> misses_{0};
-  // The last channel is the overrange flag.
-  void NameOverrangeChannel() {
-    LongNames.last() = QStringLiteral("Overrange");
-    ShortNames.last() = QStringLiteral("OL");
-  }
 
 private:
   std::unique_ptr<std::atomic<double>[]> values_; // written on the timer thread, read by the step
@@ -83,6 +84,8 @@ public:
 
   // Both timers off; a gap tick in progress ends first.
   void StopTimers();
+  // As a new meter: every value 0.0, not connected, no period counted; while the timers are off.
+  void Forget();
   void SetWatchdogEnabled(bool enabled);
   bool WatchdogEnabled() const { return watchdogId_ != 0; }
   void SetWatchdogInterval(uint32_t ms);

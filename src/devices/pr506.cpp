@@ -8,7 +8,6 @@ public:
   TPR506() {
     SetLine(1200, 7, TParity::None, 2);
     SetKanalAnz(2);
-    NameOverrangeChannel();
     Request();
   }
   void Parse() override {
@@ -24,9 +23,9 @@ public:
     double value = 0;
     if (over) {
       SetValue(2, 5.0);
-    } else if (ToNumber(number, value)) {
+    } else if (Scaled(number, UnitFactor(unit), value)) {
       SetValue(2, 0.0);
-      SetValue(1, value * UnitFactor(unit));
+      SetValue(1, value);
     }
   }
 };

@@ -1,6 +1,7 @@
 #include "devices/registration.h"
 
 #include "devices/chip8255.h"
+#include "devices/dmm.h"
 #include "devices/hiddmm.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
@@ -14,4 +15,5 @@ void RegisterDeviceClasses() {
   RegisterRelaiskarteDevices();
   RegisterElvLptDevices();
   RegisterPortCardDevices();
+  RegisterDmmDevices();
 }

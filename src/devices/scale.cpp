@@ -1,4 +1,5 @@
 // Sartorius scale: a 13-character line; a unit shows only with a stable weight.
+#include "core/sprachen.h"
 #include "devices/meters.h"
 
 namespace {
@@ -8,6 +9,9 @@ public:
   TSartoriusWaage() {
     SetLine(1200, 7, TParity::Odd, 1);
     SetKanalAnz(2);
+    // The scale's own names, whatever rebuilds its pins.
+    LongNames = QStringList{Tr("Wert", "Value"), QStringLiteral("Ready")};
+    ShortNames = QStringList{QStringLiteral("Z"), QStringLiteral("RDY")};
   }
   void SetPort(int n) override {
     TSerialMultimeter::SetPort(n);

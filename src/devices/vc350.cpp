@@ -8,7 +8,6 @@ public:
   explicit TVC350(int type) : request_(type == 8 ? QByteArray("\xE0\x0D") : QByteArray("\xE0\xFF")) {
     SetLine(1200, 8, TParity::None, 1);
     SetKanalAnz(2);
-    NameOverrangeChannel();
     SetWatchdogInterval(300);
   }
   void Request() override { Send(request_); }
@@ -16,20 +15,17 @@ public:
     const QByteArray reply = Reply();
     const bool over = ShowsOverrange(QString::fromLatin1(reply));
     if (over) SetValue(2, 5.0);
-    QByteArray display = reply.left(11);
-    display.replace('\xF8', '\xB0');
-    const qsizetype ohm = display.indexOf('\xEA');
-    if (ohm >= 0) display = display.left(ohm) + "Ohm";
-    Text = QString::fromLatin1(display);
+    Text = QString::fromLatin1(Glyphs(reply.left(11)));
     const QString number = NoBlanks(Piece(Text, 1, 8));
     const QString unit = NoBlanks(Piece(Text, 9, 11));
     const bool numberOk = std::all_of(number.begin(), number.end(),
                                       [](QChar c) { return c.isDigit() || c == u'.' || c == u'-'; });
-    const bool unitOk = std::all_of(unit.begin(), unit.end(), [](QChar c) { return c.isLetter(); });
+    const bool unitOk =
+        std::all_of(unit.begin(), unit.end(), [](QChar c) { return c.isLetter() || c == QChar(0xB0); });
     double value = 0;
-    if (over || !numberOk || !unitOk || !ToNumber(number, value)) return;
+    if (over || !numberOk || !unitOk || !Scaled(number, UnitFactor(unit), value)) return;
     SetValue(2, 0.0);
-    SetValue(1, value * UnitFactor(unit));
+    SetValue(1, value);
   }
 
 private:

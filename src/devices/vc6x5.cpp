@@ -29,16 +29,12 @@ public:
     QByteArray line = Reply();
     const qsizetype cr = line.indexOf('\r');
     if (cr >= 0) line.truncate(cr);
-    const qsizetype ohm = line.indexOf('\xEA');
-    if (ohm >= 0) line = line.left(ohm) + "Ohm";
-    line.replace('\xF8', '\xB0');
-    Text = QString::fromLatin1(line);
+    Text = QString::fromLatin1(Glyphs(line));
     const QString rest = Text.mid(2).trimmed();
     const qsizetype blank = rest.indexOf(u' ');
     const QString number = blank >= 0 ? rest.left(blank) : rest;
     const QString unit = blank >= 0 ? rest.mid(blank + 1).trimmed() : QString();
-    double value = 0;
-    if (ToNumber(number, value)) SetValue(1, value * UnitFactor(unit));
+    TakeScaled(1, number, UnitFactor(unit));
   }
 
 private:

@@ -24,6 +24,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_program_ini", FuzzProgramIni},
       {"fuzz_received_value", FuzzReceivedValue},
       {"fuzz_lab_replies", FuzzLabReplies},
+      {"fuzz_meter_replies", FuzzMeterReplies},
       {"fuzz_joystick", FuzzJoystick},
       {"fuzz_hid_devices", FuzzHidDevices},
       {"fuzz_hid_meter", FuzzHidMeter},

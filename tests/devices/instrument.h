@@ -3,6 +3,7 @@
 // silent, send garbage, truncate, overrun, split or glue its replies.
 #pragma once
 
+#include "devices/multimeter.h"
 #include "meter_fixture.h"
 
 #include <random>
@@ -114,3 +115,38 @@ inline void SetDigit(QByteArray& frame, const std::array<int, 7>& bits, int code
   for (int s = 0; s < 7; ++s)
     if (code & (1 << s)) SetFrameBit(frame, bits[size_t(s)]);
 }
+
+// A meter on the pseudo-terminal, served by its instrument.
+class MeterLineTest : public MeterTest {
+protected:
+  // Serves and lets the meter take in until the condition holds.
+  bool ServeUntil(TSerialMultimeter& meter, Instrument& instrument, const std::function<bool()>& done) {
+    return WaitFor([&] {
+      instrument.Serve();
+      Settle(meter);
+      if (polls) watchdogs.Fire();
+      return done();
+    });
+  }
+  // Serves `rounds` times, each time until the meter took in every waiting byte.
+  void ServeRounds(TSerialMultimeter& meter, Instrument& instrument, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      instrument.Serve();
+      Settle(meter);
+    }
+  }
+  // Until the gap timer is idle and the bytes left waiting (a reply's overrun waits for the next) stay put.
+  void Settle(TSerialMultimeter& meter) {
+    int last = -2, stable = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      if (polls) watchdogs.Fire();
+      const int waiting = meter.Port().InQueue();
+      stable = !meter.GapTimer().Enabled() && (waiting <= 0 || waiting == last) ? stable + 1 : 0;
+      last = waiting;
+      return stable >= 3;
+    }));
+  }
+
+  MeterLine line;
+  bool polls = false; // the meter reads on its watchdog's ticks
+};

@@ -6,45 +6,15 @@
 
 namespace {
 
-class Protocols : public MeterTest {
+class Protocols : public MeterLineTest {
 protected:
   std::unique_ptr<TSerialMultimeter> Open(int type) {
     auto meter = CreateMeter(type);
     meter->SetPort(MeterCom);
     EXPECT_TRUE(meter->Port().IsOpen());
-    polls_ = type == 3 || type == 19;
+    polls = type == 3 || type == 19;
     return meter;
   }
-  // Serves and lets the meter take in until the condition holds.
-  bool ServeUntil(TSerialMultimeter& meter, Instrument& instrument, const std::function<bool()>& done) {
-    return WaitFor([&] {
-      instrument.Serve();
-      Settle(meter);
-      if (polls_) watchdogs.Fire();
-      return done();
-    });
-  }
-  // Serves `rounds` times, each time until the meter took in every waiting byte.
-  void ServeRounds(TSerialMultimeter& meter, Instrument& instrument, int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      instrument.Serve();
-      Settle(meter);
-    }
-  }
-  // Until the gap timer is idle and the bytes left waiting (a reply's overrun waits for the next) stay put.
-  void Settle(TSerialMultimeter& meter) {
-    int last = -2, stable = 0;
-    EXPECT_TRUE(WaitFor([&] {
-      if (polls_) watchdogs.Fire();
-      const int waiting = meter.Port().InQueue();
-      stable = !meter.GapTimer().Enabled() && (waiting <= 0 || waiting == last) ? stable + 1 : 0;
-      last = waiting;
-      return stable >= 3;
-    }));
-  }
-
-  MeterLine line;
-  bool polls_ = false;
 };
 
 // chars 1-2 mode, 3-9 number, 10-13 unit, 14 CR.
@@ -127,6 +97,10 @@ TEST_F(Protocols, EachFamilyReadsItsInstrument) {
       {5, "D", MetexLine("DC", "8", "kOhm"), 1, 8000.0},
       {6, "\xE0\xFF", "   12.34mV ", 1, 0.01234},
       {8, "\xE0\x0D", "    1.5 k\xEA", 1, 1500.0},
+      {6, "\xE0\xFF",
+       "    23.4\xF8"
+       "C ",
+       1, 23.4},
       {7, "D", MetexLine("DC", "12.5", "Hz"), 1, 12500.0},
       {7, "D", MetexLine("FG", "12.5", "Hz"), 1, 12.5},
       {9, {}, "  1.23m  20.5 C  ", 1, 1.23e-3},
@@ -135,6 +109,7 @@ TEST_F(Protocols, EachFamilyReadsItsInstrument) {
       {12, "\x1BP\r\n", "-    12.25 g \r\n", 1, -12.25},
       {12, "\x1BP\r\n", "-    12.25 g \r\n", 2, 5.0},
       {13, {}, "DC 1.234 mV\r\n", 1, 1.234e-3},
+      {13, {}, "DC 2.2 k\xEA junk\r\n", 1, 2200.0},
       {14, {}, VC820Frame({0, 1, 2, 3}), 1, 0.123e-3},
       {15, {}, HC608Frame({-1, -1, 1, 2, 3}), 1, 123.0},
       {16, {}, "  23.4 C \r", 1, 23.4},
@@ -166,8 +141,8 @@ TEST_F(Protocols, EachFamilyReadsItsInstrument) {
 
 TEST_F(Protocols, MetexOverrangeKeepsTheValueAndWrongLengthsChangeNothing) {
   auto meter = Open(0);
-  EXPECT_EQ(meter->LongNames, QStringList({"Kanal 1", "Overrange"}));
-  EXPECT_EQ(meter->ShortNames, QStringList({"K1", "OL"}));
+  EXPECT_EQ(meter->LongNames, QStringList({"Kanal 1", "Kanal 2"}));
+  EXPECT_EQ(meter->ShortNames, QStringList({"K1", "K2"}));
   EXPECT_EQ(TCate::BaudRates[meter->Port().BaudRate()], 1200);
   EXPECT_EQ(meter->Port().Databits(), 7);
   EXPECT_EQ(meter->Port().Stopbits(), 2);
@@ -276,6 +251,33 @@ TEST_F(Protocols, GarbageAndBrokenRepliesSetNothing) {
     }
     for (int n = 1; n <= meter->KanalAnz(); ++n)
       EXPECT_EQ(meter->GetValue(n), 7.0) << "channel " << n;
+    meter.reset();
+    line.Take();
+  }
+}
+
+// A number the meter's range can't hold: its scaled value would not be finite, so it sets nothing.
+TEST_F(Protocols, AReadingThatScalesBeyondAnyNumberSetsNothing) {
+  const std::pair<int, QByteArray> cases[] = {
+      {0, MetexLine("DC", "9e307", "GV")},
+      {2, "DC 9e307 GV\r"},
+      {3, "\x02"
+          "DC9e307 GV  xx9e307 GV  \x02"},
+      {7, MetexLine("DC", "9e307", "GV")},
+      {13, "DC 9e307 GV\r\n"},
+  };
+  for (const auto& [type, reading] : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    auto meter = Open(type);
+    meter->SetValue(1, 7.0);
+    std::unique_ptr<Instrument> meterSide;
+    if (type == 3 || type == 13)
+      meterSide = std::make_unique<StreamingInstrument>(line);
+    else
+      meterSide = std::make_unique<AskedInstrument>(line, "D");
+    meterSide->reading = reading;
+    ServeRounds(*meter, *meterSide, 3);
+    EXPECT_EQ(meter->GetValue(1), 7.0);
     meter.reset();
     line.Take();
   }
