@@ -102,7 +102,9 @@ void THIDMultimeter::FlushQueue() {
 
 TMetexHID::TMetexHID() {
   SetKanalAnzUntranslated(4);
-  NameOverrangeChannel();
+  // The last channel is the overrange flag.
+  LongNames.last() = QStringLiteral("Overrange");
+  ShortNames.last() = QStringLiteral("OL");
 }
 
 TMetexHID::~TMetexHID() { StopPolling(); }
