@@ -128,11 +128,7 @@ void TDMMInterface::SimStop() {
   Meter().SetPort(0);
 }
 
-void TDMMInterface::Describe() {
-  TSerialInterface::Describe();
-  if (Running && ComNumber > 0 && !Meter().Port().IsOpen())
-    Description.last() += Tr(" (geschlossen)", " (closed)");
-}
+bool TDMMInterface::PortOpen() { return Meter().Port().IsOpen(); }
 
 void TDMMInterface::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);

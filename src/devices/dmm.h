@@ -38,7 +38,8 @@ public:
   void LoadFromStream(TReader& reader) override;
   void SimStart() override;
   void SimStop() override;
-  void Describe() override;
+  // The meter talks through a port of its own, not the shared one.
+  bool PortOpen() override;
   int ShowDialog() override;
   QDialog* CreateDialog() override;
   void AddressChanged() override;

@@ -104,9 +104,11 @@ void TSerialInterface::Describe() {
   }
   QString line = Name + QStringLiteral(": Com ") + QString::number(ComNumber);
   // A port that could not be opened raises nothing during the run; the description says it.
-  if (Running && !GetComm(*this)->IsOpen()) line += Tr(" (geschlossen)", " (closed)");
+  if (Running && !PortOpen()) line += Tr(" (geschlossen)", " (closed)");
   Description << line;
 }
+
+bool TSerialInterface::PortOpen() { return GetComm(*this)->IsOpen(); }
 
 QDialog* TSerialInterface::CreateDialog() { return new TCLabDlg; }
 

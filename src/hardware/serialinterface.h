@@ -31,6 +31,8 @@ public:
   void ReadIni(const TIniFile& ini, const QString& section) override;
   // Sets the line settings of the shared port object; the base closes it.
   virtual void ConfigurePort();
+  // Whether the port the device talks through is open: the shared one, unless the device has its own.
+  virtual bool PortOpen();
 
   uint16_t ComNumber = 0;
 };
