@@ -111,21 +111,20 @@ void TByteAskingInterface::MachEsJetzt() {
   if (!comm || comm->Port() == 0) return;
   if (exchange_.Settling(*comm)) return;
   TByteInput& input = Input(PollPort);
-  if (comm->OutQueue() == 0) {
-    if (!input.RequestPending) {
-      DropWaiting(*comm); // a byte nobody asked for is no reply
-      NextOutput().MachEsJetzt();
-      Ask(input, *comm);
-    } else if (exchange_.Overdue()) {
-      Ask(input, *comm);
-    }
+  if (comm->OutQueue() == 0 && !input.RequestPending) {
+    DropWaiting(*comm); // a byte nobody asked for is no reply
+    NextOutput().MachEsJetzt();
+    Ask(input, *comm);
   }
   uint8_t reply = 0;
-  if (input.RequestPending && comm->InQueue() >= 1 && comm->Read(&reply, 1) == 1) {
+  if (comm->InQueue() >= 1) {
+    if (comm->Read(&reply, 1) != 1) return;
     input.Take(reply);
     input.RequestPending = false;
     exchange_.Answered(*comm);
     PollPort = PollPort == firstInput_ ? firstInput_ + 1 : firstInput_;
+  } else if (comm->OutQueue() == 0 && exchange_.Overdue()) {
+    Ask(input, *comm);
   }
 }
 

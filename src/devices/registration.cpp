@@ -1,5 +1,9 @@
 #include "devices/registration.h"
 
 #include "devices/compulab.h"
+#include "devices/elvframed.h"
 
-void RegisterDeviceClasses() { RegisterCompuLabDevices(); }
+void RegisterDeviceClasses() {
+  RegisterCompuLabDevices();
+  RegisterElvFramedDevices();
+}
