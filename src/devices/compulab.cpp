@@ -117,6 +117,7 @@ void TByteAskingInterface::MachEsJetzt() {
     Ask(input, *comm);
   }
   uint8_t reply = 0;
+  if (!input.RequestPending) return;
   if (comm->InQueue() >= 1) {
     if (comm->Read(&reply, 1) != 1) return;
     input.Take(reply);

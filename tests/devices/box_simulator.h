@@ -30,7 +30,12 @@ public:
   ~BoxLine() {
     ClearComPorts();
     SetComDevicePath(BoxCom, QString());
+    if (master_ >= 0) close(master_);
+  }
+  // The box vanishes: the line is gone.
+  void HangUp() {
     close(master_);
+    master_ = -1;
   }
   void Send(const QByteArray& bytes) {
     ASSERT_EQ(write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
@@ -123,6 +128,22 @@ protected:
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+  }
+  // The box answers until `done`, then vanishes: the device runs on without a
+  // crash and its pins keep their values.
+  void ExpectToOutliveTheBox(TIOInterface& device, Box& box, const std::function<bool()>& done) {
+    ASSERT_TRUE(RunUntil(device, box, done));
+    std::vector<Extended> before;
+    for (int i = 0; i < int(device.Pins.size()); ++i)
+      before.push_back(device.GetValue(i));
+    line.HangUp();
+    for (int i = 0; i < 50; ++i) {
+      clock.Advance(0.1);
+      device.MachEsJetzt();
+      QCoreApplication::processEvents();
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(device.GetValue(int(i)), before[i]) << "pin " << i;
   }
   // Steps the device `steps` times while the box answers; what is sent meanwhile comes in.
   static void Run(TIOInterface& device, Box& box, int steps) {

@@ -299,3 +299,12 @@ TEST_F(CompuLab, TheDialogDescribesTheInterfaceInEitherLanguage) {
     device->Dialog = nullptr;
   }
 }
+
+TEST_F(CompuLab, RunsOnWhenTheBoxVanishes) {
+  CompuLabBox box(line);
+  box.Digital = 0xA5;
+  TCompuLab lab;
+  SetComPort(lab, BoxCom);
+  lab.SimStart();
+  ExpectToOutliveTheBox(lab, box, [&] { return lab.Ports[1]->Pins[0]->Value == 5.0L; });
+}

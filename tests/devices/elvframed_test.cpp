@@ -409,3 +409,10 @@ TEST_F(ElvFramed, TheDialogDescribesTheInterfaceInEitherLanguage) {
     device->Dialog = nullptr;
   }
 }
+
+TEST_F(ElvFramed, RunsOnWhenTheBoxVanishes) {
+  ElvBox box(line, true);
+  box.Inputs = 0x8001;
+  auto device = Make(true);
+  ExpectToOutliveTheBox(*device, box, [&] { return Bits(*device->Ports[1]) == 0x8001; });
+}

@@ -159,3 +159,12 @@ TEST_F(UsbIo24, PinsRecordsAndTheDialogThatChoosesTheOutputs) {
     EXPECT_EQ(device.GetInputShortName(0), language == 0 ? "C0" : "Pin nicht vorhanden!");
   }
 }
+
+TEST_F(UsbIo24, RunsOnWhenTheBoxVanishes) {
+  RavarBox box(line);
+  box.In[2] = 0x42;
+  TRavar_USB_IO24 device;
+  SetComPort(device, BoxCom);
+  device.SimStart();
+  ExpectToOutliveTheBox(device, box, [&] { return GetMaskFromPins(*device.Ports[2]) == 0x42; });
+}
