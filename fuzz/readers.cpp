@@ -20,6 +20,9 @@
 #include "devices/p500.h"
 #include "devices/hiddmm.h"
 #include "devices/meters.h"
+#include "devices/compulab.h"
+#include "devices/elvframed.h"
+#include "devices/usbio24.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -924,4 +927,63 @@ void FuzzMemoryFile(const uint8_t* data, size_t size) {
     if (std::memcmp(buffer.data(), untouched.data(), size_t(bufferSize)) != 0) Check(false);
   }
   Check(buffer[size_t(bufferSize)] == 0xA5);
+}
+
+void FuzzInterfaceReplies(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 1) return;
+  const TGlobalsScope globals;
+  const TAnswerScope answers; // a pseudo-terminal refuses the PC-IO's parity
+  // More than the terminal's buffer would block the writer.
+  const QByteArray sent = Bytes(data + 1, std::min<size_t>(size - 1, 2048));
+  const int master = DeviceSide();
+  std::unique_ptr<TSerialInterface> device;
+  switch (data[0] % 5) {
+  case 0:
+    device = std::make_unique<TCompuLab>();
+    break;
+  case 1:
+    device = std::make_unique<TSios>();
+    break;
+  case 2:
+    device = std::make_unique<TELVInterface>();
+    break;
+  case 3:
+    device = std::make_unique<TCSI7002>();
+    break;
+  default:
+    device = std::make_unique<TRavar_USB_IO24>();
+    device->Ports[1]->Direction = data[0] & 0x80; // port B an output or an input
+    RebuildPinList(*device);
+  }
+  const bool framed = dynamic_cast<TElvFramedInterface*>(device.get()) != nullptr;
+  SetComPort(*device, 19);
+  device->SimStart();
+  const auto comm = GetComm(*device);
+  Check(comm->IsOpen());
+  tcflush(master, TCIOFLUSH); // nothing left over from the input before
+  Check(write(master, sent.constData(), size_t(sent.size())) == sent.size());
+  int idle = 0;
+  while (idle < 20) {
+    device->MachEsJetzt();
+    Drain(master);
+    for (const auto& port : device->Ports)
+      for (const auto& pin : port->Pins)
+        Check(pin->Value >= pin->Minimum && pin->Value <= pin->Maximum);
+    if (comm->InQueue() > 0) {
+      idle = 0;
+    } else {
+      ++idle;
+      pollfd p{master, 0, 0};
+      poll(&p, 1, 1);
+    }
+  }
+  // Without a frame end no frame was whole: nothing may be set.
+  if (framed && !sent.contains('\x04'))
+    for (const auto& pin : device->Ports[1]->Pins)
+      Check(pin->Value == 0.0L);
+  device->SimStop();
+  device.reset();
+  QCoreApplication::sendPostedEvents();
+  Drain(master);
 }

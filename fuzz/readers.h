@@ -61,5 +61,8 @@ void FuzzDecompressor(const uint8_t* data, size_t size);
 void FuzzFormula(const uint8_t* data, size_t size);
 // A GIF picture; a small one that loads is rendered, written and read back.
 void FuzzGifReader(const uint8_t* data, size_t size);
+// The replies of the COM-port interfaces on a pseudo-terminal: the first byte
+// picks CompuLAB, SIOS, PC-IO 16, CSI-7002 or USB I/O 24, the rest is what the box sends.
+void FuzzInterfaceReplies(const uint8_t* data, size_t size);
 // A memory file's text; the first byte picks the buffer size.
 void FuzzMemoryFile(const uint8_t* data, size_t size);

@@ -1,12 +1,15 @@
 #include "devices/registration.h"
 
 #include "devices/chip8255.h"
+#include "devices/compulab.h"
 #include "devices/dmm.h"
+#include "devices/elvframed.h"
 #include "devices/hiddmm.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
 #include "devices/portcards.h"
 #include "devices/relaiskarte.h"
+#include "devices/usbio24.h"
 
 void RegisterDeviceClasses() {
   RegisterLabInstruments();
@@ -16,4 +19,7 @@ void RegisterDeviceClasses() {
   RegisterElvLptDevices();
   RegisterPortCardDevices();
   RegisterDmmDevices();
+  RegisterCompuLabDevices();
+  RegisterElvFramedDevices();
+  RegisterUsbIo24Devices();
 }

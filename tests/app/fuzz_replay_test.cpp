@@ -32,6 +32,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_formula", FuzzFormula},
       {"fuzz_gif_reader", FuzzGifReader},
       {"fuzz_memory_file", FuzzMemoryFile},
+      {"fuzz_interface_replies", FuzzInterfaceReplies},
   };
   QStringList replayed;
   for (const auto& t : targets) {
