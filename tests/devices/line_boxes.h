@@ -1,0 +1,109 @@
+// The boxes on the far side of a serial line, each played on the master side of
+// a pseudo-terminal installed as a COM port: they check every frame the device
+// sends and answer as the box would, and can fall silent, answer late, drop or
+// corrupt a byte.
+#pragma once
+
+#include "hardware/serialinterface.h"
+#include "test_support.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <array>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+// Processes events until the condition holds; false after ten seconds.
+inline bool LineWait(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 10'000) return false;
+    QCoreApplication::processEvents();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// A pseudo-terminal installed as a COM port for the life of the object; the
+// shared port table is emptied after it.
+class BoxLine {
+public:
+  explicit BoxLine(int com = 3) : com_(com) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(master_, 0);
+    grantpt(master_);
+    unlockpt(master_);
+    SetComDevicePath(com_, QString::fromLocal8Bit(ptsname(master_)));
+  }
+  ~BoxLine() {
+    ClearComPorts();
+    SetComDevicePath(com_, QString());
+    if (master_ >= 0) close(master_);
+  }
+  BoxLine(const BoxLine&) = delete;
+  BoxLine& operator=(const BoxLine&) = delete;
+
+  int Com() const { return com_; }
+  void Send(const QByteArray& bytes) {
+    ASSERT_EQ(write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+  }
+  // What the device sent so far, without waiting.
+  QByteArray Take() {
+    QByteArray bytes;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(master_, buffer, sizeof buffer)) > 0)
+      bytes.append(buffer, n);
+    return bytes;
+  }
+
+private:
+  int com_;
+  int master_ = -1;
+};
+
+inline QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+
+// Conrad relay cards: four-byte frames, a setup frame or a card's relay pattern
+// with its check byte. The box answers nothing the program reads.
+class RelayBox : public BoxLine {
+public:
+  using BoxLine::BoxLine;
+  // Takes what arrived and returns the frames received so far, each checked.
+  QStringList Frames() {
+    pending_ += Take();
+    while (pending_.size() >= 4) {
+      const QByteArray frame = pending_.left(4);
+      pending_.remove(0, 4);
+      const auto b = [&](int i) { return uint8_t(frame[i]); };
+      if (b(0) == 0x01) {
+        EXPECT_EQ(Hex(frame), QStringLiteral("01 01 00 00")) << "setup frame";
+      } else {
+        EXPECT_EQ(b(0), 0x03) << "unknown command in " << Hex(frame).toStdString();
+        EXPECT_TRUE(b(1) >= 1 && b(1) <= 60) << "card " << int(b(1));
+        EXPECT_EQ(b(3), b(0) ^ b(1) ^ b(2)) << "check byte of " << Hex(frame).toStdString();
+        if (b(1) >= 1 && b(1) <= 60) relays[b(1)] = b(2);
+      }
+      frames_ << Hex(frame);
+    }
+    return frames_;
+  }
+  // Waits until `count` frames came in; the frames so far.
+  QStringList AwaitFrames(int count) {
+    LineWait([&] { return Frames().size() >= count; });
+    return Frames();
+  }
+  void Forget() { frames_.clear(); }
+
+  std::array<uint8_t, 61> relays{}; // pattern per card, as the cards hold it
+
+private:
+  QByteArray pending_;
+  QStringList frames_;
+};
