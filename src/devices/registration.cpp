@@ -1,5 +1,9 @@
 #include "devices/registration.h"
 
 #include "devices/serrelais.h"
+#include "devices/wettersensor.h"
 
-void RegisterDeviceClasses() { RegisterSerRelaisDevices(); }
+void RegisterDeviceClasses() {
+  RegisterSerRelaisDevices();
+  RegisterWettersensorDevices();
+}

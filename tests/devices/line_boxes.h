@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hardware/serialinterface.h"
+#include "platform/dialogs.h"
 #include "test_support.h"
 
 #include <QByteArray>
@@ -30,6 +31,23 @@ inline bool LineWait(const std::function<bool()>& done) {
   return true;
 }
 
+// Keeps the messages the serial ports tell while the scope lasts: a
+// pseudo-terminal refuses some line settings, such as odd parity.
+class LineMessages {
+public:
+  LineMessages() {
+    saved_ = SetMessageDlgHandler([this](const TMessageRequest& request) {
+      texts << request.Text;
+      return 1;
+    });
+  }
+  ~LineMessages() { SetMessageDlgHandler(saved_); }
+  QStringList texts;
+
+private:
+  TMessageDlgFn saved_;
+};
+
 // A pseudo-terminal installed as a COM port for the life of the object; the
 // shared port table is emptied after it.
 class BoxLine {
@@ -50,6 +68,7 @@ public:
   BoxLine& operator=(const BoxLine&) = delete;
 
   int Com() const { return com_; }
+  LineMessages messages;
   void Send(const QByteArray& bytes) {
     ASSERT_EQ(write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
   }
@@ -106,4 +125,24 @@ public:
 private:
   QByteArray pending_;
   QStringList frames_;
+};
+
+// The weather receiver: each sensor telegram goes out as 0x02, the sensor code
+// and five data bytes with bit 7 set, then 0x03. The device only listens.
+class WeatherBox : public BoxLine {
+public:
+  using BoxLine::BoxLine;
+  static QByteArray Frame(uint8_t code, std::array<uint8_t, 5> data) {
+    QByteArray frame(1, char(0x02));
+    frame += char(0x80 | code);
+    for (const uint8_t b : data)
+      frame += char(0x80 | b);
+    return frame + char(0x03);
+  }
+  // The frame with byte `at` (0-based) lost on the way.
+  static QByteArray Dropped(QByteArray frame, int at) { return frame.remove(at, 1); }
+  static QByteArray Corrupted(QByteArray frame, int at, uint8_t byte) {
+    frame[at] = char(byte);
+    return frame;
+  }
 };
