@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <functional>
@@ -145,4 +146,92 @@ public:
     frame[at] = char(byte);
     return frame;
   }
+};
+
+// The ELV M232: commands run from 0x01 to CR. It acknowledges a port write
+// ("W" and two upper-case hex digits) with 0x06, answers a port read ("w")
+// with two hex digits and an analogue read ("a" and the channel) with three,
+// each then 0x06; the analogue start ("M0") gets no answer.
+class M232Box : public BoxLine {
+public:
+  enum class Fault {
+    Silent,    // no answer at all
+    Late,      // the answer comes after the next command's
+    LoseEnd,   // the closing 0x06 is lost
+    LoseDigit, // the first digit is lost
+    Corrupt,   // the first digit arrives as a character that is no digit
+    Overlong,  // twelve digits too many
+  };
+
+  using BoxLine::BoxLine;
+  // Answers every whole command received so far.
+  void Serve() {
+    pending_ += Take();
+    for (qsizetype end; (end = pending_.indexOf('\r')) >= 0;) {
+      const QByteArray command = pending_.left(end);
+      pending_.remove(0, end + 1);
+      EXPECT_TRUE(command.startsWith('\x01')) << Hex(command).toStdString();
+      const QByteArray body = command.mid(1);
+      commands << QString::fromLatin1(body);
+      QByteArray reply;
+      if (body.size() == 3 && body[0] == 'W' && UpperHex(body.mid(1))) {
+        reply = "\x06";
+      } else if (body == "w") {
+        reply = QByteArray::number(inputs, 16).toUpper().rightJustified(2, '0') + '\x06';
+      } else if (body.size() == 2 && body[0] == 'a' && body[1] >= '0' && body[1] <= '5') {
+        reply = QByteArray::number(analog[body[1] - '0'], 16).toUpper().rightJustified(3, '0') + '\x06';
+      } else {
+        EXPECT_EQ(body, QByteArray("M0")) << "unknown command";
+        continue;
+      }
+      Answer(body[0], reply);
+      for (const QByteArray& late : held_)
+        Send(late);
+      held_.clear();
+    }
+  }
+  // The next answer to the command letter suffers the fault.
+  void FaultNext(char command, Fault fault) { faults_.push_back({command, fault}); }
+  bool FaultsDone() const { return faults_.empty(); }
+
+  uint8_t inputs = 0;               // the digital lines as the module reads them
+  std::array<uint16_t, 6> analog{}; // the channels' conversions
+  QStringList commands;             // each command received, without 0x01 and CR
+
+private:
+  static bool UpperHex(const QByteArray& digits) {
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+  }
+  void Answer(char command, QByteArray reply) {
+    const auto it =
+        std::find_if(faults_.begin(), faults_.end(), [&](const auto& f) { return f.first == command; });
+    if (it == faults_.end()) return Send(reply);
+    const Fault fault = it->second;
+    faults_.erase(it);
+    switch (fault) {
+    case Fault::Silent:
+      return;
+    case Fault::Late:
+      held_ << reply;
+      return;
+    case Fault::LoseEnd:
+      reply.chop(1);
+      break;
+    case Fault::LoseDigit:
+      reply.remove(0, 1);
+      break;
+    case Fault::Corrupt:
+      reply[0] = 'G';
+      break;
+    case Fault::Overlong:
+      reply.prepend("000000000000");
+      break;
+    }
+    Send(reply);
+  }
+
+  QByteArray pending_;
+  std::vector<std::pair<char, Fault>> faults_;
+  QList<QByteArray> held_;
 };
