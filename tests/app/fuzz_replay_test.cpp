@@ -29,6 +29,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_formula", FuzzFormula},
       {"fuzz_gif_reader", FuzzGifReader},
       {"fuzz_memory_file", FuzzMemoryFile},
+      {"fuzz_box_replies", FuzzBoxReplies},
   };
   QStringList replayed;
   for (const auto& t : targets) {
