@@ -9,7 +9,10 @@
 #include "platform/dialogs.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -270,4 +273,35 @@ TEST_F(M232, TalksAt2400BaudEightDataBitsNoParity) {
   EXPECT_EQ(device.GetOutputShortName(0), QStringLiteral("I00"));
   EXPECT_EQ(device.GetOutputName(8), QStringLiteral("Analog 0-Pin 1"));
   ClearComPorts();
+}
+
+TEST_F(M232, DialogTextsInBothLanguagesAndItsSizes) {
+  const struct {
+    uint8_t language;
+    const char *group, *options, *none, *cancel;
+    QStringList labels;
+  } cases[] = {
+      {0, "Anschluß", "&erweitert >>>", "KEIN", "&Abbruch", {"Eingang", "Ausgang", "als"}},
+      {1, "COM port", "&Pin information", "None", "&Cancel", {"  input", "output", "as"}},
+  };
+  for (const auto& c : cases) {
+    LanguageScope language(c.language);
+    TM232Dlg form;
+    EXPECT_EQ(form.FeldTitel->title(), QString::fromUtf8(c.group));
+    EXPECT_EQ(form.OptionsBtn->text(), QLatin1String(c.options));
+    EXPECT_EQ(form.ComListe->itemText(0), QLatin1String(c.none));
+    EXPECT_EQ(form.ComListe->count(), 10);
+    QStringList labels, buttons;
+    for (const auto* label : form.findChildren<QLabel*>())
+      labels << label->text();
+    for (const auto* button : form.findChildren<QPushButton*>())
+      buttons << button->text();
+    for (const QString& text : c.labels)
+      EXPECT_TRUE(labels.contains(text)) << text.toStdString();
+    EXPECT_TRUE(buttons.contains(QLatin1String(c.cancel)));
+    const int narrow = int(Round(2.5L * form.FeldTitel->x())) + form.FeldTitel->width();
+    EXPECT_EQ(form.width(), narrow);
+    form.OptionsBtn->click();
+    EXPECT_EQ(form.width(), 4 * form.FeldTitel->x() + form.FeldTitel->width() + form.PinEdit1->width());
+  }
 }

@@ -8,8 +8,10 @@
 #include "platform/dialogs.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -293,4 +295,32 @@ TEST_F(WeatherSensor, ListensAt19200BaudOddParityTwoStopBits) {
   EXPECT_EQ(device.Praefix(), QStringLiteral("W-"));
   EXPECT_EQ(device.HelpContext, 18640);
   ClearComPorts();
+}
+
+TEST_F(WeatherSensor, DialogListsTheSensorsInBothLanguages) {
+  const struct {
+    uint8_t language;
+    const char *group, *first, *second, *fourth, *last, *cancel;
+  } cases[] = {
+      {0, "Anschluß", "Fernbedienung", "Aussensensor I   V1.1", "Aussensensor II  V1.1", "Pyranometer V1.2",
+       "&Abbruch"},
+      {1, "COM-Port", "Remote control", "Outdoor sensor I  V1.1", "Outdoor sensor II V1.1",
+       "Pyranometer V1.2", "&Cancel"},
+  };
+  for (const auto& c : cases) {
+    LanguageScope language(c.language);
+    TWetterDlg form;
+    EXPECT_EQ(form.FeldTitel->title(), QString::fromUtf8(c.group));
+    ASSERT_EQ(form.SensorCombo->count(), 13);
+    EXPECT_EQ(form.SensorCombo->itemText(0), QLatin1String(c.first));
+    EXPECT_EQ(form.SensorCombo->itemText(1), QLatin1String(c.second));
+    EXPECT_EQ(form.SensorCombo->itemText(3), QLatin1String(c.fourth));
+    EXPECT_EQ(form.SensorCombo->itemText(12), QLatin1String(c.last));
+    EXPECT_EQ(form.AdresseCombo->itemText(7), QStringLiteral("8"));
+    QStringList buttons;
+    for (const auto* button : form.findChildren<QPushButton*>())
+      buttons << button->text();
+    EXPECT_TRUE(buttons.contains(QLatin1String(c.cancel)));
+    EXPECT_EQ(form.windowTitle(), c.language ? QStringLiteral("ELV weather sensor") : QString());
+  }
 }
