@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QTableWidget>
 #include <bit>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <cctype>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "hardware/serialinterface.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
