@@ -23,6 +23,8 @@
 #include "devices/compulab.h"
 #include "devices/elvframed.h"
 #include "devices/usbio24.h"
+#include "devices/m232.h"
+#include "devices/wettersensor.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -50,6 +52,7 @@
 #include <QDir>
 #include <QTableWidget>
 #include <bit>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -986,4 +989,77 @@ void FuzzInterfaceReplies(const uint8_t* data, size_t size) {
   device.reset();
   QCoreApplication::sendPostedEvents();
   Drain(master);
+namespace {
+
+std::vector<Extended> PinValues(const TIOInterface& device) {
+  std::vector<Extended> values;
+  for (const auto& port : device.Ports)
+    for (const auto& pin : port->Pins)
+      values.push_back(pin->Value);
+  return values;
+}
+
+bool Hex(char c) { return std::isxdigit(uint8_t(c)) != 0; }
+
+void FeedM232(uint8_t directions, const uint8_t* data, size_t size) {
+  TM232 device;
+  for (int line = 0; line < 8; ++line)
+    device.BuildPins(line, directions >> line & 1);
+  for (int phase : {0, 1})
+    std::copy(device.IsInput, device.IsInput + 8, static_cast<TM232Port&>(*device.Ports[phase]).IsInput);
+  auto& inputs = static_cast<TM232Port&>(*device.Ports[1]);
+  auto& analogue = static_cast<TM232AInPort&>(*device.Ports[2]);
+  // The same bytes go to both exchanges; each keeps what it received since its last 0x06.
+  QByteArray since;
+  for (size_t i = 0; i < size; ++i) {
+    const std::vector<Extended> before = PinValues(device);
+    const int channel = analogue.Channel;
+    inputs.Take(data[i]);
+    analogue.Take(data[i]);
+    const std::vector<Extended> after = PinValues(device);
+    const bool whole = data[i] == 0x06 && (since.size() == 2 || since.size() == 3) &&
+                       std::all_of(since.begin(), since.end(), Hex);
+    for (size_t p = 0; p < after.size(); ++p) {
+      Check(std::isfinite(double(after[p])) && after[p] >= 0.0L && after[p] < 5.0L + 1e-9L);
+      if (after[p] != before[p]) Check(whole);
+    }
+    Check(analogue.Channel == (whole && since.size() == 3 && since[0] <= '3' ? (channel + 1) % 6 : channel));
+    since = data[i] == 0x06 ? QByteArray() : since + char(data[i]);
+  }
+}
+
+void FeedWeather(uint8_t choice, const uint8_t* data, size_t size) {
+  static constexpr uint8_t codes[] = {255, 0, 9, 18, 27, 36, 45, 54, 63, 64, 79, 88, 104, 111};
+  TWettersensor device;
+  const uint8_t code = codes[choice % std::size(codes)];
+  device.BuildSensorPins(code);
+  auto& port = static_cast<TWettersensorInPort&>(*device.Ports[0]);
+  TFrameWindow window;
+  port.Window = &window;
+  // The last eight bytes, as a whole frame of this sensor would have them.
+  QByteArray last;
+  for (size_t i = 0; i < size; ++i) {
+    const std::vector<Extended> before = PinValues(device);
+    window.Take(data[i]);
+    port.Decode();
+    last = (last + char(data[i])).right(8);
+    const std::vector<Extended> after = PinValues(device);
+    const bool whole = last.size() == 8 && last[7] == 0x03 && (uint8_t(last[1]) & 0x7F) == code &&
+                       std::find(last.begin() + 1, last.end(), 0x02) == last.end();
+    for (size_t p = 0; p < after.size(); ++p) {
+      Check(std::isfinite(double(after[p])));
+      if (after[p] != before[p]) Check(whole);
+    }
+  }
+}
+
+} // namespace
+
+void FuzzBoxReplies(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 2) return;
+  if (data[0] & 1)
+    FeedM232(data[1], data + 2, size - 2);
+  else
+    FeedWeather(data[1], data + 2, size - 2);
 }

@@ -66,3 +66,8 @@ void FuzzGifReader(const uint8_t* data, size_t size);
 void FuzzInterfaceReplies(const uint8_t* data, size_t size);
 // A memory file's text; the first byte picks the buffer size.
 void FuzzMemoryFile(const uint8_t* data, size_t size);
+// Bytes from the far side of a serial line taken by the M232 module's replies
+// or the weather receiver's frame window: the first byte picks the device, the
+// second the M232's line directions or the weather sensor, the rest is the line.
+// A pin changes only on a whole reply or frame of the kind asked for.
+void FuzzBoxReplies(const uint8_t* data, size_t size);

@@ -7,9 +7,12 @@
 #include "devices/hiddmm.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
+#include "devices/m232.h"
 #include "devices/portcards.h"
 #include "devices/relaiskarte.h"
+#include "devices/serrelais.h"
 #include "devices/usbio24.h"
+#include "devices/wettersensor.h"
 
 void RegisterDeviceClasses() {
   RegisterLabInstruments();
@@ -22,4 +25,7 @@ void RegisterDeviceClasses() {
   RegisterCompuLabDevices();
   RegisterElvFramedDevices();
   RegisterUsbIo24Devices();
+  RegisterSerRelaisDevices();
+  RegisterM232Devices();
+  RegisterWettersensorDevices();
 }

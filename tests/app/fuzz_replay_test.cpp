@@ -33,6 +33,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_gif_reader", FuzzGifReader},
       {"fuzz_memory_file", FuzzMemoryFile},
       {"fuzz_interface_replies", FuzzInterfaceReplies},
+      {"fuzz_box_replies", FuzzBoxReplies},
   };
   QStringList replayed;
   for (const auto& t : targets) {

@@ -1,0 +1,356 @@
+// The module has no frame mark but the closing 0x06, so a reply is taken only
+// when it has exactly the digits its request asks for. Anything else is dropped
+// and the exchange waits on: a reply that came late belongs to an earlier
+// request, and the one asked for may still come; if not, the time-out asks again.
+#include "devices/m232.h"
+
+#include "core/sprachen.h"
+#include "hardware/bytesequence.h"
+#include "hardware/pinedit.h"
+#include "platform/dialogs.h"
+#include "platform/pascal.h"
+#include "platform/stream.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr uint8_t Ack = 0x06;
+
+QByteArray Command(const QByteArray& body) { return char(0x01) + body + char(0x0D); }
+
+bool AllHex(const QByteArray& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; });
+}
+
+TPin& AddLinePin(TIOPort& port, int line) {
+  return AddPin(port, QStringLiteral("Digital I/O %1").arg(line), QStringLiteral("I0%1").arg(line), 0.0L,
+                5.0L, false);
+}
+
+} // namespace
+
+// ---- one exchange
+
+void TM232Port::MachEsJetzt() {
+  if (!Comm) return;
+  if (!Pending()) {
+    Send();
+    return;
+  }
+  uint8_t byte;
+  if (Comm->InQueue() > 0 && Comm->Read(&byte, 1) == 1)
+    Take(byte);
+  else if (watch_.Overdue())
+    Send(); // the request or its reply was lost; ask again
+}
+
+void TM232Port::Clear() {
+  watch_.Answered();
+  ReplyBuffer.clear();
+}
+
+void TM232Port::Send() {
+  ReplyBuffer.clear();
+  const QByteArray request = Request();
+  Comm->Write(request.constData(), int(request.size()));
+  watch_.Sent(*Comm, ReplyBytes());
+}
+
+void TM232Port::Append(uint8_t byte) {
+  if (ReplyBuffer.size() < MaxReply) ReplyBuffer += char(byte);
+}
+
+TM232DOutPort::TM232DOutPort() { Name = Tr("M232 Digital-Ausgänge", "M232 digital outputs"); }
+
+uint8_t TM232DOutPort::Byte() const {
+  uint8_t byte = 0xFF;
+  int pin = 0;
+  for (int line = 0; line < 8; ++line) {
+    if (IsInput[line]) continue;
+    if (pin < PinCount() && Pins[pin]->Value <= 2.5L) byte &= uint8_t(~(1u << line));
+    ++pin;
+  }
+  return byte;
+}
+
+QByteArray TM232DOutPort::Request() const {
+  return Command('W' + QByteArray::number(Byte(), 16).toUpper().rightJustified(2, '0'));
+}
+
+void TM232DOutPort::Take(uint8_t byte) {
+  if (byte != Ack) {
+    Append(byte);
+  } else if (ReplyBuffer.isEmpty()) {
+    Answered();
+  } else {
+    ReplyBuffer.clear();
+  }
+}
+
+TM232DInPort::TM232DInPort() {
+  Name = Tr("M232 Digital-Eingänge", "M232 digital inputs");
+  Direction = true;
+  for (int line = 0; line < 8; ++line)
+    AddLinePin(*this, line);
+}
+
+QByteArray TM232DInPort::Request() const { return Command("w"); }
+
+void TM232DInPort::Take(uint8_t byte) {
+  if (byte != Ack) {
+    Append(byte);
+    return;
+  }
+  if (ReplyBuffer.size() != 2 || !AllHex(ReplyBuffer)) {
+    ReplyBuffer.clear();
+    return;
+  }
+  const int bits = HexTokenToInt(ReplyBuffer);
+  int pin = 0;
+  for (int line = 0; line < 8; ++line) {
+    if (!IsInput[line]) continue;
+    if (pin < PinCount()) Pins[pin]->SetValue(bits >> line & 1 ? 5.0L : 0.0L);
+    ++pin;
+  }
+  Answered();
+}
+
+TM232AInPort::TM232AInPort() {
+  Name = Tr("M232 Analog-Eingänge", "M232 analogue inputs");
+  Direction = true;
+  for (int n = 0; n < 6; ++n) {
+    TPin& pin = AddPin(*this, Tr("Analog ", "Analogue ") + QStringLiteral("%1-Pin %2").arg(n).arg(n + 1),
+                       QStringLiteral("AN%1").arg(n), 0.0L, 5.0L, true);
+    pin.RawMaximum = 1024;
+  }
+  FixLayout();
+}
+
+void TM232AInPort::SimStart() {
+  TM232Port::SimStart();
+  Channel = 0;
+  Clear();
+  const QByteArray start = Command("M0");
+  if (Comm) Comm->Write(start.constData(), int(start.size()));
+}
+
+QByteArray TM232AInPort::Request() const { return Command('a' + QByteArray::number(Channel)); }
+
+void TM232AInPort::Take(uint8_t byte) {
+  if (byte != Ack) {
+    Append(byte);
+    return;
+  }
+  // Ten bits: three digits, the first at most 3.
+  if (ReplyBuffer.size() != 3 || !AllHex(ReplyBuffer) || HexTokenToInt(ReplyBuffer.left(1)) > 3) {
+    ReplyBuffer.clear();
+    return;
+  }
+  Answered();
+  const int value = HexTokenToInt(ReplyBuffer.mid(1, 2)) + 256 * HexTokenToInt(ReplyBuffer.left(1));
+  if (Channel < PinCount()) Pins[Channel]->SetRaw(uint16_t(value));
+  Channel = (Channel + 1) % 6;
+}
+
+// ---- the device
+
+TM232::TM232() {
+  Name = QStringLiteral("M232-Interface");
+  HelpContext = 18655;
+  Ports.push_back(std::make_unique<TM232DOutPort>());
+  Ports.push_back(std::make_unique<TM232DInPort>());
+  Ports.push_back(std::make_unique<TM232AInPort>());
+  Ports[0]->FixLayout();
+  Ports[1]->FixLayout();
+  RebuildPinList(*this);
+  AddressChanged();
+}
+
+void TM232::BuildPins(int line, bool makeInput) {
+  if (line < 0 || line > 7 || IsInput[line] == makeInput) return;
+  TIOPort& target = *Ports[makeInput ? 1 : 0];
+  TIOPort& source = *Ports[makeInput ? 0 : 1];
+  // Both groups hold their lines in line order.
+  const auto below = [&](bool input) { return int(std::count(IsInput, IsInput + line, input)); };
+  const int at = std::min(below(makeInput), target.PinCount());
+  AddLinePin(target, line);
+  std::rotate(target.Pins.begin() + at, target.Pins.end() - 1, target.Pins.end());
+  const int from = below(!makeInput);
+  if (from < source.PinCount()) source.Pins.erase(source.Pins.begin() + from);
+  IsInput[line] = makeInput;
+  target.FixLayout();
+  source.FixLayout();
+  if (auto* form = dynamic_cast<TM232Dlg*>(Dialog)) form->PinEdit1->SetPortliste(&Ports);
+}
+
+void TM232::ConfigurePort() {
+  TSerialInterface::ConfigurePort();
+  TCate& comm = *GetComm(*this);
+  comm.SetBaudRate(4); // 2400
+  comm.SetDatabits(8);
+  comm.SetParity(TParity::None);
+  comm.SetStopbits(0);
+  comm.Multimeter = false;
+}
+
+void TM232::SimStart() {
+  TSerialInterface::SimStart();
+  for (int phase : {0, 1})
+    std::copy(IsInput, IsInput + 8, Exchange(phase).IsInput);
+  ResetValues();
+}
+
+void TM232::ResetValues() {
+  Phase = 0;
+  // An acknowledgement still awaited from an earlier run would hold the outputs for good.
+  for (int phase : {0, 1, 2})
+    Exchange(phase).Clear();
+}
+
+void TM232::MachEsJetzt() {
+  const auto comm = GetComm(*this);
+  if (comm->Port() == 0) return;
+  TM232Port& port = Exchange(Phase);
+  if (port.Busy) return;
+  port.MachEsJetzt();
+  if (!port.Pending()) Phase = (Phase + 1) % 3;
+}
+
+QDialog* TM232::CreateDialog() { return new TM232Dlg; }
+
+int TM232::ShowDialog() {
+  if (!Dialog) return QDialog::Rejected;
+  Dialog->setWindowTitle(Name);
+  std::copy(IsInput, IsInput + 8, savedIsInput_);
+  const int result = ShowModal(*Dialog);
+  if (result != QDialog::Accepted) {
+    for (int line = 0; line < 8; ++line)
+      BuildPins(line, savedIsInput_[line]);
+    RevertPins();
+  }
+  return result;
+}
+
+void TM232::getKonfigData() {
+  auto& form = static_cast<TM232Dlg&>(*Dialog);
+  form.OnDirection = [this](int line, bool makeInput) { BuildPins(line, makeInput); };
+  form.LineIsInput = [this](int line) { return IsInput[line]; };
+  form.PinEdit1->SetPortliste(&Ports);
+  form.ComListe->setCurrentIndex(ComNumber);
+  for (int line = 0; line < 8; ++line)
+    form.Radio(IsInput[line] ? 2 * line + 1 : 2 * line + 2)->setChecked(true);
+}
+
+void TM232::setKonfigData() {
+  auto& form = static_cast<TM232Dlg&>(*Dialog);
+  TIOPort::setKonfigData();
+  SetComPort(*this, form.ComListe->currentIndex());
+  RebuildPinList(*this);
+  AddressChanged();
+  for (int line = 0; line < 8; ++line)
+    IsInput[line] = form.Radio(2 * line + 1)->isChecked();
+}
+
+void TM232::SaveToStream(TWriter& writer) {
+  TSerialInterface::SaveToStream(writer);
+  const uint8_t com = uint8_t(ComNumber);
+  writer.Write(&com, 1);
+  for (const bool input : IsInput)
+    writer.WriteBoolean(input);
+}
+
+void TM232::LoadFromStream(TReader& reader) {
+  TSerialInterface::LoadFromStream(reader);
+  uint8_t com = 0;
+  reader.Read(&com, 1);
+  SetComPort(*this, com);
+  const int64_t at = reader.Stream().Position();
+  bool input[8];
+  for (bool& flag : input)
+    flag = reader.ReadBoolean();
+  const int inputs = int(std::count(input, input + 8, true));
+  if (Ports[0]->PinCount() != 8 - inputs || Ports[1]->PinCount() != inputs)
+    throw EStreamError(QStringLiteral("%1: %2 output and %3 input pins for %4 input lines")
+                           .arg(QLatin1String(ClassName()))
+                           .arg(Ports[0]->PinCount())
+                           .arg(Ports[1]->PinCount())
+                           .arg(inputs),
+                       at);
+  std::copy(input, input + 8, IsInput);
+  Ports[0]->FixLayout();
+  Ports[1]->FixLayout();
+  AddressChanged();
+}
+
+// ---- the dialog
+
+TM232Dlg::TM232Dlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TM232Dlg"));
+  FeldTitel = new QGroupBox(Tr("Anschluß", "COM port"), this);
+  FeldTitel->setGeometry(8, 8, 185, 60);
+  ComListe = new QComboBox(FeldTitel);
+  ComListe->setObjectName(QStringLiteral("ComListe"));
+  ComListe->setGeometry(10, 24, 80, 24);
+  ComListe->addItem(Tr("KEIN", "None"));
+  for (int i = 1; i <= 9; ++i)
+    ComListe->addItem(QStringLiteral("COM%1").arg(i));
+  OptionsBtn = new QPushButton(Tr("&erweitert >>>", "&Pin information"), FeldTitel);
+  OptionsBtn->setObjectName(QStringLiteral("OptionsBtn"));
+  OptionsBtn->setGeometry(96, 24, 80, 24);
+  auto* pins = new QGroupBox(QStringLiteral("I/O-Pins"), this);
+  pins->setGeometry(8, 76, 185, 214);
+  auto* inputLabel = new QLabel(Tr("Eingang", "  input"), pins);
+  inputLabel->setGeometry(72, 16, 56, 16);
+  auto* outputLabel = new QLabel(Tr("Ausgang", "output"), pins);
+  outputLabel->setGeometry(128, 16, 56, 16);
+  for (int line = 0; line < 8; ++line) {
+    auto* panel = new QWidget(pins);
+    panel->setGeometry(4, 36 + 22 * line, 177, 20);
+    auto* number = new QLabel(QString::number(line), panel);
+    number->setGeometry(4, 0, 16, 20);
+    auto* as = new QLabel(Tr("als", "as"), panel);
+    as->setGeometry(24, 0, 40, 20);
+    for (const int side : {0, 1}) {
+      const int tag = 2 * line + 1 + side;
+      auto* radio = new QRadioButton(panel);
+      radio->setObjectName(QStringLiteral("RadioButton%1").arg(tag));
+      radio->setGeometry(side ? 136 : 80, 0, 20, 20);
+      radios_[tag - 1] = radio;
+      connect(radio, &QRadioButton::clicked, this, [this, line, side] {
+        const bool makeInput = side == 0;
+        if (OnDirection && LineIsInput && LineIsInput(line) != makeInput) OnDirection(line, makeInput);
+      });
+    }
+  }
+  auto* cancel = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
+  cancel->setGeometry(8, 298, 88, 26);
+  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+  ok->setObjectName(QStringLiteral("OKBtn"));
+  ok->setGeometry(105, 298, 88, 26);
+  ok->setDefault(true);
+  PinEdit1 = new TPinEdit(this);
+  PinEdit1->move(FeldTitel->x() * 2 + FeldTitel->width() + 6, 8);
+  connect(OptionsBtn, &QPushButton::clicked, this, [this] {
+    wide_ = !wide_;
+    setFixedWidth(wide_ ? 4 * FeldTitel->x() + FeldTitel->width() + PinEdit1->width() : narrowWidth_);
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  narrowWidth_ = int(Round(2.5L * FeldTitel->x())) + FeldTitel->width();
+  constexpr int designedHeight = 332;
+  setFixedSize(narrowWidth_, int(Round(1.8L * designedHeight)));
+}
+
+void TM232Dlg::accept() {
+  PinEdit1->CommitPending();
+  QDialog::accept();
+}
+
+void RegisterM232Devices() { RegisterDeviceClass<TM232>(); }

@@ -1,0 +1,131 @@
+// The ELV M232 module on a COM port: eight digital lines, each an input or an
+// output as the user chooses, and six 10-bit analogue inputs, served in turn
+// through an ASCII exchange whose replies end with 0x06.
+#pragma once
+
+#include "devices/replywatch.h"
+#include "hardware/serialinterface.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class TPinEdit;
+
+// One exchange of the module: a request, then its reply byte by byte. A reply
+// that never comes is asked for again once it is overdue.
+class TM232Port : public TSerialPort {
+public:
+  static constexpr int MaxReply = 10;
+
+  void MachEsJetzt() override;
+  bool Pending() const { return watch_.Pending(); }
+  void Clear();
+  // One byte of the reply.
+  virtual void Take(uint8_t byte) = 0;
+
+  bool IsInput[8] = {true, true, true, true, true, true, true, true}; // copied at start
+
+protected:
+  virtual QByteArray Request() const = 0;
+  virtual int ReplyBytes() const = 0;
+  void Send();
+  void Answered() { watch_.Answered(); }
+  // Appends a reply byte; a reply longer than any the module gives is cut.
+  void Append(uint8_t byte);
+
+  QByteArray ReplyBuffer;
+
+private:
+  TReplyWatch watch_;
+};
+
+class TM232DOutPort final : public TM232Port {
+public:
+  TM232DOutPort();
+  void Take(uint8_t byte) override;
+  // The port byte: output lines from their pins, input lines 1.
+  uint8_t Byte() const;
+
+protected:
+  QByteArray Request() const override;
+  int ReplyBytes() const override { return 1; }
+};
+
+class TM232DInPort final : public TM232Port {
+public:
+  TM232DInPort();
+  void Take(uint8_t byte) override;
+
+protected:
+  QByteArray Request() const override;
+  int ReplyBytes() const override { return 3; }
+};
+
+class TM232AInPort final : public TM232Port {
+public:
+  TM232AInPort();
+  void SimStart() override;
+  void Take(uint8_t byte) override;
+
+  int Channel = 0;
+
+protected:
+  QByteArray Request() const override;
+  int ReplyBytes() const override { return 4; }
+};
+
+class TM232 final : public TSerialInterface {
+public:
+  TM232();
+  const char* ClassName() const override { return "TM232"; }
+  QString Praefix() const override { return QStringLiteral("M232-"); }
+  QString BiboName() const override { return QStringLiteral("ELV - M232"); }
+  QString Beschriftung() const override { return QStringLiteral("ELV - M232"); }
+
+  // Moves a digital line into the group of its new direction.
+  void BuildPins(int line, bool makeInput);
+  void ConfigurePort() override;
+  void SimStart() override;
+  void ResetValues() override;
+  void MachEsJetzt() override;
+  QDialog* CreateDialog() override;
+  int ShowDialog() override;
+  void getKonfigData() override;
+  void setKonfigData() override;
+  void SaveToStream(TWriter& writer) override;
+  void LoadFromStream(TReader& reader) override;
+
+  bool IsInput[8] = {true, true, true, true, true, true, true, true};
+  int Phase = 0; // whose exchange is under way: outputs, inputs, analogue inputs
+
+private:
+  TM232Port& Exchange(int phase) const { return static_cast<TM232Port&>(*Ports[phase]); }
+  bool savedIsInput_[8] = {};
+};
+
+class TM232Dlg final : public QDialog {
+public:
+  explicit TM232Dlg(QWidget* parent = nullptr);
+  void accept() override;
+  // The radio button of tag 1..16: odd ones make line (tag-1)/2 an input, even ones an output.
+  QRadioButton* Radio(int tag) const { return radios_[tag - 1]; }
+
+  QGroupBox* FeldTitel;
+  QComboBox* ComListe;
+  QPushButton* OptionsBtn;
+  TPinEdit* PinEdit1;
+  std::function<void(int line, bool makeInput)> OnDirection;
+  std::function<bool(int line)> LineIsInput;
+
+private:
+  QRadioButton* radios_[16] = {};
+  int narrowWidth_ = 0;
+  bool wide_ = false;
+};
+
+void RegisterM232Devices();
