@@ -336,8 +336,9 @@ int TCate::ReadLocked(void* buffer, int count, int& error) {
 int TCate::InQueue() const {
   int n = 0;
   std::lock_guard guard(lock_);
-  if (fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0) return -1;
+  // Both counts under the inbox lock: the event thread moves bytes from the driver to the inbox under it.
   std::lock_guard in(inLock_);
+  if (fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0) return -1;
   return n + int(inbox_.size());
 }
 
