@@ -1,5 +1,9 @@
 #include "devices/registration.h"
 
+#include "devices/fischertechnik.h"
 #include "devices/htsensors.h"
 
-void RegisterDeviceClasses() { RegisterHygrotecSensorDevices(); }
+void RegisterDeviceClasses() {
+  RegisterHygrotecSensorDevices();
+  RegisterFischertechnikDevices();
+}
