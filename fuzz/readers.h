@@ -54,3 +54,7 @@ void FuzzFormula(const uint8_t* data, size_t size);
 void FuzzGifReader(const uint8_t* data, size_t size);
 // A memory file's text; the first byte picks the buffer size.
 void FuzzMemoryFile(const uint8_t* data, size_t size);
+// The Hygrotec sensors' line cutting and parsing, then the fischertechnik
+// replies, on the same bytes; the first byte picks the size of the pieces they
+// arrive in. A line or reply either sets its pins within their ranges or nothing.
+void FuzzSensorLines(const uint8_t* data, size_t size);

@@ -29,6 +29,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_formula", FuzzFormula},
       {"fuzz_gif_reader", FuzzGifReader},
       {"fuzz_memory_file", FuzzMemoryFile},
+      {"fuzz_sensor_lines", FuzzSensorLines},
   };
   QStringList replayed;
   for (const auto& t : targets) {
