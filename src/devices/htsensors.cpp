@@ -4,8 +4,8 @@
 #include "devices/htsensors.h"
 
 #include "core/sprachen.h"
+#include "devices/comrecord.h"
 #include "hardware/clabdlg.h"
-#include "platform/stream.h"
 
 #include <algorithm>
 
@@ -45,17 +45,6 @@ bool ValueLine(QByteArrayView line, int& sensor, Extended& hundredths) {
   return true;
 }
 
-void WriteComByte(TWriter& writer, uint16_t com) {
-  const uint8_t byte = uint8_t(com);
-  writer.Write(&byte, 1);
-}
-
-void ReadComByte(TReader& reader, TSerialInterface& device) {
-  uint8_t byte = 0;
-  reader.Read(&byte, 1);
-  SetComPort(device, byte);
-}
-
 } // namespace
 
 // ---- input groups
@@ -72,7 +61,7 @@ THT_Temp16AInPort::THT_Temp16AInPort() {
 
 void THT_Temp16AInPort::SimStart() {
   // A line cut off by the last stop must not be continued by the first bytes of this run.
-  buffer_.clear();
+  buffer_.resize(0); // keeps its room
   open_ = 0;
   skipping_ = false;
   TSerialPort::SimStart();
@@ -80,7 +69,7 @@ void THT_Temp16AInPort::SimStart() {
 
 void THT_Temp16AInPort::MachEsJetzt() {
   if (!Comm || Comm->Port() == 0) return;
-  const int waiting = Comm->InQueue();
+  const int waiting = Comm->Received();
   if (waiting > 0) {
     char bytes[MaxRead];
     const int n = Comm->Read(bytes, std::min(waiting, MaxRead));
@@ -201,7 +190,7 @@ void THT_Temp16::getKonfigData() {
 
 void THT_Temp16::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  WriteComByte(writer, ComNumber);
+  WriteComByte(writer, *this);
 }
 
 void THT_Temp16::LoadFromStream(TReader& reader) {

@@ -168,6 +168,7 @@ void TCate::Close() {
   fd_ = -1;
   std::lock_guard in(inLock_);
   inbox_.clear();
+  received_ = 0;
   txPending_ = false;
 }
 
@@ -315,6 +316,7 @@ int TCate::ReadLocked(void* buffer, int count, int& error) {
   const int taken = int(std::min(inbox_.size(), size_t(count)));
   std::copy_n(inbox_.begin(), taken, bytes);
   inbox_.erase(inbox_.begin(), inbox_.begin() + taken);
+  received_ = int(inbox_.size());
   if (taken == count) return taken;
   const ssize_t n = ::read(fd_, bytes + taken, size_t(count - taken));
   if (n > 0) return taken + int(n);
@@ -352,6 +354,7 @@ void TCate::PurgeIn() {
   std::lock_guard guard(lock_);
   std::lock_guard in(inLock_);
   inbox_.clear();
+  received_ = 0;
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 
@@ -501,6 +504,7 @@ uint32_t TCate::TakeIncoming() {
   const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, room));
   if (n <= 0) return 0;
   inbox_.insert(inbox_.end(), chunk, chunk + n);
+  received_ = int(inbox_.size());
   return std::find(chunk, chunk + n, evtChar_.load()) != chunk + n ? evRxChar | evRxFlag : evRxChar;
 }
 

@@ -160,7 +160,7 @@ TEST_F(Hygrotec, GarbageAndBrokenLinesSetNoPin) {
     box.fault = fault;
     Deliver(*hw, "V0109C4");
   }
-  // Random bytes without a 'V'.
+  // Random bytes without a 'V', then a good line: until it is read, nothing is set.
   box.fault = Fault::None;
   std::mt19937 random(11);
   QByteArray noise;
@@ -168,16 +168,13 @@ TEST_F(Hygrotec, GarbageAndBrokenLinesSetNoPin) {
     const char c = char(random() % 256);
     noise += c == 'V' ? '\r' : c;
   }
-  line.Send(noise);
-  for (int i = 0; i < 200; ++i) {
-    Arrived(*hw, 0);
+  line.Send(noise + "\rV0109C4\r");
+  EXPECT_TRUE(WaitFor([&] {
     hw->Calculate();
-  }
-  EXPECT_EQ(Values(*hw), std::vector<Extended>(16, 0.0L));
-  Deliver(*hw, "\rV0109C4");
-  for (int i = 0; i < 500 && PinOf(*hw, 0, 0).Value == 0.0L; ++i)
-    hw->Calculate();
-  EXPECT_EQ(PinOf(*hw, 0, 0).Value, 25.0L) << "good lines are read again";
+    const auto values = Values(*hw);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0.0L), 16 - (values[0] == 25.0L));
+    return values[0] == 25.0L;
+  })) << "good lines are read again";
 }
 
 TEST_F(Hygrotec, ALateHalfLineIsReadWhenItsEndArrives) {

@@ -34,10 +34,10 @@ protected:
   }
   static TSerialInterface& Serial(TBTHardware& hw) { return static_cast<TSerialInterface&>(*hw.Device()); }
   static TPin& PinOf(TBTHardware& hw, int group, int pin) { return *hw.Device()->Ports[group]->Pins[pin]; }
-  // Until the port holds `count` received bytes.
+  // Until the port's event thread took in `count` bytes.
   static void Arrived(TBTHardware& hw, int count) {
     const auto comm = GetComm(Serial(hw));
-    ASSERT_TRUE(WaitFor([&] { return comm->InQueue() >= count; })) << comm->InQueue() << " of " << count;
+    ASSERT_TRUE(WaitFor([&] { return comm->Received() >= count; })) << comm->Received() << " of " << count;
   }
   // The saved board of the component, and the same board reopened and saved again.
   static std::pair<QByteArray, QByteArray> SaveTwice(std::unique_ptr<TBTHardware> hw) {
