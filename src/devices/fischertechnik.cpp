@@ -5,25 +5,14 @@
 #include "devices/fischertechnik.h"
 
 #include "core/sprachen.h"
+#include "devices/comrecord.h"
 #include "hardware/clabdlg.h"
 #include "platform/clock.h"
-#include "platform/stream.h"
 
 namespace {
 
 constexpr uint8_t AsksForEY = 0x08; // C9 and CA; C5 and C6 ask for EX
 constexpr int PacingMs = 21;
-
-void WriteComByte(TWriter& writer, uint16_t com) {
-  const uint8_t byte = uint8_t(com);
-  writer.Write(&byte, 1);
-}
-
-void ReadComByte(TReader& reader, TSerialInterface& device) {
-  uint8_t byte = 0;
-  reader.Read(&byte, 1);
-  SetComPort(device, byte);
-}
 
 } // namespace
 
@@ -43,6 +32,10 @@ TFT_IntelligentDOutPort::TFT_IntelligentDOutPort(int firstMotor, uint8_t command
            false);
   }
   FixLayout();
+}
+
+void TFT_IntelligentDOutPort::SetValue(int i, Extended value) {
+  if (i >= 0 && i < PinCount()) Pins[i]->Value = value;
 }
 
 uint8_t TFT_IntelligentDOutPort::MotorByte() const {
@@ -182,7 +175,7 @@ void TFT_Intelligent::getKonfigData() {
 
 void TFT_Intelligent::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  WriteComByte(writer, ComNumber);
+  WriteComByte(writer, *this);
 }
 
 void TFT_Intelligent::LoadFromStream(TReader& reader) {

@@ -11,6 +11,8 @@
 class TFT_IntelligentDOutPort : public TSerialDOutPort {
 public:
   TFT_IntelligentDOutPort();
+  // Takes the level without a time stamp: nothing reads one of a motor output.
+  void SetValue(int i, Extended value) override;
   // Bit i set when pin i is above 2.5.
   uint8_t MotorByte() const;
   // Switches to the other analogue input and returns the command asking for it.
