@@ -25,6 +25,8 @@
 #include "devices/usbio24.h"
 #include "devices/m232.h"
 #include "devices/wettersensor.h"
+#include "devices/fischertechnik.h"
+#include "devices/htsensors.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -995,6 +997,8 @@ std::vector<Extended> PinValues(const TIOInterface& device) {
   std::vector<Extended> values;
   for (const auto& port : device.Ports)
     for (const auto& pin : port->Pins)
+  for (const auto& group : device.Ports)
+    for (const auto& pin : group->Pins)
       values.push_back(pin->Value);
   return values;
 }
@@ -1062,4 +1066,46 @@ void FuzzBoxReplies(const uint8_t* data, size_t size) {
     FeedM232(data[1], data + 2, size - 2);
   else
     FeedWeather(data[1], data + 2, size - 2);
+}
+} // namespace
+
+void FuzzSensorLines(const uint8_t* data, size_t size) {
+  SetUp();
+  if (size < 1) return;
+  const size_t piece = data[0] % 64 + 1;
+  const char* bytes = reinterpret_cast<const char*>(data + 1);
+  const size_t count = size - 1;
+  THT_Temp16 temperatures;
+  THT_Feuchte humidity;
+  for (TIOInterface* device :
+       {static_cast<TIOInterface*>(&temperatures), static_cast<TIOInterface*>(&humidity)}) {
+    auto& group = static_cast<THT_Temp16AInPort&>(*device->Ports[0]);
+    for (size_t at = 0; at < count; at += piece) {
+      group.Receive(bytes + at, int(std::min(piece, count - at)));
+      group.ParseNextLine();
+    }
+    while (group.ParseNextLine()) {
+    }
+    for (const auto& pin : group.Pins) {
+      // Four hexadecimal digits in hundredths (two hundredths for the humidity).
+      Check(pin->Value >= -327.68L && pin->Value <= 327.67L);
+      Check(pin->LongName.size() <= 40);
+    }
+  }
+  TFT_Intelligent alone;
+  TFT_IntelligentExtension extended;
+  for (TFT_Intelligent* device : {&alone, static_cast<TFT_Intelligent*>(&extended)}) {
+    uint8_t command = 0xC5;
+    for (size_t at = 0; at < count; at += piece) {
+      const std::vector<Extended> before = PinValues(*device);
+      const int length = int(std::min(piece, count - at));
+      command ^= 0x0C; // C5 and C9 alternate; the extension's C6 and CA the same way
+      if (device->TakeReply(data + 1 + at, length, command)) {
+        for (const auto& pin : device->Ports.back()->Pins)
+          Check(pin->Value >= 0.0L && pin->Value <= 100.0L);
+      } else {
+        Check(PinValues(*device) == before);
+      }
+    }
+  }
 }

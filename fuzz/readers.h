@@ -71,3 +71,7 @@ void FuzzMemoryFile(const uint8_t* data, size_t size);
 // second the M232's line directions or the weather sensor, the rest is the line.
 // A pin changes only on a whole reply or frame of the kind asked for.
 void FuzzBoxReplies(const uint8_t* data, size_t size);
+// The Hygrotec sensors' line cutting and parsing, then the fischertechnik
+// replies, on the same bytes; the first byte picks the size of the pieces they
+// arrive in. A line or reply either sets its pins within their ranges or nothing.
+void FuzzSensorLines(const uint8_t* data, size_t size);

@@ -4,7 +4,9 @@
 #include "devices/compulab.h"
 #include "devices/dmm.h"
 #include "devices/elvframed.h"
+#include "devices/fischertechnik.h"
 #include "devices/hiddmm.h"
+#include "devices/htsensors.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
 #include "devices/m232.h"
@@ -28,4 +30,6 @@ void RegisterDeviceClasses() {
   RegisterSerRelaisDevices();
   RegisterM232Devices();
   RegisterWettersensorDevices();
+  RegisterHygrotecSensorDevices();
+  RegisterFischertechnikDevices();
 }

@@ -169,6 +169,7 @@ void TCate::Close() {
   fd_ = -1;
   std::lock_guard in(inLock_);
   inbox_.clear();
+  received_ = 0;
   txPending_ = false;
 }
 
@@ -316,6 +317,7 @@ int TCate::ReadLocked(void* buffer, int count, int& error) {
   const int taken = int(std::min(inbox_.size(), size_t(count)));
   std::copy_n(inbox_.begin(), taken, bytes);
   inbox_.erase(inbox_.begin(), inbox_.begin() + taken);
+  received_ = int(inbox_.size());
   if (taken == count) return taken;
   const ssize_t n = ::read(fd_, bytes + taken, size_t(count - taken));
   if (n > 0) return taken + int(n);
@@ -337,8 +339,9 @@ int TCate::ReadLocked(void* buffer, int count, int& error) {
 int TCate::InQueue() const {
   int n = 0;
   std::lock_guard guard(lock_);
-  if (fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0) return -1;
+  // Both counts under the inbox lock: the event thread moves bytes from the driver to the inbox under it.
   std::lock_guard in(inLock_);
+  if (fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0) return -1;
   return n + int(inbox_.size());
 }
 
@@ -352,6 +355,7 @@ void TCate::PurgeIn() {
   std::lock_guard guard(lock_);
   std::lock_guard in(inLock_);
   inbox_.clear();
+  received_ = 0;
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 
@@ -517,6 +521,7 @@ uint32_t TCate::TakeIncoming() {
   const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, room));
   if (n <= 0) return 0;
   inbox_.insert(inbox_.end(), chunk, chunk + n);
+  received_ = int(inbox_.size());
   return std::find(chunk, chunk + n, evtChar_.load()) != chunk + n ? evRxChar | evRxFlag : evRxChar;
 }
 

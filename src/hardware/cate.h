@@ -96,6 +96,9 @@ public:
   int Write(const void* buffer, int count);
   int Read(void* buffer, int count);
   int InQueue() const;
+  // The bytes the event thread took in so far, without a system call: a step's
+  // cheap look for input. Bytes reach it as soon as the thread wakes for them.
+  int Received() const { return received_.load(std::memory_order_relaxed); }
   int OutQueue() const;
   void PurgeIn();
   void PurgeOut();
@@ -172,6 +175,7 @@ private:
   // thread is the only reader of the driver while it runs.
   mutable std::mutex inLock_;
   std::deque<uint8_t> inbox_;
+  std::atomic<int> received_{0};                 // the inbox's size
   std::atomic<uint32_t> pending_{0}, errors_{0}; // events and error flags not dispatched yet
   std::atomic<bool> txPending_{false};           // written bytes whose sending isn't announced yet
   std::thread thread_;

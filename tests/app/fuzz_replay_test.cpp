@@ -34,6 +34,7 @@ TEST(FuzzReplay, EveryKeptInputIsReadCleanly) {
       {"fuzz_memory_file", FuzzMemoryFile},
       {"fuzz_interface_replies", FuzzInterfaceReplies},
       {"fuzz_box_replies", FuzzBoxReplies},
+      {"fuzz_sensor_lines", FuzzSensorLines},
   };
   QStringList replayed;
   for (const auto& t : targets) {
