@@ -15,18 +15,18 @@
 #include "core/globals.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "devices/compulab.h"
+#include "devices/elvframed.h"
+#include "devices/fischertechnik.h"
 #include "devices/motech.h"
 #include "devices/mxg9810.h"
 #include "devices/p500.h"
 #include "devices/hiddmm.h"
-#include "devices/meters.h"
-#include "devices/compulab.h"
-#include "devices/elvframed.h"
-#include "devices/usbio24.h"
-#include "devices/m232.h"
-#include "devices/wettersensor.h"
-#include "devices/fischertechnik.h"
 #include "devices/htsensors.h"
+#include "devices/m232.h"
+#include "devices/meters.h"
+#include "devices/usbio24.h"
+#include "devices/wettersensor.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -991,14 +991,14 @@ void FuzzInterfaceReplies(const uint8_t* data, size_t size) {
   device.reset();
   QCoreApplication::sendPostedEvents();
   Drain(master);
+}
+
 namespace {
 
 std::vector<Extended> PinValues(const TIOInterface& device) {
   std::vector<Extended> values;
   for (const auto& port : device.Ports)
     for (const auto& pin : port->Pins)
-  for (const auto& group : device.Ports)
-    for (const auto& pin : group->Pins)
       values.push_back(pin->Value);
   return values;
 }
@@ -1067,7 +1067,7 @@ void FuzzBoxReplies(const uint8_t* data, size_t size) {
   else
     FeedWeather(data[1], data + 2, size - 2);
 }
-} // namespace
+
 
 void FuzzSensorLines(const uint8_t* data, size_t size) {
   SetUp();
