@@ -51,22 +51,22 @@ private:
 
 // A pseudo-terminal installed as a COM port for the life of the object; the
 // shared port table is emptied after it.
-class BoxLine {
+class SimulatedBoxLine {
 public:
-  explicit BoxLine(int com = 3) : com_(com) {
+  explicit SimulatedBoxLine(int com = 3) : com_(com) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     EXPECT_GE(master_, 0);
     grantpt(master_);
     unlockpt(master_);
     SetComDevicePath(com_, QString::fromLocal8Bit(ptsname(master_)));
   }
-  ~BoxLine() {
+  ~SimulatedBoxLine() {
     ClearComPorts();
     SetComDevicePath(com_, QString());
     if (master_ >= 0) close(master_);
   }
-  BoxLine(const BoxLine&) = delete;
-  BoxLine& operator=(const BoxLine&) = delete;
+  SimulatedBoxLine(const SimulatedBoxLine&) = delete;
+  SimulatedBoxLine& operator=(const SimulatedBoxLine&) = delete;
 
   int Com() const { return com_; }
   LineMessages messages;
@@ -92,9 +92,9 @@ inline QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.t
 
 // Conrad relay cards: four-byte frames, a setup frame or a card's relay pattern
 // with its check byte. The box answers nothing the program reads.
-class RelayBox : public BoxLine {
+class RelayBox : public SimulatedBoxLine {
 public:
-  using BoxLine::BoxLine;
+  using SimulatedBoxLine::SimulatedBoxLine;
   // Takes what arrived and returns the frames received so far, each checked.
   QStringList Frames() {
     pending_ += Take();
@@ -130,9 +130,9 @@ private:
 
 // The weather receiver: each sensor telegram goes out as 0x02, the sensor code
 // and five data bytes with bit 7 set, then 0x03. The device only listens.
-class WeatherBox : public BoxLine {
+class WeatherBox : public SimulatedBoxLine {
 public:
-  using BoxLine::BoxLine;
+  using SimulatedBoxLine::SimulatedBoxLine;
   static QByteArray Frame(uint8_t code, std::array<uint8_t, 5> data) {
     QByteArray frame(1, char(0x02));
     frame += char(0x80 | code);
@@ -152,7 +152,7 @@ public:
 // ("W" and two upper-case hex digits) with 0x06, answers a port read ("w")
 // with two hex digits and an analogue read ("a" and the channel) with three,
 // each then 0x06; the analogue start ("M0") gets no answer.
-class M232Box : public BoxLine {
+class M232Box : public SimulatedBoxLine {
 public:
   enum class Fault {
     Silent,    // no answer at all
@@ -163,7 +163,7 @@ public:
     Overlong,  // twelve digits too many
   };
 
-  using BoxLine::BoxLine;
+  using SimulatedBoxLine::SimulatedBoxLine;
   // Answers every whole command received so far.
   void Serve() {
     pending_ += Take();
