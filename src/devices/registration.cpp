@@ -1,3 +1,5 @@
 #include "devices/registration.h"
 
-void RegisterDeviceClasses() {}
+#include "devices/converterlines.h"
+
+void RegisterDeviceClasses() { RegisterConverterDevices(); }
