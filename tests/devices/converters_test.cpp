@@ -325,6 +325,28 @@ TEST_F(Converters, ConradTransferIntervals) {
   }
 }
 
+// A base below 255, or one whose registers would run past 0xFFFF, is no UART: nothing touches a port there.
+TEST_F(Converters, ABaseThatIsNoUartTouchesNoPort) {
+  SteppingClock clock;
+  for (const Converter& c : AllConverters) {
+    if (c.Api) continue;
+    for (const uint16_t base : {0x000, 0x0F8, 0xFFFC}) {
+      SCOPED_TRACE(Label(c) + " base " + std::to_string(base));
+      auto chip = MakeChip(c.Kind);
+      Rig rig(c, *chip);
+      rig.device->Address = base;
+      rig.device->AddressChanged();
+      rig.device->SimStart();
+      for (int step = 0; step < 3; ++step) {
+        rig.device->MachEsJetzt();
+        clock.Advance(0.003);
+      }
+      EXPECT_TRUE(rig.ports->Writes.empty());
+      EXPECT_TRUE(rig.ports->Reads.empty());
+    }
+  }
+}
+
 // With no COM port or one that can't be opened the steps touch nothing.
 TEST_F(Converters, NoPortOrAnUnopenablePortLeavesThePinsAlone) {
   SteppingClock clock;
