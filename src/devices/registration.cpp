@@ -2,6 +2,7 @@
 
 #include "devices/chip8255.h"
 #include "devices/compulab.h"
+#include "devices/converterlines.h"
 #include "devices/dmm.h"
 #include "devices/elvframed.h"
 #include "devices/fischertechnik.h"
@@ -32,4 +33,5 @@ void RegisterDeviceClasses() {
   RegisterWettersensorDevices();
   RegisterHygrotecSensorDevices();
   RegisterFischertechnikDevices();
+  RegisterConverterDevices();
 }
