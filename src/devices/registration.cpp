@@ -1,3 +1,5 @@
 #include "devices/registration.h"
 
-void RegisterDeviceClasses() {}
+#include "devices/kolterusb.h"
+
+void RegisterDeviceClasses() { RegisterShiftModuleDevices(); }
