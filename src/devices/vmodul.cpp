@@ -294,11 +294,6 @@ void TVModul::getKonfigData() {
                                            Tr(" - 16 Opto-Eingänge", " - 16 digital inputs")});
 }
 
-int TVModul::ShowDialog() {
-  if (Dialog) Dialog->setWindowTitle(Name);
-  return TIOInterface::ShowDialog();
-}
-
 QDialog* TVModul::CreateDialog() { return new TCLabDlg; }
 
 TVModulUSB::TVModulUSB()

@@ -127,7 +127,6 @@ public:
   void ResetValues() override;
   void setKonfigData() override;
   void getKonfigData() override;
-  int ShowDialog() override;
   QDialog* CreateDialog() override;
 
 protected:

@@ -1,11 +1,18 @@
 // The VModul boards on a pseudo-terminal whose modem lines a model of the
 // board plays: relays shifted on change only, inputs and A/D channels read at
 // the boards' pace, and a port that goes away mid-transfer.
+#include "../hardware/hardware_fixture.h"
+#include "devices/kolterusb.h"
 #include "devices/vmodul.h"
+#include "hardware/clabdlg.h"
 #include "platform/stream.h"
 #include "shift_models.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -219,5 +226,89 @@ TEST_F(VModulLines, TheADRangeTravelsWithTheRecordAndScalesEveryChannel) {
       EXPECT_EQ(pin->Maximum, c.maximum);
       EXPECT_EQ(pin->RawMaximum, 65535);
     }
+  }
+}
+
+TEST_F(VModulLines, TheADDialogTakesPortAndRangeAndCancelRestoresTheRange) {
+  RegisterHardwareForTests();
+  RegisterShiftModuleDevices();
+  struct Case {
+    uint8_t language;
+    const char *none, *group, *lastRange, *options;
+  };
+  const Case cases[] = {{0, "KEIN", "AD-Bereich (Jumper!)", "0...25 mA (Shunt)", "erweitert >>>"},
+                        {1, "None", "A/D-Range (Jumper!)", "0...25 mA (Shunt)", "&Pin information"}};
+  for (const Case& c : cases) {
+    LanguageScope language(c.language);
+    TBTHardware hw(QStringLiteral("TBTVModulAD"));
+    auto& device = static_cast<TVModulAD&>(*hw.Device());
+    const TShowModalFn saved = SetShowModalHandler([&](QDialog& dialog) {
+      auto& form = static_cast<TVModulAD_Dlg&>(dialog);
+      EXPECT_EQ(form.FeldTitel->title(), QStringLiteral("COM-Port"));
+      EXPECT_EQ(form.ComListe->itemText(0), QLatin1String(c.none));
+      EXPECT_EQ(form.ComListe->count(), 21);
+      EXPECT_EQ(form.GroupBox1->title(), QLatin1String(c.group));
+      EXPECT_EQ(form.Spannungscombo->itemText(5), QLatin1String(c.lastRange));
+      EXPECT_EQ(form.OptionsBtn->text(), QLatin1String(c.options));
+      form.ComListe->setCurrentIndex(20);
+      form.Spannungscombo->setCurrentIndex(4);
+      EXPECT_EQ(device.Ports[0]->Pins[7]->Maximum, 2.5L) << "the range takes effect at once";
+      return int(QDialog::Accepted);
+    });
+    hw.EditProperties();
+    EXPECT_EQ(device.Address, 20);
+    EXPECT_EQ(device.Range, 4);
+    SetShowModalHandler([&](QDialog& dialog) {
+      static_cast<TVModulAD_Dlg&>(dialog).Spannungscombo->setCurrentIndex(2);
+      return int(QDialog::Rejected);
+    });
+    hw.EditProperties();
+    SetShowModalHandler(saved);
+    EXPECT_EQ(device.Range, 4);
+    EXPECT_EQ(device.Ports[0]->Pins[7]->Minimum, 0.0L);
+    EXPECT_EQ(device.Ports[0]->Pins[7]->Maximum, 2.5L);
+  }
+}
+
+TEST_F(VModulLines, TheIODialogDescribesTheBoardInEitherLanguage) {
+  RegisterHardwareForTests();
+  RegisterShiftModuleDevices();
+  struct Case {
+    const char* type;
+    uint8_t language;
+    const char* memo;
+  };
+  const Case cases[] = {
+      {"TBTVModul", 0,
+       "Das Kolter-VModul-I/O wird \nan einen COM-Port angeschlossen.\nDas VModul-I/O enthält:\n"
+       " - 16 Relaisausgänge\n - 16 Opto-Eingänge"},
+      {"TBTVModul", 1,
+       "The Kolter-VModul-I/O is \nconnected to a COM port\nand is equipped with:\n - 16 relay outputs\n"
+       " - 16 digital inputs"},
+      {"TBTxcomUSB", 0,
+       "Das Kolter USB-PROTO wird \nan einem USB-COM-Port betrieben.\nDas Kolter USB-PROTO enthält:\n\n"
+       " - 16 TTL-Ausgänge\n - 16 TTL-Eingänge"},
+      {"TBTxcomUSB", 1,
+       "The Kolter USB-PROTO is \nconnected to a USB-COM port\nand is equipped with:\n\n - 16 TTL outputs\n"
+       " - 16 TTL inputs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    LanguageScope language(c.language);
+    ShiftRegisterModel board(lines, &pty);
+    TBTHardware hw(QLatin1String(c.type));
+    QString memo;
+    const TShowModalFn saved = SetShowModalHandler([&](QDialog& dialog) {
+      auto& form = static_cast<TCLabDlg&>(dialog);
+      memo = form.Memo1->toPlainText();
+      EXPECT_EQ(form.windowTitle(), hw.Device()->Name);
+      form.ComListe->setCurrentIndex(ShiftCom);
+      return int(QDialog::Accepted);
+    });
+    hw.EditProperties();
+    SetShowModalHandler(saved);
+    EXPECT_EQ(memo, QString::fromUtf8(c.memo));
+    EXPECT_EQ(hw.Device()->Address, ShiftCom);
+    EXPECT_FALSE(static_cast<TVModul&>(*hw.Device()).Handle->IsOpen()) << "reopened and closed again";
   }
 }
