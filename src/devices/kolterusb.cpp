@@ -55,6 +55,11 @@ void TKolterUSBInterface::MachEsJetzt() {
   Ports[NextPort]->MachEsJetzt();
 }
 
+void TKolterUSBInterface::Describe() {
+  Description.clear();
+  Description << PortDescription(Name, ComNumber, Running && !GetComm(*this)->IsOpen());
+}
+
 void TKolterUSBInterface::getKonfigData() {
   auto& form = static_cast<TCLabDlg&>(*Dialog);
   form.PinEdit1->SetPortliste(&Ports);

@@ -42,6 +42,13 @@ void LoadInputs(TShiftLine& line) {
 
 int64_t TickMs() { return int64_t(Clock().Seconds() * 1000.0); }
 
+QString PortDescription(const QString& name, int com, bool closed) {
+  if (com == 0) return name + QStringLiteral(": keine");
+  QString line = name + QStringLiteral(": COM%1").arg(com);
+  if (closed) line += Tr(" (nicht geöffnet)", " (not open)");
+  return line;
+}
+
 // ---- the lines
 
 void TShiftLine::BreakPulse(double ms) {
@@ -213,13 +220,7 @@ void TVModulDevice::SetUsbLine() {
 
 void TVModulDevice::Describe() {
   Description.clear();
-  if (Address == 0) {
-    Description << Name + QStringLiteral(": keine");
-    return;
-  }
-  QString line = Name + QStringLiteral(": COM%1").arg(Address);
-  if (Running && !Handle->IsOpen()) line += Tr(" (nicht geöffnet)", " (not open)");
-  Description << line;
+  Description << PortDescription(Name, Address, Running && !Handle->IsOpen());
 }
 
 void TVModulDevice::LoadFromStream(TReader& reader) {

@@ -20,6 +20,9 @@ class TPinEdit;
 // The tick count the modules pace their reads by, in milliseconds of the process clock.
 int64_t TickMs();
 
+// The description line of a device on COM `com` (0: none), saying when a run found no port there.
+QString PortDescription(const QString& name, int com, bool closed);
+
 // One transfer through the modem lines of an open port, waiting in the group.
 // Every transfer ends at the first bit after the port closed (an adapter
 // pulled out), so no step waits on a port that is gone.

@@ -2,6 +2,7 @@
 // records and layouts of both Kolter families as hardware components.
 #include "../hardware/hardware_fixture.h"
 #include "devices/kolterusb.h"
+#include "platform/stream.h"
 #include "shift_models.h"
 
 #include <QCoreApplication>
@@ -126,6 +127,44 @@ TEST_F(KolterRecords, ARecordWhoseGroupHoldsAnotherPinCountIsRefused) {
       TPlatine reopened;
       EXPECT_TRUE(Thrown<EStreamError>([&] { LoadBoard(reopened, SaveBoard(board)); }));
     }
+  }
+}
+
+TEST_F(KolterRecords, ARecordWithAPortOrRangeOutOfReachIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TIOInterface>()> make;
+  };
+  const Case cases[] = {
+      {"VModul on COM21",
+       [] {
+         auto device = std::make_unique<TVModul>();
+         device->Address = 21;
+         return device;
+       }},
+      {"A/D range 6",
+       [] {
+         auto device = std::make_unique<TVModulAD>();
+         device->Range = 6;
+         return device;
+       }},
+      {"mini on COM20",
+       [] {
+         auto device = std::make_unique<TMini_IO>();
+         device->ComNumber = 20;
+         return device;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto device = c.make();
+    TMemoryStream stream;
+    TWriter writer(stream);
+    device->SaveToStream(writer);
+    auto reopened = CreateDevice(QLatin1String(device->ClassName()));
+    TMemoryStream in(stream.Data());
+    TReader reader(in);
+    EXPECT_TRUE(Thrown<EStreamError>([&] { reopened->LoadFromStream(reader); }));
   }
 }
 
@@ -268,6 +307,8 @@ TEST_F(KolterMini, APortThatVanishesEndsTheTransferAndSetsNothing) {
             0u);
   QCoreApplication::processEvents();
   EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+  device->Describe();
+  EXPECT_EQ(device->Description.join(QString()), QStringLiteral("Kolter USB-Counter: COM5 (nicht geöffnet)"));
   device->SimStop();
   lines.Error = 0;
 }

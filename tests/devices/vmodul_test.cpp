@@ -106,14 +106,15 @@ TEST_F(VModulLines, WithoutAPortNothingTouchesALine) {
     for (const int com : {0, 9}) { // none chosen; chosen but not there
       auto device = c.make();
       device->Address = uint16_t(com);
+      device->SimStart();
+      const int64_t start = clock.now;
       const size_t changes = ChangesDuring([&] {
-        device->SimStart();
         SetMask(*device->Ports[0], 0x1234);
         device->MachEsJetzt();
-        clock.Advance(1.0);
         device->MachEsJetzt();
       });
       EXPECT_EQ(changes, 0u);
+      EXPECT_LT(clock.now - start, 10000) << "a step waited a millisecond without a port";
       EXPECT_EQ(lines.StatusReads, 0);
       device->Describe();
       EXPECT_EQ(device->Description.join(QString()).contains(QStringLiteral("nicht geöffnet")), com != 0);
