@@ -295,7 +295,13 @@ void TVModul::getKonfigData() {
                                            Tr(" - 16 Opto-Eingänge", " - 16 digital inputs")});
 }
 
-QDialog* TVModul::CreateDialog() { return new TCLabDlg; }
+QDialog* TVModul::CreateDialog() {
+  auto* form = new TCLabDlg;
+  // The boards take COM numbers up to 20, one more than the serial devices.
+  for (int com = form->ComListe->count(); com <= MaxCom; ++com)
+    form->ComListe->addItem(QStringLiteral("COM%1").arg(com));
+  return form;
+}
 
 TVModulUSB::TVModulUSB()
     : TVModul(std::make_unique<TVModulUSBOutPort>(), std::make_unique<TVModulUSBInPort>()) {

@@ -312,4 +312,12 @@ TEST_F(VModulLines, TheIODialogDescribesTheBoardInEitherLanguage) {
     EXPECT_EQ(hw.Device()->Address, ShiftCom);
     EXPECT_FALSE(static_cast<TVModul&>(*hw.Device()).Handle->IsOpen()) << "reopened and closed again";
   }
+  TBTHardware hw(QStringLiteral("TBTVModul"));
+  hw.Device()->Address = 20;
+  const TShowModalFn saved = SetShowModalHandler([](QDialog&) { return int(QDialog::Accepted); });
+  SetComDevicePath(20, QStringLiteral("/nonexistent/ttyKestra"));
+  hw.EditProperties();
+  SetComDevicePath(20, QString());
+  SetShowModalHandler(saved);
+  EXPECT_EQ(hw.Device()->Address, 20) << "OK keeps the highest port";
 }
