@@ -8,6 +8,7 @@
 #include "devices/fischertechnik.h"
 #include "devices/hiddmm.h"
 #include "devices/htsensors.h"
+#include "devices/kolterusb.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
 #include "devices/m232.h"
@@ -34,4 +35,5 @@ void RegisterDeviceClasses() {
   RegisterHygrotecSensorDevices();
   RegisterFischertechnikDevices();
   RegisterConverterDevices();
+  RegisterShiftModuleDevices();
 }
