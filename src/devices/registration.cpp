@@ -2,6 +2,7 @@
 
 #include "devices/chip8255.h"
 #include "devices/hiddmm.h"
+#include "devices/isacards.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
 #include "devices/relaiskarte.h"
@@ -12,4 +13,5 @@ void RegisterDeviceClasses() {
   RegisterChip8255Devices();
   RegisterRelaiskarteDevices();
   RegisterElvLptDevices();
+  RegisterIsaCardDevices();
 }
