@@ -6,6 +6,7 @@
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
 #include "devices/relaiskarte.h"
+#include "devices/usbdrivers.h"
 
 void RegisterDeviceClasses() {
   RegisterLabInstruments();
@@ -14,4 +15,5 @@ void RegisterDeviceClasses() {
   RegisterRelaiskarteDevices();
   RegisterElvLptDevices();
   RegisterIsaCardDevices();
+  RegisterUsbDriverDevices();
 }
