@@ -56,6 +56,10 @@ private:
     int ControlTransfer(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index, uint8_t* data,
                         uint16_t length) override {
       Transfer t{requestType, request, value, index, {}, board_.InReset()};
+      if (board_.Unplugged) {
+        board_.Transfers.push_back(t);
+        return -4; // no device
+      }
       if (request != 0xA0 || (requestType & 0x7F) != 0x40 || value + length > 0x10000) {
         board_.Transfers.push_back(t);
         return -1;

@@ -327,9 +327,13 @@ void TSerai812_USB::WriteByte(uint16_t address, uint8_t value) {
   if (handle_) handle_->ControlTransfer(VendorOut, FirmwareLoad, address, 0, &value, 1);
 }
 
+// A board that doesn't answer is let go, so that no later step waits for it again.
 bool TSerai812_USB::ReadBlock(uint16_t address, int count) {
-  return handle_ && handle_->ControlTransfer(VendorIn, FirmwareLoad, address, 0, reply_.data(),
-                                             uint16_t(count)) == count;
+  if (!handle_) return false;
+  if (handle_->ControlTransfer(VendorIn, FirmwareLoad, address, 0, reply_.data(), uint16_t(count)) == count)
+    return true;
+  handle_.reset();
+  return false;
 }
 
 // Firmware lines that don't assemble leave the 8051 held in reset.

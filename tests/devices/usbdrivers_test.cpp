@@ -261,6 +261,27 @@ TEST_F(UsbDrivers, SeraiExchangesAtMostOncePerTick) {
   EXPECT_EQ(board.WritesTo(0x0210).size(), 1u) << "unchanged port C isn't written again";
 }
 
+// A board pulled out while running fails one read; the pins keep their values
+// and no later step tries again.
+TEST_F(UsbDrivers, SeraiPulledOutIsLetGo) {
+  HandClockScope hand;
+  TSerai812_USB device;
+  device.Address = 1;
+  device.SimStart();
+  board.Memory[0x200] = 0x80;
+  device.MachEsJetzt();
+  const Extended reading = device.Ports[0]->Pins[0]->Value;
+  EXPECT_NEAR(double(reading), 2.048, 1e-9);
+  board.Unplugged = true;
+  const size_t before = board.Transfers.size();
+  for (int tick = 1; tick <= 5; ++tick) {
+    hand.clock.now = tick;
+    device.MachEsJetzt();
+  }
+  EXPECT_EQ(board.Transfers.size(), before + 1);
+  EXPECT_EQ(device.Ports[0]->Pins[0]->Value, reading);
+}
+
 // Device number 0 opens nothing; a board that isn't there leaves the pins alone.
 TEST_F(UsbDrivers, SeraiWithoutBoardDoesNothing) {
   for (uint16_t number : {0, 3}) {
