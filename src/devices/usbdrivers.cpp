@@ -161,7 +161,6 @@ void TCompulab_USB::SimStart() {
 }
 
 void TCompulab_USB::SimStop() {
-  if (Address == 0) return;
   TIOInterface::SimStop();
   handle_.reset();
 }
@@ -358,7 +357,6 @@ void TSerai812_USB::SimStart() {
 }
 
 void TSerai812_USB::SimStop() {
-  if (Address == 0) return;
   TIOInterface::SimStop();
   WriteByte(CpuControl, 1);
   handle_.reset();

@@ -144,6 +144,7 @@ TEST_F(UsbDrivers, CompulabWithoutDriverIsToldOnce) {
       device.MachEsJetzt();
     EXPECT_EQ(clock.now, before) << "no step waits";
     device.SimStop();
+    EXPECT_FALSE(device.Running);
     EXPECT_EQ(told.size(), number ? 1 : 0);
     if (number) {
       EXPECT_TRUE(told[0].contains(QStringLiteral("CompuLAB USB #5")));
@@ -293,6 +294,7 @@ TEST_F(UsbDrivers, SeraiWithoutBoardDoesNothing) {
     device.SimStart();
     device.MachEsJetzt();
     device.SimStop();
+    EXPECT_FALSE(device.Running);
     EXPECT_EQ(board.Opens, number ? std::vector<int>{2} : std::vector<int>{});
     EXPECT_TRUE(board.Transfers.empty());
     EXPECT_EQ(device.Ports[0]->Pins[0]->Value, 1.0L);
@@ -362,6 +364,31 @@ TEST_F(UsbDrivers, DialogsListTheBoxes) {
     EXPECT_FALSE(clab->AD0to3);
     EXPECT_EQ(hw2->InputCount, 8);
     EXPECT_EQ(hw2->HelpContext, 18705);
+  }
+}
+
+// The settings file keeps the device number as four hex digits; one beyond the list selects none.
+TEST_F(UsbDrivers, SettingsKeepTheDeviceNumber) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath(QStringLiteral("HARDWARE.INI")));
+  const QString section = QStringLiteral("HW1");
+  struct Case {
+    const char* stored;
+    uint16_t number;
+  };
+  for (const Case& c : {Case{"0007", 7}, Case{"000A", 0}, Case{"zz", 0}}) {
+    SCOPED_TRACE(c.stored);
+    TSerai812_USB serai;
+    TCompulab_USB clab;
+    for (TIOInterface* device : {static_cast<TIOInterface*>(&serai), static_cast<TIOInterface*>(&clab)}) {
+      ini.WriteString(section, QStringLiteral("Device"), QLatin1String(c.stored));
+      device->ReadIni(ini, section);
+      EXPECT_EQ(device->Address, c.number);
+      device->Address = 9;
+      device->WriteIni(ini, section);
+      EXPECT_EQ(ini.ReadString(section, QStringLiteral("Device"), {}), QStringLiteral("0009"));
+      EXPECT_EQ(ini.ReadString(section, QStringLiteral("Name"), {}), device->Name);
+    }
   }
 }
 
