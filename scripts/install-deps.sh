@@ -12,6 +12,7 @@ packages=(
   libgif-dev
   qt6-multimedia-dev
   libhidapi-dev
+  libusb-1.0-0-dev
 )
 
 # One query for all: it is what a run with everything present costs.

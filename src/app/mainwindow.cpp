@@ -31,6 +31,7 @@
 #include "hardware/lptfile.h"
 #include "hardware/portio.h"
 #include "hardware/serialinterface.h"
+#include "hardware/usb.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -255,6 +256,7 @@ void TForm1::FormShowEditor() {
   LoadComDevicePaths(*settings_);
   LoadLptDevicePaths(*settings_);
   LoadPortAllowList(*settings_);
+  LoadEzUsbIds(*settings_);
   root_->ShowGrid = grid;
   Raster->setChecked(grid);
   textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);

@@ -8,6 +8,7 @@
 #include "devices/fischertechnik.h"
 #include "devices/hiddmm.h"
 #include "devices/htsensors.h"
+#include "devices/isacards.h"
 #include "devices/kolterusb.h"
 #include "devices/labinstruments.h"
 #include "devices/lptdevices.h"
@@ -15,6 +16,7 @@
 #include "devices/portcards.h"
 #include "devices/relaiskarte.h"
 #include "devices/serrelais.h"
+#include "devices/usbdrivers.h"
 #include "devices/usbio24.h"
 #include "devices/wettersensor.h"
 
@@ -36,4 +38,6 @@ void RegisterDeviceClasses() {
   RegisterFischertechnikDevices();
   RegisterConverterDevices();
   RegisterShiftModuleDevices();
+  RegisterIsaCardDevices();
+  RegisterUsbDriverDevices();
 }
