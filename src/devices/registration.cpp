@@ -4,7 +4,9 @@
 #include "devices/dmm.h"
 #include "devices/hiddmm.h"
 #include "devices/labinstruments.h"
+#include "devices/labjacku12.h"
 #include "devices/lptdevices.h"
+#include "devices/pmd1008.h"
 #include "devices/portcards.h"
 #include "devices/relaiskarte.h"
 
@@ -16,4 +18,6 @@ void RegisterDeviceClasses() {
   RegisterElvLptDevices();
   RegisterPortCardDevices();
   RegisterDmmDevices();
+  RegisterLabJackDevices();
+  RegisterPmd1008Devices();
 }
