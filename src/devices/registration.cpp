@@ -1,5 +1,6 @@
 #include "devices/registration.h"
 
+#include "devices/bmc.h"
 #include "devices/chip8255.h"
 #include "devices/dmm.h"
 #include "devices/hiddmm.h"
@@ -20,4 +21,5 @@ void RegisterDeviceClasses() {
   RegisterDmmDevices();
   RegisterLabJackDevices();
   RegisterPmd1008Devices();
+  RegisterBmcDevices();
 }

@@ -2,6 +2,7 @@
 // ask of them and answer with values the test sets.
 #pragma once
 
+#include "devices/bmccontrols.h"
 #include "devices/u12control.h"
 #include "devices/universallibrary.h"
 
@@ -126,5 +127,80 @@ private:
       call += QLatin1Char(' ') + QString::number(a);
     calls << call;
     return 0;
+  }
+};
+
+// The BMC controls: each call logged as text, reads answered from `values`.
+class FakeBmcLog {
+public:
+  QStringList calls;
+  int32_t ports[5] = {};
+  double analog[17] = {};
+
+protected:
+  void Log(const char* name, std::initializer_list<double> args) {
+    QString call = QLatin1String(name);
+    for (const double a : args)
+      call += QLatin1Char(' ') + QString::number(a);
+    calls << call;
+  }
+};
+
+class FakeMemPio final : public TMemPioControl, public FakeBmcLog {
+public:
+  void SetCardId(int32_t id) override { Log("CardId", {double(id)}); }
+  void SetDisableErrors(bool disable) override { Log("DisableErrors", {double(disable)}); }
+  void SetDirection(int port, int32_t direction) override { Log("Dir", {double(port), double(direction)}); }
+  int32_t ReadPort(int16_t port) override {
+    Log("Get", {double(port)});
+    return ports[port & 3];
+  }
+  void WritePort(int16_t port, int32_t value) override { Log("Put", {double(port), double(value)}); }
+  void Refresh() override { Log("Refresh", {}); }
+};
+
+class FakePC20 final : public TPC20Control, public FakeBmcLog {
+public:
+  void SetCardId(int32_t id) override { Log("CardId", {double(id)}); }
+  void SetAnalogInRange(int32_t range) override { Log("AnalogInRange", {double(range)}); }
+  void SetGroupDirection(int group, int32_t direction) override {
+    Log("Dir", {double(group), double(direction)});
+  }
+  double ReadAnalog(int16_t channel) override { return analog[channel & 15]; }
+  void WriteAnalog(int16_t channel, double value) override { Log("PutAnalog", {double(channel), value}); }
+  int32_t ReadDigital(int16_t pin) override { return (ports[0] >> (pin - 1)) & 1; }
+  void WriteDigital(int16_t pin, int32_t value) override { Log("PutDigital", {double(pin), double(value)}); }
+};
+
+class FakeMemAdfo final : public TMemAdfoControl, public FakeBmcLog {
+public:
+  void SetCardId(int32_t id) override { Log("CardId", {double(id)}); }
+  void SetDisableErrors(bool disable) override { Log("DisableErrors", {double(disable)}); }
+  int32_t ReadPort(int16_t port) override { return ports[port & 3]; }
+  void WritePort(int16_t port, int32_t value) override { Log("Put", {double(port), double(value)}); }
+  float ReadAnalog(int32_t channel) override { return float(analog[channel & 15]); }
+  void WriteAnalog(int32_t channel, float value) override {
+    Log("PutAnalog", {double(channel), double(value)});
+  }
+  void Refresh() override { Log("Refresh", {}); }
+};
+
+// New BMC devices get fakes while the scope lives; the newest of each kind is kept.
+class FakeBmcScope {
+public:
+  FakeBmcScope() {
+    SetBmcControlFactories(
+        {[this] { return Keep(memPio); }, [this] { return Keep(pc20); }, [this] { return Keep(memAdfo); }});
+  }
+  ~FakeBmcScope() { SetBmcControlFactories({}); }
+  FakeMemPio* memPio = nullptr;
+  FakePC20* pc20 = nullptr;
+  FakeMemAdfo* memAdfo = nullptr;
+
+private:
+  template <class T> std::unique_ptr<T> Keep(T*& newest) {
+    auto control = std::make_unique<T>();
+    newest = control.get();
+    return control;
   }
 };
