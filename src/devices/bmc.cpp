@@ -20,6 +20,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -568,6 +569,8 @@ public:
     last_ = -99.0L;
   }
   void MachEsJetzt() override {
+    // Not a number drives nothing new: the output keeps its last value.
+    if (std::isnan(Pins[0]->Value)) return;
     const Extended v = std::clamp(Pins[0]->Value, -5.0L, 5.0L);
     if (v == last_) return;
     Control->WriteAnalog(1, float(v));

@@ -9,6 +9,9 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int64_t CycleMs = 100;
@@ -32,6 +35,12 @@ void AddPins(TIOPort& group, int count, const QString& longName, const char* sho
     AddPin(group, longName.arg(i), QLatin1String(shortName) + QString::number(i), 0.0L, maximum,
            rangeEditable);
   group.FixLayout();
+}
+
+// The pin's value within its range as the control takes it; not a number drives the low end.
+float OutputVolts(const TPin& pin) {
+  if (std::isnan(pin.Value)) return float(pin.Minimum);
+  return float(std::clamp(pin.Value, pin.Minimum, pin.Maximum));
 }
 
 // Bit i set for every pin above the threshold.
@@ -109,7 +118,7 @@ void TLabJack_U12::Cycle() {
   double count = 0.0;
   const TIOPort& aout = *Ports[AOut];
   control_->Update(localId, 0, trisD, trisIO, stateD, stateIO, 1, ResetCounter, count,
-                   float(aout.Pins[0]->Value), float(aout.Pins[1]->Value));
+                   OutputVolts(*aout.Pins[0]), OutputVolts(*aout.Pins[1]));
   Ports[Counter]->Pins[0]->SetValue(count);
   ReadAnalog(0);
   ReadAnalog(4);

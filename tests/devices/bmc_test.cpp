@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <limits>
 
 namespace {
 
@@ -133,6 +134,8 @@ TEST_F(Bmc, MemAdfoAnalogueOutputIsLimitedAndWrittenOnce) {
       {7.5L, {}},
       {-1.25L, {"PutAnalog 1 -1.25"}},
       {-9.0L, {"PutAnalog 1 -5"}},
+      {std::numeric_limits<Extended>::quiet_NaN(), {}},
+      {std::numeric_limits<Extended>::infinity(), {"PutAnalog 1 5"}},
   };
   for (const auto& step : steps) {
     adfo.Ports[TBMCMEMADFO::AOut]->Pins[0]->SetValue(step.ao);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <dlfcn.h>
+#include <limits>
 
 namespace {
 
@@ -66,18 +67,20 @@ TEST_F(LabJackU12, CyclesOnlyWhenMoreThan100MsHavePassed) {
 TEST_F(LabJackU12, OneCallWritesAllOutputsAndReadsTheStatesBack) {
   struct Case {
     const char *dirIO, *dirD, *outIO, *outD, *control;
-    float ao0, ao1;
+    Extended ao0, ao1;
     FakeU12::UpdateCall update;
     int32_t ledOn;
   };
+  constexpr Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
+  // Directions, outputs and control pins as patterns; the analogue outputs beyond their range are limited.
   const Case cases[] = {
       {"0000",
        "0000000000000000",
        "0000",
        "0000000000000000",
        "00",
-       0.0f,
-       0.0f,
+       0.0L,
+       0.0L,
        {0x12, 0xFFFF, 15, 0, 0, 1, 0, 0},
        0},
       {"1010",
@@ -85,8 +88,8 @@ TEST_F(LabJackU12, OneCallWritesAllOutputsAndReadsTheStatesBack) {
        "0110",
        "0100000000000010",
        "11",
-       1.25f,
-       4.5f,
+       1.25L,
+       4.5L,
        {0x12, 0x7FFE, 0b1010, 0x4002, 0b0110, 0, 1.25f, 4.5f},
        1},
       {"1111",
@@ -94,9 +97,18 @@ TEST_F(LabJackU12, OneCallWritesAllOutputsAndReadsTheStatesBack) {
        "1111",
        "1111111111111111",
        "10",
-       5.0f,
-       0.0f,
+       1e308L,
+       -1.0L,
        {0x12, 0, 0, 0xFFFF, 15, 0, 5.0f, 0.0f},
+       0},
+      {"0000",
+       "0000000000000000",
+       "0000",
+       "0000000000000000",
+       "10",
+       NaN,
+       5.0L,
+       {0x12, 0xFFFF, 15, 0, 0, 0, 0.0f, 5.0f},
        0},
   };
   for (const Case& c : cases) {
