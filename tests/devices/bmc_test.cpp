@@ -103,7 +103,6 @@ TEST_F(Bmc, PC20DigitalOutputsAreHighAboveHalfTheSupply) {
     card.Ports[TBMC_PC20::Digital9]->Pins[i]->SetValue(levels[i]);
   card.Ports[TBMC_PC20::AOut]->Pins[1]->SetValue(7.5L);
   fakes.pc20->ports[0] = 0b101;
-  fakes.pc20->analog[16 & 15] = 0.0;
   fakes.pc20->analog[3] = 4.25;
   fakes.pc20->calls.clear();
   card.MachEsJetzt();
@@ -123,7 +122,6 @@ TEST_F(Bmc, MemAdfoAnalogueOutputIsLimitedAndWrittenOnce) {
   adfo.SimStart();
   FakeMemAdfo& control = *fakes.memAdfo;
   control.ports[1] = 0x81;
-  control.analog[16 & 15] = 0.0;
   control.analog[5] = -4.5;
   Drive(*adfo.Ports[TBMCMEMADFO::Relays], "10000001");
   const struct {

@@ -3,12 +3,14 @@
 // library, the dialog and the record.
 #include "devices/pmd1008.h"
 #include "hardware/clabdlg.h"
+#include "platform/ini.h"
 #include "port_devices.h"
 #include "vendor_fakes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <dlfcn.h>
 
 namespace {
@@ -250,4 +252,19 @@ TEST_F(Pmd1008, RecordsReopenByteIdenticalAndAWrongChannelCountIsRefused) {
     flipped[at] = differential ? '\x08' : '\x09';
     EXPECT_TRUE(Refusal(flipped).contains(QStringLiteral("TPMD1008"))) << Refusal(flipped).toStdString();
   }
+}
+
+TEST_F(Pmd1008, SettingsKeepTheBoardNumber) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath(QStringLiteral("pmd.ini")));
+  TPMD1008 pmd;
+  pmd.Address = 0xBEEF;
+  pmd.WriteIni(ini, QStringLiteral("HW2"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("HW2"), QStringLiteral("Device"), QString()),
+            QStringLiteral("BEEF"));
+  TPMD1008 other;
+  other.ReadIni(ini, QStringLiteral("HW2"));
+  EXPECT_EQ(other.Ports[TPMD1008::Counter]->Address, 0xBEEF);
+  other.ReadIni(ini, QStringLiteral("none"));
+  EXPECT_EQ(other.Address, 0);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -166,7 +167,7 @@ public:
   void SetGroupDirection(int group, int32_t direction) override {
     Log("Dir", {double(group), double(direction)});
   }
-  double ReadAnalog(int16_t channel) override { return analog[channel & 15]; }
+  double ReadAnalog(int16_t channel) override { return analog[std::clamp<int>(channel, 0, 16)]; }
   void WriteAnalog(int16_t channel, double value) override { Log("PutAnalog", {double(channel), value}); }
   int32_t ReadDigital(int16_t pin) override { return (ports[0] >> (pin - 1)) & 1; }
   void WriteDigital(int16_t pin, int32_t value) override { Log("PutDigital", {double(pin), double(value)}); }
@@ -178,7 +179,7 @@ public:
   void SetDisableErrors(bool disable) override { Log("DisableErrors", {double(disable)}); }
   int32_t ReadPort(int16_t port) override { return ports[port & 3]; }
   void WritePort(int16_t port, int32_t value) override { Log("Put", {double(port), double(value)}); }
-  float ReadAnalog(int32_t channel) override { return float(analog[channel & 15]); }
+  float ReadAnalog(int32_t channel) override { return float(analog[std::clamp<int>(channel, 0, 16)]); }
   void WriteAnalog(int32_t channel, float value) override {
     Log("PutAnalog", {double(channel), double(value)});
   }
