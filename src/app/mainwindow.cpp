@@ -22,6 +22,8 @@
 #include "core/segment.h"
 #include "core/sprachen.h"
 #include "core/text.h"
+#include "devices/u12control.h"
+#include "devices/universallibrary.h"
 #include "frontpanel/bt_fpactivate.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_element.h"
@@ -257,6 +259,8 @@ void TForm1::FormShowEditor() {
   LoadLptDevicePaths(*settings_);
   LoadPortAllowList(*settings_);
   LoadEzUsbIds(*settings_);
+  LoadU12LibraryPath(*settings_);
+  LoadUniversalLibraryPath(*settings_);
   root_->ShowGrid = grid;
   Raster->setChecked(grid);
   textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);

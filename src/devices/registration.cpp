@@ -1,5 +1,6 @@
 #include "devices/registration.h"
 
+#include "devices/bmc.h"
 #include "devices/chip8255.h"
 #include "devices/compulab.h"
 #include "devices/converterlines.h"
@@ -11,8 +12,10 @@
 #include "devices/isacards.h"
 #include "devices/kolterusb.h"
 #include "devices/labinstruments.h"
+#include "devices/labjacku12.h"
 #include "devices/lptdevices.h"
 #include "devices/m232.h"
+#include "devices/pmd1008.h"
 #include "devices/portcards.h"
 #include "devices/relaiskarte.h"
 #include "devices/serrelais.h"
@@ -40,4 +43,7 @@ void RegisterDeviceClasses() {
   RegisterShiftModuleDevices();
   RegisterIsaCardDevices();
   RegisterUsbDriverDevices();
+  RegisterLabJackDevices();
+  RegisterPmd1008Devices();
+  RegisterBmcDevices();
 }
