@@ -198,12 +198,6 @@ QStringList ConverterMemo(TConverter kind) {
   return lines;
 }
 
-int64_t TickMs() {
-  TClock& clock = Clock();
-  const int64_t counter = clock.Counter(), frequency = clock.Frequency();
-  return counter / frequency * 1000 + counter % frequency * 1000 / frequency;
-}
-
 void Serai610Step(TIOPort& group, TConverterLines& lines, TConverterState& state, int intervalMs) {
   const int64_t now = TickMs();
   if (now - state.LastTick < intervalMs) return;

@@ -5,6 +5,8 @@
 // port object; what both ways share lives here.
 #pragma once
 
+#include "platform/clock.h"
+
 #include "hardware/iointerface.h"
 
 #include <optional>
@@ -35,9 +37,6 @@ QString ConverterBiboName(TConverter kind);
 QString ConverterBeschriftung(TConverter kind);
 QStringList ConverterMemo(TConverter kind);
 int32_t ConverterHelp(TConverter kind);
-
-// Milliseconds of the process clock, the tick the interval converters keep.
-int64_t TickMs();
 
 // The state a multi-channel group keeps from one step to the next.
 struct TConverterState {

@@ -40,8 +40,6 @@ void LoadInputs(TShiftLine& line) {
 
 } // namespace
 
-int64_t TickMs() { return int64_t(Clock().Seconds() * 1000.0); }
-
 QString PortDescription(const QString& name, int com, bool closed) {
   if (com == 0) return name + QStringLiteral(": keine");
   QString line = name + QStringLiteral(": COM%1").arg(com);

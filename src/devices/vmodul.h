@@ -3,6 +3,8 @@
 // selects, DTR carries the data, break or a 0x00 character clocks, CTS answers).
 #pragma once
 
+#include "platform/clock.h"
+
 #include "hardware/cate.h"
 #include "hardware/iointerface.h"
 
@@ -16,9 +18,6 @@ class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 class TPinEdit;
-
-// The tick count the modules pace their reads by, in milliseconds of the process clock.
-int64_t TickMs();
 
 // The description line of a device on COM `com` (0: none), saying when a run found no port there.
 QString PortDescription(const QString& name, int com, bool closed);

@@ -79,3 +79,9 @@ TTimerService& TimerService() {
 }
 
 void SetTimerService(TTimerService* service) { injectedService.store(service); }
+
+int64_t TickMs() {
+  TClock& clock = Clock();
+  const int64_t counter = clock.Counter(), frequency = clock.Frequency();
+  return counter / frequency * 1000 + counter % frequency * 1000 / frequency;
+}

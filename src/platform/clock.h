@@ -22,6 +22,9 @@ void SetClock(TClock* clock);
 // Counts per second of the performance counter.
 int64_t PerfFrequency();
 
+// The tick count: whole milliseconds of the process-wide clock.
+int64_t TickMs();
+
 // A periodic timer service in the manner of the multimedia timer: each period
 // it posts a tick to the user-interface thread, carrying the event's id.
 class TTimerService {
