@@ -144,34 +144,34 @@ double LeadingNumber(std::string_view text, bool& whole) {
 // rounding error of each is exact through fma), rounded half to even as the
 // text is, and one rounded operation gives the value the reader gives.
 // Elsewhere the text is written and read.
-double ReadBackMagnitude(double m) {
+[[gnu::noinline]] double ReadBackThroughText(double m) {
+  std::string text;
+  AppendFormulaValueText(text, m);
+  bool whole = false;
+  return LeadingNumber(text, whole);
+}
+
+// Inline: the replay of a formula runs it once per operation.
+[[gnu::always_inline]] inline double ReadBackMagnitude(double m) {
   if (m == 0.0) return 0.0;
-  if (!(m >= 1e-7 && m < 1e36)) {
-    std::string text;
-    AppendFormulaValueText(text, m);
-    bool whole = false;
-    return LeadingNumber(text, whole);
-  }
+  if (!(m >= 1e-7 && m < 1e36)) return ReadBackThroughText(m);
   // m is normal here: 2^binary <= m < 2^(binary+1), and floor(binary * log10(2))
   // in integers, exact over the whole exponent range.
   const int binary = int(std::bit_cast<uint64_t>(m) >> 52) - 1023;
   int e = ((binary * 78913) >> 18) - 14;
   for (;;) {
-    // x = m / 10^e exactly: hi plus a rest of the sign of `rest`, below half
-    // a unit in the last place of hi.
-    double hi = 0.0, rest = 0.0;
-    if (e <= 0) {
-      hi = m * PowersOfTen[-e];
-      rest = std::fma(m, PowersOfTen[-e], -hi);
-    } else {
-      hi = m / PowersOfTen[e];
-      rest = std::fma(-hi, PowersOfTen[e], m);
-    }
-    if (hi < 1e14 || (hi == 1e14 && rest < 0.0)) {
+    // x = m / 10^e is hi plus a rest below half a unit in the last place of hi.
+    // Only the rest's sign counts, and only where hi lies on a range edge or
+    // halfway between two whole numbers: it is worked out there alone.
+    const bool scaleUp = e <= 0;
+    const double power = PowersOfTen[scaleUp ? -e : e];
+    const double hi = scaleUp ? m * power : m / power;
+    const auto rest = [&] { return scaleUp ? std::fma(m, power, -hi) : std::fma(-hi, power, m); };
+    if (hi < 1e14 || (hi == 1e14 && rest() < 0.0)) {
       --e;
       continue;
     }
-    if (hi > 1e15 || (hi == 1e15 && rest >= 0.0)) {
+    if (hi > 1e15 || (hi == 1e15 && rest() >= 0.0)) {
       ++e;
       continue;
     }
@@ -180,11 +180,11 @@ double ReadBackMagnitude(double m) {
     // away 2^52 rounds hi (below 2^52) as rint does, in fewer instructions.
     double q = (hi + 0x1p52) - 0x1p52;
     const double fraction = hi - q;
-    if (fraction == 0.5 && rest > 0.0)
+    if (fraction == 0.5 && rest() > 0.0)
       q += 1.0;
-    else if (fraction == -0.5 && rest < 0.0)
+    else if (fraction == -0.5 && rest() < 0.0)
       q -= 1.0;
-    return e <= 0 ? q / PowersOfTen[-e] : q * PowersOfTen[e];
+    return scaleUp ? q / power : q * power;
   }
 }
 
@@ -918,7 +918,15 @@ bool TFormulaTokens::Replay(double& value) {
     }
     if (step.Kind == '^' && (a == 0.0) != step.Zero) return false;
     double r = 0.0;
-    if (!Operate(step.Kind, a, b, r)) return false;
+    // The common operators without the call.
+    if (step.Kind == '+')
+      r = a + b;
+    else if (step.Kind == '-')
+      r = a - b;
+    else if (step.Kind == '*')
+      r = a * b;
+    else if (!Operate(step.Kind, a, b, r))
+      return false;
     // Not finite: also NaN, which no comparison lets through.
     if (!(std::fabs(r) <= DBL_MAX) || (r < 0.0) != step.Negative) return false;
     const double m = ReadBackMagnitude(std::fabs(r));

@@ -148,6 +148,7 @@ private:
   bool preparing_ = false;
   // The root's refresh cadence (RefreshDue).
   bool refreshDue_ = false;
+  bool stepsRefreshed_ = false; // since the last tick
   int32_t phaseRate_ = 0, phaseCounter_ = 0, refreshEvery_ = 1, phase_ = 0;
 
   // ---- Wire tidying (tidy.cpp), undo and redo (undo.cpp), drawing aids (xordraw.h) ----

@@ -221,6 +221,7 @@ void TPlatine::StartSimulation() {
     progress->Show();
   }
   DeselectAll();
+  stepsRefreshed_ = false;
   BuildSimLists();
   ClearNetLinks();
   TNetBuilder().Run(*this);
@@ -232,6 +233,7 @@ void TPlatine::SimulationStep() {
   if (root == this) {
     ++StepCounter;
     refreshDue_ = RefreshDue();
+    stepsRefreshed_ = stepsRefreshed_ || refreshDue_;
   }
   // Components lie all over the heap: their objects and pin tables are fetched a few ahead.
   const size_t count = CalcList.size();
@@ -274,7 +276,11 @@ void TPlatine::TimerTick() {
     o->Tick();
   for (TMakro* m : MacroList)
     m->InnerBoard->TimerTick();
-  if (!IsShown()) return;
+  // Once the rate is known the steps refresh at the display's pace; the tick
+  // refreshes only where they have not since the last tick (a slowed run).
+  const bool stepsRefreshed = RootBoard->stepsRefreshed_;
+  if (RootBoard == this) stepsRefreshed_ = false;
+  if (stepsRefreshed || !IsShown()) return;
   if (RootBoard->ShowLevels) RefreshNets();
   if (RootBoard->ShowStates) RefreshComponents();
 }

@@ -166,7 +166,34 @@ TEST(Refresh, CadenceFollowsTheMeasuredRate) {
       board.SimulationStep();
     EXPECT_EQ(view.updates, c.expectedUpdates) << c.rate;
     board.TimerTick();
-    EXPECT_EQ(view.updates, c.expectedUpdates + 1) << "the tick always refreshes";
+    EXPECT_EQ(view.updates, c.expectedUpdates + (c.expectedUpdates == 0))
+        << "the tick refreshes unless the steps did";
+  }
+}
+
+// The steps and the tick together refresh at the display's pace once: a tick
+// refreshes, on every level, only where no step has since the last tick.
+TEST(Refresh, TickRefreshesWhenTheStepsHaveNotSinceTheLastTick) {
+  TPlatine board;
+  CountingView view, innerView;
+  board.View = &view;
+  Place<TTestSource>(board, 0, 0);
+  TMakro& macro = PlaceMacro(board, 600, 0, 2);
+  macro.InnerBoard->View = &innerView;
+  board.ShowLevels = true;
+  board.StartSimulation();
+  board.StepRate = 5700; // every 100th step
+  const struct {
+    int steps;
+    int tickUpdates; // what the tick after them adds
+  } rounds[] = {{100, 0}, {0, 1}, {99, 1}, {1, 0}, {250, 0}, {0, 1}};
+  for (const auto& round : rounds) {
+    for (int k = 0; k < round.steps; ++k)
+      board.SimulationStep();
+    const int before = view.updates, innerBefore = innerView.updates;
+    board.TimerTick();
+    EXPECT_EQ(view.updates - before, round.tickUpdates) << round.steps;
+    EXPECT_EQ(innerView.updates - innerBefore, round.tickUpdates) << round.steps;
   }
 }
 
