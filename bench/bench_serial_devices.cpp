@@ -1,7 +1,8 @@
-// What each serial sensor device adds to a step when its box is silent and when
-// its port cannot be opened: the circuit's own move (an input level that
-// toggles every step) with the component's step and without it, in
-// alternating batches. The figure is the added time per step.
+// What each serial device adds to a step when its box is silent and when its
+// port cannot be opened (the relay cards and the M232 only the latter: a
+// toggled relay is a frame to send, and the M232 waits for its box to answer): the circuit's own move (an
+// input level that toggles every step) with the component's step and without it, in alternating batches. The
+// figure is the added time per step.
 #include "bench_support.h"
 #include "devices/registration.h"
 #include "hardware/bt_hardware.h"
@@ -143,5 +144,15 @@ BENCHMARK_CAPTURE(AddedToAStep, IntelligentSilent, "TBTIntelligent", true)->MinT
 BENCHMARK_CAPTURE(AddedToAStep, IntelligentClosed, "TBTIntelligent", false)->MinTime(0.5);
 BENCHMARK_CAPTURE(AddedToAStep, ExtensionSilent, "TBTIntelligentExtension", true)->MinTime(0.5);
 BENCHMARK_CAPTURE(AddedToAStep, ExtensionClosed, "TBTIntelligentExtension", false)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, CompuLabSilent, "TBTCompuLab", true)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, CompuLabClosed, "TBTCompuLab", false)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, SiosSilent, "TBTSIOS", true)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, SiosClosed, "TBTSIOS", false)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, PcIo16Silent, "TBTELVInterface", true)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, PcIo16Closed, "TBTELVInterface", false)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, Csi7002Silent, "TBTCSI7002", true)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, Csi7002Closed, "TBTCSI7002", false)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, RelayCardsClosed, "TBTRelaisSeriell", false)->MinTime(0.5);
+BENCHMARK_CAPTURE(AddedToAStep, M232Closed, "TBTM232", false)->MinTime(0.5);
 
 } // namespace

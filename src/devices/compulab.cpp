@@ -111,20 +111,21 @@ void TByteAskingInterface::MachEsJetzt() {
   if (!comm || comm->Port() == 0) return;
   if (exchange_.Settling(*comm)) return;
   TByteInput& input = Input(PollPort);
-  if (comm->OutQueue() == 0 && !input.RequestPending) {
+  // The cheap tests first: asking the driver for its queue costs a system call.
+  if (!input.RequestPending && comm->OutQueue() == 0) {
     DropWaiting(*comm); // a byte nobody asked for is no reply
     NextOutput().MachEsJetzt();
     Ask(input, *comm);
   }
   uint8_t reply = 0;
   if (!input.RequestPending) return;
-  if (comm->InQueue() >= 1) {
+  if (comm->Received() >= 1) {
     if (comm->Read(&reply, 1) != 1) return;
     input.Take(reply);
     input.RequestPending = false;
     exchange_.Answered(*comm);
     PollPort = PollPort == firstInput_ ? firstInput_ + 1 : firstInput_;
-  } else if (comm->OutQueue() == 0 && exchange_.Overdue()) {
+  } else if (exchange_.Overdue() && comm->OutQueue() == 0) {
     Ask(input, *comm);
   }
 }

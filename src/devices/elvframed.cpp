@@ -181,7 +181,7 @@ void TElvFramedInterface::StepOutputs(TCate& comm) {
     return;
   }
   // Bytes still coming are taken first: the reply is read one byte per step.
-  if (comm.InQueue() >= 1) {
+  if (comm.Received() >= 1) {
     uint8_t byte = 0;
     if (comm.Read(&byte, 1) == 1 && byte == FrameEnd) {
       out.AckPending = false;
@@ -206,7 +206,7 @@ void TElvFramedInterface::StepInputs(TCate& comm) {
     exchange_.Sent(comm, LongestReply());
     return;
   }
-  if (comm.InQueue() >= 1) {
+  if (comm.Received() >= 1) {
     uint8_t byte = 0;
     uint16_t value = 0;
     if (comm.Read(&byte, 1) == 1 && in.Collect(byte, value)) {

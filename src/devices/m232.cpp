@@ -45,7 +45,7 @@ void TM232Port::MachEsJetzt() {
     return;
   }
   uint8_t byte;
-  if (Comm->InQueue() > 0 && Comm->Read(&byte, 1) == 1)
+  if (Comm->Received() > 0 && Comm->Read(&byte, 1) == 1)
     Take(byte);
   else if (watch_.Overdue())
     Send(); // the request or its reply was lost; ask again

@@ -23,7 +23,7 @@ void TRetriedRequest::Answered(const TCate& port) {
 
 bool TRetriedRequest::Settling(TCate& port) {
   if (!settling_) return false;
-  if (port.InQueue() > 0) {
+  if (port.Received() > 0) {
     DropWaiting(port);
     watch_.Sent(port, replyBytes_); // quiet is counted from the last byte
     return true;

@@ -74,7 +74,7 @@ bool TRavar_USB_IO24::Poll(TCate& comm) {
     exchange_.Sent(comm, 1);
     return true;
   }
-  if (comm.InQueue() < 1) {
+  if (comm.Received() < 1) {
     if (exchange_.Overdue()) port.SendRequest();
     return true;
   }
