@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -228,28 +227,6 @@ void TBMCMEMPIO::LoadFromStream(TReader& reader) {
 
 QDialog* TBMCMEMPIO::CreateDialog() { return new TDlg8255; }
 
-namespace {
-
-void ShowDirections(TDlg8255& form, int controlWord) {
-  const std::pair<QRadioButton*, QRadioButton*> buttons[4] = {{form.A_alsEingang, form.A_alsAusgang},
-                                                              {form.B_alsEingang, form.B_alsAusgang},
-                                                              {form.CL_alsEingang, form.CL_alsAusgang},
-                                                              {form.CH_alsEingang, form.CH_alsAusgang}};
-  for (int p = 0; p < 4; ++p)
-    (controlWord & PortBits[p] ? buttons[p].first : buttons[p].second)->setChecked(true);
-}
-
-int ChosenControlWord(const TDlg8255& form) {
-  const QRadioButton* inputs[4] = {form.A_alsEingang, form.B_alsEingang, form.CL_alsEingang,
-                                   form.CH_alsEingang};
-  int controlWord = TBMCMEMPIO::ModeSet;
-  for (int p = 0; p < 4; ++p)
-    if (inputs[p]->isChecked()) controlWord |= PortBits[p];
-  return controlWord;
-}
-
-} // namespace
-
 int TBMCMEMPIO::ShowDialog() {
   if (!control_) {
     WarnMissing("BMC meM-PIO", "str-mem");
@@ -261,7 +238,7 @@ int TBMCMEMPIO::ShowDialog() {
   form.FeldTitel->setTitle(Tr("Gerät-ID [HEX]", "Device-ID [HEX]"));
   form.Memo1->clear();
   form.OnPortClick = [this, &form] {
-    SetDirections(ChosenControlWord(form));
+    SetDirections(form.ChosenControlWord(ModeSet, PortBits));
     form.PinEdit1->SetPortliste(&Ports);
   };
   const int result = TIOInterface::ShowDialog();
@@ -274,14 +251,14 @@ int TBMCMEMPIO::ShowDialog() {
 void TBMCMEMPIO::getKonfigData() {
   auto& form = static_cast<TDlg8255&>(*Dialog);
   form.PinEdit1->SetPortliste(&Ports);
-  ShowDirections(form, ControlWord);
+  form.ShowDirections(ControlWord, PortBits);
   form.PortEdit->setText(Hex3(Address));
 }
 
 void TBMCMEMPIO::setKonfigData() {
   TIOInterface::setKonfigData();
   auto& form = static_cast<TDlg8255&>(*Dialog);
-  ControlWord = ChosenControlWord(form);
+  ControlWord = form.ChosenControlWord(ModeSet, PortBits);
   Address = HexToWord(form.PortEdit->text());
   AddressChanged();
   RebuildPinList(*this);

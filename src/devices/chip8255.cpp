@@ -11,7 +11,6 @@
 #include "platform/stream.h"
 
 #include <QLineEdit>
-#include <QRadioButton>
 
 namespace {
 
@@ -182,28 +181,6 @@ void T8255Interface::LoadFromStream(TReader& reader) {
 
 QDialog* T8255Interface::CreateDialog() { return new TDlg8255; }
 
-namespace {
-
-void ShowDirections(TDlg8255& form, int controlWord) {
-  const std::pair<QRadioButton*, QRadioButton*> buttons[4] = {{form.A_alsEingang, form.A_alsAusgang},
-                                                              {form.B_alsEingang, form.B_alsAusgang},
-                                                              {form.CL_alsEingang, form.CL_alsAusgang},
-                                                              {form.CH_alsEingang, form.CH_alsAusgang}};
-  for (int p = 0; p < 4; ++p)
-    (controlWord & PortBits[p] ? buttons[p].first : buttons[p].second)->setChecked(true);
-}
-
-int ChosenControlWord(const TDlg8255& form) {
-  const QRadioButton* inputs[4] = {form.A_alsEingang, form.B_alsEingang, form.CL_alsEingang,
-                                   form.CH_alsEingang};
-  int controlWord = T8255Interface::ModeSet;
-  for (int p = 0; p < 4; ++p)
-    if (inputs[p]->isChecked()) controlWord |= PortBits[p];
-  return controlWord;
-}
-
-} // namespace
-
 // The pin names follow the direction buttons while the dialog is open; afterwards
 // the control word decides again, and OK applies the choice.
 int T8255Interface::ShowDialog() {
@@ -211,7 +188,7 @@ int T8255Interface::ShowDialog() {
   form.PortEdit->setText(Hex3(Address));
   form.PortEdit->show();
   form.OnPortClick = [this, &form] {
-    SetDirections(ChosenControlWord(form));
+    SetDirections(form.ChosenControlWord(ModeSet, PortBits));
     form.PinEdit1->SetPortliste(&Ports);
   };
   const int result = TIOInterface::ShowDialog();
@@ -224,14 +201,14 @@ int T8255Interface::ShowDialog() {
 void T8255Interface::getKonfigData() {
   auto& form = static_cast<TDlg8255&>(*Dialog);
   form.PinEdit1->SetPortliste(&Ports);
-  ShowDirections(form, ControlWord);
+  form.ShowDirections(ControlWord, PortBits);
   form.PortEdit->setText(Hex3(Address));
 }
 
 void T8255Interface::setKonfigData() {
   TIOInterface::setKonfigData();
   auto& form = static_cast<TDlg8255&>(*Dialog);
-  ControlWord = ChosenControlWord(form);
+  ControlWord = form.ChosenControlWord(ModeSet, PortBits);
   Address = HexToWord(form.PortEdit->text());
   SetDirections(ControlWord);
   AddressChanged();

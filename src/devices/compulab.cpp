@@ -149,12 +149,7 @@ void TByteAskingInterface::LoadFromStream(TReader& reader) {
 
 void TByteAskingInterface::ConfigurePort() {
   TSerialInterface::ConfigurePort();
-  const auto comm = GetComm(*this);
-  comm->SetBaudRate(8); // 19200
-  comm->SetDatabits(8);
-  comm->SetParity(TParity::None);
-  comm->SetStopbits(2);
-  comm->Multimeter = false;
+  ConfigureLine(*this, 8, TParity::None, 2); // 19200
 }
 
 // ---- CompuLAB

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 TDlg8255::TDlg8255(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TDlg8255"));
   FeldTitel = new QGroupBox(Tr("Basisadresse [HEX]", "Port address [hex]"), this);
@@ -73,4 +75,21 @@ void TDlg8255::PortClick() {
 void TDlg8255::accept() {
   PinEdit1->CommitPending();
   QDialog::accept();
+}
+
+void TDlg8255::ShowDirections(int controlWord, const int (&inputBits)[4]) {
+  const std::pair<QRadioButton*, QRadioButton*> buttons[4] = {{A_alsEingang, A_alsAusgang},
+                                                              {B_alsEingang, B_alsAusgang},
+                                                              {CL_alsEingang, CL_alsAusgang},
+                                                              {CH_alsEingang, CH_alsAusgang}};
+  for (int p = 0; p < 4; ++p)
+    (controlWord & inputBits[p] ? buttons[p].first : buttons[p].second)->setChecked(true);
+}
+
+int TDlg8255::ChosenControlWord(int modeSet, const int (&inputBits)[4]) const {
+  const QRadioButton* inputs[4] = {A_alsEingang, B_alsEingang, CL_alsEingang, CH_alsEingang};
+  int controlWord = modeSet;
+  for (int p = 0; p < 4; ++p)
+    if (inputs[p]->isChecked()) controlWord |= inputBits[p];
+  return controlWord;
 }

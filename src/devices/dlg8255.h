@@ -17,6 +17,9 @@ class TDlg8255 final : public QDialog {
 public:
   explicit TDlg8255(QWidget* parent = nullptr);
   void accept() override;
+  // inputBits holds the control-word bit that makes each port (A, B, C low, C high) an input.
+  void ShowDirections(int controlWord, const int (&inputBits)[4]);
+  int ChosenControlWord(int modeSet, const int (&inputBits)[4]) const;
 
   QGroupBox *FeldTitel, *GroupBox1, *GroupBox2, *Box3, *GroupBox4;
   QLineEdit* PortEdit; // hidden until the owner shows it

@@ -250,12 +250,7 @@ void TElvFramedInterface::LoadFromStream(TReader& reader) {
 
 void TElvFramedInterface::ConfigurePort() {
   TSerialInterface::ConfigurePort();
-  const auto comm = GetComm(*this);
-  comm->SetBaudRate(9); // 38400
-  comm->SetDatabits(8);
-  comm->SetParity(TParity::Odd);
-  comm->SetStopbits(2);
-  comm->Multimeter = false;
+  ConfigureLine(*this, 9, TParity::Odd, 2); // 38400
 }
 
 // ---- PC-IO 16

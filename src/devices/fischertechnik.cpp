@@ -6,6 +6,7 @@
 
 #include "core/sprachen.h"
 #include "devices/comrecord.h"
+#include "devices/serialrecord.h"
 #include "hardware/clabdlg.h"
 #include "platform/clock.h"
 
@@ -99,12 +100,7 @@ TFT_Intelligent::TFT_Intelligent() {
 
 void TFT_Intelligent::ConfigurePort() {
   TSerialInterface::ConfigurePort();
-  const auto comm = GetComm(*this);
-  comm->SetBaudRate(6); // 9600
-  comm->SetDatabits(8);
-  comm->SetParity(TParity::None);
-  comm->SetStopbits(0);
-  comm->Multimeter = false;
+  ConfigureLine(*this, 6, TParity::None, 0); // 9600
 }
 
 void TFT_Intelligent::SimStart() {

@@ -5,6 +5,7 @@
 
 #include "core/sprachen.h"
 #include "devices/comrecord.h"
+#include "devices/serialrecord.h"
 #include "hardware/clabdlg.h"
 
 #include <algorithm>
@@ -160,12 +161,7 @@ QString THT_Temp16::BiboName() const {
 
 void THT_Temp16::ConfigurePort() {
   TSerialInterface::ConfigurePort();
-  const auto comm = GetComm(*this);
-  comm->SetBaudRate(5); // 4800
-  comm->SetDatabits(8);
-  comm->SetParity(TParity::None);
-  comm->SetStopbits(0);
-  comm->Multimeter = false;
+  ConfigureLine(*this, 5, TParity::None, 0); // 4800
 }
 
 void THT_Temp16::MachEsJetzt() {

@@ -5,6 +5,15 @@
 #include "hardware/pinedit.h"
 #include "platform/stream.h"
 
+void ConfigureLine(TSerialInterface& device, int baudIndex, TParity parity, int stopbits) {
+  const auto comm = GetComm(device);
+  comm->SetBaudRate(baudIndex);
+  comm->SetDatabits(8);
+  comm->SetParity(parity);
+  comm->SetStopbits(stopbits);
+  comm->Multimeter = false;
+}
+
 void SaveComNumber(TWriter& writer, const TSerialInterface& device) {
   const uint8_t com = uint8_t(device.ComNumber);
   writer.Write(&com, 1);

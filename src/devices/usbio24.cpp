@@ -120,12 +120,7 @@ void TRavar_USB_IO24::LoadFromStream(TReader& reader) {
 
 void TRavar_USB_IO24::ConfigurePort() {
   TSerialInterface::ConfigurePort();
-  const auto comm = GetComm(*this);
-  comm->SetBaudRate(6); // 9600
-  comm->SetDatabits(8);
-  comm->SetParity(TParity::None);
-  comm->SetStopbits(0);
-  comm->Multimeter = false;
+  ConfigureLine(*this, 6, TParity::None, 0); // 9600
 }
 
 void TRavar_USB_IO24::getKonfigData() {
