@@ -2,6 +2,7 @@
 // and repeated writes are left out. A port that closes (its adapter gone) ends
 // the transfer at once and leaves the pins as they were.
 #include "devices/apiconverters.h"
+#include "devices/serialrecord.h"
 
 #include "hardware/clabdlg.h"
 #include "hardware/pinedit.h"
@@ -141,13 +142,12 @@ TApiConverter::TApiConverter(TConverter kind, std::unique_ptr<TSerialPort> port)
 
 void TApiConverter::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  writer.WriteRawInt8(int8_t(ComNumber));
+  SaveComNumber(writer, *this);
 }
 
 void TApiConverter::LoadFromStream(TReader& reader) {
   TSerialInterface::LoadFromStream(reader);
-  SetComPort(*this, uint8_t(reader.ReadRawInt8())); // a number off the COM list leaves none
-  AddressChanged();
+  LoadComNumber(reader, *this);
 }
 
 void TApiConverter::getKonfigData() {

@@ -5,7 +5,6 @@
 #include "devices/fischertechnik.h"
 
 #include "core/sprachen.h"
-#include "devices/comrecord.h"
 #include "devices/serialrecord.h"
 #include "hardware/clabdlg.h"
 #include "platform/clock.h"
@@ -171,12 +170,12 @@ void TFT_Intelligent::getKonfigData() {
 
 void TFT_Intelligent::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  WriteComByte(writer, *this);
+  SaveComNumber(writer, *this);
 }
 
 void TFT_Intelligent::LoadFromStream(TReader& reader) {
   TSerialInterface::LoadFromStream(reader);
-  ReadComByte(reader, *this);
+  LoadComNumber(reader, *this);
 }
 
 // ---- with the extension module

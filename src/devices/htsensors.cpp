@@ -4,7 +4,6 @@
 #include "devices/htsensors.h"
 
 #include "core/sprachen.h"
-#include "devices/comrecord.h"
 #include "devices/serialrecord.h"
 #include "hardware/clabdlg.h"
 
@@ -186,12 +185,12 @@ void THT_Temp16::getKonfigData() {
 
 void THT_Temp16::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  WriteComByte(writer, *this);
+  SaveComNumber(writer, *this);
 }
 
 void THT_Temp16::LoadFromStream(TReader& reader) {
   TSerialInterface::LoadFromStream(reader);
-  ReadComByte(reader, *this);
+  LoadComNumber(reader, *this);
 }
 
 THT_Feuchte::THT_Feuchte() {

@@ -1,6 +1,7 @@
 // The minis carry no serial data, so the port's line settings only matter to
 // the adapter; what counts is the order of the modem-line changes.
 #include "devices/kolterusb.h"
+#include "devices/serialrecord.h"
 
 #include "core/sprachen.h"
 #include "hardware/clabdlg.h"
@@ -74,8 +75,7 @@ void TKolterUSBInterface::getKonfigData() {
 
 void TKolterUSBInterface::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  const uint8_t com = uint8_t(ComNumber);
-  writer.Write(&com, 1);
+  SaveComNumber(writer, *this);
 }
 
 void TKolterUSBInterface::LoadFromStream(TReader& reader) {

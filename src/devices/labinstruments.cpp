@@ -1,5 +1,6 @@
 // What the serial laboratory instruments share, and their registration.
 #include "devices/labinstruments.h"
+#include "devices/serialrecord.h"
 
 #include "devices/digi35.h"
 #include "devices/motech.h"
@@ -12,16 +13,12 @@
 
 void TLabInstrument::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  const uint8_t com = uint8_t(ComNumber);
-  writer.Write(&com, 1);
+  SaveComNumber(writer, *this);
 }
 
 void TLabInstrument::LoadFromStream(TReader& reader) {
   TSerialInterface::LoadFromStream(reader);
-  uint8_t com = 0;
-  reader.Read(&com, 1);
-  SetComPort(*this, com);
-  AddressChanged();
+  LoadComNumber(reader, *this);
 }
 
 void TLabInstrument::getKonfigData() {

@@ -3,6 +3,7 @@
 // and the exchange waits on: a reply that came late belongs to an earlier
 // request, and the one asked for may still come; if not, the time-out asks again.
 #include "devices/m232.h"
+#include "devices/serialrecord.h"
 
 #include "core/sprachen.h"
 #include "hardware/bytesequence.h"
@@ -260,17 +261,14 @@ void TM232::setKonfigData() {
 
 void TM232::SaveToStream(TWriter& writer) {
   TSerialInterface::SaveToStream(writer);
-  const uint8_t com = uint8_t(ComNumber);
-  writer.Write(&com, 1);
+  SaveComNumber(writer, *this);
   for (const bool input : IsInput)
     writer.WriteBoolean(input);
 }
 
 void TM232::LoadFromStream(TReader& reader) {
   TSerialInterface::LoadFromStream(reader);
-  uint8_t com = 0;
-  reader.Read(&com, 1);
-  SetComPort(*this, com);
+  LoadComNumber(reader, *this);
   const int64_t at = reader.Stream().Position();
   bool input[8];
   for (bool& flag : input)

@@ -1,6 +1,7 @@
 // Frames carry seven-bit data bytes, so only the frame marks 0x02 and 0x03
 // stand for themselves; a frame is taken only as it was received whole.
 #include "devices/wettersensor.h"
+#include "devices/serialrecord.h"
 
 #include "core/sprachen.h"
 #include "hardware/pinedit.h"
@@ -216,8 +217,7 @@ void TWettersensor::RevertPins() {
 void TWettersensor::SaveToStream(TWriter& writer) {
   writer.WriteInteger(SensorCode());
   TSerialInterface::SaveToStream(writer);
-  const uint8_t com = uint8_t(ComNumber);
-  writer.Write(&com, 1);
+  SaveComNumber(writer, *this);
 }
 
 void TWettersensor::LoadFromStream(TReader& reader) {
@@ -228,10 +228,7 @@ void TWettersensor::LoadFromStream(TReader& reader) {
         QStringLiteral("%1: no sensor has the code %2").arg(QLatin1String(ClassName())).arg(code), at);
   BuildSensorPins(uint8_t(code));
   TSerialInterface::LoadFromStream(reader);
-  uint8_t com = 0;
-  reader.Read(&com, 1);
-  SetComPort(*this, com);
-  AddressChanged();
+  LoadComNumber(reader, *this);
 }
 
 // ---- the dialog
