@@ -18,13 +18,13 @@
 #include "devices/compulab.h"
 #include "devices/elvframed.h"
 #include "devices/fischertechnik.h"
-#include "devices/motech.h"
-#include "devices/mxg9810.h"
-#include "devices/p500.h"
 #include "devices/hiddmm.h"
 #include "devices/htsensors.h"
 #include "devices/m232.h"
 #include "devices/meters.h"
+#include "devices/motech.h"
+#include "devices/mxg9810.h"
+#include "devices/p500.h"
 #include "devices/usbio24.h"
 #include "devices/wettersensor.h"
 #include "frontpanel/binding.h"
@@ -1067,7 +1067,6 @@ void FuzzBoxReplies(const uint8_t* data, size_t size) {
   else
     FeedWeather(data[1], data + 2, size - 2);
 }
-
 
 void FuzzSensorLines(const uint8_t* data, size_t size) {
   SetUp();
