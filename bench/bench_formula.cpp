@@ -1,44 +1,105 @@
 // One step of a formula component fed by a signal that changes in every step,
-// so every step substitutes and evaluates, beside a plain reference loop that
-// computes the same formula on doubles, and beside the text rewriting that
-// formulas outside the token grammar take.
+// so that every step substitutes and evaluates, beside a plain reference loop
+// that computes the same formula on doubles over the same values. The two run
+// in alternating batches, timed in the thread's processor time; "ratio" is the
+// component's time over the reference's, the median of the pairs with its
+// quartiles and extremes. The text rewriting that formulas outside the token
+// grammar take is measured alone.
+#include "bench_support.h"
 #include "components/bt_formel.h"
 #include "components/formula.h"
-#include "components/registration.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 
 namespace {
 
-// A sawtooth of 1,000 values, so the substituted text changes in every step.
-Extended Signal(int64_t step) { return Extended(step % 1000) * 0.01L - 5.0L; }
+// A sawtooth of 1,000 values from -5 to 4.99, so the substituted text changes
+// in every step.
+constexpr int SignalLength = 1000;
+struct TSignal {
+  double Values[SignalLength];
+  TSignal() {
+    for (int k = 0; k < SignalLength; ++k)
+      Values[k] = double(Extended(k) * 0.01L - 5.0L);
+  }
+};
+const TSignal Signal;
 
-void RunFormula(benchmark::State& state, const char* formula) {
+// Steps in a batch: passes over the signal, so many that reading the clock
+// (about a microsecond here) weighs a few percent of the reference's batch.
+constexpr int Passes = 100;
+constexpr int BatchSteps = Passes * SignalLength;
+
+template <class Reference> void RunPaired(benchmark::State& state, const char* formula, Reference reference) {
   TBTFormel component;
   component.SetFormula(QLatin1String(formula));
   Extended input = 0.0L;
   component.InputCells[0] = &input;
   component.Reset();
-  int64_t step = 0;
-  for (auto _ : state) {
-    input = Signal(step++);
+  const Extended& output = *component.Outputs[0].Cell;
+
+  int at = 0;
+  TChangeCounter watch;
+  watch.Watch(&output);
+  const auto step = [&] {
+    input = Signal.Values[at];
     component.Calculate();
-    benchmark::DoNotOptimize(component.OutputCells[0]);
+    at = (at + 1) % SignalLength;
+  };
+  if (!RequireChanges(state, watch, SignalLength, step, "changes_per_1000_steps",
+                      "the formula's output does not change: it measures a component standing still"))
+    return;
+  // The component gives the formula's value cut to 15 digits.
+  for (int k = 0; k < SignalLength; ++k) {
+    input = Signal.Values[k];
+    component.Calculate();
+    const double expected = reference(Signal.Values[k]);
+    if (std::fabs(double(output) - expected) > 1e-12 * std::fmax(1.0, std::fabs(expected))) {
+      state.SkipWithError("the component and the reference loop disagree");
+      return;
+    }
   }
-  state.SetItemsProcessed(state.iterations());
+
+  TPairedBatches turns;
+  for (auto _ : state)
+    turns.Run([&](int side) {
+      for (int pass = 0; pass < Passes; ++pass) {
+        if (side == 0) {
+          for (const double x : Signal.Values)
+            benchmark::DoNotOptimize(reference(x));
+        } else {
+          for (const double x : Signal.Values) {
+            input = x;
+            component.Calculate();
+          }
+        }
+      }
+    });
+  // Side 1 over side 0: component time over reference time.
+  turns.Report(state, "ratio");
+  state.counters["reference_ns"] = turns.MedianSeconds(0, BatchSteps) * 1e9;
+  state.counters["component_ns"] = turns.MedianSeconds(1, BatchSteps) * 1e9;
 }
 
-void BM_FormulaLinear(benchmark::State& state) { RunFormula(state, "E0*2+1"); }
-void BM_FormulaMixed(benchmark::State& state) { RunFormula(state, "SIN(E0)*2+E0^2/3-1"); }
+void BM_FormulaLinear(benchmark::State& state) {
+  RunPaired(state, "E0*2+1", [](double x) { return x * 2 + 1; });
+}
+BENCHMARK(BM_FormulaLinear)->MinTime(1.0);
+
+void BM_FormulaMixed(benchmark::State& state) {
+  RunPaired(state, "SIN(E0)*2+E0^2/3-1", [](double x) { return std::sin(x) * 2 + x * x / 3 - 1; });
+}
+BENCHMARK(BM_FormulaMixed)->MinTime(1.0);
 
 // The mixed formula substituted and rewritten as text.
 void BM_FormulaMixedAsText(benchmark::State& state) {
   const std::vector<TFormulaPiece> pieces = CutFormula("SIN(E0)*2+E0^2/3-1");
   std::string substituted;
-  int64_t step = 0;
+  int at = 0;
   for (auto _ : state) {
-    const double x = double(Signal(step++));
+    const double x = Signal.Values[at];
+    at = (at + 1) % SignalLength;
     SubstituteFormula(pieces, {&x, 1}, substituted);
     double value = 0.0;
     benchmark::DoNotOptimize(EvaluateFormula(substituted, value));
@@ -46,30 +107,6 @@ void BM_FormulaMixedAsText(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-
-// The same two formulas computed directly.
-void BM_ReferenceLinear(benchmark::State& state) {
-  int64_t step = 0;
-  for (auto _ : state) {
-    const double x = double(Signal(step++));
-    benchmark::DoNotOptimize(x * 2 + 1);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_ReferenceMixed(benchmark::State& state) {
-  int64_t step = 0;
-  for (auto _ : state) {
-    const double x = double(Signal(step++));
-    benchmark::DoNotOptimize(std::sin(x) * 2 + x * x / 3 - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-BENCHMARK(BM_FormulaLinear);
-BENCHMARK(BM_FormulaMixed);
 BENCHMARK(BM_FormulaMixedAsText);
-BENCHMARK(BM_ReferenceLinear);
-BENCHMARK(BM_ReferenceMixed);
 
 } // namespace
