@@ -167,25 +167,33 @@ double LeadingNumber(std::string_view text, bool& whole) {
     const double power = PowersOfTen[scaleUp ? -e : e];
     const double hi = scaleUp ? m * power : m / power;
     const auto rest = [&] { return scaleUp ? std::fma(m, power, -hi) : std::fma(-hi, power, m); };
-    if (hi < 1e14 || (hi == 1e14 && rest() < 0.0)) {
-      --e;
-      continue;
-    }
-    if (hi > 1e15 || (hi == 1e15 && rest() >= 0.0)) {
-      ++e;
-      continue;
+    // Inside the range one comparison each way; the edges are rare.
+    if (!(hi > 1e14 && hi < 1e15)) [[unlikely]] {
+      if (hi < 1e14 || (hi == 1e14 && rest() < 0.0)) {
+        --e;
+        continue;
+      }
+      if (hi > 1e15 || (hi == 1e15 && rest() >= 0.0)) {
+        ++e;
+        continue;
+      }
     }
     // hi has at most 3 bits of fraction, so only a hi halfway between two
     // whole numbers can be carried across by the rest. Adding and taking
     // away 2^52 rounds hi (below 2^52) as rint does, in fewer instructions.
     double q = (hi + 0x1p52) - 0x1p52;
     const double fraction = hi - q;
-    if (fraction == 0.5 && rest() > 0.0)
-      q += 1.0;
-    else if (fraction == -0.5 && rest() < 0.0)
-      q -= 1.0;
+    if (std::fabs(fraction) == 0.5) [[unlikely]] {
+      if (fraction > 0.0 ? rest() > 0.0 : rest() < 0.0) q += fraction + fraction;
+    }
     return scaleUp ? q / power : q * power;
   }
+}
+
+// What the value text of a finite value reads back as, with its sign.
+[[gnu::always_inline]] inline double ReadBack(double value) {
+  const double back = ReadBackMagnitude(std::fabs(value));
+  return value < 0.0 ? -back : back;
 }
 
 bool Balanced(std::string_view text) {
@@ -589,11 +597,7 @@ void SubstituteFormula(const std::vector<TFormulaPiece>& pieces, std::span<const
   }
 }
 
-double FormulaReadBack(double value) {
-  const double m = std::fabs(value);
-  const double back = ReadBackMagnitude(m);
-  return value < 0.0 ? -back : back;
-}
+double FormulaReadBack(double value) { return ReadBack(value); }
 
 // ---- The token path ----------------------------------------------------------
 
@@ -869,13 +873,18 @@ bool TFormulaTokens::Compile(const std::vector<TFormulaPiece>& pieces, int input
 
 bool TFormulaTokens::TakeValues(std::span<const double> values) {
   bool changed = !taken_;
+  takenFinite_ = true;
+  takenNegative_ = 0;
   for (const int input : inputs_) {
     const double v = values[size_t(input)];
     // The text of a value: "#" for any value that is not finite, in
     // parentheses when negative.
-    const double back = std::isfinite(v) ? FormulaReadBack(v) : v < 0.0 ? -HUGE_VAL : HUGE_VAL;
+    const double back = std::isfinite(v) ? ReadBack(v) : v < 0.0 ? -HUGE_VAL : HUGE_VAL;
     if (back != values_[input]) changed = true;
     values_[input] = back;
+    slots_[size_t(input)] = std::fabs(back);
+    takenFinite_ = takenFinite_ && std::isfinite(back);
+    takenNegative_ |= uint32_t(back < 0.0) << input;
   }
   taken_ = true;
   return changed;
@@ -894,39 +903,59 @@ bool TFormulaTokens::Evaluate(double& value) {
   traceSound_ = true;
   const bool ok = Rewrite(value);
   traced_ = ok && traceSound_;
+  if (traced_) DropPlainGroups();
   return ok;
+}
+
+// A group whose value is not negated is written as the value it was made
+// from, which is read back already: later steps read that value's slot, and
+// the replay does no step for the group.
+void TFormulaTokens::DropPlainGroups() {
+  std::vector<int> moved(slots_.size());
+  for (size_t k = 0; k < firstStepSlot_; ++k)
+    moved[k] = int(k);
+  size_t kept = 0;
+  for (size_t i = 0; i < trace_.size(); ++i) {
+    TStep step = trace_[i];
+    step.A = moved[size_t(step.A)];
+    step.B = moved[size_t(step.B)];
+    if (step.Kind == 'c' && !step.NegateA) {
+      moved[firstStepSlot_ + i] = step.A;
+      continue;
+    }
+    moved[firstStepSlot_ + i] = int(firstStepSlot_ + kept);
+    trace_[kept++] = step;
+  }
+  trace_.resize(kept);
+  resultSlot_ = moved[size_t(resultSlot_)];
 }
 
 // Each step as the rewriting did it, over the slots: a step that fails, a
 // value that is not finite, or a sign or zero base other than traced leaves
 // the answer to the rewriting.
 bool TFormulaTokens::Replay(double& value) {
+  // Values taken for this formula have put the inputs' magnitudes into their slots.
+  if (!taken_ || !takenFinite_ || takenNegative_ != negativeInputs_) return false;
   double* slot = slots_.data();
-  for (const int input : inputs_) {
-    const double v = values_[input];
-    if (!std::isfinite(v) || (v < 0.0) != bool(negativeInputs_ >> input & 1)) return false;
-    slot[input] = std::fabs(v);
-  }
   double* out = slot + firstStepSlot_;
   for (const TStep& step : trace_) {
     const double a = step.NegateA ? -slot[step.A] : slot[step.A];
     const double b = step.NegateB ? -slot[step.B] : slot[step.B];
-    if (step.Kind == 'c') { // a group's value is read back already
+    double r = 0.0;
+    // The common operators first and without the call.
+    if (step.Kind == '+') {
+      r = a + b;
+    } else if (step.Kind == '*') {
+      r = a * b;
+    } else if (step.Kind == '-') {
+      r = a - b;
+    } else if (step.Kind == 'c') { // a negated group's value is read back already
       if ((a < 0.0) != step.Negative) return false;
       *out++ = slot[step.A];
       continue;
-    }
-    if (step.Kind == '^' && (a == 0.0) != step.Zero) return false;
-    double r = 0.0;
-    // The common operators without the call.
-    if (step.Kind == '+')
-      r = a + b;
-    else if (step.Kind == '-')
-      r = a - b;
-    else if (step.Kind == '*')
-      r = a * b;
-    else if (!Operate(step.Kind, a, b, r))
+    } else if ((step.Kind == '^' && (a == 0.0) != step.Zero) || !Operate(step.Kind, a, b, r)) {
       return false;
+    }
     // Not finite: also NaN, which no comparison lets through.
     if (!(std::fabs(r) <= DBL_MAX) || (r < 0.0) != step.Negative) return false;
     const double m = ReadBackMagnitude(std::fabs(r));

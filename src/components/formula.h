@@ -101,6 +101,7 @@ private:
     int A, B;
   };
   bool Rewrite(double& value);
+  void DropPlainGroups();
   bool Replay(double& value);
   int Record(char kind, int a, bool negateA, int b, bool negateB, double result, bool zero = false);
   void Source(int slot, bool negate) {
@@ -120,6 +121,8 @@ private:
   size_t literalLength_ = 0;   // characters of the literal pieces, blanks included
   std::vector<int> inputs_;    // the inputs the formula uses
   double values_[16] = {};     // each input's value as its value text reads back; non-finite: +-inf
+  bool takenFinite_ = true;    // all of them finite
+  uint32_t takenNegative_ = 0; // those below 0
   int64_t work_ = 0;           // characters the text rewriting would scan, left
   std::vector<std::vector<TToken>> levels_; // the working text of each depth
   std::vector<TToken> top_, replacement_;
