@@ -151,30 +151,47 @@ double LeadingNumber(std::string_view text, bool& whole) {
   return LeadingNumber(text, whole);
 }
 
+// The fast range of the read-back below, 1e-7 <= m < 1e36, in binary exponents.
+constexpr int FirstBinary = -24, LastBinary = 119;
+struct TScale {
+  int E;        // the first guess of the decimal scale
+  double Power; // 10^|E|
+};
+// floor(binary * log10(2)) in integers, exact over the whole exponent range,
+// taken from a table so that the read-back does not wait for the arithmetic.
+constexpr auto Scales = [] {
+  std::array<TScale, LastBinary - FirstBinary + 1> scales{};
+  for (int binary = FirstBinary; binary <= LastBinary; ++binary) {
+    const int e = ((binary * 78913) >> 18) - 14;
+    scales[size_t(binary - FirstBinary)] = {e, PowersOfTen[e <= 0 ? -e : e]};
+  }
+  return scales;
+}();
+
 // Inline: the replay of a formula runs it once per operation.
 [[gnu::always_inline]] inline double ReadBackMagnitude(double m) {
   if (m == 0.0) return 0.0;
   if (!(m >= 1e-7 && m < 1e36)) return ReadBackThroughText(m);
-  // m is normal here: 2^binary <= m < 2^(binary+1), and floor(binary * log10(2))
-  // in integers, exact over the whole exponent range.
+  // m is normal here: 2^binary <= m < 2^(binary+1).
   const int binary = int(std::bit_cast<uint64_t>(m) >> 52) - 1023;
-  int e = ((binary * 78913) >> 18) - 14;
+  const TScale& scale = Scales[size_t(binary - FirstBinary)];
+  int e = scale.E;
+  double power = scale.Power;
   for (;;) {
     // x = m / 10^e is hi plus a rest below half a unit in the last place of hi.
     // Only the rest's sign counts, and only where hi lies on a range edge or
     // halfway between two whole numbers: it is worked out there alone.
     const bool scaleUp = e <= 0;
-    const double power = PowersOfTen[scaleUp ? -e : e];
     const double hi = scaleUp ? m * power : m / power;
     const auto rest = [&] { return scaleUp ? std::fma(m, power, -hi) : std::fma(-hi, power, m); };
     // Inside the range one comparison each way; the edges are rare.
     if (!(hi > 1e14 && hi < 1e15)) [[unlikely]] {
-      if (hi < 1e14 || (hi == 1e14 && rest() < 0.0)) {
-        --e;
-        continue;
-      }
-      if (hi > 1e15 || (hi == 1e15 && rest() >= 0.0)) {
-        ++e;
+      const int by = hi < 1e14 || (hi == 1e14 && rest() < 0.0)    ? -1
+                     : hi > 1e15 || (hi == 1e15 && rest() >= 0.0) ? 1
+                                                                  : 0;
+      if (by != 0) {
+        e += by;
+        power = PowersOfTen[e <= 0 ? -e : e];
         continue;
       }
     }
