@@ -488,9 +488,10 @@ TEST(FormulaTokens, ReplayMeetsSpecialValuesAsTheTextRewritingDoes) {
   for (size_t i = 0; i < n; ++i)
     specials.push_back(-specials[i]);
   int replays = 0;
-  for (const char* formula : {"E0*2+1", "SIN(E0)*2+E0^2/3-1", "E0/E1", "E0^E1", "-E0-E1", "E0-E1+E0*E1",
-                              "LOG(E0)+LN(E1)", "INT(E0)+ABS(E1)", "COS(E0/E1)^2", "(E0+E1)^-E1", "2*-E0+E1",
-                              "E0^0.5", "E1*1E308*10", "E0/1E-308/1E-10"}) {
+  for (const char* formula :
+       {"E0*2+1", "SIN(E0)*2+E0^2/3-1", "E0/E1", "E0^E1", "-E0-E1", "E0-E1+E0*E1", "LOG(E0)+LN(E1)",
+        "INT(E0)+ABS(E1)", "COS(E0/E1)^2", "(E0+E1)^-E1", "2*-E0+E1", "E0^0.5", "E1*1E308*10",
+        "E0/1E-308/1E-10", "((E0))*2+(E1)", "-(E0)*-(-(E1))", "(-(E0+E1))^2-(E0-E1)"}) {
     TBothPaths paths(formula, 2);
     for (const double previous : specials)
       for (const double current : specials)
