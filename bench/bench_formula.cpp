@@ -39,6 +39,18 @@ template <class Reference> void RunPaired(benchmark::State& state, const char* f
   component.Reset();
   const Extended& output = *component.Outputs[0].Cell;
 
+  // The component gives the formula's value cut to 15 digits. This pass also
+  // leaves the value after the reset behind, so that only the signal can
+  // count as a change below.
+  for (int k = 0; k < SignalLength; ++k) {
+    input = Signal.Values[k];
+    component.Calculate();
+    const double expected = reference(Signal.Values[k]);
+    if (std::fabs(double(output) - expected) > 1e-12 * std::fmax(1.0, std::fabs(expected))) {
+      state.SkipWithError("the component and the reference loop disagree");
+      return;
+    }
+  }
   int at = 0;
   TChangeCounter watch;
   watch.Watch(&output);
@@ -50,16 +62,6 @@ template <class Reference> void RunPaired(benchmark::State& state, const char* f
   if (!RequireChanges(state, watch, SignalLength, step, "changes_per_1000_steps",
                       "the formula's output does not change: it measures a component standing still"))
     return;
-  // The component gives the formula's value cut to 15 digits.
-  for (int k = 0; k < SignalLength; ++k) {
-    input = Signal.Values[k];
-    component.Calculate();
-    const double expected = reference(Signal.Values[k]);
-    if (std::fabs(double(output) - expected) > 1e-12 * std::fmax(1.0, std::fabs(expected))) {
-      state.SkipWithError("the component and the reference loop disagree");
-      return;
-    }
-  }
 
   TPairedBatches turns;
   for (auto _ : state)
