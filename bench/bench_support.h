@@ -112,10 +112,13 @@ private:
 
 // Runs `steps` steps, looking at the cells after each; reports the changes as
 // "<name>" and fails the benchmark with `why` if there were none: a circuit
-// that stands still measures nothing the benchmark means.
+// that stands still measures nothing the benchmark means. The first step only
+// settles the cells: moving away from what a reset left is no movement.
 template <class Step>
 bool RequireChanges(benchmark::State& state, TChangeCounter& watch, int steps, Step&& step, const char* name,
                     const char* why) {
+  step();
+  watch.Look();
   const int64_t before = watch.Changes();
   for (int k = 0; k < steps; ++k) {
     step();
