@@ -5,21 +5,33 @@
 #include "scripted_ports.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
-using Bits = std::array<uint8_t, 10>;
+// A value's ten bytes: 0.0 and -0.0 differ.
+struct Bits {
+  std::array<uint8_t, 10> bytes;
+  bool operator==(const Bits&) const = default;
+};
 
 Bits BitsOf(const Extended& value) {
   Bits bits;
-  std::memcpy(bits.data(), &value, bits.size());
+  std::memcpy(bits.bytes.data(), &value, bits.bytes.size());
   return bits;
 }
 
+void PrintTo(const Bits& bits, std::ostream* os) {
+  Extended value;
+  std::memcpy(&value, bits.bytes.data(), bits.bytes.size());
+  *os << double(value) << (std::signbit(value) ? " (negative)" : "");
+}
+
 // What a step leaves behind: every port access in order, every group pin's
-// value and stamp, every output cell (as bits: 0.0 and -0.0 differ) and the
-// cell of a second output on a shared net.
+// value and stamp, every output cell and the cell of a second output on a
+// shared net.
 struct Trace {
   std::vector<ScriptedPorts::Access> writes, reads;
   std::vector<Bits> pins, outputs;
