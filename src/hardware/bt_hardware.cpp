@@ -143,13 +143,13 @@ void TBTHardware::TakeDeviceTexts() {
 }
 
 void TBTHardware::SizePins() {
-  pinLines_.clear();
   const int outputs = ::OutputCount(*device_);
   SetInputCount(device_->InputCount + device_->ExtraInputs());
   SetOutputCount(outputs);
   SetInputNames();
   SetOutputNames();
   HelpContext = device_->HelpContext;
+  PreparePinLines();
 }
 
 void TBTHardware::Paint(TCanvas& canvas) {
@@ -239,8 +239,8 @@ void TBTHardware::StepRegisters() {
 }
 
 // The group pin behind each flat pin with its line, for a device that is
-// register bits and whose pins match the component's; the pins stay until the
-// device or its layout changes (SizePins).
+// register bits and whose pins match the component's. Taken whenever the pins
+// are laid out (SizePins): the group pins stay until the device or its record changes.
 void TBTHardware::PreparePinLines() {
   pinLines_.clear();
   registerBits_ = device_->RegisterBits();
@@ -265,9 +265,7 @@ void TBTHardware::PreparePinLines() {
 }
 
 void TBTHardware::Reset() {
-  if (!device_) return;
-  device_->SimStart();
-  PreparePinLines();
+  if (device_) device_->SimStart();
 }
 
 void TBTHardware::SimStop() {
