@@ -11,6 +11,7 @@
 #include "platform/stream.h"
 
 #include <QDialog>
+#include <cstring>
 
 namespace {
 
@@ -148,6 +149,7 @@ void TBTHardware::SizePins() {
   SetInputNames();
   SetOutputNames();
   HelpContext = device_->HelpContext;
+  PreparePinLines();
 }
 
 void TBTHardware::Paint(TCanvas& canvas) {
@@ -183,12 +185,83 @@ QString TBTHardware::GetInfoText() const {
 void TBTHardware::Calculate() {
   if (!device_) return;
   const TStepStamp stamp;
+  if (!pinLines_.empty()) {
+    StepRegisters();
+    return;
+  }
   for (int i = 0; i < InputCount; ++i)
     device_->SetValue(i, GetInputLevel(i));
   device_->MachEsJetzt();
   const int n = OutputCount;
   for (int j = 0; j < n; ++j)
     SetOutputValue(j, device_->GetOutputValue(n - 1 - j));
+}
+
+// A device that is nothing but register bits steps in one pass over its pins
+// and their lines: each input level goes into its pin and its bit into the
+// register bytes, the registers move once, and the bits read go to the output
+// pins and cells. Levels are copied as bits (the x87 unit stores ten-byte
+// values slowly) and no branch depends on a level.
+void TBTHardware::StepRegisters() {
+  const int64_t stamp = StoreStamp();
+  const TPinLine* line = pinLines_.data();
+  Extended* const* cells = InputCells.data();
+  const uint8_t* inverted = InputInverted.data();
+  uint32_t gathered = 0; // the register bytes side by side: a byte array would chain each pin to the last
+  for (int i = 0; i < InputCount; ++i, ++line) {
+    const Extended* cell = cells[i];
+    const TLevelBits level = cell && !inverted[i] ? TLevelBits::Of(*cell) : TLevelBits::Of(GetInputLevel(i));
+    TPin& pin = *line->pin;
+    level.StoreIn(pin.Value);
+    pin.TimeStamp = stamp;
+    gathered |= line->bit & -uint32_t(level.Above() != line->inverted);
+  }
+  TRegisterBytes registers;
+  for (size_t r = 0; r < registers.size(); ++r)
+    registers[r] = uint8_t(gathered >> (8 * r));
+  const bool read = registerBits_->Transfer(registers);
+  gathered = 0;
+  for (size_t r = 0; r < registers.size(); ++r)
+    gathered |= uint32_t(registers[r]) << (8 * r);
+  // The component's outputs run opposite to the device's.
+  for (int j = OutputCount - 1; j >= 0; --j, ++line) {
+    TPin& pin = *line->pin;
+    if (read) {
+      TLevelBits::Logic(((gathered & line->bit) != 0) != line->inverted).StoreIn(pin.Value);
+      pin.TimeStamp = stamp;
+    }
+    TPinRec& out = Outputs[j];
+    if (!OutputInverted[j] && out.NetOutputs.size() < 2) [[likely]]
+      std::memcpy(out.Cell, &pin.Value, 10);
+    else
+      SetOutputValue(j, pin.Value);
+  }
+}
+
+// The group pin behind each flat pin with its line, for a device that is
+// register bits and whose pins match the component's. Taken whenever the pins
+// are laid out (SizePins): the group pins stay until the device or its record changes.
+void TBTHardware::PreparePinLines() {
+  pinLines_.clear();
+  registerBits_ = device_->RegisterBits();
+  if (!registerBits_) return;
+  const std::span<const TRegisterLine> lines = registerBits_->Lines();
+  const size_t count = size_t(InputCount + OutputCount);
+  if (device_->InputCount != InputCount || lines.size() != count || device_->Pins.size() != count) return;
+  for (size_t k = 0; k < count; ++k) {
+    const TPin& flat = *device_->Pins[k];
+    const TRegisterLine& line = lines[k];
+    const bool inRange = flat.PortIndex >= 0 && size_t(flat.PortIndex) < device_->Ports.size() &&
+                         flat.PinIndex >= 0 &&
+                         size_t(flat.PinIndex) < device_->Ports[size_t(flat.PortIndex)]->Pins.size() &&
+                         line.reg < TRegisterBytes().size();
+    if (!inRange) {
+      pinLines_.clear();
+      return;
+    }
+    pinLines_.push_back({device_->Ports[size_t(flat.PortIndex)]->Pins[size_t(flat.PinIndex)].get(),
+                         uint32_t(line.mask) << (8 * line.reg), line.inverted});
+  }
 }
 
 void TBTHardware::Reset() {
@@ -228,6 +301,7 @@ void TBTHardware::LoadFromStream(TReader& reader, int fileVersion) {
   TGrundBT::LoadFromStream(reader, fileVersion);
   const std::vector<uint8_t> inputInverted = InputInverted, outputInverted = OutputInverted;
   const int64_t at = reader.Stream().Position();
+  pinLines_.clear(); // the device's pins are read anew
   if (!device_) {
     const QString className = reader.ReadString();
     auto device = CreateDevice(className);

@@ -38,8 +38,17 @@ public:
 private:
   void TakeDeviceTexts();
   void SizePins();
+  void StepRegisters();
+  void PreparePinLines();
 
   std::unique_ptr<TIOInterface> device_;
+  struct TPinLine {
+    TPin* pin;
+    uint32_t bit; // the line's bit in the register bytes side by side
+    bool inverted;
+  };
+  std::vector<TPinLine> pinLines_; // flat order; empty: the device steps pin by pin
+  TRegisterBits* registerBits_ = nullptr;
 };
 
 // The device class name of a hardware type name (compared without regard to

@@ -63,13 +63,15 @@ namespace {
 // outside such a step, -1 while none was taken yet.
 thread_local int64_t stepStamp = 0;
 
-// The reading a value stored now gets.
+} // namespace
+
 int64_t StoreStamp() {
   if (stepStamp == 0) return Clock().Counter();
   if (stepStamp < 0) stepStamp = Clock().Counter();
   return stepStamp;
 }
 
+namespace {
 // Values stored after a wait were stored later than the step began.
 void TakeNewStepStamp() {
   if (stepStamp != 0) stepStamp = -1;

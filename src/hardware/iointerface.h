@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QDialog;
@@ -84,6 +87,31 @@ private:
   int layoutPins_ = -1;
 };
 
+// How a pin of a device whose pins are all bits of port registers maps to
+// them: the register's index among the device's and the bit; an inverted
+// line's bit is set while its pin is LOW.
+struct TRegisterLine {
+  uint8_t reg, mask;
+  bool inverted;
+};
+using TRegisterBytes = std::array<uint8_t, 4>;
+
+// A device whose pins are nothing but bits of port registers that its step
+// writes and reads. Its component steps it through this in one pass: the
+// flat list's calls per pin cost several times the register work.
+class TRegisterBits {
+public:
+  // The line of each flat pin: inputs, then outputs.
+  virtual std::span<const TRegisterLine> Lines() const = 0;
+  // Writes the registers the input pins' bits were gathered into, then reads
+  // those the output pins take theirs from into `registers`; false when
+  // these could not be read, so that the output pins keep their values.
+  virtual bool Transfer(TRegisterBytes& registers) = 0;
+
+protected:
+  ~TRegisterBits() = default;
+};
+
 class TIOInterface : public TIOPort {
 public:
   TIOInterface();
@@ -123,6 +151,8 @@ public:
 
   // Component inputs beyond the device pins, after them (a clock input such as "|CK").
   virtual int ExtraInputs() const { return 0; }
+  // The device as register bits while its groups are laid out as its pin lines expect; else null.
+  virtual TRegisterBits* RegisterBits() { return nullptr; }
   // A text naming the first group whose pins don't match the device's layout; empty when all fit.
   QString LayoutMismatch() const;
 
@@ -169,6 +199,39 @@ private:
   bool outer_;
 };
 
+// A ten-byte value as the two integers it is stored in, so that register
+// devices copy and test levels without the x87 unit, which stores such values
+// slowly and, reloading one just stored as bytes, waits for the store.
+struct TLevelBits {
+  uint64_t mantissa;
+  uint16_t exponent;
+
+  static TLevelBits Of(const Extended& value) {
+    TLevelBits bits;
+    std::memcpy(&bits.mantissa, &value, 8);
+    std::memcpy(&bits.exponent, reinterpret_cast<const char*>(&value) + 8, 2);
+    return bits;
+  }
+  // 5.0 or 0.0, without a branch on the level.
+  static TLevelBits Logic(bool high) { return {0xA000000000000000ull * high, uint16_t(0x4001 * high)}; }
+  void StoreIn(Extended& value) const {
+    std::memcpy(&value, &mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&value) + 8, &exponent, 2);
+  }
+  // Value > 2.5, as the register devices read a pin; the exact logic levels
+  // by their bits, without a branch on the level.
+  bool Above() const {
+    const bool high = (mantissa == 0xA000000000000000ull) & (exponent == 0x4001);
+    const bool low = (mantissa | exponent) == 0;
+    if (high | low) [[likely]]
+      return high;
+    Extended value;
+    StoreIn(value);
+    return value > 2.5L;
+  }
+};
+// The clock reading a value stored now gets: the step's while a hardware component steps.
+int64_t StoreStamp();
 TPin& AddPin(TIOPort& group, const QString& longName, const QString& shortName, Extended minimum,
              Extended maximum, bool rangeEditable);
 void RebuildPinList(TIOInterface& device);

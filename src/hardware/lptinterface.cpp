@@ -11,7 +11,26 @@
 #include <QPlainTextEdit>
 
 namespace {
-bool Above(const TPin& pin) { return pin.Value > 2.5L; }
+
+// Data at base, status at base+1, control at base+2: the eight data lines and
+// AUTOFEED, INIT, SELECT IN (written), then ERROR, SELECT, PE, ACK, BUSY (read).
+constexpr TRegisterLine PortLines[16] = {
+    {0, 0x01, false}, {0, 0x02, false}, {0, 0x04, false}, {0, 0x08, false},
+    {0, 0x10, false}, {0, 0x20, false}, {0, 0x40, false}, {0, 0x80, false},
+    {2, 0x02, true},  {2, 0x04, false}, {2, 0x08, true},  {1, 0x08, false},
+    {1, 0x10, false}, {1, 0x20, false}, {1, 0x40, false}, {1, 0x80, true}};
+constexpr int WrittenLines = 11, ReadLines = 5;
+
+bool LineBit(const TRegisterLine& line, const TRegisterBytes& registers) {
+  return ((registers[line.reg] & line.mask) != 0) != line.inverted;
+}
+
+// The control register's upper bits are not the port's lines: they stay as read.
+void WriteRegisters(uint16_t base, const TRegisterBytes& registers) {
+  PortOutByte(base, registers[0]);
+  PortOutByte(base + 2, uint8_t((PortInByte(base + 2) & 0xF0) | registers[2]));
+}
+
 } // namespace
 
 bool UsableBase(uint16_t base, int registers) { return base >= 255 && int(base) + registers - 1 <= 0xFFFF; }
@@ -30,15 +49,11 @@ TLPTInterfaceDOutPort::TLPTInterfaceDOutPort() {
 
 void TLPTInterfaceDOutPort::MachEsJetzt() {
   if (!UsableBase(Address, 3)) return;
-  uint8_t data = 0;
-  for (int i = 0; i < 8; ++i)
-    if (Above(*Pins[i])) data |= uint8_t(1u << i);
-  PortOutByte(Address, data);
-  uint8_t control = PortInByte(Address + 2) & 0xF0;
-  if (!Above(*Pins[8])) control |= 2;
-  if (Above(*Pins[9])) control |= 4;
-  if (!Above(*Pins[10])) control |= 8;
-  PortOutByte(Address + 2, control);
+  TRegisterBytes registers{};
+  for (int i = 0; i < WrittenLines; ++i)
+    if (TLevelBits::Of(Pins[i]->Value).Above() != PortLines[i].inverted)
+      registers[PortLines[i].reg] |= PortLines[i].mask;
+  WriteRegisters(Address, registers);
 }
 
 // Files of older versions had a strobe pin.
@@ -62,10 +77,10 @@ TLPTInterfaceDInPort::TLPTInterfaceDInPort() {
 
 void TLPTInterfaceDInPort::MachEsJetzt() {
   if (!UsableBase(Address, 3)) return;
-  const uint8_t status = PortInByte(Address + 1);
-  for (int i = 0; i < 4; ++i)
-    Pins[i]->SetValue((status >> (i + 3)) & 1 ? LogicHigh : 0.0L);
-  Pins[4]->SetValue(status & 0x80 ? 0.0L : LogicHigh);
+  TRegisterBytes registers{};
+  registers[1] = PortInByte(Address + 1);
+  for (int i = 0; i < ReadLines; ++i)
+    Pins[i]->SetValue(LineBit(PortLines[WrittenLines + i], registers) ? LogicHigh : 0.0L);
 }
 
 TLPTInterface::TLPTInterface() {
@@ -77,6 +92,23 @@ TLPTInterface::TLPTInterface() {
   Address = 0;
   AddressChanged();
   HelpContext = 18750;
+}
+
+TRegisterBits* TLPTInterface::RegisterBits() {
+  const TIOPort &written = *Ports[0], &read = *Ports[1];
+  const bool laidOut = !written.Direction && written.Pins.size() == WrittenLines && read.Direction &&
+                       read.Pins.size() == ReadLines;
+  return laidOut ? this : nullptr;
+}
+
+std::span<const TRegisterLine> TLPTInterface::Lines() const { return PortLines; }
+
+bool TLPTInterface::Transfer(TRegisterBytes& registers) {
+  const uint16_t written = Ports[0]->Address, read = Ports[1]->Address;
+  if (UsableBase(written, 3)) WriteRegisters(written, registers);
+  if (!UsableBase(read, 3)) return false;
+  registers[1] = PortInByte(read + 1);
+  return true;
 }
 
 int TLPTInterface::GrantPortAccess() {

@@ -17,7 +17,7 @@ public:
   void MachEsJetzt() override;
 };
 
-class TLPTInterface final : public TIOInterface {
+class TLPTInterface final : public TIOInterface, public TRegisterBits {
 public:
   TLPTInterface();
   const char* ClassName() const override { return "TLPTInterface"; }
@@ -25,6 +25,9 @@ public:
   QString BiboName() const override { return QStringLiteral("LPT-Port"); }
   QString Beschriftung() const override { return QStringLiteral("LPT-Port"); }
   int GrantPortAccess() override;
+  TRegisterBits* RegisterBits() override;
+  std::span<const TRegisterLine> Lines() const override;
+  bool Transfer(TRegisterBytes& registers) override;
   void Describe() override;
   QDialog* CreateDialog() override;
   void getKonfigData() override;

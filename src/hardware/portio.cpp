@@ -178,10 +178,14 @@ int SetPortAccess(uint16_t first, uint16_t last, bool allow) {
   return 0;
 }
 
-uint8_t PortInByte(uint16_t port) { return State().granted.test(port) ? State().backend->InByte(port) : 0; }
+uint8_t PortInByte(uint16_t port) {
+  TAccessState& s = State();
+  return s.granted.test(port) ? s.backend->InByte(port) : 0;
+}
 
 void PortOutByte(uint16_t port, uint8_t value) {
-  if (State().granted.test(port)) State().backend->OutByte(port, value);
+  TAccessState& s = State();
+  if (s.granted.test(port)) s.backend->OutByte(port, value);
 }
 
 uint16_t PortInWord(uint16_t port) {
