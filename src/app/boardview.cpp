@@ -40,6 +40,8 @@ QRect OutwardRect(const TRect& r, double scale, QPoint origin) {
              Clamp(std::ceil(r.Bottom * scale)) + origin.y()));
 }
 
+QRgb Rgb(TColor colour) { return ToQColor(colour).rgb(); }
+
 } // namespace
 
 // While a circuit runs with its level display on, only colours change. The view
@@ -93,7 +95,7 @@ void TPlatineView::TLevelFrame::IndexPixels(size_t keyCount) {
 void TPlatineView::TLevelFrame::Recolour(const std::vector<TColor>& colours) {
   auto* bits = reinterpret_cast<QRgb*>(picture.bits());
   for (size_t k = 1; k <= colours.size(); ++k) {
-    const QRgb colour = ToQColor(colours[k - 1]).rgb();
+    const QRgb colour = Rgb(colours[k - 1]);
     if (colour == shown[k]) continue;
     shown[k] = colour;
     for (uint32_t i = starts[k]; i < starts[k + 1]; ++i)
@@ -123,7 +125,23 @@ void ListLevelColours(const TPlatine& board, TLevelPass pass, std::vector<TColor
   LevelPass = TLevelPass::Normal;
 }
 
-QRgb Rgb(TColor colour) { return ToQColor(colour).rgb(); }
+constexpr int MaxClipRects = 32;
+
+// The union of many areas, by pairwise unions: each area takes part in log n of
+// them. Qt clips every line and text against each rectangle of a region: beyond
+// a few dozen that costs more than drawing the objects of their bounding box.
+QRegion Join(const std::vector<QRect>& areas) {
+  if (areas.empty()) return {};
+  std::vector<QRegion> regions(areas.begin(), areas.end());
+  while (regions.size() > 1) {
+    size_t k = 0;
+    for (size_t i = 0; i < regions.size(); i += 2)
+      regions[k++] = i + 1 < regions.size() ? regions[i].united(regions[i + 1]) : regions[i];
+    regions.resize(k);
+  }
+  const QRegion& region = regions.front();
+  return region.rectCount() > MaxClipRects ? QRegion(region.boundingRect()) : region;
+}
 
 uint32_t KeyOf(QRgb pixel) { return uint32_t(qRed(pixel) | qGreen(pixel) << 8 | qBlue(pixel) << 16); }
 
@@ -354,7 +372,7 @@ void TPlatineView::RepaintObject(TBauteil& object) {
   const double scale = PixelsPerUnit254() / 254.0;
   const QRect area = OutwardRect(r.Inflated(30), scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
   if (!area.intersects(viewport()->rect())) return;
-  if (levels_) foreign_ = foreign_.united(area);
+  if (levels_) foreign_.push_back(area);
   if (!SimRunning) return viewport()->update(area);
   // A level refresh asks for hundreds of areas at once; added to the update
   // region one by one they would cost time in the square of their number.
@@ -365,34 +383,17 @@ void TPlatineView::RepaintObject(TBauteil& object) {
 }
 
 void TPlatineView::RepaintLevels(TBauteil& object) {
-  if (!LevelsInPlace() || !object.ListLevelColours()) return RepaintObject(object);
+  if (!LevelsInPlace() || (levels_ && levels_->broken) || !object.ListLevelColours())
+    return RepaintObject(object);
   if (levelRefresh_) return;
   levelRefresh_ = true;
   viewport()->update();
 }
 
-namespace {
-constexpr int MaxClipRects = 32;
-}
-
 void TPlatineView::FlushDirtyAreas() {
   if (dirty_.empty()) return;
-  // Pairwise unions: each area takes part in log n of them.
-  std::vector<QRegion> regions(dirty_.begin(), dirty_.end());
+  viewport()->update(Join(dirty_));
   dirty_.clear();
-  while (regions.size() > 1) {
-    size_t k = 0;
-    for (size_t i = 0; i < regions.size(); i += 2)
-      regions[k++] = i + 1 < regions.size() ? regions[i].united(regions[i + 1]) : regions[i];
-    regions.resize(k);
-  }
-  // Qt clips every line and text against each rectangle of the region: beyond a
-  // few dozen that costs more than drawing the objects of their bounding box.
-  const QRegion& region = regions.front();
-  if (region.rectCount() > MaxClipRects)
-    viewport()->update(region.boundingRect());
-  else
-    viewport()->update(region);
 }
 
 void TPlatineView::DrawGrid(TCanvas& canvas) const {
@@ -531,6 +532,11 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
     frame.broken = true;
     return;
   }
+  std::vector<QRgb> shownRgb(colours.size() + 1), otherRgb(colours.size() + 1);
+  for (size_t k = 0; k < colours.size(); ++k) {
+    shownRgb[k + 1] = Rgb(colours[k]);
+    otherRgb[k + 1] = Rgb(others[k]);
+  }
   const int width = frame.picture.width();
   for (const QRect& r : region) {
     const QRect inside = r.intersected(frame.picture.rect());
@@ -543,8 +549,7 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
         keys[x] = 0;
         if (shown[x] == other[x]) continue; // not the level display's
         const uint32_t k = KeyOf(key[x]);
-        if (k == 0 || k > colours.size() || shown[x] != Rgb(colours[k - 1]) ||
-            other[x] != Rgb(others[k - 1])) {
+        if (k == 0 || k > colours.size() || shown[x] != shownRgb[k] || other[x] != otherRgb[k]) {
           frame.broken = true;
           return;
         }
@@ -557,8 +562,8 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
 bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
   const bool refresh = levelRefresh_;
   levelRefresh_ = false;
-  QRegion changed(foreign_);
-  foreign_ = {};
+  QRegion changed = Join(foreign_);
+  foreign_.clear();
   if (!LevelsInPlace()) {
     levels_.reset();
     return false;

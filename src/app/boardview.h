@@ -158,6 +158,6 @@ private:
   std::vector<QRect> dirty_; // device areas to repaint
   struct TLevelFrame;
   std::unique_ptr<TLevelFrame> levels_;
-  bool levelRefresh_ = false; // the level display asked for the next paint
-  QRect foreign_;             // what else changed since the last paint
+  bool levelRefresh_ = false;  // the level display asked for the next paint
+  std::vector<QRect> foreign_; // what else changed since the last paint
 };

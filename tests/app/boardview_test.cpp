@@ -487,7 +487,7 @@ TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
     }
     refresh();
     QImage before = shown();
-    EXPECT_EQ(Differences(before, Paint()), 0) << whole;
+    EXPECT_TRUE(before == Paint()) << whole;
     for (int step = 0; step < 3; ++step) {
       for (TCountingNot* gate : gates)
         gate->Paints = 0;
@@ -496,7 +496,7 @@ TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
       for (TCountingNot* gate : gates)
         EXPECT_EQ(gate->Paints, 0) << whole << " " << step;
       EXPECT_NE(after, before) << whole << " " << step;
-      EXPECT_EQ(Differences(after, Paint()), 0) << whole << " " << step;
+      EXPECT_TRUE(after == Paint()) << whole << " " << step;
       before = after;
     }
   }
@@ -506,6 +506,45 @@ TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
   board.SetDisplayFlag(false);
   board.StopSimulation();
   EXPECT_EQ(Differences(shown(), Paint()), 0);
+}
+
+// What else changes during a run is painted anew, also when a level refresh
+// comes with it; where a label's smoothed text lies over a wire, its pixels
+// can't be recoloured and the view paints as usual.
+TEST_F(BoardViewTest, ARunShowsChangesBesideTheLevelsAndTextOverWires) {
+  view.resize(700, 500);
+  for (const bool overWire : {false, true}) {
+    board.Clear();
+    std::vector<TCountingNot*> gates;
+    for (int k = 0; k < 3; ++k)
+      gates.push_back(&Place<TCountingNot>(board, 300 + 700 * k, 300));
+    for (int k = 0; k < 3; ++k)
+      Wire(board, gates[size_t(k)]->Outputs[0], gates[size_t(k + 1) % 3]->Inputs[0], k == 2);
+    // The first wire runs at y = 340; a label's text is 13 units high.
+    TText& label = Place<TText>(board, overWire ? 500 : 300, overWire ? 332 : 1000);
+    view.show();
+    view.SetZoom(5);
+    view.SetScroll(0, 0);
+    const bool wasRunning = SimRunning;
+    board.StartSimulation();
+    board.SetShowLevels(true);
+    SimRunning = true;
+    board.RunLook = true;
+    auto refresh = [&] {
+      board.SimulationStep();
+      board.RefreshNets();
+      return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    refresh();
+    label.Text = QStringLiteral("Wxyz");
+    view.RepaintObject(label);
+    const QImage shown = refresh();
+    EXPECT_EQ(Differences(shown, Paint()), 0) << overWire;
+    SimRunning = wasRunning;
+    board.RunLook = false;
+    board.SetShowLevels(false);
+    board.StopSimulation();
+  }
 }
 
 TEST_F(BoardViewTest, ViewIsTheBoardsWhileItLives) {
