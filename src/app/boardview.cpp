@@ -66,7 +66,7 @@ struct TPlatineView::TLevelFrame {
            states == root.ShowStates && gradient == GradientBodies;
   }
   // The recoloured objects and their first keys; key 0 is none.
-  std::vector<const TBauteil*> objects;
+  std::vector<TBauteil*> objects;
   std::vector<uint32_t> firstKeys;
   QImage picture;
   std::vector<uint32_t> keys; // per pixel of the picture
@@ -108,7 +108,7 @@ namespace {
 // The colours of the level display of all recoloured objects, in key order,
 // with those objects and their first keys.
 void ListLevelColours(const TPlatine& board, TLevelPass pass, std::vector<TColor>& colours,
-                      std::vector<const TBauteil*>& objects, std::vector<uint32_t>& firstKeys) {
+                      std::vector<TBauteil*>& objects, std::vector<uint32_t>& firstKeys) {
   colours.clear();
   objects.clear();
   firstKeys.clear();
@@ -507,7 +507,7 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
     const double scale = double(canvas.ViewportExt()) / canvas.WindowExt();
     LevelPass = TLevelPass::Keyed;
     for (size_t k = 0; k < frame.objects.size(); ++k) {
-      auto* object = const_cast<TBauteil*>(frame.objects[k]);
+      TBauteil* object = frame.objects[k];
       const TRect bounds = object->GetBounds().Inflated(30);
       if (!bounds.Intersects(clip) || !area.Meets(OutwardRect(bounds, scale, canvas.Origin()))) continue;
       NextLevelKey = frame.firstKeys[k];
@@ -525,7 +525,7 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
   keyed.fill(Qt::black);
   paint(keyed, TLevelPass::Keyed);
   std::vector<TColor> others;
-  std::vector<const TBauteil*> objects;
+  std::vector<TBauteil*> objects;
   std::vector<uint32_t> firstKeys;
   ListLevelColours(board_, TLevelPass::Inverted, others, objects, firstKeys);
   if (frame.broken || objects != frame.objects || firstKeys != frame.firstKeys) {
@@ -571,7 +571,7 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
   // Paints that the level display did not ask for may show anything new.
   if (!refresh) changed += region;
   std::vector<TColor> colours;
-  std::vector<const TBauteil*> objects;
+  std::vector<TBauteil*> objects;
   std::vector<uint32_t> firstKeys;
   ListLevelColours(board_, TLevelPass::Normal, colours, objects, firstKeys);
   if (levels_ && (!levels_->Fits(*this) || objects != levels_->objects || firstKeys != levels_->firstKeys))
