@@ -1,3 +1,4 @@
+// The colour choice of the level display, in the passes the board view paints it in.
 #include "core/levelpaint.h"
 
 TLevelPass LevelPass = TLevelPass::Normal;
