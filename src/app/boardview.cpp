@@ -40,6 +40,113 @@ QRect OutwardRect(const TRect& r, double scale, QPoint origin) {
              Clamp(std::ceil(r.Bottom * scale)) + origin.y()));
 }
 
+QRgb Rgb(TColor colour) { return ToQColor(colour).rgb(); }
+
+} // namespace
+
+// While a circuit runs with its level display on, only colours change. The view
+// keeps the picture it painted and, for each pixel showing a colour of the level
+// display, which colour that is (its key, numbered in list and drawing order).
+// A refresh then recolours those pixels from the objects' current colours
+// instead of painting the board again. The keys are found by painting twice
+// more: with every recoloured level inverted (the pixels that change are the
+// level display's) and the level display alone, each colour in its key. A
+// pixel that matches neither (text smoothed over a wire, say) marks the frame
+// broken, and the view paints as usual until what it shows changes.
+struct TPlatineView::TLevelFrame {
+  // What the picture was painted for.
+  int ppu = 0;
+  QPoint scroll;
+  QSize size;
+  bool grid = false, levels = false, states = false, gradient = false;
+  bool Fits(const TPlatineView& view) const {
+    const TPlatine& root = *view.board_.RootBoard;
+    return ppu == view.PixelsPerUnit254() && scroll == QPoint(view.ScrollX(), view.ScrollY()) &&
+           size == view.viewport()->size() && grid == root.ShowGrid && levels == root.ShowLevels &&
+           states == root.ShowStates && gradient == GradientBodies;
+  }
+  // The recoloured objects and their first keys; key 0 is none.
+  std::vector<TBauteil*> objects;
+  std::vector<uint32_t> firstKeys;
+  QImage picture;
+  std::vector<uint32_t> keys; // per pixel of the picture
+  // The pixels of each key: those of key k at pixels[starts[k]..starts[k + 1]).
+  std::vector<uint32_t> starts, pixels;
+  std::vector<QRgb> shown; // per key, the colour its pixels have; 0 (transparent) when unknown
+  bool broken = false;
+  void IndexPixels(size_t keyCount);
+  void Recolour(const std::vector<TColor>& colours);
+};
+
+void TPlatineView::TLevelFrame::IndexPixels(size_t keyCount) {
+  starts.assign(keyCount + 2, 0);
+  for (const uint32_t k : keys)
+    ++starts[k + 1];
+  starts[0] = starts[1] = 0; // key 0 is no key
+  for (size_t k = 1; k < starts.size(); ++k)
+    starts[k] += starts[k - 1];
+  pixels.resize(starts.back());
+  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  for (uint32_t p = 0; p < keys.size(); ++p)
+    if (keys[p]) pixels[next[keys[p]]++] = p;
+  shown.assign(keyCount + 1, 0);
+}
+
+void TPlatineView::TLevelFrame::Recolour(const std::vector<TColor>& colours) {
+  auto* bits = reinterpret_cast<QRgb*>(picture.bits());
+  for (size_t k = 1; k <= colours.size(); ++k) {
+    const QRgb colour = Rgb(colours[k - 1]);
+    if (colour == shown[k]) continue;
+    shown[k] = colour;
+    for (uint32_t i = starts[k]; i < starts[k + 1]; ++i)
+      bits[pixels[i]] = colour;
+  }
+}
+
+namespace {
+
+// The colours of the level display of all recoloured objects, in key order,
+// with those objects and their first keys.
+void ListLevelColours(const TPlatine& board, TLevelPass pass, std::vector<TColor>& colours,
+                      std::vector<TBauteil*>& objects, std::vector<uint32_t>& firstKeys) {
+  colours.clear();
+  objects.clear();
+  firstKeys.clear();
+  LevelPass = pass;
+  LevelListing = &colours;
+  for (const auto& object : board.Objects) {
+    const size_t first = colours.size();
+    if (object->ListLevelColours() && colours.size() > first) {
+      objects.push_back(object.get());
+      firstKeys.push_back(uint32_t(first + 1));
+    }
+  }
+  LevelListing = nullptr;
+  LevelPass = TLevelPass::Normal;
+}
+
+constexpr int MaxClipRects = 32;
+
+// The union of many areas, by pairwise unions: each area takes part in log n of
+// them. Qt clips every line and text against each rectangle of a region: beyond
+// a few dozen that costs more than drawing the objects of their bounding box.
+QRegion Join(const std::vector<QRect>& areas) {
+  if (areas.empty()) return {};
+  std::vector<QRegion> regions(areas.begin(), areas.end());
+  while (regions.size() > 1) {
+    size_t k = 0;
+    for (size_t i = 0; i < regions.size(); i += 2)
+      regions[k++] = i + 1 < regions.size() ? regions[i].united(regions[i + 1]) : regions[i];
+    regions.resize(k);
+  }
+  const QRegion& region = regions.front();
+  return region.rectCount() > MaxClipRects ? QRegion(region.boundingRect()) : region;
+}
+
+uint32_t KeyOf(QRgb pixel) { return uint32_t(qRed(pixel) | qGreen(pixel) << 8 | qBlue(pixel) << 16); }
+
+constexpr uint32_t KeyLimit = 1u << 24;
+
 } // namespace
 
 void RegisterCursors() {
@@ -265,6 +372,7 @@ void TPlatineView::RepaintObject(TBauteil& object) {
   const double scale = PixelsPerUnit254() / 254.0;
   const QRect area = OutwardRect(r.Inflated(30), scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
   if (!area.intersects(viewport()->rect())) return;
+  if (levels_) foreign_.push_back(area);
   if (!SimRunning) return viewport()->update(area);
   // A level refresh asks for hundreds of areas at once; added to the update
   // region one by one they would cost time in the square of their number.
@@ -274,28 +382,18 @@ void TPlatineView::RepaintObject(TBauteil& object) {
   dirty_.push_back(area);
 }
 
-namespace {
-constexpr int MaxClipRects = 32;
+void TPlatineView::RepaintLevels(TBauteil& object) {
+  if (!LevelsInPlace() || (levels_ && levels_->broken) || !object.ListLevelColours())
+    return RepaintObject(object);
+  if (levelRefresh_) return;
+  levelRefresh_ = true;
+  viewport()->update();
 }
 
 void TPlatineView::FlushDirtyAreas() {
   if (dirty_.empty()) return;
-  // Pairwise unions: each area takes part in log n of them.
-  std::vector<QRegion> regions(dirty_.begin(), dirty_.end());
+  viewport()->update(Join(dirty_));
   dirty_.clear();
-  while (regions.size() > 1) {
-    size_t k = 0;
-    for (size_t i = 0; i < regions.size(); i += 2)
-      regions[k++] = i + 1 < regions.size() ? regions[i].united(regions[i + 1]) : regions[i];
-    regions.resize(k);
-  }
-  // Qt clips every line and text against each rectangle of the region: beyond a
-  // few dozen that costs more than drawing the objects of their bounding box.
-  const QRegion& region = regions.front();
-  if (region.rectCount() > MaxClipRects)
-    viewport()->update(region.boundingRect());
-  else
-    viewport()->update(region);
 }
 
 void TPlatineView::DrawGrid(TCanvas& canvas) const {
@@ -360,16 +458,18 @@ private:
   std::vector<bool> cells_;
 };
 
-void TPlatineView::PaintObjects(TCanvas& canvas, const TPaintArea& area) const {
+void TPlatineView::PaintObjects(TCanvas& canvas, const TPaintArea& area, TLevelPass pass) const {
   const TRect clip = canvas.ClipRect();
   const double scale = double(canvas.ViewportExt()) / canvas.WindowExt();
   for (const auto& object : board_.Objects) {
     const TRect bounds = object->GetBounds().Inflated(30);
     if (!bounds.Intersects(clip)) continue;
     if (!area.All() && !area.Meets(OutwardRect(bounds, scale, canvas.Origin()))) continue;
+    if (pass != TLevelPass::Normal && object->ListLevelColours()) LevelPass = pass;
     object->PlainDraw = board_.PlainDraw;
     object->Paint(canvas);
     object->PlainDraw = false;
+    LevelPass = TLevelPass::Normal;
   }
 }
 
@@ -377,13 +477,132 @@ void TPlatineView::PaintObjects(TCanvas& canvas) const { PaintObjects(canvas, TP
 
 void TPlatineView::PaintBoard(TCanvas& canvas) const { PaintBoard(canvas, TPaintArea(QRegion())); }
 
-void TPlatineView::PaintBoard(TCanvas& canvas, const TPaintArea& area) const {
+void TPlatineView::PaintBoard(TCanvas& canvas, const TPaintArea& area, TLevelPass pass) const {
   if (board_.NoPaint) return;
   const TPlatine& root = *board_.RootBoard;
   canvas.Brush = {root.RunLook ? RGB(234, 236, 239) : AppPalette[1], bsSolid};
   canvas.FillRect({0, 0, BoardWidth, BoardHeight});
   if (root.ShowGrid && !root.RunLook) DrawGrid(canvas);
-  PaintObjects(canvas, area);
+  PaintObjects(canvas, area, pass);
+}
+
+bool TPlatineView::LevelsInPlace() const {
+  const TPlatine& root = *board_.RootBoard;
+  return SimRunning && root.RunLook && (root.ShowLevels || root.ShowStates) && ScreenDrawing &&
+         !board_.NoPaint && !board_.PlainDraw && devicePixelRatio() == 1;
+}
+
+void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TColor>& colours) {
+  TLevelFrame& frame = *levels_;
+  const TPaintArea area(region);
+  auto paint = [&](QImage& image, TLevelPass pass) {
+    QPainter painter(&image);
+    painter.setClipRegion(region);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    TCanvas canvas(painter);
+    SetMapping(canvas);
+    if (pass != TLevelPass::Keyed) return PaintBoard(canvas, area, pass);
+    // The level display alone, each colour drawn in its key.
+    const TRect clip = canvas.ClipRect();
+    const double scale = double(canvas.ViewportExt()) / canvas.WindowExt();
+    LevelPass = TLevelPass::Keyed;
+    for (size_t k = 0; k < frame.objects.size(); ++k) {
+      TBauteil* object = frame.objects[k];
+      const TRect bounds = object->GetBounds().Inflated(30);
+      if (!bounds.Intersects(clip) || !area.Meets(OutwardRect(bounds, scale, canvas.Origin()))) continue;
+      NextLevelKey = frame.firstKeys[k];
+      object->PaintLevels(canvas);
+      const uint32_t next =
+          k + 1 < frame.objects.size() ? frame.firstKeys[k + 1] : uint32_t(colours.size() + 1);
+      if (NextLevelKey != next) frame.broken = true;
+    }
+    LevelPass = TLevelPass::Normal;
+  };
+  paint(frame.picture, TLevelPass::Normal);
+  QImage inverted(frame.picture.size(), QImage::Format_RGB32);
+  paint(inverted, TLevelPass::Inverted);
+  QImage keyed(frame.picture.size(), QImage::Format_RGB32);
+  keyed.fill(Qt::black);
+  paint(keyed, TLevelPass::Keyed);
+  std::vector<TColor> others;
+  std::vector<TBauteil*> objects;
+  std::vector<uint32_t> firstKeys;
+  ListLevelColours(board_, TLevelPass::Inverted, others, objects, firstKeys);
+  if (frame.broken || objects != frame.objects || firstKeys != frame.firstKeys) {
+    frame.broken = true;
+    return;
+  }
+  std::vector<QRgb> shownRgb(colours.size() + 1), otherRgb(colours.size() + 1);
+  for (size_t k = 0; k < colours.size(); ++k) {
+    shownRgb[k + 1] = Rgb(colours[k]);
+    otherRgb[k + 1] = Rgb(others[k]);
+  }
+  const int width = frame.picture.width();
+  for (const QRect& r : region) {
+    const QRect inside = r.intersected(frame.picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      const auto* shown = reinterpret_cast<const QRgb*>(frame.picture.constScanLine(y));
+      const auto* other = reinterpret_cast<const QRgb*>(inverted.constScanLine(y));
+      const auto* key = reinterpret_cast<const QRgb*>(keyed.constScanLine(y));
+      uint32_t* keys = frame.keys.data() + size_t(y) * width;
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        keys[x] = 0;
+        if (shown[x] == other[x]) continue; // not the level display's
+        const uint32_t k = KeyOf(key[x]);
+        if (k == 0 || k > colours.size() || shown[x] != shownRgb[k] || other[x] != otherRgb[k]) {
+          frame.broken = true;
+          return;
+        }
+        keys[x] = k;
+      }
+    }
+  }
+}
+
+bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
+  const bool refresh = levelRefresh_;
+  levelRefresh_ = false;
+  QRegion changed = Join(foreign_);
+  foreign_.clear();
+  if (!LevelsInPlace()) {
+    levels_.reset();
+    return false;
+  }
+  // Paints that the level display did not ask for may show anything new.
+  if (!refresh) changed += region;
+  std::vector<TColor> colours;
+  std::vector<TBauteil*> objects;
+  std::vector<uint32_t> firstKeys;
+  ListLevelColours(board_, TLevelPass::Normal, colours, objects, firstKeys);
+  if (levels_ && (!levels_->Fits(*this) || objects != levels_->objects || firstKeys != levels_->firstKeys))
+    levels_.reset();
+  if (!levels_) {
+    if (colours.size() >= KeyLimit) return false;
+    const TPlatine& root = *board_.RootBoard;
+    levels_ = std::make_unique<TLevelFrame>();
+    TLevelFrame& frame = *levels_;
+    frame.ppu = PixelsPerUnit254();
+    frame.scroll = {ScrollX(), ScrollY()};
+    frame.size = viewport()->size();
+    frame.grid = root.ShowGrid;
+    frame.levels = root.ShowLevels;
+    frame.states = root.ShowStates;
+    frame.gradient = GradientBodies;
+    frame.objects = std::move(objects);
+    frame.firstKeys = std::move(firstKeys);
+    frame.picture = QImage(frame.size, QImage::Format_RGB32);
+    frame.keys.assign(size_t(frame.size.width()) * frame.size.height(), 0);
+    changed = QRegion(viewport()->rect());
+  }
+  TLevelFrame& frame = *levels_;
+  if (!frame.broken && !changed.isEmpty()) {
+    BuildLevelFrame(changed, colours);
+    frame.IndexPixels(colours.size());
+  }
+  if (frame.broken) return false;
+  frame.Recolour(colours);
+  painter.drawImage(QPoint(0, 0), frame.picture);
+  return true;
 }
 
 void TPlatineView::paintEvent(QPaintEvent* event) {
@@ -392,7 +611,7 @@ void TPlatineView::paintEvent(QPaintEvent* event) {
   TCanvas canvas(painter);
   SetMapping(canvas);
   // Qt clips to the rectangles of the region; only objects meeting one of them are drawn.
-  PaintBoard(canvas, TPaintArea(event->region()));
+  if (!PaintLevelFrame(painter, event->region())) PaintBoard(canvas, TPaintArea(event->region()));
   if (board_.RubberBand) board_.RubberBand->Paint(canvas);
   if (board_.TempLine) board_.TempLine->Paint(canvas);
   if (board_.Crosshair) board_.Crosshair->Paint(canvas);

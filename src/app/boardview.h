@@ -2,14 +2,18 @@
 // between board units and pixels, zoom, painting, and the editor's mouse.
 #pragma once
 
+#include "core/levelpaint.h"
 #include "core/platine.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QPainter;
+class QRegion;
 class TCanvas;
 class TPaintArea;
 
@@ -39,6 +43,7 @@ public:
 
   bool IsShown() const override;
   void RepaintObject(TBauteil& object) override;
+  void RepaintLevels(TBauteil& object) override;
 
   double Zoom() const { return zoom_; }
   void SetZoom(double zoom); // kept within [0.5, 20]
@@ -127,8 +132,14 @@ private:
   // Runs f with a canvas carrying this view's mapping, for hit tests.
   template <class F> auto WithHitCanvas(F f) const;
   void DrawGrid(TCanvas& canvas) const;
-  void PaintBoard(TCanvas& canvas, const TPaintArea& area) const;
-  void PaintObjects(TCanvas& canvas, const TPaintArea& area) const;
+  // The pass chooses the level display's colours of the objects the view recolours.
+  void PaintBoard(TCanvas& canvas, const TPaintArea& area, TLevelPass pass = TLevelPass::Normal) const;
+  void PaintObjects(TCanvas& canvas, const TPaintArea& area, TLevelPass pass = TLevelPass::Normal) const;
+  // The level display of a run, recoloured in place (see TLevelFrame); false
+  // when the view is to paint as usual.
+  bool LevelsInPlace() const;
+  bool PaintLevelFrame(QPainter& painter, const QRegion& region);
+  void BuildLevelFrame(const QRegion& region, const std::vector<TColor>& colours);
   QSize BoardPixels() const;
 
   TPlatine& board_;
@@ -145,4 +156,8 @@ private:
   bool placeFromPalette_ = false;
   QTimer editTimer_;
   std::vector<QRect> dirty_; // device areas to repaint
+  struct TLevelFrame;
+  std::unique_ptr<TLevelFrame> levels_;
+  bool levelRefresh_ = false;  // the level display asked for the next paint
+  std::vector<QRect> foreign_; // what else changed since the last paint
 };

@@ -61,7 +61,10 @@ constexpr TTypeInfo InverterInfo{.ClassName = "TBTInverter",
                                  .Outputs = 1,
                                  .HelpContext = 18230};
 
-TBTInverter::TBTInverter() { ApplyTypeInfo(*this, InverterInfo); }
+TBTInverter::TBTInverter() {
+  ApplyTypeInfo(*this, InverterInfo);
+  RecolourLevels = true;
+}
 const char* TBTInverter::ClassName() const { return InverterInfo.ClassName; }
 void TBTInverter::Calculate() { SetOutputBool(0, !GetInputBool(0)); }
 void TBTInverter::SetInputNames() { ClearLabels(Inputs); }

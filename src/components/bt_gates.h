@@ -19,6 +19,7 @@ public:
 // shared input-count dialog edits and the base record stores.
 class TBTGate : public TGrundBT {
 public:
+  TBTGate() { RecolourLevels = true; }
   void SetInputNames() override;
   void SetOutputNames() override;
   void EditProperties() override;

@@ -49,6 +49,13 @@ public:
   virtual QString GetInfoText() const;
   // The files the component reads, as full paths, which a compiled program keeps beside it.
   virtual QStringList ReferencedFiles() const { return {}; }
+  // For objects whose look changes during a run in nothing but the colours of
+  // their level display: lists those colours by calling LevelColour in the order
+  // PaintLevels draws them, and returns true. The board view then recolours
+  // them in place instead of repainting. False: the look may change otherwise.
+  virtual bool ListLevelColours() const { return false; }
+  // The level display's drawing alone.
+  virtual void PaintLevels(TCanvas&) {}
 
   bool Selected = false;
   // The record layout version this class writes; never overwritten by reading.

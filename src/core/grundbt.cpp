@@ -2,6 +2,7 @@
 #include "core/grundbt.h"
 
 #include "core/globals.h"
+#include "core/levelpaint.h"
 
 #include <QImage>
 #include <QPainter>
@@ -22,6 +23,14 @@ struct TGrundBT::TArtworkCache {
   TPoint penPos;
 };
 
+namespace {
+
+TColor PinLineColour(bool red) { return LevelColour(red, clRed, clBlack); }
+TColor MarkPenColour(bool high) { return LevelColour(high, clGray, clBlack); }
+TColor MarkFillColour(bool high) { return LevelColour(high, clLime, clSilver); }
+
+} // namespace
+
 TGrundBT::TGrundBT() = default;
 TGrundBT::~TGrundBT() = default;
 
@@ -38,6 +47,32 @@ void TGrundBT::Paint(TCanvas& canvas) {
   canvas.Font.Style = 0;
   if (ShowLevels) DrawAllPinStates(canvas);
   PaintArtwork(canvas);
+  if (ShowStates) DrawPinStates(canvas);
+}
+
+bool TGrundBT::ListLevelColours() const {
+  if (!RecolourLevels) return false;
+  if (ShowLevels) {
+    for (int i = 0; i < InputCount; ++i)
+      PinLineColour(InputLineHigh(i));
+    for (int j = 0; j < OutputCount; ++j)
+      PinLineColour(OutputHigh(j));
+  }
+  if (ShowStates) {
+    for (int i = 0; i < InputCount; ++i) {
+      MarkPenColour(SimRunning && InputHigh(i));
+      MarkFillColour(SimRunning && InputHigh(i));
+    }
+    for (int j = 0; j < OutputCount; ++j) {
+      MarkPenColour(SimRunning && OutputHigh(j));
+      MarkFillColour(SimRunning && OutputHigh(j));
+    }
+  }
+  return true;
+}
+
+void TGrundBT::PaintLevels(TCanvas& canvas) {
+  if (ShowLevels) DrawAllPinStates(canvas);
   if (ShowStates) DrawPinStates(canvas);
 }
 
@@ -194,33 +229,37 @@ void TGrundBT::DrawClockMark(TCanvas& canvas, int inputIndex) {
 }
 
 void TGrundBT::DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red) {
-  canvas.Pen = {red ? clRed : clBlack, 3, psSolid, pmCopy};
+  canvas.Pen = {PinLineColour(red), 3, psSolid, pmCopy};
   canvas.MoveTo(pin.X, pin.Y);
   canvas.LineTo(pin.X + (IsLeftSide(isInput) ? 40 : -40), pin.Y);
 }
 
 bool TGrundBT::InputHigh(int i) const { return !InputCells[i] || *InputCells[i] >= LogicThreshold; }
 
+bool TGrundBT::InputLineHigh(int i) const {
+  return SimRunning && (InputCells[i] ? *InputCells[i] >= LogicThreshold : !IsMacroPin);
+}
+
+bool TGrundBT::OutputHigh(int j) const { return OutputCells[j] >= LogicThreshold; }
+
 void TGrundBT::DrawAllPinStates(TCanvas& canvas) {
-  for (int i = 0; i < InputCount; ++i) {
-    const bool high = SimRunning && (InputCells[i] ? *InputCells[i] >= LogicThreshold : !IsMacroPin);
-    DrawPinLine(canvas, Inputs[i], true, high);
-  }
+  for (int i = 0; i < InputCount; ++i)
+    DrawPinLine(canvas, Inputs[i], true, InputLineHigh(i));
   for (int j = 0; j < OutputCount; ++j)
-    DrawPinLine(canvas, Outputs[j], false, OutputCells[j] >= LogicThreshold);
+    DrawPinLine(canvas, Outputs[j], false, OutputHigh(j));
 }
 
 void TGrundBT::DrawPinStates(TCanvas& canvas) {
   for (int i = 0; i < InputCount; ++i)
     DrawPinState(canvas, Inputs[i], true, SimRunning && InputHigh(i));
   for (int j = 0; j < OutputCount; ++j)
-    DrawPinState(canvas, Outputs[j], false, SimRunning && OutputCells[j] >= LogicThreshold);
+    DrawPinState(canvas, Outputs[j], false, SimRunning && OutputHigh(j));
 }
 
 void TGrundBT::DrawPinState(TCanvas& canvas, const TPinRec& pin, bool isInput, bool high) {
   const int d = Mirrored ? -7 : 7;
   const int edge = IsLeftSide(isInput) ? Body.Left : Body.Right;
-  canvas.Pen = {high ? clGray : clBlack, 1, psSolid, pmCopy};
-  canvas.Brush = {high ? clLime : clSilver, bsSolid};
+  canvas.Pen = {MarkPenColour(high), 1, psSolid, pmCopy};
+  canvas.Brush = {MarkFillColour(high), bsSolid};
   canvas.Polygon({{edge - d, pin.Y - d}, {edge + d, pin.Y}, {edge - d, pin.Y + d}});
 }

@@ -12,6 +12,8 @@ public:
   ~TGrundBT() override;
 
   void Paint(TCanvas& canvas) override;
+  bool ListLevelColours() const override;
+  void PaintLevels(TCanvas& canvas) override;
   virtual void DrawPin(TCanvas& canvas, const TPinRec& pin, bool isInput);
   virtual void MarkPin(TCanvas& canvas, int index, bool isInput);
   virtual TBrush CreateBodyBrush() const;
@@ -31,10 +33,16 @@ public:
 
   TColor GradientLeft = RGB(250, 250, 250);
   TColor GradientRight = RGB(224, 224, 224);
+  // Set by types whose drawing adds nothing that changes during a run to the
+  // level display drawn here: the view may then recolour it in place.
+  bool RecolourLevels = false;
 
 protected:
   bool IsLeftSide(bool isInput) const { return isInput != Mirrored; }
   bool InputHigh(int i) const;
+  // The levels the pin lines show.
+  bool InputLineHigh(int i) const;
+  bool OutputHigh(int j) const;
 
 private:
   struct TArtworkCache;

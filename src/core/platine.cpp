@@ -33,6 +33,10 @@ void TPlatine::Repaint(TBauteil& object) {
   if (!NoPaint && IsShown()) View->RepaintObject(object);
 }
 
+void TPlatine::RepaintLevels(TBauteil& object) {
+  if (!NoPaint && IsShown()) View->RepaintLevels(object);
+}
+
 TPlatine& TPlatine::MakeInnerBoard(TMakro& macro) {
   macro.InnerBoard = std::make_unique<TPlatine>();
   TPlatine& inner = *macro.InnerBoard;

@@ -31,6 +31,8 @@ public:
   virtual ~TBoardView() = default;
   virtual bool IsShown() const = 0;
   virtual void RepaintObject(TBauteil& object) = 0;
+  // The level display of a running circuit shows new levels or pin states on the object.
+  virtual void RepaintLevels(TBauteil& object) { RepaintObject(object); }
   // Brings pending repaints to the screen now (the level display's refresh).
   virtual void Update() {}
 };
@@ -144,6 +146,7 @@ private:
   void InstallHandlers(TBauteil& object);
   void InstallMacroHooks(TMakro& macro);
   void Repaint(TBauteil& object);
+  void RepaintLevels(TBauteil& object);
   bool RefreshDue();
   bool preparing_ = false;
   // The root's refresh cadence (RefreshDue).

@@ -292,7 +292,7 @@ void TPlatine::NoteLevelChanges(bool repaintWires) {
     const bool level = !s->NetCell || *s->NetCell >= LogicThreshold;
     if (level == s->ShownLevel) continue;
     s->ShownLevel = level;
-    if (repaintWires) Repaint(*s);
+    if (repaintWires) RepaintLevels(*s);
     if (s->Owner) s->Owner->LinesDirty = s->Owner->StatesDirty = true;
   }
 }
@@ -302,7 +302,7 @@ void TPlatine::RefreshNets() {
   if (View) View->Update();
   for (TIOBauteil* c : CalcList)
     if (c->LinesDirty) {
-      Repaint(*c);
+      RepaintLevels(*c);
       c->LinesDirty = false;
     }
 }
@@ -313,7 +313,7 @@ void TPlatine::RefreshComponents() {
   if (!RootBoard->ShowLevels) NoteLevelChanges(false);
   for (TIOBauteil* c : CalcList)
     if (c->StatesDirty) {
-      Repaint(*c);
+      RepaintLevels(*c);
       c->StatesDirty = false;
     }
 }

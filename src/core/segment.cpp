@@ -2,15 +2,26 @@
 #include "core/segment.h"
 
 #include "core/iobauteil.h"
+#include "core/levelpaint.h"
 #include "platform/stream.h"
 
 #include <utility>
 
 TSegment::TSegment() = default;
 
+TColor TSegment::Colour() const {
+  if (Selected) return clRed;
+  return ShowLevels ? LevelColour(ShownLevel, clRed, clBlack) : clBlack;
+}
+
+bool TSegment::ListLevelColours() const {
+  if (!IsStub()) Colour();
+  return true;
+}
+
 void TSegment::Paint(TCanvas& canvas) {
   if (IsStub()) return;
-  const TColor colour = (Selected || (ShowLevels && ShownLevel)) ? clRed : clBlack;
+  const TColor colour = Colour();
   canvas.Pen = {colour, 3, psSolid, pmCopy};
   canvas.MoveTo(P1.x, P1.y);
   canvas.LineTo(P2.x, P2.y);

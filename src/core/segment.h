@@ -12,6 +12,8 @@ public:
   const char* ClassName() const override { return "TSegment"; }
 
   void Paint(TCanvas& canvas) override;
+  bool ListLevelColours() const override;
+  void PaintLevels(TCanvas& canvas) override { Paint(canvas); }
   bool HitTest(QPoint device, TCanvas& canvas) override;
   void MoveBy(TPoint delta) override;
   TRect GetBounds() const override;
@@ -34,4 +36,7 @@ public:
   int32_t PinIndex = 0;
   Extended* NetCell = nullptr;
   bool ShownLevel = false;
+
+private:
+  TColor Colour() const;
 };

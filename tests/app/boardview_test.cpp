@@ -432,6 +432,121 @@ TEST_F(BoardViewTest, ArtworkFromTheCacheLooksAsDrawnDirectly) {
   board.StopSimulation();
 }
 
+// An inverter counting its paints, whose level display the view may recolour in place.
+class TCountingNot final : public TGrundBT {
+public:
+  TCountingNot() {
+    SetInputCount(1);
+    SetOutputCount(1);
+    DesignatorPrefix = QStringLiteral("N");
+    RecolourLevels = true;
+  }
+  const char* ClassName() const override { return "TCountingNot"; }
+  void Calculate() override { SetOutputBool(0, !GetInputBool(0)); }
+  void Paint(TCanvas& canvas) override {
+    ++Paints;
+    TGrundBT::Paint(canvas);
+  }
+  int Paints = 0;
+};
+
+// While running with the level display on, a refresh recolours the wires and pin
+// marks of the picture the view keeps: nothing is painted again, and the next
+// paint shows what a whole repaint of the new levels paints, at the usual zoom
+// and with the whole circuit in view. After the stop the view paints as usual.
+TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
+  view.resize(700, 500);
+  // A ring of three inverters flips every level in every step; a fourth hangs
+  // on a slanting wire that crosses the ring's wires.
+  std::vector<TCountingNot*> gates;
+  for (int k = 0; k < 4; ++k)
+    gates.push_back(&Place<TCountingNot>(board, 300 + 700 * k, 300 + 500 * (k % 2)));
+  for (int k = 0; k < 3; ++k)
+    Wire(board, gates[size_t(k)]->Outputs[0], gates[size_t(k + 1) % 3]->Inputs[0], k == 2);
+  board.AddSegment(Tip(gates[1]->Outputs[0]), Tip(gates[3]->Inputs[0]));
+  board.DeselectAll();
+  view.show();
+  const bool wasRunning = SimRunning;
+  board.StartSimulation();
+  board.SetShowLevels(true);
+  board.SetDisplayFlag(true);
+  SimRunning = true;
+  board.RunLook = true;
+  auto shown = [&] { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  auto refresh = [&] {
+    board.SimulationStep();
+    board.RefreshNets();
+    board.RefreshComponents();
+  };
+  for (const bool whole : {false, true}) {
+    if (whole) {
+      view.ZoomToObjects(false);
+    } else {
+      view.SetZoom(5);
+      view.SetScroll(0, 0);
+    }
+    refresh();
+    QImage before = shown();
+    EXPECT_TRUE(before == Paint()) << whole;
+    for (int step = 0; step < 3; ++step) {
+      for (TCountingNot* gate : gates)
+        gate->Paints = 0;
+      refresh();
+      const QImage after = shown();
+      for (TCountingNot* gate : gates)
+        EXPECT_EQ(gate->Paints, 0) << whole << " " << step;
+      EXPECT_NE(after, before) << whole << " " << step;
+      EXPECT_TRUE(after == Paint()) << whole << " " << step;
+      before = after;
+    }
+  }
+  SimRunning = wasRunning;
+  board.RunLook = false;
+  board.SetShowLevels(false);
+  board.SetDisplayFlag(false);
+  board.StopSimulation();
+  EXPECT_EQ(Differences(shown(), Paint()), 0);
+}
+
+// What else changes during a run is painted anew, also when a level refresh
+// comes with it; where a label's smoothed text lies over a wire, its pixels
+// can't be recoloured and the view paints as usual.
+TEST_F(BoardViewTest, ARunShowsChangesBesideTheLevelsAndTextOverWires) {
+  view.resize(700, 500);
+  for (const bool overWire : {false, true}) {
+    board.Clear();
+    std::vector<TCountingNot*> gates;
+    for (int k = 0; k < 3; ++k)
+      gates.push_back(&Place<TCountingNot>(board, 300 + 700 * k, 300));
+    for (int k = 0; k < 3; ++k)
+      Wire(board, gates[size_t(k)]->Outputs[0], gates[size_t(k + 1) % 3]->Inputs[0], k == 2);
+    // The first wire runs at y = 340; a label's text is 13 units high.
+    TText& label = Place<TText>(board, overWire ? 500 : 300, overWire ? 332 : 1000);
+    view.show();
+    view.SetZoom(5);
+    view.SetScroll(0, 0);
+    const bool wasRunning = SimRunning;
+    board.StartSimulation();
+    board.SetShowLevels(true);
+    SimRunning = true;
+    board.RunLook = true;
+    auto refresh = [&] {
+      board.SimulationStep();
+      board.RefreshNets();
+      return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    refresh();
+    label.Text = QStringLiteral("Wxyz");
+    view.RepaintObject(label);
+    const QImage shown = refresh();
+    EXPECT_EQ(Differences(shown, Paint()), 0) << overWire;
+    SimRunning = wasRunning;
+    board.RunLook = false;
+    board.SetShowLevels(false);
+    board.StopSimulation();
+  }
+}
+
 TEST_F(BoardViewTest, ViewIsTheBoardsWhileItLives) {
   EXPECT_EQ(board.View, &view);
   {
