@@ -226,12 +226,16 @@ void PanelLeds(benchmark::State& state, void (*build)(TCircuit&)) {
 
 void Ring21(TCircuit& c) { BuildRing(c, 21); }
 void Mixed1000(TCircuit& c) { BuildMixed(c, Gates, 1000); }
+void FlipFlopsAndCounters1000(TCircuit& c) { BuildFlipFlopsAndCounters(c, 100); }
 // A ring with a gate for each LED.
 void Ring51(TCircuit& c) { BuildRing(c, 51); }
 
 void BM_RunLoopRing21(benchmark::State& state) { RunLoop(state, Ring21, UsualZoom); }
 void BM_RunLoop1000Gates(benchmark::State& state) { RunLoop(state, Mixed1000, UsualZoom); }
 void BM_RunLoop1000GatesWhole(benchmark::State& state) { RunLoop(state, Mixed1000, WholeCircuit); }
+void BM_RunLoop1000FlipFlopsWhole(benchmark::State& state) {
+  RunLoop(state, FlipFlopsAndCounters1000, WholeCircuit);
+}
 void BM_PanelLedsRing(benchmark::State& state) { PanelLeds(state, Ring51); }
 void BM_PanelLeds1000Gates(benchmark::State& state) { PanelLeds(state, Mixed1000); }
 BENCHMARK(BM_PanelLedsRing)->Iterations(5)->Unit(benchmark::kSecond);
@@ -239,5 +243,6 @@ BENCHMARK(BM_PanelLeds1000Gates)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopRing21)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000Gates)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000GatesWhole)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoop1000FlipFlopsWhole)->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace

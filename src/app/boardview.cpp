@@ -69,6 +69,7 @@ struct TPlatineView::TLevelFrame {
   std::vector<TBauteil*> objects;
   std::vector<uint32_t> firstKeys;
   QImage picture;
+  QRgb background = 0;
   std::vector<uint32_t> keys; // per pixel of the picture
   // The pixels of each key: those of key k at pixels[starts[k]..starts[k + 1]).
   std::vector<uint32_t> starts, pixels;
@@ -520,6 +521,7 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
   };
   paint(frame.picture, TLevelPass::Normal);
   QImage inverted(frame.picture.size(), QImage::Format_RGB32);
+  inverted.fill(frame.background);
   paint(inverted, TLevelPass::Inverted);
   QImage keyed(frame.picture.size(), QImage::Format_RGB32);
   keyed.fill(Qt::black);
@@ -591,6 +593,9 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
     frame.objects = std::move(objects);
     frame.firstKeys = std::move(firstKeys);
     frame.picture = QImage(frame.size, QImage::Format_RGB32);
+    // Beyond the board's edge the view shows its background.
+    frame.background = viewport()->palette().color(viewport()->backgroundRole()).rgb();
+    frame.picture.fill(frame.background);
     frame.keys.assign(size_t(frame.size.width()) * frame.size.height(), 0);
     changed = QRegion(viewport()->rect());
   }

@@ -16,7 +16,10 @@ void ApplyTypeInfo(TIOBauteil& component, const TTypeInfo& info) {
 }
 
 TBTTyped::TBTTyped(const TTypeInfo& info, const char* symbol, const char* symbolEn)
-    : Info(info), symbol_(symbol), symbolEn_(symbolEn) {}
+    : Info(info), symbol_(symbol), symbolEn_(symbolEn) {
+  // The symbol is a caption, and what types draw over it (glyphs, sketches) stays put in a run.
+  RecolourLevels = true;
+}
 
 const char* TBTTyped::ClassName() const { return Info.ClassName; }
 

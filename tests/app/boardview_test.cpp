@@ -2,11 +2,14 @@
 // it paints for an idle and for a running board, and the mouse where it zooms.
 #include "app/boardview.h"
 
+#include "components/bt_counters.h"
+#include "components/bt_flipflops.h"
 #include "components/bt_gates.h"
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "frontpanel/bt_front.h"
 #include "platform/canvas.h"
 
 #include <QApplication>
@@ -506,6 +509,100 @@ TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
   board.SetDisplayFlag(false);
   board.StopSimulation();
   EXPECT_EQ(Differences(shown(), Paint()), 0);
+}
+
+// Flip-flops and counters take part in the recolouring, so a run of them costs
+// no repaint of their areas; an LED, which draws what it shows, is painted anew.
+// Either way each refresh shows what a whole repaint shows.
+TEST_F(BoardViewTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
+  view.resize(700, 500);
+  std::vector<TCountingNot*> ring;
+  for (int k = 0; k < 3; ++k)
+    ring.push_back(&Place<TCountingNot>(board, 300 + 500 * k, 300));
+  for (int k = 0; k < 3; ++k)
+    Wire(board, ring[size_t(k)]->Outputs[0], ring[size_t(k + 1) % 3]->Inputs[0], k == 2);
+  TBTJKFF& flipFlop = Place<TBTJKFF>(board, 400, 900);
+  TBTCNT4& counter = Place<TBTCNT4>(board, 1100, 900);
+  TBTLed& led = Place<TBTLed>(board, 1700, 900);
+  // The flip-flop's clock and the counter's clock input from the ring.
+  Wire(board, ring[0]->Outputs[0], flipFlop.Inputs[1]);
+  Wire(board, ring[0]->Outputs[0], counter.Inputs[0]);
+  Wire(board, counter.Outputs[0], led.Inputs[0]);
+  board.DeselectAll();
+  EXPECT_TRUE(flipFlop.ListLevelColours());
+  EXPECT_TRUE(counter.ListLevelColours());
+  EXPECT_FALSE(led.ListLevelColours());
+  view.show();
+  const bool wasRunning = SimRunning;
+  board.StartSimulation();
+  board.SetShowLevels(true);
+  board.SetDisplayFlag(true);
+  SimRunning = true;
+  board.RunLook = true;
+  view.ZoomToObjects(false);
+  auto shown = [&] { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  QImage before = shown();
+  for (int step = 0; step < 8; ++step) {
+    for (TCountingNot* gate : ring)
+      gate->Paints = 0;
+    board.SimulationStep();
+    board.RefreshNets();
+    board.RefreshComponents();
+    const QImage after = shown();
+    // The ring is recoloured, not painted: the picture the view keeps is whole.
+    for (TCountingNot* gate : ring)
+      EXPECT_EQ(gate->Paints, 0) << step;
+    EXPECT_NE(after, before) << step;
+    EXPECT_TRUE(after == Paint()) << step;
+    before = after;
+  }
+  SimRunning = wasRunning;
+  board.RunLook = false;
+  board.SetShowLevels(false);
+  board.SetDisplayFlag(false);
+  board.StopSimulation();
+}
+
+// Zoomed out until the board is smaller than the view, the view shows its
+// background beyond the board's edge, also from the picture it keeps for the levels.
+TEST_F(BoardViewTest, ALevelRefreshShowsTheBackgroundBeyondTheBoard) {
+  view.resize(700, 500);
+  std::vector<TCountingNot*> ring;
+  for (int k = 0; k < 3; ++k)
+    ring.push_back(&Place<TCountingNot>(board, 300 + 500 * k, 300));
+  for (int k = 0; k < 3; ++k)
+    Wire(board, ring[size_t(k)]->Outputs[0], ring[size_t(k + 1) % 3]->Inputs[0], k == 2);
+  board.DeselectAll();
+  view.show();
+  const bool wasRunning = SimRunning;
+  board.StartSimulation();
+  board.SetShowLevels(true);
+  SimRunning = true;
+  board.RunLook = true;
+  view.SetZoom(0.5); // the whole board, smaller than the view
+  const QRgb background = view.viewport()->palette().color(view.viewport()->backgroundRole()).rgb();
+  auto painted = [&] {
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    view.SetMapping(canvas);
+    view.PaintBoard(canvas);
+    return image;
+  };
+  for (int step = 0; step < 3; ++step) {
+    board.SimulationStep();
+    board.RefreshNets();
+    board.RefreshComponents();
+    const QImage expected = painted();
+    ASSERT_EQ(expected.pixel(expected.width() - 1, expected.height() - 1), background)
+        << "the view must reach beyond the board";
+    EXPECT_TRUE(view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32) == expected) << step;
+  }
+  SimRunning = wasRunning;
+  board.RunLook = false;
+  board.SetShowLevels(false);
+  board.StopSimulation();
 }
 
 // What else changes during a run is painted anew, also when a level refresh
