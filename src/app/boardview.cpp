@@ -566,6 +566,11 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
   levelRefresh_ = false;
   QRegion changed = Join(foreign_);
   foreign_.clear();
+  // The picture takes three paints to make: while the user scrolls or zooms
+  // during a run, the view paints as usual until it stands still for a paint.
+  const TViewPlace place{PixelsPerUnit254(), {ScrollX(), ScrollY()}, viewport()->size()};
+  const bool settled = place == lastPlace_;
+  lastPlace_ = place;
   if (!LevelsInPlace()) {
     levels_.reset();
     return false;
@@ -579,7 +584,7 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
   if (levels_ && (!levels_->Fits(*this) || objects != levels_->objects || firstKeys != levels_->firstKeys))
     levels_.reset();
   if (!levels_) {
-    if (colours.size() >= KeyLimit) return false;
+    if (!settled || colours.size() >= KeyLimit) return false;
     const TPlatine& root = *board_.RootBoard;
     levels_ = std::make_unique<TLevelFrame>();
     TLevelFrame& frame = *levels_;

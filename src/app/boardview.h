@@ -160,4 +160,11 @@ private:
   std::unique_ptr<TLevelFrame> levels_;
   bool levelRefresh_ = false;  // the level display asked for the next paint
   std::vector<QRect> foreign_; // what else changed since the last paint
+  struct TViewPlace {
+    int ppu = 0;
+    QPoint scroll;
+    QSize size;
+    bool operator==(const TViewPlace&) const = default;
+  };
+  TViewPlace lastPlace_; // where the last paint looked
 };

@@ -488,6 +488,8 @@ TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
       view.SetZoom(5);
       view.SetScroll(0, 0);
     }
+    // The view keeps a picture once it has stood still for a paint.
+    shown();
     refresh();
     QImage before = shown();
     EXPECT_TRUE(before == Paint()) << whole;
@@ -541,6 +543,7 @@ TEST_F(BoardViewTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   board.RunLook = true;
   view.ZoomToObjects(false);
   auto shown = [&] { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  shown();
   QImage before = shown();
   for (int step = 0; step < 8; ++step) {
     for (TCountingNot* gate : ring)
@@ -560,6 +563,53 @@ TEST_F(BoardViewTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   board.RunLook = false;
   board.SetShowLevels(false);
   board.SetDisplayFlag(false);
+  board.StopSimulation();
+}
+
+// Making the picture costs three paints: while the user scrolls during a run,
+// every paint draws the board once, as without the picture.
+TEST_F(BoardViewTest, ScrollingDuringARunPaintsOnceAPaint) {
+  view.resize(700, 500);
+  std::vector<TCountingNot*> ring;
+  for (int k = 0; k < 3; ++k)
+    ring.push_back(&Place<TCountingNot>(board, 300 + 500 * k, 300));
+  for (int k = 0; k < 3; ++k)
+    Wire(board, ring[size_t(k)]->Outputs[0], ring[size_t(k + 1) % 3]->Inputs[0], k == 2);
+  board.DeselectAll();
+  view.show();
+  const bool wasRunning = SimRunning;
+  board.StartSimulation();
+  board.SetShowLevels(true);
+  SimRunning = true;
+  board.RunLook = true;
+  view.SetZoom(5);
+  auto paint = [&] {
+    for (TCountingNot* gate : ring)
+      gate->Paints = 0;
+    view.viewport()->grab();
+  };
+  for (int x = 0; x < 60; x += 10) {
+    view.SetScroll(x, 0);
+    board.SimulationStep();
+    board.RefreshNets();
+    board.RefreshComponents();
+    paint();
+    EXPECT_EQ(ring[0]->Paints, 1) << x;
+  }
+  // Standing still, the picture is made once and then only recoloured.
+  board.SimulationStep();
+  board.RefreshNets();
+  board.RefreshComponents();
+  paint();
+  EXPECT_GT(ring[0]->Paints, 1);
+  board.SimulationStep();
+  board.RefreshNets();
+  board.RefreshComponents();
+  paint();
+  EXPECT_EQ(ring[0]->Paints, 0);
+  SimRunning = wasRunning;
+  board.RunLook = false;
+  board.SetShowLevels(false);
   board.StopSimulation();
 }
 
