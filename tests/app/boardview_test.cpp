@@ -453,34 +453,58 @@ public:
   int Paints = 0;
 };
 
+// A run with the level display on, stepped and refreshed by hand.
+class LevelRunTest : public BoardViewTest {
+protected:
+  // A ring of three inverters in a row, which flips every level in every step.
+  std::vector<TCountingNot*> PlaceRing(int pitch = 500) {
+    std::vector<TCountingNot*> ring;
+    for (int k = 0; k < 3; ++k)
+      ring.push_back(&Place<TCountingNot>(board, 300 + pitch * k, 300));
+    for (int k = 0; k < 3; ++k)
+      Wire(board, ring[size_t(k)]->Outputs[0], ring[size_t(k + 1) % 3]->Inputs[0], k == 2);
+    return ring;
+  }
+  void StartRun(bool states = false) {
+    board.DeselectAll();
+    view.show();
+    wasRunning_ = SimRunning;
+    board.StartSimulation();
+    board.SetShowLevels(true);
+    board.SetDisplayFlag(states);
+    SimRunning = true;
+    board.RunLook = true;
+  }
+  void StopRun() {
+    SimRunning = wasRunning_;
+    board.RunLook = false;
+    board.SetShowLevels(false);
+    board.SetDisplayFlag(false);
+    board.StopSimulation();
+  }
+  // One step, and the refresh the run loop makes at the display's pace.
+  void Step() {
+    board.SimulationStep();
+    board.RefreshNets();
+    board.RefreshComponents();
+  }
+  QImage Shown() { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+private:
+  bool wasRunning_ = false;
+};
+
 // While running with the level display on, a refresh recolours the wires and pin
 // marks of the picture the view keeps: nothing is painted again, and the next
 // paint shows what a whole repaint of the new levels paints, at the usual zoom
 // and with the whole circuit in view. After the stop the view paints as usual.
-TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
+TEST_F(LevelRunTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
   view.resize(700, 500);
-  // A ring of three inverters flips every level in every step; a fourth hangs
-  // on a slanting wire that crosses the ring's wires.
-  std::vector<TCountingNot*> gates;
-  for (int k = 0; k < 4; ++k)
-    gates.push_back(&Place<TCountingNot>(board, 300 + 700 * k, 300 + 500 * (k % 2)));
-  for (int k = 0; k < 3; ++k)
-    Wire(board, gates[size_t(k)]->Outputs[0], gates[size_t(k + 1) % 3]->Inputs[0], k == 2);
+  // The ring, and a fourth inverter lower down on a slanting wire that crosses the ring's wires.
+  std::vector<TCountingNot*> gates = PlaceRing(700);
+  gates.push_back(&Place<TCountingNot>(board, 2400, 800));
   board.AddSegment(Tip(gates[1]->Outputs[0]), Tip(gates[3]->Inputs[0]));
-  board.DeselectAll();
-  view.show();
-  const bool wasRunning = SimRunning;
-  board.StartSimulation();
-  board.SetShowLevels(true);
-  board.SetDisplayFlag(true);
-  SimRunning = true;
-  board.RunLook = true;
-  auto shown = [&] { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-  auto refresh = [&] {
-    board.SimulationStep();
-    board.RefreshNets();
-    board.RefreshComponents();
-  };
+  StartRun(true);
   for (const bool whole : {false, true}) {
     if (whole) {
       view.ZoomToObjects(false);
@@ -489,15 +513,15 @@ TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
       view.SetScroll(0, 0);
     }
     // The view keeps a picture once it has stood still for a paint.
-    shown();
-    refresh();
-    QImage before = shown();
+    Shown();
+    Step();
+    QImage before = Shown();
     EXPECT_TRUE(before == Paint()) << whole;
     for (int step = 0; step < 3; ++step) {
       for (TCountingNot* gate : gates)
         gate->Paints = 0;
-      refresh();
-      const QImage after = shown();
+      Step();
+      const QImage after = Shown();
       for (TCountingNot* gate : gates)
         EXPECT_EQ(gate->Paints, 0) << whole << " " << step;
       EXPECT_NE(after, before) << whole << " " << step;
@@ -505,24 +529,16 @@ TEST_F(BoardViewTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
       before = after;
     }
   }
-  SimRunning = wasRunning;
-  board.RunLook = false;
-  board.SetShowLevels(false);
-  board.SetDisplayFlag(false);
-  board.StopSimulation();
-  EXPECT_EQ(Differences(shown(), Paint()), 0);
+  StopRun();
+  EXPECT_EQ(Differences(Shown(), Paint()), 0);
 }
 
 // Flip-flops and counters take part in the recolouring, so a run of them costs
 // no repaint of their areas; an LED, which draws what it shows, is painted anew.
 // Either way each refresh shows what a whole repaint shows.
-TEST_F(BoardViewTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
+TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   view.resize(700, 500);
-  std::vector<TCountingNot*> ring;
-  for (int k = 0; k < 3; ++k)
-    ring.push_back(&Place<TCountingNot>(board, 300 + 500 * k, 300));
-  for (int k = 0; k < 3; ++k)
-    Wire(board, ring[size_t(k)]->Outputs[0], ring[size_t(k + 1) % 3]->Inputs[0], k == 2);
+  const std::vector<TCountingNot*> ring = PlaceRing();
   TBTJKFF& flipFlop = Place<TBTJKFF>(board, 400, 900);
   TBTCNT4& counter = Place<TBTCNT4>(board, 1100, 900);
   TBTLed& led = Place<TBTLed>(board, 1700, 900);
@@ -530,28 +546,18 @@ TEST_F(BoardViewTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   Wire(board, ring[0]->Outputs[0], flipFlop.Inputs[1]);
   Wire(board, ring[0]->Outputs[0], counter.Inputs[0]);
   Wire(board, counter.Outputs[0], led.Inputs[0]);
-  board.DeselectAll();
   EXPECT_TRUE(flipFlop.ListLevelColours());
   EXPECT_TRUE(counter.ListLevelColours());
   EXPECT_FALSE(led.ListLevelColours());
-  view.show();
-  const bool wasRunning = SimRunning;
-  board.StartSimulation();
-  board.SetShowLevels(true);
-  board.SetDisplayFlag(true);
-  SimRunning = true;
-  board.RunLook = true;
+  StartRun(true);
   view.ZoomToObjects(false);
-  auto shown = [&] { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-  shown();
-  QImage before = shown();
+  Shown();
+  QImage before = Shown();
   for (int step = 0; step < 8; ++step) {
     for (TCountingNot* gate : ring)
       gate->Paints = 0;
-    board.SimulationStep();
-    board.RefreshNets();
-    board.RefreshComponents();
-    const QImage after = shown();
+    Step();
+    const QImage after = Shown();
     // The ring is recoloured, not painted: the picture the view keeps is whole.
     for (TCountingNot* gate : ring)
       EXPECT_EQ(gate->Paints, 0) << step;
@@ -559,76 +565,38 @@ TEST_F(BoardViewTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
     EXPECT_TRUE(after == Paint()) << step;
     before = after;
   }
-  SimRunning = wasRunning;
-  board.RunLook = false;
-  board.SetShowLevels(false);
-  board.SetDisplayFlag(false);
-  board.StopSimulation();
+  StopRun();
 }
 
 // Making the picture costs three paints: while the user scrolls during a run,
 // every paint draws the board once, as without the picture.
-TEST_F(BoardViewTest, ScrollingDuringARunPaintsOnceAPaint) {
+TEST_F(LevelRunTest, ScrollingDuringARunPaintsOnceAPaint) {
   view.resize(700, 500);
-  std::vector<TCountingNot*> ring;
-  for (int k = 0; k < 3; ++k)
-    ring.push_back(&Place<TCountingNot>(board, 300 + 500 * k, 300));
-  for (int k = 0; k < 3; ++k)
-    Wire(board, ring[size_t(k)]->Outputs[0], ring[size_t(k + 1) % 3]->Inputs[0], k == 2);
-  board.DeselectAll();
-  view.show();
-  const bool wasRunning = SimRunning;
-  board.StartSimulation();
-  board.SetShowLevels(true);
-  SimRunning = true;
-  board.RunLook = true;
+  const std::vector<TCountingNot*> ring = PlaceRing();
+  StartRun();
   view.SetZoom(5);
-  auto paint = [&] {
-    for (TCountingNot* gate : ring)
-      gate->Paints = 0;
+  auto paintsOfAStep = [&] {
+    Step();
+    ring[0]->Paints = 0;
     view.viewport()->grab();
+    return ring[0]->Paints;
   };
   for (int x = 0; x < 60; x += 10) {
     view.SetScroll(x, 0);
-    board.SimulationStep();
-    board.RefreshNets();
-    board.RefreshComponents();
-    paint();
-    EXPECT_EQ(ring[0]->Paints, 1) << x;
+    EXPECT_EQ(paintsOfAStep(), 1) << x;
   }
   // Standing still, the picture is made once and then only recoloured.
-  board.SimulationStep();
-  board.RefreshNets();
-  board.RefreshComponents();
-  paint();
-  EXPECT_GT(ring[0]->Paints, 1);
-  board.SimulationStep();
-  board.RefreshNets();
-  board.RefreshComponents();
-  paint();
-  EXPECT_EQ(ring[0]->Paints, 0);
-  SimRunning = wasRunning;
-  board.RunLook = false;
-  board.SetShowLevels(false);
-  board.StopSimulation();
+  EXPECT_GT(paintsOfAStep(), 1);
+  EXPECT_EQ(paintsOfAStep(), 0);
+  StopRun();
 }
 
 // Zoomed out until the board is smaller than the view, the view shows its
 // background beyond the board's edge, also from the picture it keeps for the levels.
-TEST_F(BoardViewTest, ALevelRefreshShowsTheBackgroundBeyondTheBoard) {
+TEST_F(LevelRunTest, ALevelRefreshShowsTheBackgroundBeyondTheBoard) {
   view.resize(700, 500);
-  std::vector<TCountingNot*> ring;
-  for (int k = 0; k < 3; ++k)
-    ring.push_back(&Place<TCountingNot>(board, 300 + 500 * k, 300));
-  for (int k = 0; k < 3; ++k)
-    Wire(board, ring[size_t(k)]->Outputs[0], ring[size_t(k + 1) % 3]->Inputs[0], k == 2);
-  board.DeselectAll();
-  view.show();
-  const bool wasRunning = SimRunning;
-  board.StartSimulation();
-  board.SetShowLevels(true);
-  SimRunning = true;
-  board.RunLook = true;
+  PlaceRing();
+  StartRun();
   view.SetZoom(0.5); // the whole board, smaller than the view
   const QRgb background = view.viewport()->palette().color(view.viewport()->backgroundRole()).rgb();
   auto painted = [&] {
@@ -641,56 +609,35 @@ TEST_F(BoardViewTest, ALevelRefreshShowsTheBackgroundBeyondTheBoard) {
     return image;
   };
   for (int step = 0; step < 3; ++step) {
-    board.SimulationStep();
-    board.RefreshNets();
-    board.RefreshComponents();
+    Step();
     const QImage expected = painted();
     ASSERT_EQ(expected.pixel(expected.width() - 1, expected.height() - 1), background)
         << "the view must reach beyond the board";
-    EXPECT_TRUE(view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32) == expected) << step;
+    EXPECT_TRUE(Shown() == expected) << step;
   }
-  SimRunning = wasRunning;
-  board.RunLook = false;
-  board.SetShowLevels(false);
-  board.StopSimulation();
+  StopRun();
 }
 
 // What else changes during a run is painted anew, also when a level refresh
 // comes with it; where a label's smoothed text lies over a wire, its pixels
 // can't be recoloured and the view paints as usual.
-TEST_F(BoardViewTest, ARunShowsChangesBesideTheLevelsAndTextOverWires) {
+TEST_F(LevelRunTest, ARunShowsChangesBesideTheLevelsAndTextOverWires) {
   view.resize(700, 500);
   for (const bool overWire : {false, true}) {
     board.Clear();
-    std::vector<TCountingNot*> gates;
-    for (int k = 0; k < 3; ++k)
-      gates.push_back(&Place<TCountingNot>(board, 300 + 700 * k, 300));
-    for (int k = 0; k < 3; ++k)
-      Wire(board, gates[size_t(k)]->Outputs[0], gates[size_t(k + 1) % 3]->Inputs[0], k == 2);
+    PlaceRing(700);
     // The first wire runs at y = 340; a label's text is 13 units high.
     TText& label = Place<TText>(board, overWire ? 500 : 300, overWire ? 332 : 1000);
-    view.show();
     view.SetZoom(5);
     view.SetScroll(0, 0);
-    const bool wasRunning = SimRunning;
-    board.StartSimulation();
-    board.SetShowLevels(true);
-    SimRunning = true;
-    board.RunLook = true;
-    auto refresh = [&] {
-      board.SimulationStep();
-      board.RefreshNets();
-      return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    refresh();
+    StartRun();
+    Step();
+    Shown();
     label.Text = QStringLiteral("Wxyz");
     view.RepaintObject(label);
-    const QImage shown = refresh();
-    EXPECT_EQ(Differences(shown, Paint()), 0) << overWire;
-    SimRunning = wasRunning;
-    board.RunLook = false;
-    board.SetShowLevels(false);
-    board.StopSimulation();
+    Step();
+    EXPECT_EQ(Differences(Shown(), Paint()), 0) << overWire;
+    StopRun();
   }
 }
 
