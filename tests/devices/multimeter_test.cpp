@@ -117,6 +117,9 @@ TEST_F(Multimeter, AReplyOverNinetyNineBytesIsSplit) {
   MeterLine line;
   RecordingMeter meter;
   meter.SetPort(MeterCom);
+  // The test hands the bytes over itself: a loaded machine's line may deliver
+  // the burst in pieces, and an announced rest would start a second reply.
+  meter.Port().OnRxChar = nullptr;
   QByteArray burst;
   for (int i = 0; i < 250; ++i)
     burst += char('A' + i % 26);
