@@ -15,6 +15,9 @@ class TReader;
 constexpr Extended LogicHigh = 5.0L;
 constexpr Extended LogicLow = 0.0L;
 constexpr Extended LogicThreshold = 2.5L;
+// LogicHigh in the x87 format, 1.25 * 2^2, for code that tells the exact levels by their bits.
+constexpr uint64_t LogicHighMantissa = 0xA000000000000000ull;
+constexpr uint16_t LogicHighExponent = 0x4001;
 
 // A board coordinate from a stream. Objects lie on the board; one board's size of
 // margin either way keeps files whose objects stray past an edge, and anything

@@ -85,7 +85,7 @@ public:
     uint16_t exponent;
     std::memcpy(&mantissa, &v, 8);
     std::memcpy(&exponent, reinterpret_cast<const char*>(&v) + 8, 2);
-    const bool high = mantissa == HighMantissa && exponent == HighExponent;
+    const bool high = mantissa == LogicHighMantissa && exponent == LogicHighExponent;
     const bool low = mantissa == 0 && exponent == 0;
     if (high || low) [[likely]]
       return high;
@@ -94,8 +94,8 @@ public:
   // Writes LogicHigh or LogicLow as bits, without a trip through the x87 unit.
   static void StoreLevel(Extended& cell, bool high) {
     if (high) {
-      std::memcpy(&cell, &HighMantissa, 8);
-      std::memcpy(reinterpret_cast<char*>(&cell) + 8, &HighExponent, 2);
+      std::memcpy(&cell, &LogicHighMantissa, 8);
+      std::memcpy(reinterpret_cast<char*>(&cell) + 8, &LogicHighExponent, 2);
     } else {
       std::memset(&cell, 0, 10);
     }
@@ -132,9 +132,6 @@ public:
   TColor NameColour = 0;
 
 private:
-  // LogicHigh, 5.0, in the x87 format: 1.25 * 2^2.
-  static constexpr uint64_t HighMantissa = 0xA000000000000000ull;
-  static constexpr uint16_t HighExponent = 0x4001;
   // Outputs that share a net with others: the wired OR, the analog sum.
   static void WriteSharedLevel(TPinRec& pin, bool high);
   static void WriteSharedValue(TPinRec& pin, Extended v);

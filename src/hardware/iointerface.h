@@ -3,6 +3,7 @@
 // list is the flat list that maps component pins to group pins.
 #pragma once
 
+#include "core/bauteil.h"
 #include "platform/pascal.h"
 
 #include <QString>
@@ -213,7 +214,9 @@ struct TLevelBits {
     return bits;
   }
   // 5.0 or 0.0, without a branch on the level.
-  static TLevelBits Logic(bool high) { return {0xA000000000000000ull * high, uint16_t(0x4001 * high)}; }
+  static TLevelBits Logic(bool high) {
+    return {LogicHighMantissa * high, uint16_t(LogicHighExponent * high)};
+  }
   void StoreIn(Extended& value) const {
     std::memcpy(&value, &mantissa, 8);
     std::memcpy(reinterpret_cast<char*>(&value) + 8, &exponent, 2);
@@ -221,7 +224,7 @@ struct TLevelBits {
   // Value > 2.5, as the register devices read a pin; the exact logic levels
   // by their bits, without a branch on the level.
   bool Above() const {
-    const bool high = (mantissa == 0xA000000000000000ull) & (exponent == 0x4001);
+    const bool high = (mantissa == LogicHighMantissa) & (exponent == LogicHighExponent);
     const bool low = (mantissa | exponent) == 0;
     if (high | low) [[likely]]
       return high;
