@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -42,7 +43,8 @@ struct Trace {
 
 struct Case {
   const char* name;
-  // Per input: '1' 5.0, '0' 0.0, 'h' exactly 2.5, 'a' 2.6, 'n' -0.0, 'x' 7.5, '-' open.
+  // Per input: '1' 5.0, '0' 0.0, 'h' exactly 2.5, 'a' 2.6, 'n' -0.0, 'x' 7.5,
+  // 'q' NaN, 'i' infinity, 'm' minus infinity, '-' open.
   const char* levels;
   const char* invertedInputs; // '1' per inverted input
   const char* invertedOutputs;
@@ -80,6 +82,9 @@ protected:
                  : l == 'a' ? 2.6L
                  : l == 'n' ? -0.0L
                  : l == 'x' ? 7.5L
+                 : l == 'q' ? std::numeric_limits<Extended>::quiet_NaN()
+                 : l == 'i' ? std::numeric_limits<Extended>::infinity()
+                 : l == 'm' ? -std::numeric_limits<Extended>::infinity()
                             : 0.0L;
       hw.InputCells[i] = l == '-' ? nullptr : &cells[i];
       hw.InputInverted[i] = c.invertedInputs[i] == '1';
@@ -132,6 +137,7 @@ TEST_F(ParallelPortStep, OnePassWritesReadsAndStoresWhatThePinsWould) {
   const Case cases[] = {
       {"plain levels", "10110100101", "00000000000", "00000", 0x00, 0xA5, 0x378, 0x378, -1},
       {"odd levels", "hanx-1-0hax", "00000000000", "00000", 0xF8, 0x5F, 0x378, 0x378, -1},
+      {"values beyond levels", "qim1qimx0qi", "00100000010", "00000", 0xA8, 0x3C, 0x378, 0x378, -1},
       {"inverted pins", "1h-0a1n-x01", "10110010011", "10101", 0x58, 0x00, 0x278, 0x278, -1},
       {"a shared net", "01010101010", "00000000000", "00000", 0x30, 0xFF, 0x378, 0x378, 2},
       {"an unusable base", "11111111111", "00000000000", "00000", 0x08, 0x00, 0x00FE, 0x00FE, -1},
