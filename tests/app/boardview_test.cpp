@@ -631,6 +631,7 @@ TEST_F(LevelRunTest, ARunShowsChangesBesideTheLevelsAndTextOverWires) {
     view.SetZoom(5);
     view.SetScroll(0, 0);
     StartRun();
+    Shown(); // the view stands still for a paint, then keeps its picture
     Step();
     Shown();
     label.Text = QStringLiteral("Wxyz");
