@@ -56,11 +56,6 @@ void TKolterUSBInterface::MachEsJetzt() {
   Ports[NextPort]->MachEsJetzt();
 }
 
-void TKolterUSBInterface::Describe() {
-  Description.clear();
-  Description << PortDescription(Name, ComNumber, Running && !GetComm(*this)->IsOpen());
-}
-
 void TKolterUSBInterface::getKonfigData() {
   auto& form = static_cast<TCLabDlg&>(*Dialog);
   form.PinEdit1->SetPortliste(&Ports);
@@ -80,14 +75,7 @@ void TKolterUSBInterface::SaveToStream(TWriter& writer) {
 
 void TKolterUSBInterface::LoadFromStream(TReader& reader) {
   TSerialInterface::LoadFromStream(reader);
-  const int64_t at = reader.Stream().Position();
-  uint8_t com = 0;
-  reader.Read(&com, 1);
-  if (com >= ComPortCount)
-    throw EStreamError(QStringLiteral("%1: COM %2 out of range").arg(QLatin1String(ClassName())).arg(com),
-                       at);
-  SetComPort(*this, com);
-  AddressChanged();
+  LoadComNumber(reader, *this);
 }
 
 // ---- groups

@@ -12,7 +12,6 @@ public:
   void ConfigurePort() override;
   void SimStart() override;
   void MachEsJetzt() override;
-  void Describe() override;
   void getKonfigData() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader) override;
