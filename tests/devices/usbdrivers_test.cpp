@@ -176,7 +176,7 @@ TEST_F(UsbDrivers, SeraiDownloadsTheFirmwareInReset) {
     EXPECT_EQ(board.Transfers[2].Data, (std::vector<uint8_t>{0}));
     EXPECT_FALSE(board.InReset());
     EXPECT_EQ(board.Memory[250], 0xEE) << "nothing beyond the firmware";
-    EXPECT_EQ(board.Memory[0x0B], output ? 0xFF : 0x00) << "port C output enable";
+    EXPECT_EQ(board.Memory[0x0D], output ? 0xFF : 0x00) << "port C output enable";
     EXPECT_EQ(board.Memory[0xF0] * 256 + board.Memory[0xF1], output ? 0x7F98 : 0x0211);
     device.SimStop();
     EXPECT_TRUE(board.InReset()) << "held again at the stop";
