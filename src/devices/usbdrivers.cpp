@@ -180,6 +180,11 @@ const char* const FirmwareLines[12] = {
 const char* const OutputLine0 = ":18000000E4900210F0907F98F0907F9E74FFF07F01907F96EFF0907FB8";
 const char* const OutputLine10 = ":0A00F0007F988FCF9FDFAFEFBFFFB7";
 
+// One channel's code in the result bytes read from 0x0200: the high 8 bits, then the low 4.
+uint16_t ChannelCode(const uint8_t* results, int channel) {
+  return uint16_t(results[2 * channel] * 16 + (results[2 * channel + 1] & 0x0F));
+}
+
 int HexDigit(QChar c) {
   if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return c.unicode() - '0';
   if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) return c.unicode() - 'A' + 10;
@@ -478,9 +483,17 @@ void TSerai812_USB::MachEsJetzt() {
   const int64_t tick = clock.Counter() * 1000 / std::max<int64_t>(1, clock.Frequency());
   if (tick == lastTick_) return;
   lastTick_ = tick;
+  // The firmware writes a channel's two bytes one after the other; a read between
+  // them mixes two conversions, and a second read shows it: a channel is taken
+  // only when both agree, else it waits for the next tick.
   if (!ReadBlock(0x0200, 16)) return;
-  for (int i = 0; i < 8; ++i)
-    Ports[0]->Pins[i]->SetRaw(uint16_t(reply_[2 * i] * 16 + (reply_[2 * i + 1] & 0x0F)));
+  std::array<uint8_t, 16> first;
+  std::copy_n(reply_.begin(), first.size(), first.begin());
+  if (!ReadBlock(0x0200, 16)) return;
+  for (int i = 0; i < 8; ++i) {
+    const uint16_t raw = ChannelCode(reply_.data(), i);
+    if (raw == ChannelCode(first.data(), i)) Ports[0]->Pins[i]->SetRaw(raw);
+  }
   if (!ReadBlock(0x7F99, 3)) return;
   const uint8_t a = reply_[0], b = reply_[1], c = reply_[2];
   if (PortCOutput) {

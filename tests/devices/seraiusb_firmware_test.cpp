@@ -52,6 +52,7 @@ protected:
     EXPECT_LE(*most - *fewest, 1) << "the channels take turns";
   }
 
+  static constexpr std::array<int, 8> channels{0, 1, 2, 3, 4, 5, 6, 7};
   HandClockScope hand;
   SeraiUsb usb;
   std::unique_ptr<TSerai812_USB> device;
@@ -88,6 +89,54 @@ TEST_F(SeraiFirmware, ChannelsLandWhereTheHostReadsThem) {
     ExpectClean(board);
     device->SimStop();
     EXPECT_TRUE(board.Memory[SeraiBoard::CpuControl] & 1);
+  }
+}
+
+// Every conversion differs from the one before in both the high byte and the
+// low nibble, so a read that mixes two conversions shows a code the converter
+// never gave. The host's step is tried from every instruction boundary of a
+// whole sweep, each on a copy of the running board.
+TEST_F(SeraiFirmware, HostNeverShowsAMixOfTwoConversions) {
+  const auto code = [](int channel, int64_t conversion) {
+    return uint16_t(conversion % 2 ? (channel + 1) << 8 : channel << 8 | 0xFF);
+  };
+  const auto converted = [&](int channel) {
+    const int shown = Shown(channel);
+    return shown == code(channel, 0) || shown == code(channel, 1);
+  };
+  // Transfers of 100 us keep the test quick; any time beyond the firmware's two writes would do.
+  usb.TransferCycles = 100 * SeraiBoard::CyclesPerMicrosecond;
+  for (bool output : {false, true}) {
+    SCOPED_TRACE(output ? "port C output" : "port C input");
+    SeraiBoard board = PoweredUp();
+    board.Adc.Input = code;
+    Start(board, output);
+    for (int step = 0; step < 10 && !std::all_of(channels.begin(), channels.end(), converted); ++step) {
+      board.RunMs(1);
+      HostStep();
+    }
+    ASSERT_TRUE(std::all_of(channels.begin(), channels.end(), converted))
+        << "every channel shows a conversion";
+    // From one conversion of channel 0 to the next: every boundary of one sweep.
+    const int64_t first = board.Adc.Conversions[0];
+    while (board.Adc.Conversions[0] == first)
+      board.Run(1);
+    std::array<std::array<bool, 2>, 8> seen{};
+    for (int boundary = 0; board.Adc.Conversions[0] == first + 1; ++boundary) {
+      SeraiBoard trial = board;
+      usb.Board = &trial;
+      HostStep();
+      usb.Board = &board;
+      for (int c : channels) {
+        ASSERT_TRUE(converted(c)) << "channel " << c << " shows " << std::hex << Shown(c) << " read from "
+                                  << board.Cpu.PC << " at boundary " << std::dec << boundary;
+        seen[size_t(c)][Shown(c) == code(c, 1)] = true;
+      }
+      board.Run(1); // one instruction
+    }
+    for (int c : channels)
+      EXPECT_TRUE(seen[size_t(c)][0] && seen[size_t(c)][1]) << "channel " << c << " followed the converter";
+    ExpectClean(board);
   }
 }
 
