@@ -178,3 +178,37 @@ TEST_F(SeraiFirmware, PortCFollowsTheHostOnlyInTheOutputVariant) {
     ExpectClean(board);
   }
 }
+
+// The checks above see a broken image: a jump into the unused bytes, a runaway
+// call, a result written elsewhere, a control byte the converter is not wired for.
+TEST_F(SeraiFirmware, ABrokenImageIsCaught) {
+  struct Case {
+    std::vector<std::pair<uint16_t, uint8_t>> patch;
+    const char* boardFault;
+    const char* converterFault; // empty: not looked at
+  };
+  const Case cases[] = {
+      {{{0x0082, 0x15}}, "opcode 00 is not modelled at 0098", ""},
+      {{{0x0097, 0x11}, {0x0098, 0x83}}, "stack overflow at 0097", ""},
+      {{{0x0077, 0x7F}}, "firmware writes 7F00", ""},
+      {{{0x00F2, 0x87}}, "", "control byte 87 is not unipolar, single-ended, external clock"},
+  };
+  TFirmwareImage image;
+  ASSERT_FALSE(AssembleFirmware(TSerai812_USB().Firmware, image));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boardFault);
+    SeraiBoard board = PoweredUp();
+    board.Adc.Input = [](int, int64_t) { return uint16_t(0x400); };
+    TFirmwareImage patched = image;
+    for (const auto& [address, value] : c.patch)
+      patched.Bytes[address] = value;
+    board.HostWrite(0, patched.Bytes.data(), patched.Highest + 1);
+    const uint8_t run = 0;
+    board.HostWrite(SeraiBoard::CpuControl, &run, 1);
+    board.RunMs(3);
+    EXPECT_EQ(board.Fault, c.boardFault);
+    if (*c.converterFault) {
+      EXPECT_EQ(board.Adc.Fault.substr(0, board.Adc.Fault.find(" at ")), c.converterFault);
+    }
+  }
+}
