@@ -52,24 +52,138 @@ constexpr uint8_t FirmwareLoad = 0xA0, VendorOut = 0x40, VendorIn = 0xC0;
 // Program memory 0x0000..0x00F9: the 8051 keeps clocking the MAX 186 (chip
 // select PA0, clock PA1, data in PA2, data out PA3) through its eight channels
 // into 0x0200..0x020F and copies 0x0210 to the address held at 0x00F0. Lines 0
-// and 10 differ by port C's direction: its output enable, and that address
-// (port C's output latch, or a spare byte).
+// and 10 differ by port C's direction: its output enable (OEC, the byte at
+// 0x000D), and that address (port C's output latch, or a spare byte).
+//
+// At start the host's port C byte and port C's latch are cleared before port C
+// may drive, and port A's latch holds chip select high before its pins drive.
+// Each channel takes 24 clocks: the control byte (start, channel, unipolar,
+// single-ended, external clock: table at 0x00F2) on clocks 1..8; the converter
+// puts its leading zero out after falling edge 8 and bit 11 after falling edge
+// 9, so the reads after clocks 9..16 give the high byte, after 17..20 the low
+// nibble, and 21..24 end the frame. The two bytes are written one right after
+// the other, so the host never finds one without the other for more than two
+// instructions.
+//
+//   0000  E4                  CLR A
+//   0001  90 02 10            MOV DPTR,#0210h          ; the host's port C byte := 0
+//   0004  F0                  MOVX @DPTR,A
+//   0005  90 7F 98            MOV DPTR,#7F98h          ; OUTC := 0
+//   0008  F0                  MOVX @DPTR,A
+//   0009  90 7F 9E            MOV DPTR,#7F9Eh          ; OEC: 00 input / FF output
+//   000C  74 00               MOV A,#OEC
+//   000E  F0                  MOVX @DPTR,A
+//   000F  7F 01               MOV R7,#01h              ; R7: port A latch, chip select high
+//   0011  90 7F 96            MOV DPTR,#7F96h          ; OUTA first
+//   0014  EF                  MOV A,R7
+//   0015  F0                  MOVX @DPTR,A
+//   0016  90 7F 9C            MOV DPTR,#7F9Ch          ; then OEA: PA0..PA2 drive
+//   0019  74 07               MOV A,#07h
+//   001B  F0                  MOVX @DPTR,A
+//   001C  A3                  INC DPTR                 ; OEB: all inputs
+//   001D  E4                  CLR A
+//   001E  F0                  MOVX @DPTR,A
+//   001F  90 02 10  SWEEP:    MOV DPTR,#0210h          ; copy 0x0210 to where 0x00F0 says
+//   0022  E0                  MOVX A,@DPTR
+//   0023  FD                  MOV R5,A
+//   0024  90 00 F0            MOV DPTR,#00F0h
+//   0027  E4                  CLR A
+//   0028  93                  MOVC A,@A+DPTR
+//   0029  FC                  MOV R4,A
+//   002A  74 01               MOV A,#01h
+//   002C  93                  MOVC A,@A+DPTR
+//   002D  F5 82               MOV DPL,A
+//   002F  8C 83               MOV DPH,R4
+//   0031  ED                  MOV A,R5
+//   0032  F0                  MOVX @DPTR,A
+//   0033  7E 00               MOV R6,#00h
+//   0035  EE        CHANNEL:  MOV A,R6                 ; R6: channel
+//   0036  90 00 F2            MOV DPTR,#00F2h
+//   0039  93                  MOVC A,@A+DPTR
+//   003A  FB                  MOV R3,A
+//   003B  EF                  MOV A,R7
+//   003C  C2 E0               CLR ACC.0                ; chip select low
+//   003E  FF                  MOV R7,A
+//   003F  90 7F 96            MOV DPTR,#7F96h
+//   0042  F0                  MOVX @DPTR,A
+//   0043  7A 08               MOV R2,#08h
+//   0045  EB        CONTROL:  MOV A,R3                 ; clocks 1..8: control byte
+//   0046  33                  RLC A
+//   0047  FB                  MOV R3,A
+//   0048  11 83               ACALL CLOCK
+//   004A  DA F9               DJNZ R2,CONTROL
+//   004C  7A 08               MOV R2,#08h
+//   004E  C3        HIGH:     CLR C                    ; clocks 9..16: bits 11..4 into R1
+//   004F  11 83               ACALL CLOCK
+//   0051  E9                  MOV A,R1
+//   0052  33                  RLC A
+//   0053  F9                  MOV R1,A
+//   0054  DA F8               DJNZ R2,HIGH
+//   0056  78 00               MOV R0,#00h
+//   0058  7A 04               MOV R2,#04h
+//   005A  C3        LOW:      CLR C                    ; clocks 17..20: bits 3..0 into R0
+//   005B  11 83               ACALL CLOCK
+//   005D  E8                  MOV A,R0
+//   005E  33                  RLC A
+//   005F  F8                  MOV R0,A
+//   0060  DA F8               DJNZ R2,LOW
+//   0062  7A 04               MOV R2,#04h
+//   0064  C3        TAIL:     CLR C                    ; clocks 21..24
+//   0065  11 83               ACALL CLOCK
+//   0067  DA FB               DJNZ R2,TAIL
+//   0069  EF                  MOV A,R7
+//   006A  D2 E0               SETB ACC.0               ; chip select high
+//   006C  FF                  MOV R7,A
+//   006D  90 7F 96            MOV DPTR,#7F96h
+//   0070  F0                  MOVX @DPTR,A
+//   0071  EE                  MOV A,R6                 ; 0x0200 + 2 x channel
+//   0072  2E                  ADD A,R6
+//   0073  F5 82               MOV DPL,A
+//   0075  75 83 02            MOV DPH,#02h
+//   0078  E9                  MOV A,R1
+//   0079  F0                  MOVX @DPTR,A             ; high byte
+//   007A  A3                  INC DPTR
+//   007B  E8                  MOV A,R0
+//   007C  F0                  MOVX @DPTR,A             ; low nibble right after it
+//   007D  0E                  INC R6
+//   007E  BE 08 B4            CJNE R6,#08h,CHANNEL
+//   0081  80 9C               SJMP SWEEP
+//   0083  EF        CLOCK:    MOV A,R7                 ; data in := C
+//   0084  92 E2               MOV ACC.2,C
+//   0086  FF                  MOV R7,A
+//   0087  90 7F 96            MOV DPTR,#7F96h
+//   008A  F0                  MOVX @DPTR,A
+//   008B  D2 E1               SETB ACC.1               ; clock rises
+//   008D  F0                  MOVX @DPTR,A
+//   008E  C2 E1               CLR ACC.1                ; clock falls
+//   0090  F0                  MOVX @DPTR,A
+//   0091  90 7F 99            MOV DPTR,#7F99h
+//   0094  E0                  MOVX A,@DPTR
+//   0095  A2 E3               MOV C,ACC.3              ; C := data out
+//   0097  22                  RET
+//   00F0  02 11 / 7F 98       port C byte goes to 0x0211 (input) / OUTC (output)
+//   00F2  8F CF 9F DF AF EF BF FF  control bytes of channels 0..7
 const char* const FirmwareLines[12] = {
-    ":18000000907F9C7407F0A3E4F0A37400F07F01907F96EFF0900210E0CE",
-    ":18001800FD9000F0E493FC740193F5828C83EDF07E00EE9000F293FBF9",
-    ":18003000EFC2E0FF907F96F07A08EB33FB1184DAF9C3118479007A083D",
-    ":18004800C31184E933F9DAF8EE2EF582758302E9F079007A04C31184AC",
-    ":18006000E933F9DAF87A03C31184DAFBEFD2E0FF907F96F0EE2E04F5AD",
-    ":1800780082758302E9F00EBE08A88090EF92E2FF907F96F0D2E1F0C233",
-    ":18009000E1F0907F99E0A2E32200000000000000000000000000000058",
+    ":18000000E4900210F0907F98F0907F9E7400F07F01907F96EFF0907FB7",
+    ":180018009C7407F0A3E4F0900210E0FD9000F0E493FC740193F5828CD5",
+    ":1800300083EDF07E00EE9000F293FBEFC2E0FF907F96F07A08EB33FB1C",
+    ":180048001183DAF97A08C31183E933F9DAF878007A04C31183E833F819",
+    ":18006000DAF87A04C31183DAFBEFD2E0FF907F96F0EE2EF5827583024A",
+    ":18007800E9F0A3E8F00EBE08B4809CEF92E2FF907F96F0D2E1F0C2E13B",
+    ":18009000F0907F99E0A2E3220000000000000000000000000000000039",
     ":1800A80000000000000000000000000000000000000000000000000040",
     ":1800C00000000000000000000000000000000000000000000000000028",
     ":1800D80000000000000000000000000000000000000000000000000010",
     ":0A00F00002118FCF9FDFAFEFBFFFBB",
     ":00000001FF",
 };
-const char* const OutputLine0 = ":18000000907F9C7407F0A3E4F0A374FFF07F01907F96EFF0900210E0CF";
+const char* const OutputLine0 = ":18000000E4900210F0907F98F0907F9E74FFF07F01907F96EFF0907FB8";
 const char* const OutputLine10 = ":0A00F0007F988FCF9FDFAFEFBFFFB7";
+
+// One channel's code in the result bytes read from 0x0200: the high 8 bits, then the low 4.
+uint16_t ChannelCode(const uint8_t* results, int channel) {
+  return uint16_t(results[2 * channel] * 16 + (results[2 * channel + 1] & 0x0F));
+}
 
 int HexDigit(QChar c) {
   if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return c.unicode() - '0';
@@ -369,9 +483,17 @@ void TSerai812_USB::MachEsJetzt() {
   const int64_t tick = clock.Counter() * 1000 / std::max<int64_t>(1, clock.Frequency());
   if (tick == lastTick_) return;
   lastTick_ = tick;
+  // The firmware writes a channel's two bytes one after the other; a read between
+  // them mixes two conversions, and a second read shows it: a channel is taken
+  // only when both agree, else it waits for the next tick.
   if (!ReadBlock(0x0200, 16)) return;
-  for (int i = 0; i < 8; ++i)
-    Ports[0]->Pins[i]->SetRaw(uint16_t(reply_[2 * i] * 16 + (reply_[2 * i + 1] & 0x0F)));
+  std::array<uint8_t, 16> first;
+  std::copy_n(reply_.begin(), first.size(), first.begin());
+  if (!ReadBlock(0x0200, 16)) return;
+  for (int i = 0; i < 8; ++i) {
+    const uint16_t raw = ChannelCode(reply_.data(), i);
+    if (raw == ChannelCode(first.data(), i)) Ports[0]->Pins[i]->SetRaw(raw);
+  }
   if (!ReadBlock(0x7F99, 3)) return;
   const uint8_t a = reply_[0], b = reply_[1], c = reply_[2];
   if (PortCOutput) {

@@ -176,7 +176,7 @@ TEST_F(UsbDrivers, SeraiDownloadsTheFirmwareInReset) {
     EXPECT_EQ(board.Transfers[2].Data, (std::vector<uint8_t>{0}));
     EXPECT_FALSE(board.InReset());
     EXPECT_EQ(board.Memory[250], 0xEE) << "nothing beyond the firmware";
-    EXPECT_EQ(board.Memory[0x0B], output ? 0xFF : 0x00) << "port C output enable";
+    EXPECT_EQ(board.Memory[0x0D], output ? 0xFF : 0x00) << "port C output enable";
     EXPECT_EQ(board.Memory[0xF0] * 256 + board.Memory[0xF1], output ? 0x7F98 : 0x0211);
     device.SimStop();
     EXPECT_TRUE(board.InReset()) << "held again at the stop";
@@ -247,7 +247,7 @@ TEST_F(UsbDrivers, SeraiExchangesAtMostOncePerTick) {
   device.SetValue(2, 5.0L); // PC2
   for (int step = 0; step < 5; ++step)
     device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 1);
+  EXPECT_EQ(board.ReadsOf(0x0200), 2) << "the results twice, to see that they agree";
   EXPECT_EQ(board.ReadsOf(0x7F99), 1);
   const Extended volts[4] = {4.095L, 2.048L, 0.001L, 0.292L}; // 4095, 2048, 1, 0x124 & low nibble
   for (int i = 0; i < 4; ++i)
@@ -258,7 +258,7 @@ TEST_F(UsbDrivers, SeraiExchangesAtMostOncePerTick) {
   hand.clock.now += 1;
   device.MachEsJetzt();
   device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 2);
+  EXPECT_EQ(board.ReadsOf(0x0200), 4);
   EXPECT_EQ(board.WritesTo(0x0210).size(), 1u) << "unchanged port C isn't written again";
 }
 
