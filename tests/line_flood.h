@@ -33,9 +33,12 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     fcntl(master, F_SETFL, flags);
-    // At rest once the port holds all it takes in.
-    for (int last = -1; (waiting_ = port_.InQueue()) != last; last = waiting_)
+    // At rest once the port holds all it takes in: the same count three times running.
+    for (int same = 0, last = -1; same < 3; last = waiting_) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      waiting_ = port_.InQueue();
+      same = waiting_ == last ? same + 1 : 0;
+    }
   }
 
   int Written() const { return written_; }
