@@ -1011,24 +1011,29 @@ void FeedM232(uint8_t directions, const uint8_t* data, size_t size) {
     device.BuildPins(line, directions >> line & 1);
   for (int phase : {0, 1})
     std::copy(device.IsInput, device.IsInput + 8, static_cast<TM232Port&>(*device.Ports[phase]).IsInput);
+  auto& outputs = static_cast<TM232Port&>(*device.Ports[0]);
   auto& inputs = static_cast<TM232Port&>(*device.Ports[1]);
   auto& analogue = static_cast<TM232AInPort&>(*device.Ports[2]);
-  // The same bytes go to both exchanges; each keeps what it received since its last 0x06.
+  // The same bytes go to every exchange; each keeps what it received since its
+  // last 0x06, which ends its reply whatever came before it.
   QByteArray since;
   for (size_t i = 0; i < size; ++i) {
     const std::vector<Extended> before = PinValues(device);
     const int channel = analogue.Channel;
+    const TM232Reply ack = outputs.Take(data[i]);
     inputs.Take(data[i]);
     analogue.Take(data[i]);
     const std::vector<Extended> after = PinValues(device);
-    const bool whole = data[i] == 0x06 && (since.size() == 2 || since.size() == 3) &&
-                       std::all_of(since.begin(), since.end(), Hex);
+    const bool end = data[i] == 0x06;
+    const bool whole =
+        end && (since.size() == 2 || since.size() == 3) && std::all_of(since.begin(), since.end(), Hex);
     for (size_t p = 0; p < after.size(); ++p) {
       Check(std::isfinite(double(after[p])) && after[p] >= 0.0L && after[p] < 5.0L + 1e-9L);
       if (after[p] != before[p]) Check(whole);
     }
-    Check(analogue.Channel == (whole && since.size() == 3 && since[0] <= '3' ? (channel + 1) % 6 : channel));
-    since = data[i] == 0x06 ? QByteArray() : since + char(data[i]);
+    Check(ack == (!end ? TM232Reply::Open : since.isEmpty() ? TM232Reply::Whole : TM232Reply::Broken));
+    Check(analogue.Channel == (end ? (channel + 1) % 6 : channel));
+    since = end ? QByteArray() : since + char(data[i]);
   }
 }
 

@@ -1,7 +1,8 @@
-// The ELV framed protocol. A reply is taken only as a whole frame whose
-// stuffing, length and checksum hold; a frame start begins a new frame, so a
-// lost or broken byte costs one frame, and a request or output frame without
-// an answer goes out again after its time-out.
+// The ELV framed protocol. A frame start begins a new frame and its end closes
+// the exchange, but only a whole frame, whose stuffing, length and checksum
+// hold, sets pins: a lost, broken or overlong reply costs one exchange, and the
+// outputs go out next. A request or output frame without an answer goes out
+// again after its time-out.
 #include "devices/elvframed.h"
 
 #include "core/bauteil.h"
@@ -95,7 +96,7 @@ void TElvDInPort::SendRequest() {
   if (Comm) Comm->Write(frame, size);
 }
 
-bool TElvDInPort::Collect(uint8_t byte, uint16_t& value) {
+bool TElvDInPort::Collect(uint8_t byte, std::optional<uint16_t>& value) {
   if (byte == FrameStart) {
     length_ = 0;
     overflow_ = false;
@@ -107,9 +108,13 @@ bool TElvDInPort::Collect(uint8_t byte, uint16_t& value) {
   else
     overflow_ = true;
   if (byte != FrameEnd) return false;
-  const bool whole = !overflow_ && ElvReply(Framing, ReplyBuffer, length_, value);
+  uint16_t bits = 0;
+  if (!overflow_ && ElvReply(Framing, ReplyBuffer, length_, bits))
+    value = bits;
+  else
+    value.reset();
   length_ = 0;
-  return whole;
+  return true;
 }
 
 TELVInterfaceDOutPort::TELVInterfaceDOutPort() : TElvDOutPort(PcIoFraming) {
@@ -208,11 +213,11 @@ void TElvFramedInterface::StepInputs(TCate& comm) {
   }
   if (comm.Received() >= 1) {
     uint8_t byte = 0;
-    uint16_t value = 0;
+    std::optional<uint16_t> value;
     if (comm.Read(&byte, 1) == 1 && in.Collect(byte, value)) {
-      SetPinsFromMask(in, value);
+      if (value) SetPinsFromMask(in, *value);
       in.RequestPending = false;
-      exchange_.Answered(comm);
+      exchange_.Answered(comm, value.has_value());
     }
   } else if (exchange_.Overdue()) {
     in.SendRequest();

@@ -7,6 +7,8 @@
 #include "devices/retriedrequest.h"
 #include "hardware/serialinterface.h"
 
+#include <optional>
+
 // What tells the two apart on the wire.
 struct TElvFraming {
   uint8_t Stuffed[3];    // what follows 0x10 in place of 0x01, 0x04 and 0x10
@@ -41,8 +43,9 @@ protected:
 class TElvDInPort : public TSerialDInPort {
 public:
   void SendRequest();
-  // Takes one byte of the reply; true when it ended a whole frame, whose input bits are then in `value`.
-  bool Collect(uint8_t byte, uint16_t& value);
+  // Takes one byte of the reply; true when it ended a frame. The frame's input
+  // bits are then in `value`, which stays empty for a broken frame.
+  bool Collect(uint8_t byte, std::optional<uint16_t>& value);
   void ClearReply() { length_ = 0; }
 
   const TElvFraming& Framing;

@@ -1,7 +1,8 @@
-// The module has no frame mark but the closing 0x06, so a reply is taken only
-// when it has exactly the digits its request asks for. Anything else is dropped
-// and the exchange waits on: a reply that came late belongs to an earlier
-// request, and the one asked for may still come; if not, the time-out asks again.
+// The module has no frame mark but the closing 0x06: every 0x06 ends the
+// exchange, and only a reply with exactly the digits its request asks for sets
+// pins, so a broken reply costs that one exchange. After a broken reply or a
+// repeated request the line falls quiet before the next request, so that a late
+// answer is never taken for the reply to another.
 #include "devices/m232.h"
 #include "devices/serialrecord.h"
 
@@ -39,21 +40,25 @@ TPin& AddLinePin(TIOPort& port, int line) {
 
 // ---- one exchange
 
-void TM232Port::MachEsJetzt() {
+void TM232Port::Step(TRetriedRequest& exchange) {
   if (!Comm) return;
-  if (!Pending()) {
+  if (!pending_) {
+    DropWaiting(*Comm); // a byte nobody asked for is no reply
     Send();
+    exchange.Sent(*Comm, ReplyBytes());
     return;
   }
   uint8_t byte;
-  if (Comm->Received() > 0 && Comm->Read(&byte, 1) == 1)
-    Take(byte);
-  else if (watch_.Overdue())
+  if (Comm->Received() > 0 && Comm->Read(&byte, 1) == 1) {
+    if (const TM232Reply reply = Take(byte); reply != TM232Reply::Open)
+      exchange.Answered(*Comm, reply == TM232Reply::Whole);
+  } else if (exchange.Overdue()) {
     Send(); // the request or its reply was lost; ask again
+  }
 }
 
 void TM232Port::Clear() {
-  watch_.Answered();
+  pending_ = false;
   ReplyBuffer.clear();
 }
 
@@ -61,11 +66,17 @@ void TM232Port::Send() {
   ReplyBuffer.clear();
   const QByteArray request = Request();
   Comm->Write(request.constData(), int(request.size()));
-  watch_.Sent(*Comm, ReplyBytes());
+  pending_ = true;
 }
 
-void TM232Port::Append(uint8_t byte) {
-  if (ReplyBuffer.size() < MaxReply) ReplyBuffer += char(byte);
+TM232Reply TM232Port::Take(uint8_t byte) {
+  if (byte != Ack) {
+    if (ReplyBuffer.size() < MaxReply) ReplyBuffer += char(byte);
+    return TM232Reply::Open;
+  }
+  const bool whole = Apply(ReplyBuffer);
+  Clear(); // a second 0x06 finds nothing to take again
+  return whole ? TM232Reply::Whole : TM232Reply::Broken;
 }
 
 TM232DOutPort::TM232DOutPort() { Name = Tr("M232 Digital-Ausgänge", "M232 digital outputs"); }
@@ -85,16 +96,6 @@ QByteArray TM232DOutPort::Request() const {
   return Command('W' + QByteArray::number(Byte(), 16).toUpper().rightJustified(2, '0'));
 }
 
-void TM232DOutPort::Take(uint8_t byte) {
-  if (byte != Ack) {
-    Append(byte);
-  } else if (ReplyBuffer.isEmpty()) {
-    Answered();
-  } else {
-    ReplyBuffer.clear();
-  }
-}
-
 TM232DInPort::TM232DInPort() {
   Name = Tr("M232 Digital-Eingänge", "M232 digital inputs");
   Direction = true;
@@ -104,23 +105,16 @@ TM232DInPort::TM232DInPort() {
 
 QByteArray TM232DInPort::Request() const { return Command("w"); }
 
-void TM232DInPort::Take(uint8_t byte) {
-  if (byte != Ack) {
-    Append(byte);
-    return;
-  }
-  if (ReplyBuffer.size() != 2 || !AllHex(ReplyBuffer)) {
-    ReplyBuffer.clear();
-    return;
-  }
-  const int bits = HexTokenToInt(ReplyBuffer);
+bool TM232DInPort::Apply(const QByteArray& reply) {
+  if (reply.size() != 2 || !AllHex(reply)) return false;
+  const int bits = HexTokenToInt(reply);
   int pin = 0;
   for (int line = 0; line < 8; ++line) {
     if (!IsInput[line]) continue;
     if (pin < PinCount()) Pins[pin]->SetValue(bits >> line & 1 ? 5.0L : 0.0L);
     ++pin;
   }
-  Answered();
+  return true;
 }
 
 TM232AInPort::TM232AInPort() {
@@ -144,20 +138,14 @@ void TM232AInPort::SimStart() {
 
 QByteArray TM232AInPort::Request() const { return Command('a' + QByteArray::number(Channel)); }
 
-void TM232AInPort::Take(uint8_t byte) {
-  if (byte != Ack) {
-    Append(byte);
-    return;
-  }
+// The next channel follows even a broken reply, so one channel's fault never holds the others.
+bool TM232AInPort::Apply(const QByteArray& reply) {
   // Ten bits: three digits, the first at most 3.
-  if (ReplyBuffer.size() != 3 || !AllHex(ReplyBuffer) || HexTokenToInt(ReplyBuffer.left(1)) > 3) {
-    ReplyBuffer.clear();
-    return;
-  }
-  Answered();
-  const int value = HexTokenToInt(ReplyBuffer.mid(1, 2)) + 256 * HexTokenToInt(ReplyBuffer.left(1));
-  if (Channel < PinCount()) Pins[Channel]->SetRaw(uint16_t(value));
+  const bool whole = reply.size() == 3 && AllHex(reply) && HexTokenToInt(reply.left(1)) <= 3;
+  if (whole && Channel < PinCount())
+    Pins[Channel]->SetRaw(uint16_t(HexTokenToInt(reply.mid(1, 2)) + 256 * HexTokenToInt(reply.left(1))));
   Channel = (Channel + 1) % 6;
+  return whole;
 }
 
 // ---- the device
@@ -213,14 +201,15 @@ void TM232::ResetValues() {
   // An acknowledgement still awaited from an earlier run would hold the outputs for good.
   for (int phase : {0, 1, 2})
     Exchange(phase).Clear();
+  exchange_.Reset();
 }
 
 void TM232::MachEsJetzt() {
   const auto comm = GetComm(*this);
   if (comm->Port() == 0) return;
   TM232Port& port = Exchange(Phase);
-  if (port.Busy) return;
-  port.MachEsJetzt();
+  if (port.Busy || exchange_.Settling(*comm)) return;
+  port.Step(exchange_);
   if (!port.Pending()) Phase = (Phase + 1) % 3;
 }
 

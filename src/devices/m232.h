@@ -3,7 +3,7 @@
 // through an ASCII exchange whose replies end with 0x06.
 #pragma once
 
-#include "devices/replywatch.h"
+#include "devices/retriedrequest.h"
 #include "hardware/serialinterface.h"
 
 #include <QByteArray>
@@ -16,67 +16,71 @@ class QPushButton;
 class QRadioButton;
 class TPinEdit;
 
-// One exchange of the module: a request, then its reply byte by byte. A reply
-// that never comes is asked for again once it is overdue.
+// What a reply byte did: nothing yet, or closed a whole or a broken reply.
+enum class TM232Reply { Open, Whole, Broken };
+
+// One exchange of the module: a request, then its reply byte by byte up to the
+// closing 0x06. A reply that never comes is asked for again once it is overdue.
 class TM232Port : public TSerialPort {
 public:
   static constexpr int MaxReply = 10;
 
-  void MachEsJetzt() override;
-  bool Pending() const { return watch_.Pending(); }
+  // One step of the exchange; the module's phases share one re-request.
+  void Step(TRetriedRequest& exchange);
+  bool Pending() const { return pending_; }
   void Clear();
-  // One byte of the reply.
-  virtual void Take(uint8_t byte) = 0;
+  // One byte of the reply. The 0x06 ends the exchange whatever came before it;
+  // only a whole reply sets pins.
+  TM232Reply Take(uint8_t byte);
 
   bool IsInput[8] = {true, true, true, true, true, true, true, true}; // copied at start
 
 protected:
   virtual QByteArray Request() const = 0;
   virtual int ReplyBytes() const = 0;
+  // Takes the reply that came before the 0x06 (cut to MaxReply); false when it is not whole.
+  virtual bool Apply(const QByteArray& reply) = 0;
   void Send();
-  void Answered() { watch_.Answered(); }
-  // Appends a reply byte; a reply longer than any the module gives is cut.
-  void Append(uint8_t byte);
 
   QByteArray ReplyBuffer;
 
 private:
-  TReplyWatch watch_;
+  bool pending_ = false;
 };
 
 class TM232DOutPort final : public TM232Port {
 public:
   TM232DOutPort();
-  void Take(uint8_t byte) override;
   // The port byte: output lines from their pins, input lines 1.
   uint8_t Byte() const;
 
 protected:
   QByteArray Request() const override;
   int ReplyBytes() const override { return 1; }
+  bool Apply(const QByteArray& reply) override { return reply.isEmpty(); }
 };
 
 class TM232DInPort final : public TM232Port {
 public:
   TM232DInPort();
-  void Take(uint8_t byte) override;
 
 protected:
   QByteArray Request() const override;
   int ReplyBytes() const override { return 3; }
+  bool Apply(const QByteArray& reply) override;
 };
 
 class TM232AInPort final : public TM232Port {
 public:
   TM232AInPort();
   void SimStart() override;
-  void Take(uint8_t byte) override;
 
   int Channel = 0;
 
 protected:
   QByteArray Request() const override;
   int ReplyBytes() const override { return 4; }
+  bool Apply(const QByteArray& reply) override;
 };
 
 class TM232 final : public TSerialInterface {
@@ -106,6 +110,7 @@ public:
 private:
   TM232Port& Exchange(int phase) const { return static_cast<TM232Port&>(*Ports[phase]); }
   bool savedIsInput_[8] = {};
+  TRetriedRequest exchange_;
 };
 
 class TM232Dlg final : public QDialog {

@@ -1,6 +1,9 @@
 #include "devices/retriedrequest.h"
 
 #include "hardware/cate.h"
+#include "platform/clock.h"
+
+#include <algorithm>
 
 void TRetriedRequest::Sent(const TCate& port, int replyBytes) {
   replyBytes_ = replyBytes;
@@ -13,22 +16,26 @@ bool TRetriedRequest::Overdue() {
   return true;
 }
 
-void TRetriedRequest::Answered(const TCate& port) {
+void TRetriedRequest::Answered(const TCate& port, bool whole) {
   watch_.Answered();
-  if (!repeated_) return;
+  if (!repeated_ && whole) return;
   repeated_ = false;
   settling_ = true;
+  TClock& clock = Clock();
+  settleEnd_ = clock.Counter() + int64_t(std::max(0, port.ReadTimeout)) * clock.Frequency() / 1000;
   watch_.Sent(port, replyBytes_);
 }
 
 bool TRetriedRequest::Settling(TCate& port) {
   if (!settling_) return false;
-  if (port.Received() > 0) {
-    DropWaiting(port);
-    watch_.Sent(port, replyBytes_); // quiet is counted from the last byte
-    return true;
+  if (Clock().Counter() < settleEnd_) {
+    if (port.Received() > 0) {
+      DropWaiting(port);
+      watch_.Sent(port, replyBytes_); // quiet is counted from the last byte
+      return true;
+    }
+    if (!watch_.Overdue()) return true;
   }
-  if (!watch_.Overdue()) return true;
   watch_.Answered();
   settling_ = false;
   return false;
@@ -39,8 +46,13 @@ void TRetriedRequest::Reset() {
   repeated_ = settling_ = false;
 }
 
-void DropWaiting(TCate& port) {
+int DropWaiting(TCate& port) {
   uint8_t bytes[64];
-  while (port.InQueue() > 0 && port.Read(bytes, sizeof bytes) > 0) {
+  int last = -1;
+  for (int left = port.InQueue(), n; left > 0; left -= n) {
+    n = port.Read(bytes, std::min(left, int(sizeof bytes)));
+    if (n <= 0) break;
+    last = bytes[n - 1];
   }
+  return last;
 }

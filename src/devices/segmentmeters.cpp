@@ -2,6 +2,7 @@
 // sign, decimal points and unit flags are read back from them.
 #include "devices/meters.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -74,16 +75,21 @@ public:
       return;
     }
     connected_ = true;
-    for (QByteArray chunk; !(chunk = ReadChunk(true)).isEmpty();)
-      frame_ += chunk;
-    qsizetype end;
-    while ((end = frame_.indexOf(']')) >= 0) {
-      SetReply(frame_.left(end + 1));
-      frame_.remove(0, end + 1);
-      Parse();
-      ReplyTaken();
+    // No more than waited when the handler began, so a sender faster than the
+    // program cannot hold the window here; the frame is cut while it grows.
+    char bytes[MaxRead];
+    for (int left = Port().InQueue(), n; left > 0; left -= n) {
+      n = Port().Read(bytes, std::min(left, MaxRead));
+      if (n <= 0) break;
+      frame_.append(bytes, n);
+      for (qsizetype end; (end = frame_.indexOf(']')) >= 0;) {
+        SetReply(frame_.left(end + 1));
+        frame_.remove(0, end + 1);
+        Parse();
+        ReplyTaken();
+      }
+      if (frame_.size() > MaxFrame) frame_.clear();
     }
-    if (frame_.size() > MaxFrame) frame_.clear();
   }
   void Parse() override {
     const QByteArray frame = Reply();

@@ -79,10 +79,7 @@ bool TRavar_USB_IO24::Poll(TCate& comm) {
     return true;
   }
   // The last of the waiting bytes is the reply.
-  uint8_t bytes[64];
-  int last = -1;
-  for (int n; comm.InQueue() > 0 && (n = comm.Read(bytes, sizeof bytes)) > 0;)
-    last = bytes[n - 1];
+  const int last = DropWaiting(comm);
   if (last < 0) return true;
   SetPinsFromMask(port, uint16_t(last));
   port.RequestPending = false;

@@ -1,6 +1,8 @@
 // VC 635, 655, 675 send text lines by themselves; a line feed ends each.
 #include "devices/meters.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxLine = 1000; // what is kept while no line feed comes
@@ -12,18 +14,23 @@ public:
     SetKanalAnz(1);
   }
   void Request() override {}
+  // Reads no more than waited when it began, so a sender faster than the
+  // program cannot hold the window here, and cuts the line while it grows.
   void RxChar() override {
     connected_ = true;
-    for (QByteArray chunk; !(chunk = ReadChunk(true)).isEmpty();)
-      line_ += chunk;
-    qsizetype end;
-    while ((end = line_.indexOf('\n')) >= 0) {
-      SetReply(line_.left(end));
-      line_.remove(0, end + 1);
-      Parse();
-      ReplyTaken();
+    char bytes[MaxRead];
+    for (int left = Port().InQueue(), n; left > 0; left -= n) {
+      n = Port().Read(bytes, std::min(left, MaxRead));
+      if (n <= 0) break;
+      line_.append(bytes, n);
+      for (qsizetype end; (end = line_.indexOf('\n')) >= 0;) {
+        SetReply(line_.left(end));
+        line_.remove(0, end + 1);
+        Parse();
+        ReplyTaken();
+      }
+      if (line_.size() > MaxLine) line_.clear();
     }
-    if (line_.size() > MaxLine) line_.clear();
   }
   void Parse() override {
     QByteArray line = Reply();

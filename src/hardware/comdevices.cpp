@@ -199,7 +199,8 @@ void TComZahlInPort::ArmReceive() {
 
 void TComZahlInPort::MachEsJetzt() {
   if (!Comm || !Comm->IsOpen()) return;
-  while (Armed && Comm->InQueue() >= 1) {
+  // No more than waited when the step began: a sender faster than the program cannot hold the step here.
+  for (int waiting = Armed ? Comm->InQueue() : 0; Armed && waiting > 0; --waiting) {
     uint8_t b = 0;
     if (Comm->Read(&b, 1) != 1) break;
     window_[position_] = char(b);

@@ -40,6 +40,7 @@ public:
   void Send(const QByteArray& bytes) {
     ASSERT_EQ(write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
   }
+  int Master() const { return master_; }
   // What the program sent so far, without waiting.
   QByteArray Take() {
     QByteArray bytes;

@@ -209,6 +209,47 @@ TEST_F(CompuLab, AnAnswerThatComesLateIsTakenOnceAndNeverForTheNextQuestion) {
   EXPECT_EQ(Values(*lab.Ports[1]), A5);
 }
 
+// After a repeated request the line must fall quiet before the next one; a line
+// that never does holds the interface no longer than the port's read time-out.
+TEST_F(CompuLab, ALineThatNeverFallsQuietHoldsTheRequestsNoLongerThanTheReadTimeOut) {
+  CompuLabBox box(line);
+  box.Digital = 0xA5;
+  box.AnalogB = 255;
+  TCompuLab lab;
+  SetComPort(lab, BoxCom);
+  lab.SimStart();
+  TCate& comm = *GetComm(lab);
+  ASSERT_TRUE(RunUntil(lab, box, [&] { return Values(*lab.Ports[1]) == A5; }));
+  box.DropNext = 0; // the analogue reply is lost, so its request goes out again
+  box.ClearWire();
+  ASSERT_TRUE(RunUntil(lab, box, [&] { return box.Wire.endsWith(":"); }));
+  clock.Advance(0.006);
+  ASSERT_TRUE(RunUntil(lab, box, [&] { return lab.Ports[2]->Pins[1]->Value == 5.0L; }));
+  // Noise from now on: a byte waits at every step, a millisecond apart.
+  box.ClearWire();
+  for (int ms = 0; ms < 1100; ++ms) {
+    line.Send("\x55");
+    QElapsedTimer waited;
+    waited.start();
+    while (comm.Received() == 0)
+      ASSERT_LT(waited.elapsed(), 10'000);
+    lab.MachEsJetzt();
+    box.Serve();
+    clock.Advance(0.001);
+  }
+  EXPECT_TRUE(box.Wire.contains('\x40')) << "the inputs are asked for again within the read time-out";
+  // Once the line is quiet, a full cycle reads every input.
+  box.Digital = 0x5A;
+  box.AnalogA = 51;
+  box.AnalogB = 102;
+  ASSERT_TRUE(RunUntil(lab, box, [&] {
+    clock.Advance(0.001);
+    return GetMaskFromPins(*lab.Ports[1]) == 0x5A && lab.Ports[2]->Pins[0]->Value == 1.0L &&
+           lab.Ports[2]->Pins[1]->Value == 2.0L;
+  }));
+  EXPECT_TRUE(box.Faults.isEmpty()) << box.Faults.join('\n').toStdString();
+}
+
 TEST_F(CompuLab, WithoutAComPortNothingIsSent) {
   CompuLabBox box(line);
   TCompuLab lab;

@@ -16,7 +16,8 @@ public:
   uint16_t Inputs = 0;
   int Outputs = -1;
   int OutputFrames = 0;
-  QByteArray ReplyNext; // answers the next request in place of the inputs
+  QByteArray ReplyNext;   // answers the next request in place of the inputs
+  QByteArray ReplyAlways; // answers every request in place of the inputs while set
 
   // A frame as the box sends it: start, the data and their checksum stuffed, end.
   QByteArray Frame(const QByteArray& data) const {
@@ -86,7 +87,7 @@ private:
     } else if (command == (pcio_ ? 'F' : 'D') && data.isEmpty()) {
       QByteArray bits(1, char(Inputs));
       if (pcio_) bits += char(Inputs >> 8);
-      Answer(ReplyNext.isEmpty() ? Frame(bits) : ReplyNext);
+      Answer(!ReplyAlways.isEmpty() ? ReplyAlways : ReplyNext.isEmpty() ? Frame(bits) : ReplyNext);
       ReplyNext.clear();
     } else {
       Faults << QStringLiteral("unknown frame %1").arg(QString::fromLatin1(frame.toHex(' ')));
@@ -282,6 +283,32 @@ TEST_F(ElvFramed, ALostOrLateByteCostsOneTimeOutNotTheRun) {
     box.Inputs = first;
     device->SetValue(0, 5.0L);
     ASSERT_TRUE(Recover(*device, box, [&] { return Bits(inputs) == first && box.Outputs == 1; }));
+    EXPECT_TRUE(box.Faults.isEmpty()) << box.Faults.join('\n').toStdString();
+    device->SimStop();
+  }
+}
+
+// A box that answers every request with an overlong frame costs the inputs that
+// exchange each time, never the outputs: a changed output still goes out. Once
+// the replies are whole again, a full cycle sends the outputs and sets the inputs.
+TEST_F(ElvFramed, AnOverlongReplyEndsItsExchangeAndAChangedOutputStillGoesOut) {
+  for (const bool pcio : {true, false}) {
+    SCOPED_TRACE(pcio ? "PC-IO 16" : "CSI-7002");
+    ElvBox box(line, pcio);
+    box.Inputs = pcio ? 0x8421 : 0x21;
+    box.ReplyAlways = pcio ? QByteArray("\x01\x10", 2) + QByteArray(12, '\x20') + '\x04'
+                           : QByteArray("\x01", 1) + QByteArray(20, '\x21') + '\x04';
+    auto device = Make(pcio);
+    auto& inputs = *device->Ports[1];
+    ASSERT_TRUE(Recover(*device, box, [&] { return box.OutputFrames == 1; }));
+    device->SetValue(2, 5.0L);
+    ASSERT_TRUE(Recover(*device, box, [&] { return box.OutputFrames == 2; }));
+    EXPECT_EQ(box.Outputs, 4);
+    EXPECT_EQ(Bits(inputs), 0) << "nothing set from an overlong frame";
+
+    box.ReplyAlways.clear();
+    device->SetValue(3, 5.0L);
+    ASSERT_TRUE(Recover(*device, box, [&] { return Bits(inputs) == box.Inputs && box.Outputs == 12; }));
     EXPECT_TRUE(box.Faults.isEmpty()) << box.Faults.join('\n').toStdString();
     device->SimStop();
   }

@@ -161,6 +161,8 @@ public:
     LoseDigit, // the first digit is lost
     Corrupt,   // the first digit arrives as a character that is no digit
     Overlong,  // twelve digits too many
+    Noise,     // two bytes of noise, 55 AA, come before it
+    Doubled,   // the closing 0x06 comes twice
   };
 
   using SimulatedBoxLine::SimulatedBoxLine;
@@ -184,7 +186,7 @@ public:
         EXPECT_EQ(body, QByteArray("M0")) << "unknown command";
         continue;
       }
-      Answer(body[0], reply);
+      Answer(body, reply);
       for (const QByteArray& late : held_)
         Send(late);
       held_.clear();
@@ -197,18 +199,23 @@ public:
   uint8_t inputs = 0;               // the digital lines as the module reads them
   std::array<uint16_t, 6> analog{}; // the channels' conversions
   QStringList commands;             // each command received, without 0x01 and CR
+  QByteArray alwaysFor;             // every answer to a command that begins so suffers `always`
+  Fault always = Fault::Silent;
 
 private:
   static bool UpperHex(const QByteArray& digits) {
     return std::all_of(digits.begin(), digits.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
   }
-  void Answer(char command, QByteArray reply) {
-    const auto it =
-        std::find_if(faults_.begin(), faults_.end(), [&](const auto& f) { return f.first == command; });
-    if (it == faults_.end()) return Send(reply);
-    const Fault fault = it->second;
-    faults_.erase(it);
+  void Answer(const QByteArray& body, QByteArray reply) {
+    Fault fault = always;
+    if (alwaysFor.isEmpty() || !body.startsWith(alwaysFor)) {
+      const auto it =
+          std::find_if(faults_.begin(), faults_.end(), [&](const auto& f) { return f.first == body[0]; });
+      if (it == faults_.end()) return Send(reply);
+      fault = it->second;
+      faults_.erase(it);
+    }
     switch (fault) {
     case Fault::Silent:
       return;
@@ -226,6 +233,12 @@ private:
       break;
     case Fault::Overlong:
       reply.prepend("000000000000");
+      break;
+    case Fault::Noise:
+      reply.prepend("\x55\xAA");
+      break;
+    case Fault::Doubled:
+      reply += '\x06';
       break;
     }
     Send(reply);

@@ -117,7 +117,8 @@ TEST_F(M232, RepliesLostCorruptedOrLateNeverSetPinsAndTheExchangeGoesOn) {
   } cases[] = {
       {'w', F::Silent},    {'a', F::Silent},    {'W', F::Silent},  {'w', F::LoseEnd}, {'a', F::LoseEnd},
       {'w', F::LoseDigit}, {'a', F::LoseDigit}, {'w', F::Corrupt}, {'a', F::Corrupt}, {'w', F::Overlong},
-      {'a', F::Overlong},  {'w', F::Late},      {'a', F::Late},    {'W', F::Late},
+      {'a', F::Overlong},  {'w', F::Late},      {'a', F::Late},    {'W', F::Late},    {'W', F::Noise},
+      {'w', F::Noise},     {'a', F::Noise},     {'W', F::Doubled}, {'w', F::Doubled}, {'a', F::Doubled},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.command) + " fault " + std::to_string(int(c.fault)));
@@ -149,6 +150,101 @@ TEST_F(M232, RepliesLostCorruptedOrLateNeverSetPinsAndTheExchangeGoesOn) {
         *hw, box, [&] { return values() == 11 && box.FaultsDone(); }, 0.001))
         << box.commands.join(QLatin1Char(' ')).toStdString();
     hw->SimStop();
+  }
+}
+
+// A module that spoils one kind of reply every time loses that exchange each
+// cycle and no other: an acknowledgement with noise before it still lets the
+// inputs be read, an overlong analogue reply still lets the next channel be
+// asked. Once the fault is gone, a full cycle reads every line and channel.
+TEST_F(M232, AReplyThatIsAlwaysSpoiltCostsOnlyItsOwnExchange) {
+  using F = M232Box::Fault;
+  const struct {
+    const char* command;
+    F fault;
+    int lost; // the channel that gets no value while the fault lasts, -1: none
+  } cases[] = {
+      {"W", F::Noise, -1},
+      {"a0", F::Overlong, 0},
+      {"a3", F::Corrupt, 3},
+  };
+  const std::array<uint16_t, 6> analog = {0x123, 0x0FF, 0x3FE, 0x001, 0x200, 0x2AA};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    M232Box box;
+    box.inputs = 0x3C;
+    box.analog = analog;
+    box.alwaysFor = c.command;
+    box.always = c.fault;
+    const auto hw = Module({0}, box.Com());
+    DrivenInputs level;
+    level.Apply(*hw, "1");
+    hw->Reset();
+    const auto channelRight = [&](int n) { return Group(*hw, 2).Pins[n]->Value == analog[n] * 5.0L / 1024; };
+    const auto allRight = [&](int except) {
+      for (int n = 0; n < 6; ++n)
+        if (n != except && !channelRight(n)) return false;
+      return Group(*hw, 1).Pins[1]->Value == 5.0L && Group(*hw, 1).Pins[0]->Value == 0.0L;
+    };
+    ASSERT_TRUE(RunUntil(
+        *hw, box, [&] { return allRight(c.lost) && Reads(box) >= 13; }, 0.001))
+        << box.commands.join(QLatin1Char(' ')).toStdString();
+    if (c.lost >= 0) {
+      EXPECT_EQ(Group(*hw, 2).Pins[c.lost]->Value, 0.0L) << "nothing set from a spoilt reply";
+    }
+    EXPECT_GE(Count(box, QStringLiteral("WFF")), 12) << "the outputs go out every cycle";
+
+    box.alwaysFor.clear();
+    level.Apply(*hw, "0");
+    ASSERT_TRUE(RunUntil(
+        *hw, box, [&] { return allRight(-1) && Count(box, QStringLiteral("WFE")) > 0; }, 0.001));
+    hw->SimStop();
+  }
+}
+
+// What each reply byte does, fed straight to the exchanges ('.' nothing yet,
+// 'W' a whole reply ended, 'B' a broken one): the 0x06 ends a reply wherever it
+// stands, only a whole reply sets a pin, and a second 0x06 never takes the
+// reply before it again.
+TEST_F(M232, TheClosingByteEndsEveryReplyAndOnlyAWholeOneSetsItsPins) {
+  const struct {
+    int group;
+    QByteArray bytes;
+    const char* ends;
+    std::vector<Extended> pins; // the first two of the group
+    int channel;
+  } cases[] = {
+      {0, "\x06", "W", {}, 0},
+      {0, "\x55\xAA\x06", "..B", {}, 0},
+      {0, "\x06\x06", "WW", {}, 0},
+      {1, "A5\x06", "..W", {5, 0}, 0},
+      {1, "A5\x06\x06", "..WB", {5, 0}, 0},
+      {1, "A5F\x06", "...B", {0, 0}, 0},
+      {2, "3FF\x06", "...W", {1023 * 5.0L / 1024, 0}, 1},
+      {2, "3FF\x06\x06", "...WB", {1023 * 5.0L / 1024, 0}, 2},
+      {2, "0000000000001FF\x06", "...............B", {0, 0}, 1},
+      {2, "4FF\x06", "...B", {0, 0}, 1},
+      {2,
+       "3F\x06"
+       "200\x06",
+       "..B...W",
+       {0, 2.5L},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
+    TM232 device;
+    auto& port = static_cast<TM232Port&>(*device.Ports[c.group]);
+    QString ends;
+    for (const char byte : c.bytes) {
+      const TM232Reply reply = port.Take(uint8_t(byte));
+      ends += reply == TM232Reply::Open ? u'.' : reply == TM232Reply::Whole ? u'W' : u'B';
+      EXPECT_FALSE(port.Pending());
+    }
+    EXPECT_EQ(ends, QLatin1String(c.ends));
+    for (size_t n = 0; n < c.pins.size(); ++n)
+      EXPECT_EQ(port.Pins[n]->Value, c.pins[n]) << "pin " << n;
+    EXPECT_EQ(static_cast<TM232AInPort&>(*device.Ports[2]).Channel, c.channel);
   }
 }
 

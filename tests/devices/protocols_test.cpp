@@ -1,6 +1,7 @@
 // The meter protocols over a pseudo-terminal, each against its instrument simulator.
 #include "devices/meters.h"
 #include "instrument.h"
+#include "line_flood.h"
 
 #include <array>
 
@@ -234,6 +235,32 @@ TEST_F(Protocols, ABlankDigitIsOverrangeOnTheVC820AndZeroOnTheVC608) {
   StreamingInstrument meterSide(line);
   meterSide.reading = HC608Frame({1, -1, 3, 4, 5});
   ASSERT_TRUE(ServeUntil(*meter, meterSide, [&] { return meter->GetValue(1) == 10345.0; }));
+}
+
+// A meter that sends faster than the program reads holds no receive handler:
+// it takes no more than waited when it began. Readings after the flood count.
+TEST_F(Protocols, AFloodHoldsNoReceiveHandlerAndReadingsAfterItCount) {
+  const struct {
+    int type;
+    QByteArray reading;
+    double expected;
+  } cases[] = {
+      {13, "DC 1.234 mV\r\n", 1.234e-3},
+      {15, HC608Frame({-1, -1, 1, 2, 3}), 123.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type);
+    auto meter = Open(c.type);
+    LineBacklog backlog(line.Master(), meter->Port(), 'x'); // no line or frame end in it
+    meter->RxChar();
+    EXPECT_LE(backlog.Taken(), backlog.Waiting()) << "of " << backlog.Written();
+    StreamingInstrument meterSide(line);
+    meterSide.reading = c.reading;
+    EXPECT_TRUE(
+        ServeUntil(*meter, meterSide, [&] { return std::abs(meter->GetValue(1) - c.expected) < 1e-12; }));
+    meter.reset();
+    line.Take();
+  }
 }
 
 // Whatever arrives, no protocol crashes or sets a channel from a broken frame.

@@ -3,6 +3,7 @@
 #include "box_simulator.h"
 #include "devices/usbio24.h"
 #include "hardware/clabdlg.h"
+#include "line_flood.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -110,6 +111,30 @@ TEST_F(UsbIo24, ALostReplyIsAskedForAgainAndThePollingGoesOn) {
   clock.Advance(0.02);
   ASSERT_TRUE(RunUntil(device, box, [&] { return GetMaskFromPins(*device.Ports[1]) == 0xF0; }));
   EXPECT_EQ(box.Commands.mid(3, 3), (QList<QByteArray>{"a", "a", "b"}));
+  EXPECT_TRUE(box.Faults.isEmpty()) << box.Faults.join('\n').toStdString();
+}
+
+// A module that sends faster than the program reads holds no step: each takes
+// no more than waited when it began. Once the flood ends, the inputs are polled as before.
+TEST_F(UsbIo24, AFloodHoldsNoStepAndThePollingGoesOnAfterIt) {
+  RavarBox box(line);
+  box.In[0] = 0x0F;
+  box.In[2] = 0xF0;
+  TRavar_USB_IO24 device;
+  SetComPort(device, BoxCom);
+  device.SimStart();
+  TCate& comm = *GetComm(device);
+  // Before the request what waits is dropped; with the request out, it is the reply.
+  for (const char* when : {"before the request", "after it"}) {
+    SCOPED_TRACE(when);
+    LineBacklog backlog(line.Master(), comm, '\x55');
+    device.MachEsJetzt();
+    EXPECT_LE(backlog.Taken(), backlog.Waiting()) << "of " << backlog.Written();
+  }
+  ASSERT_TRUE(RunUntil(device, box, [&] {
+    clock.Advance(0.001);
+    return GetMaskFromPins(*device.Ports[0]) == 0x0F && GetMaskFromPins(*device.Ports[2]) == 0xF0;
+  }));
   EXPECT_TRUE(box.Faults.isEmpty()) << box.Faults.join('\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "fake_modem_lines.h"
 #include "hardware/comdevices.h"
 #include "hardware_fixture.h"
+#include "line_flood.h"
 #include "platform/dialogs.h"
 
 #include "platform/ini.h"
@@ -51,6 +52,7 @@ public:
     close(master_);
     master_ = -1;
   }
+  int Master() const { return master_; }
 
 private:
   int master_ = -1;
@@ -158,6 +160,43 @@ TEST_F(Serial, ReceiveValueUpToTheSyncBytes) {
   inputs.Apply(hw, "0"); // the falling edge arms reception
   hw.Calculate();
   EXPECT_EQ(hw.OutputCells[0], 5.0L) << "busy while waiting";
+  pty.Send("12.5\r");
+  ASSERT_TRUE(StepUntil([&] { hw.Calculate(); }, [&] { return hw.OutputCells[0] == 0.0L; }));
+  EXPECT_EQ(hw.OutputCells[1], 12.5L);
+  hw.SimStop();
+}
+
+// A sender faster than the program holds neither the receive step nor the
+// reset that drops what waits: the step takes no more than waited when it
+// began, and the reset returns while the flood goes on.
+TEST_F(Serial, AFloodHoldsNeitherTheReceiveStepNorTheReset) {
+  TBTHardware hw(QStringLiteral("TBTCOM_ReceiveValue"));
+  auto& device = static_cast<TComInterface&>(*hw.Device());
+  SetComPort(device, TestCom);
+  hw.Reset();
+  TCate& comm = *GetComm(device);
+  DrivenInputs inputs;
+  const auto arm = [&] {
+    inputs.Apply(hw, "1");
+    hw.Calculate();
+    inputs.Apply(hw, "0");
+    hw.Calculate();
+  };
+  arm();
+  {
+    LineBacklog backlog(pty.Master(), comm, 'x'); // no sync byte in it
+    hw.Calculate();
+    EXPECT_LE(backlog.Taken(), backlog.Waiting()) << "of " << backlog.Written();
+    EXPECT_EQ(hw.OutputCells[0], 5.0L) << "still busy";
+  }
+  {
+    LineFlood flood(pty.Master(), 'x');
+    ASSERT_TRUE(StepUntil([] {}, [&] { return comm.Received() > 0; }));
+    device.ResetValues();
+    EXPECT_TRUE(flood.Running()) << "the reset waited for the flood to end";
+  }
+  ASSERT_TRUE(StepUntil([&] { device.ResetValues(); }, [&] { return comm.InQueue() == 0; }));
+  arm();
   pty.Send("12.5\r");
   ASSERT_TRUE(StepUntil([&] { hw.Calculate(); }, [&] { return hw.OutputCells[0] == 0.0L; }));
   EXPECT_EQ(hw.OutputCells[1], 12.5L);
