@@ -30,8 +30,6 @@ constexpr int DirectionBits =
 constexpr int PortBits[4] = {TBMCMEMPIO::InputA, TBMCMEMPIO::InputB, TBMCMEMPIO::InputCL,
                              TBMCMEMPIO::InputCH};
 
-int64_t NowMs() { return Clock().Counter() * 1000 / Clock().Frequency(); }
-
 QString Hex3(uint16_t value) { return QStringLiteral("%1").arg(value, 3, 16, QLatin1Char('0')).toUpper(); }
 
 QString MissingControl(const char* component) {
@@ -50,7 +48,7 @@ void WarnMissing(const char* caption, const char* component) {
 
 // Whether the module is due for a refresh; a clock that went back starts the wait anew.
 bool RefreshDue(int64_t& lastRefresh, int64_t afterMs) {
-  const int64_t now = NowMs();
+  const int64_t now = TickMs();
   if (now < lastRefresh) lastRefresh = now;
   if (now - lastRefresh < afterMs) return false;
   lastRefresh = now;
@@ -193,7 +191,7 @@ void TBMCMEMPIO::SimStart() {
   control_->SetCardId(Address);
   AddressChanged();
   ResetValues();
-  lastRefresh_ = NowMs();
+  lastRefresh_ = TickMs();
 }
 
 void TBMCMEMPIO::MachEsJetzt() {
@@ -587,7 +585,7 @@ void TBMCMEMADFO::SimStart() {
   control_->SetCardId(Address);
   AddressChanged();
   ResetValues();
-  lastRefresh_ = NowMs();
+  lastRefresh_ = TickMs();
 }
 
 void TBMCMEMADFO::MachEsJetzt() {

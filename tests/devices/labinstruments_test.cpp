@@ -1,5 +1,6 @@
 // The serial laboratory instruments, each against its simulator on a pseudo-terminal.
 #include "../components/component_fixture.h"
+#include "../fake_clock.h"
 #include "core/registry.h"
 #include "devices/digi35.h"
 #include "devices/motech.h"
@@ -156,6 +157,17 @@ TEST_F(LabInstruments, MXGAsksWithDAndReadsTheAnswer) {
   EXPECT_EQ(generator.commands.first(), QByteArray("D"));
   EXPECT_TRUE(GetComm(device)->DtrSet());
   EXPECT_EQ(Pin(device, 0, 1), 1.0);
+}
+
+// The tick count at 200 days of uptime is far past where the nanosecond counter
+// times 1000 overflows; the reading every 200 ms goes on.
+TEST_F(LabInstruments, MXGReadsTheAnswerOnAMachineUpFor200Days) {
+  FakeClock uptime(NanosecondsPerSecond, Uptime200Days);
+  TVoltcraft_MXG9810A device;
+  MXGSimulator generator(line);
+  Start(device);
+  EXPECT_TRUE(Run(
+      device, generator, [&] { return Pin(device, 0, 0) == 10000.0; }, [&] { uptime.Advance(0.05); }));
 }
 
 TEST_F(LabInstruments, MXGAsksAgainOnlyWhenAReplyIsLongOverdue) {
