@@ -12,6 +12,7 @@
 #include "lab_simulators.h"
 #include "scripted_ports.h"
 
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -212,7 +213,7 @@ TEST_F(LabInstruments, MotechSendsEachChangedSettingAndTheDigitalVoltageWhenTheO
       {5, 5.0L, {"TRACK1"}},
       {6, 5.0L, {"TRACK0"}},
       {5, 0.0L, {"TRACK2"}},
-      {1, 0.00001L, {"VSET2 0.00001"}},
+      {1, 0.00001L, {"VSET2 "}}, // 1E-5: no number the supply reads
       {1, NaN, {}},
       {1, 3.0L, {"VSET2 3"}},
       {3, 1.25L, {"ISET1 1.25"}},
@@ -220,6 +221,7 @@ TEST_F(LabInstruments, MotechSendsEachChangedSettingAndTheDigitalVoltageWhenTheO
       {9, 5.0L, {"BEEP1"}},
       {10, 5.0L, {"LOWA1"}},
       {10, 5.0L, {}},
+      {0, 1e20L, {"VSET1 "}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(testing::Message() << "pin " << s.pin << " = " << double(s.value));
@@ -230,6 +232,32 @@ TEST_F(LabInstruments, MotechSendsEachChangedSettingAndTheDigitalVoltageWhenTheO
     supply.Serve();
     EXPECT_EQ(supply.commands, s.sent);
   }
+}
+
+// The general text of 15 digits, whatever the locale's decimal sign; a value
+// that needs an exponent gives no text at all.
+TEST(Motech, NumbersAreWrittenWithoutExponent) {
+  const struct {
+    Extended value;
+    const char* text;
+  } cases[] = {
+      {12.5L, "12.5"},
+      {3.0L, "3"},
+      {-2.25L, "-2.25"},
+      {0.0L, "0"},
+      {0.0001L, "0.0001"},
+      {0.00001L, ""},
+      {1.0L / 3, "0.333333333333333"},
+      {999999999999999.0L, "999999999999999"},
+      {1e15L, ""},
+      {1e20L, ""},
+      {1e300L, ""},
+  };
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German));
+  for (const auto& c : cases)
+    EXPECT_EQ(MotechFloatToStr(c.value), QByteArray(c.text)) << double(c.value);
+  QLocale::setDefault(previous);
 }
 
 TEST(Motech, StatusLinesSetTheStatusPinsAndOtherLinesAreLeft) {
