@@ -126,7 +126,7 @@ public:
   TADS12_APIAInPort() : TApiConverterPort(TConverter::Ads12) {}
 
 protected:
-  void Step(TCateLines& lines) override { Ads12Step(*this, lines, state_); }
+  void Step(TCateLines& lines) override { Ads12Step(*this, lines, state_, 2); }
 };
 
 } // namespace

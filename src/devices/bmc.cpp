@@ -24,13 +24,7 @@
 namespace {
 
 constexpr Extended High = 2.5L;
-constexpr int DirectionBits =
-    TBMCMEMPIO::InputA | TBMCMEMPIO::InputB | TBMCMEMPIO::InputCL | TBMCMEMPIO::InputCH;
-// The input bit of each meM-PIO port, in port order.
-constexpr int PortBits[4] = {TBMCMEMPIO::InputA, TBMCMEMPIO::InputB, TBMCMEMPIO::InputCL,
-                             TBMCMEMPIO::InputCH};
-
-int64_t NowMs() { return Clock().Counter() * 1000 / Clock().Frequency(); }
+constexpr int64_t RefreshMs = 51;
 
 QString Hex3(uint16_t value) { return QStringLiteral("%1").arg(value, 3, 16, QLatin1Char('0')).toUpper(); }
 
@@ -48,15 +42,6 @@ void WarnMissing(const char* caption, const char* component) {
   MessageDlg(MissingControl(component), QLatin1String(caption), TMsgIcon::Warning);
 }
 
-// Whether the module is due for a refresh; a clock that went back starts the wait anew.
-bool RefreshDue(int64_t& lastRefresh, int64_t afterMs) {
-  const int64_t now = NowMs();
-  if (now < lastRefresh) lastRefresh = now;
-  if (now - lastRefresh < afterMs) return false;
-  lastRefresh = now;
-  return true;
-}
-
 void AddPins(TIOPort& group, int first, int count, const QString& longName, const QString& shortName,
              Extended minimum, Extended maximum, bool rangeEditable) {
   for (int i = first; i < first + count; ++i)
@@ -66,21 +51,45 @@ void AddPins(TIOPort& group, int first, int count, const QString& longName, cons
 
 } // namespace
 
+// ---- the USB modules
+
+template <class TControl, class TBase>
+TBmcModule<TControl, TBase>::TBmcModule(std::unique_ptr<TControl> control) : control_(std::move(control)) {
+  if (!control_) return;
+  control_->SetCardId(0);
+  control_->SetDisableErrors(true);
+}
+
+template <class TControl, class TBase> TBmcModule<TControl, TBase>::~TBmcModule() = default;
+
+template <class TControl, class TBase> void TBmcModule<TControl, TBase>::SimStart() {
+  TBase::SimStart();
+  if (!control_) return;
+  control_->SetCardId(this->Address);
+  this->AddressChanged();
+  this->ResetValues();
+  lastRefresh_ = TickMs();
+}
+
+// A clock that went back starts the wait anew.
+template <class TControl, class TBase> void TBmcModule<TControl, TBase>::MachEsJetzt() {
+  if (!control_) return;
+  const int64_t now = TickMs();
+  if (now < lastRefresh_) lastRefresh_ = now;
+  if (now - lastRefresh_ >= RefreshMs) {
+    control_->Refresh();
+    lastRefresh_ = now;
+  }
+  TBase::MachEsJetzt();
+}
+
+template class TBmcModule<TMemPioControl, T8255Device>;
+template class TBmcModule<TMemAdfoControl, TIOInterface>;
+
 // ---- meM-PIO ports
 
 TMEMPIOPort::TMEMPIOPort(char letter, int number, int first, int count)
-    : letter_(letter), number_(number), first_(first) {
-  AddPins(*this, first, count, QStringLiteral("Port ") + QLatin1Char(letter) + QStringLiteral(" - Bit %1"),
-          QString(QLatin1Char(letter)), 0.0L, 5.0L, false);
-  Name = Caption(false);
-}
-
-QString TMEMPIOPort::Caption(bool input) const {
-  const QString port = QStringLiteral("meM-PIO Port ") + QLatin1Char(letter_);
-  const QString bits =
-      letter_ == 'C' ? QStringLiteral(" (Bit %1..%2)").arg(first_).arg(first_ + 3) : QString();
-  return port + (input ? Tr(" als Eingang", " as input") : Tr(" als Ausgang", " as output")) + bits;
-}
+    : TSwitchablePort("meM-PIO", letter, first, count), number_(number) {}
 
 void TMEMPIOPort::SetDirection(bool input) {
   Direction = input;
@@ -149,14 +158,9 @@ void TMEMPIOPortCH::MachEsJetzt() {
 
 // ---- meM-PIO
 
-TBMCMEMPIO::TBMCMEMPIO() {
+TBMCMEMPIO::TBMCMEMPIO() : TBmcModule(CreateMemPioControl()) {
   Name = QStringLiteral("BMC meM-PIO");
   HelpContext = 18630;
-  control_ = CreateMemPioControl();
-  if (control_) {
-    control_->SetCardId(0);
-    control_->SetDisableErrors(true);
-  }
   Ports.push_back(std::make_unique<TMEMPIOPortA>());
   Ports.push_back(std::make_unique<TMEMPIOPortB>());
   auto low = std::make_unique<TMEMPIOPortCL>();
@@ -169,63 +173,10 @@ TBMCMEMPIO::TBMCMEMPIO() {
   RebuildPinList(*this);
 }
 
-TBMCMEMPIO::~TBMCMEMPIO() = default;
-
-void TBMCMEMPIO::SetDirections(int controlWord) {
-  for (int p = 0; p < 4; ++p) {
-    auto& port = static_cast<TMEMPIOPort&>(*Ports[p]);
-    if (controlWord & PortBits[p])
-      port.SetAsInput();
-    else
-      port.SetAsOutput();
-  }
-}
-
 void TBMCMEMPIO::AddressChanged() {
   TIOInterface::AddressChanged();
   SetDirections(ControlWord);
 }
-
-// Without the control the pins keep their values.
-void TBMCMEMPIO::SimStart() {
-  TIOInterface::SimStart();
-  if (!control_) return;
-  control_->SetCardId(Address);
-  AddressChanged();
-  ResetValues();
-  lastRefresh_ = NowMs();
-}
-
-void TBMCMEMPIO::MachEsJetzt() {
-  if (!control_) return;
-  if (RefreshDue(lastRefresh_, 51)) control_->Refresh();
-  TIOInterface::MachEsJetzt();
-}
-
-void TBMCMEMPIO::SaveToStream(TWriter& writer) {
-  TIOInterface::SaveToStream(writer);
-  writer.WriteInteger(ControlWord);
-}
-
-// A control word of another mode, or one that disagrees with the stored
-// directions, would leave the pin list against what the steps do.
-void TBMCMEMPIO::LoadFromStream(TReader& reader) {
-  TIOInterface::LoadFromStream(reader);
-  const int64_t at = reader.Stream().Position();
-  const int32_t controlWord = reader.ReadInteger();
-  if ((controlWord & ~DirectionBits) != ModeSet)
-    throw EStreamError(QStringLiteral("TBMCMEMPIO: control word %1 is no mode-0 setting").arg(controlWord),
-                       at);
-  for (int p = 0; p < 4; ++p)
-    if (Ports[p]->Direction != bool(controlWord & PortBits[p]))
-      throw EStreamError(
-          QStringLiteral("TBMCMEMPIO: port %1 stored against the control word %2").arg(p).arg(controlWord),
-          at);
-  ControlWord = controlWord;
-  AddressChanged();
-}
-
-QDialog* TBMCMEMPIO::CreateDialog() { return new TDlg8255; }
 
 int TBMCMEMPIO::ShowDialog() {
   if (!control_) {
@@ -233,35 +184,9 @@ int TBMCMEMPIO::ShowDialog() {
     return QDialog::Rejected;
   }
   auto& form = static_cast<TDlg8255&>(*Dialog);
-  form.PortEdit->setText(Hex3(Address));
-  form.PortEdit->show();
   form.FeldTitel->setTitle(Tr("Gerät-ID [HEX]", "Device-ID [HEX]"));
   form.Memo1->clear();
-  form.OnPortClick = [this, &form] {
-    SetDirections(form.ChosenControlWord(ModeSet, PortBits));
-    form.PinEdit1->SetPortliste(&Ports);
-  };
-  const int result = TIOInterface::ShowDialog();
-  form.OnPortClick = nullptr;
-  SetDirections(ControlWord);
-  RebuildPinList(*this);
-  return result;
-}
-
-void TBMCMEMPIO::getKonfigData() {
-  auto& form = static_cast<TDlg8255&>(*Dialog);
-  form.PinEdit1->SetPortliste(&Ports);
-  form.ShowDirections(ControlWord, PortBits);
-  form.PortEdit->setText(Hex3(Address));
-}
-
-void TBMCMEMPIO::setKonfigData() {
-  TIOInterface::setKonfigData();
-  auto& form = static_cast<TDlg8255&>(*Dialog);
-  ControlWord = form.ChosenControlWord(ModeSet, PortBits);
-  Address = HexToWord(form.PortEdit->text());
-  AddressChanged();
-  RebuildPinList(*this);
+  return T8255Device::ShowDialog();
 }
 
 // ---- PC16/PC20
@@ -560,14 +485,9 @@ private:
 
 } // namespace
 
-TBMCMEMADFO::TBMCMEMADFO() {
+TBMCMEMADFO::TBMCMEMADFO() : TBmcModule(CreateMemAdfoControl()) {
   Name = QStringLiteral("BMC meM-ADfo");
   HelpContext = 18632;
-  control_ = CreateMemAdfoControl();
-  if (control_) {
-    control_->SetCardId(0);
-    control_->SetDisableErrors(true);
-  }
   Ports.push_back(std::make_unique<TAdfoRelays>());
   Ports.push_back(std::make_unique<TAdfoOpto>());
   Ports.push_back(std::make_unique<TAdfoAIn>());
@@ -576,24 +496,6 @@ TBMCMEMADFO::TBMCMEMADFO() {
     static_cast<TAdfoPort&>(*port).Control = control_.get();
   AddressChanged();
   RebuildPinList(*this);
-}
-
-TBMCMEMADFO::~TBMCMEMADFO() = default;
-
-// Without the control the pins keep their values and nothing is called.
-void TBMCMEMADFO::SimStart() {
-  TIOInterface::SimStart();
-  if (!control_) return;
-  control_->SetCardId(Address);
-  AddressChanged();
-  ResetValues();
-  lastRefresh_ = NowMs();
-}
-
-void TBMCMEMADFO::MachEsJetzt() {
-  if (!control_) return;
-  if (RefreshDue(lastRefresh_, 51)) control_->Refresh();
-  TIOInterface::MachEsJetzt();
 }
 
 void TBMCMEMADFO::LoadFromStream(TReader& reader) {

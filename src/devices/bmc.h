@@ -4,7 +4,7 @@
 #pragma once
 
 #include "devices/bmccontrols.h"
-#include "hardware/iointerface.h"
+#include "devices/chip8255.h"
 
 #include <QDialog>
 
@@ -14,11 +14,32 @@ class QLineEdit;
 class QPushButton;
 class TPinEdit;
 
-// A meM-PIO port: input or output, named after its direction.
-class TMEMPIOPort : public TIOPort {
+// The USB modules meM-PIO and meM-ADfo: the control knows the module by its
+// identifier and is refreshed from the step at most every 51 ms. Without the
+// control the pins keep their values and nothing is called.
+template <class TControl, class TBase> class TBmcModule : public TBase {
 public:
-  virtual void SetAsInput();
-  virtual void SetAsOutput();
+  ~TBmcModule() override;
+  void SimStart() override;
+  void MachEsJetzt() override;
+
+  bool HasControl() const { return control_ != nullptr; }
+
+protected:
+  // Takes the control, if there is one, with error boxes off and no module chosen yet.
+  explicit TBmcModule(std::unique_ptr<TControl> control);
+
+  std::unique_ptr<TControl> control_;
+
+private:
+  int64_t lastRefresh_ = 0;
+};
+
+// A meM-PIO port: input or output, named after its direction.
+class TMEMPIOPort : public TSwitchablePort {
+public:
+  void SetAsInput() override;
+  void SetAsOutput() override;
   void SimStart() override;
 
   TMemPioControl* Control = nullptr;
@@ -33,9 +54,7 @@ protected:
   int LastValue = 0xFFFF; // none written
 
 private:
-  QString Caption(bool input) const;
-  char letter_;
-  int number_, first_;
+  int number_;
 };
 
 class TMEMPIOPortA final : public TMEMPIOPort {
@@ -67,35 +86,15 @@ private:
   const TMEMPIOPortCL& low_;
 };
 
-class TBMCMEMPIO final : public TIOInterface {
+class TBMCMEMPIO final : public TBmcModule<TMemPioControl, T8255Device> {
 public:
-  static constexpr int ModeSet = 0x80, InputA = 0x10, InputB = 0x02, InputCL = 0x01, InputCH = 0x08;
-
   TBMCMEMPIO();
-  ~TBMCMEMPIO() override;
   const char* ClassName() const override { return "TBMCMEMPIO"; }
   QString Praefix() const override { return QStringLiteral("meM-PIO-"); }
   QString BiboName() const override { return QStringLiteral("BMC\rmeM-PIO"); }
   QString Beschriftung() const override { return QStringLiteral("BMC meM-PIO"); }
-  void MachEsJetzt() override;
-  void SimStart() override;
   void AddressChanged() override;
-  void SaveToStream(TWriter& writer) override;
-  void LoadFromStream(TReader& reader) override;
-  QDialog* CreateDialog() override;
   int ShowDialog() override;
-  void getKonfigData() override;
-  void setKonfigData() override;
-
-  bool HasControl() const { return control_ != nullptr; }
-
-  int ControlWord = ModeSet | InputB | InputCH;
-
-private:
-  void SetDirections(int controlWord);
-
-  std::unique_ptr<TMemPioControl> control_;
-  int64_t lastRefresh_ = 0;
 };
 
 class TBMC_PC20 final : public TIOInterface {
@@ -123,27 +122,20 @@ private:
   std::unique_ptr<TPC20Control> control_;
 };
 
-class TBMCMEMADFO final : public TIOInterface {
+class TBMCMEMADFO final : public TBmcModule<TMemAdfoControl, TIOInterface> {
 public:
   enum { Relays, Opto, AIn, AOut };
 
   TBMCMEMADFO();
-  ~TBMCMEMADFO() override;
   const char* ClassName() const override { return "TBMCMEMADFO"; }
   QString Praefix() const override { return QStringLiteral("meM-ADfo-"); }
   QString BiboName() const override { return QStringLiteral("BMC\rmeM-ADfo"); }
   QString Beschriftung() const override { return QStringLiteral("BMC meM-ADfo"); }
-  void MachEsJetzt() override;
-  void SimStart() override;
   void LoadFromStream(TReader& reader) override;
   QDialog* CreateDialog() override;
   int ShowDialog() override;
   void getKonfigData() override;
   void setKonfigData() override;
-
-private:
-  std::unique_ptr<TMemAdfoControl> control_;
-  int64_t lastRefresh_ = 0;
 };
 
 // The PC16/PC20 settings: card number, analogue range, the direction of each

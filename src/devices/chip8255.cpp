@@ -1,6 +1,6 @@
 // The 8255 in mode 0: the control word programs the directions at every start,
 // ports A and B move whole bytes, port C moves bit by bit through the control
-// register.
+// register. The control word's record and dialog serve the meM-PIO module too.
 #include "devices/chip8255.h"
 
 #include "core/bauteil.h"
@@ -20,13 +20,13 @@ constexpr uint16_t LowestBase = 255;
 constexpr int Registers = 4;
 // A valid control word: mode set, both groups in mode 0, only the direction bits free.
 constexpr int DirectionBits =
-    T8255Interface::InputA | T8255Interface::InputB | T8255Interface::InputCL | T8255Interface::InputCH;
+    T8255Device::InputA | T8255Device::InputB | T8255Device::InputCL | T8255Device::InputCH;
 
 QString Hex3(uint16_t value) { return QStringLiteral("%1").arg(value, 3, 16, QLatin1Char('0')).toUpper(); }
 
 // The input bit of each port, in port order.
-constexpr int PortBits[4] = {T8255Interface::InputA, T8255Interface::InputB, T8255Interface::InputCL,
-                             T8255Interface::InputCH};
+constexpr int PortBits[4] = {T8255Device::InputA, T8255Device::InputB, T8255Device::InputCL,
+                             T8255Device::InputCH};
 
 // Output: one command per bit at the control register, 2·bit (reset) or 2·bit + 1
 // (set). Input: the half's bits of port C, one register below.
@@ -46,35 +46,44 @@ void StepHalf(TIOPort& half, int firstBit) {
 
 // ---- ports
 
-T8255Port::T8255Port(char letter, int first, int count, int offset)
-    : letter_(letter), first_(first), offset_(offset) {
+TSwitchablePort::TSwitchablePort(const char* device, char letter, int first, int count)
+    : Letter(letter), First(first), device_(device) {
   Pins.clear();
-  Name = Caption(false);
   for (int i = first; i < first + count; ++i)
     AddPin(*this, QStringLiteral("Port %1 - Bit %2").arg(QLatin1Char(letter)).arg(i),
-           QStringLiteral("A%1%2").arg(QLatin1Char(letter)).arg(i), 0.0L, 5.0L, false);
+           QLatin1Char(letter) + QString::number(i), 0.0L, 5.0L, false);
   FixLayout();
+  Name = Caption(false);
 }
 
-QString T8255Port::Caption(bool input) const {
+QString TSwitchablePort::Caption(bool input) const {
   const QString bits =
-      letter_ == 'C' ? QStringLiteral(" (Bit %1..%2)").arg(first_).arg(first_ + PinCount() - 1) : QString();
-  const QString port = QStringLiteral("8255 Port ") + QLatin1Char(letter_);
+      Letter == 'C' ? QStringLiteral(" (Bit %1..%2)").arg(First).arg(First + PinCount() - 1) : QString();
+  const QString port = QLatin1String(device_) + QStringLiteral(" Port ") + QLatin1Char(Letter);
   return port + (input ? Tr(" als Eingang", " as input") : Tr(" als Ausgang", " as output")) + bits;
+}
+
+T8255Port::T8255Port(char letter, int first, int count, int offset)
+    : TSwitchablePort("8255", letter, first, count), offset_(offset) {
+  SetShortNames('A');
+}
+
+void T8255Port::SetShortNames(char direction) {
+  for (int i = 0; i < PinCount(); ++i)
+    Pins[i]->ShortName =
+        QStringLiteral("%1%2%3").arg(QLatin1Char(direction)).arg(QLatin1Char(Letter)).arg(First + i);
 }
 
 void T8255Port::SetAsInput() {
   Direction = true;
   Name = Caption(true);
-  for (int i = 0; i < PinCount(); ++i)
-    Pins[i]->ShortName = QStringLiteral("E%1%2").arg(QLatin1Char(letter_)).arg(first_ + i);
+  SetShortNames('E');
 }
 
 void T8255Port::SetAsOutput() {
   Direction = false;
   Name = Caption(false);
-  for (int i = 0; i < PinCount(); ++i)
-    Pins[i]->ShortName = QStringLiteral("A%1%2").arg(QLatin1Char(letter_)).arg(first_ + i);
+  SetShortNames('A');
 }
 
 bool T8255Port::Served() const { return Address >= LowestBase + offset_; }
@@ -100,7 +109,86 @@ void T8255PortCH::MachEsJetzt() {
   if (Served()) StepHalf(*this, 4);
 }
 
-// ---- device
+// ---- devices built like the chip
+
+void T8255Device::SetDirections(int controlWord) {
+  for (int p = 0; p < 4; ++p) {
+    auto& port = static_cast<TSwitchablePort&>(*Ports[p]);
+    if (controlWord & PortBits[p])
+      port.SetAsInput();
+    else
+      port.SetAsOutput();
+  }
+}
+
+void T8255Device::SaveToStream(TWriter& writer) {
+  TIOInterface::SaveToStream(writer);
+  writer.WriteInteger(ControlWord);
+}
+
+// A control word of another mode, or one that disagrees with the stored
+// directions, would program the device against what the steps do.
+void T8255Device::LoadFromStream(TReader& reader) {
+  TIOInterface::LoadFromStream(reader);
+  const int64_t at = reader.Stream().Position();
+  const int32_t controlWord = reader.ReadInteger();
+  if ((controlWord & ~DirectionBits) != ModeSet)
+    throw EStreamError(QStringLiteral("%1: control word %2 is no mode-0 setting")
+                           .arg(QLatin1String(ClassName()))
+                           .arg(controlWord),
+                       at);
+  for (int p = 0; p < 4; ++p)
+    if (Ports[p]->Direction != bool(controlWord & PortBits[p]))
+      throw EStreamError(QStringLiteral("%1: port %2 stored as %3, the control word %4 makes it an %5")
+                             .arg(QLatin1String(ClassName()))
+                             .arg(p)
+                             .arg(Ports[p]->Direction ? QStringLiteral("input") : QStringLiteral("output"))
+                             .arg(controlWord)
+                             .arg(Ports[p]->Direction ? QStringLiteral("output") : QStringLiteral("input")),
+                         at);
+  ControlWord = controlWord;
+  SetDirections(ControlWord);
+  AddressChanged();
+  RebuildPinList(*this);
+}
+
+QDialog* T8255Device::CreateDialog() { return new TDlg8255; }
+
+// The pin names follow the direction buttons while the dialog is open; afterwards
+// the control word decides again, and OK applies the choice.
+int T8255Device::ShowDialog() {
+  auto& form = static_cast<TDlg8255&>(*Dialog);
+  form.PortEdit->setText(Hex3(Address));
+  form.PortEdit->show();
+  form.OnPortClick = [this, &form] {
+    SetDirections(form.ChosenControlWord(ModeSet, PortBits));
+    form.PinEdit1->SetPortliste(&Ports);
+  };
+  const int result = TIOInterface::ShowDialog();
+  form.OnPortClick = nullptr;
+  SetDirections(ControlWord);
+  RebuildPinList(*this);
+  return result;
+}
+
+void T8255Device::getKonfigData() {
+  auto& form = static_cast<TDlg8255&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  form.ShowDirections(ControlWord, PortBits);
+  form.PortEdit->setText(Hex3(Address));
+}
+
+void T8255Device::setKonfigData() {
+  TIOInterface::setKonfigData();
+  auto& form = static_cast<TDlg8255&>(*Dialog);
+  ControlWord = form.ChosenControlWord(ModeSet, PortBits);
+  Address = HexToWord(form.PortEdit->text());
+  SetDirections(ControlWord);
+  AddressChanged();
+  RebuildPinList(*this);
+}
+
+// ---- the chip
 
 T8255Interface::T8255Interface() {
   Name = QStringLiteral("8255-Interface-Chip");
@@ -112,16 +200,6 @@ T8255Interface::T8255Interface() {
   SetDirections(ControlWord);
   AddressChanged();
   RebuildPinList(*this);
-}
-
-void T8255Interface::SetDirections(int controlWord) {
-  for (int p = 0; p < 4; ++p) {
-    auto& port = static_cast<T8255Port&>(*Ports[p]);
-    if (controlWord & PortBits[p])
-      port.SetAsInput();
-    else
-      port.SetAsOutput();
-  }
 }
 
 // The control register is written only when the chip's four registers don't wrap past 0xFFFF.
@@ -146,73 +224,6 @@ void T8255Interface::AddressChanged() {
   Ports[1]->Address = uint16_t(Address + 1);
   Ports[2]->Address = uint16_t(Address + 3);
   Ports[3]->Address = uint16_t(Address + 3);
-}
-
-void T8255Interface::SaveToStream(TWriter& writer) {
-  TIOInterface::SaveToStream(writer);
-  writer.WriteInteger(ControlWord);
-}
-
-// A control word of another mode, or one that disagrees with the stored
-// directions, would program the chip against what the steps do.
-void T8255Interface::LoadFromStream(TReader& reader) {
-  TIOInterface::LoadFromStream(reader);
-  const int64_t at = reader.Stream().Position();
-  const int32_t controlWord = reader.ReadInteger();
-  if ((controlWord & ~DirectionBits) != ModeSet)
-    throw EStreamError(QStringLiteral("%1: control word %2 is no mode-0 setting")
-                           .arg(QLatin1String(ClassName()))
-                           .arg(controlWord),
-                       at);
-  for (int p = 0; p < 4; ++p)
-    if (Ports[p]->Direction != bool(controlWord & PortBits[p]))
-      throw EStreamError(QStringLiteral("%1: port %2 stored as %3, the control word %4 makes it an %5")
-                             .arg(QLatin1String(ClassName()))
-                             .arg(p)
-                             .arg(Ports[p]->Direction ? QStringLiteral("input") : QStringLiteral("output"))
-                             .arg(controlWord)
-                             .arg(Ports[p]->Direction ? QStringLiteral("output") : QStringLiteral("input")),
-                         at);
-  ControlWord = controlWord;
-  SetDirections(ControlWord);
-  AddressChanged();
-  RebuildPinList(*this);
-}
-
-QDialog* T8255Interface::CreateDialog() { return new TDlg8255; }
-
-// The pin names follow the direction buttons while the dialog is open; afterwards
-// the control word decides again, and OK applies the choice.
-int T8255Interface::ShowDialog() {
-  auto& form = static_cast<TDlg8255&>(*Dialog);
-  form.PortEdit->setText(Hex3(Address));
-  form.PortEdit->show();
-  form.OnPortClick = [this, &form] {
-    SetDirections(form.ChosenControlWord(ModeSet, PortBits));
-    form.PinEdit1->SetPortliste(&Ports);
-  };
-  const int result = TIOInterface::ShowDialog();
-  form.OnPortClick = nullptr;
-  SetDirections(ControlWord);
-  RebuildPinList(*this);
-  return result;
-}
-
-void T8255Interface::getKonfigData() {
-  auto& form = static_cast<TDlg8255&>(*Dialog);
-  form.PinEdit1->SetPortliste(&Ports);
-  form.ShowDirections(ControlWord, PortBits);
-  form.PortEdit->setText(Hex3(Address));
-}
-
-void T8255Interface::setKonfigData() {
-  TIOInterface::setKonfigData();
-  auto& form = static_cast<TDlg8255&>(*Dialog);
-  ControlWord = form.ChosenControlWord(ModeSet, PortBits);
-  Address = HexToWord(form.PortEdit->text());
-  SetDirections(ControlWord);
-  AddressChanged();
-  RebuildPinList(*this);
 }
 
 void RegisterChip8255Devices() { RegisterDeviceClass<T8255Interface>(); }

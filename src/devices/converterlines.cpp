@@ -112,11 +112,12 @@ std::optional<uint16_t> ConradTransfer(TConverterLines& lines, int channel) {
 
 uint8_t Ads12Control(int channel) { return uint8_t(0x8E | ((channel & 6) * 8) | ((channel & 1) * 64)); }
 
-void Ads12Send(TConverterLines& lines, uint8_t control) {
+void Ads12Send(TConverterLines& lines, uint8_t control, int breakReleases) {
   lines.Break(true);
   lines.Rts(false);
   lines.Dtr(false);
-  lines.Break(false);
+  for (int i = 0; i < breakReleases; ++i)
+    lines.Break(false);
   for (int bit = 7; bit >= 0; --bit) {
     lines.Dtr((control >> bit) & 1);
     lines.Rts(true);
@@ -224,10 +225,10 @@ uint8_t Serai812Control(int channel) {
   return uint8_t(0x8E + 16 * select[channel]);
 }
 
-void Ads12Step(TIOPort& group, TConverterLines& lines, TConverterState& state) {
+void Ads12Step(TIOPort& group, TConverterLines& lines, TConverterState& state, int breakReleases) {
   for (int round = 0; round < 8; ++round) {
     if (!lines.Open()) return;
-    Ads12Send(lines, Ads12Control(state.Channel));
+    Ads12Send(lines, Ads12Control(state.Channel), breakReleases);
     WaitMs(group, 2.0);
     if (!lines.Open()) return;
     const auto raw = Ads12Read(group, lines);

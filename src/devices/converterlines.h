@@ -56,8 +56,10 @@ void ConradStep(TIOPort& group, TConverterLines& lines, TConverterState& state, 
 uint8_t Serai812Control(int channel);
 
 // ADS12: all eight channels, each with its control byte, a wait for the
-// conversion and a 16-clock read. Stops at once when the port is gone.
-void Ads12Step(TIOPort& group, TConverterLines& lines, TConverterState& state);
+// conversion and a 16-clock read. Stops at once when the port is gone. Each
+// control byte begins by releasing the break `breakReleases` times: once on the
+// registers, twice through the serial port object.
+void Ads12Step(TIOPort& group, TConverterLines& lines, TConverterState& state, int breakReleases);
 
 // The converter devices on the UART registers and their twins on the serial port object.
 void RegisterConverterDevices();

@@ -17,8 +17,6 @@ namespace {
 constexpr int64_t CycleMs = 100;
 constexpr Extended High = 2.5L;
 
-int64_t NowMs() { return Clock().Counter() * 1000 / Clock().Frequency(); }
-
 QString Hex4(uint16_t value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
 
 TIOPort& AddGroup(TIOInterface& device, const QString& caption, bool feedsOutputs) {
@@ -94,12 +92,12 @@ TLabJack_U12::~TLabJack_U12() = default;
 
 void TLabJack_U12::SimStart() {
   AddressChanged();
-  lastCycle_ = NowMs();
+  lastCycle_ = TickMs();
   TIOInterface::SimStart();
 }
 
 void TLabJack_U12::MachEsJetzt() {
-  const int64_t now = NowMs();
+  const int64_t now = TickMs();
   if (now - lastCycle_ <= CycleMs) return;
   lastCycle_ = now;
   if (control_) Cycle();

@@ -4,7 +4,6 @@
 
 #include "core/sprachen.h"
 
-#include <QLocale>
 #include <climits>
 #include <cmath>
 
@@ -28,8 +27,9 @@ Extended Level(bool on) { return on ? 5.0L : 0.0L; }
 } // namespace
 
 QByteArray MotechFloatToStr(Extended value) {
-  // The supply reads no exponent: small and large values go out as plain decimals.
-  return QString::number(double(value), 'f', QLocale::FloatingPointShortest).toLatin1();
+  QString text = FloatToStrGeneral(value, 15, 0);
+  text.replace(QLatin1Char(','), QLatin1Char('.'));
+  return text.contains(QLatin1Char('E')) ? QByteArray() : text.toLatin1();
 }
 
 // ---- control

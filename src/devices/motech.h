@@ -55,5 +55,6 @@ private:
   int turn_ = 0; // the group whose step is next
 };
 
-// The shortest decimal text of the value with '.' as the point, never with an exponent.
+// The value's general text with '.' as the point; the empty text for a value
+// that would need an exponent, which the supply does not read.
 QByteArray MotechFloatToStr(Extended value);

@@ -10,11 +10,6 @@ namespace {
 constexpr int64_t PollInterval = 200; // ms
 constexpr int MaxRead = 1000;
 
-int64_t TickCount() {
-  TClock& clock = Clock();
-  return clock.Counter() * 1000 / clock.Frequency();
-}
-
 Extended Level(bool on) { return on ? 5.0L : 0.0L; }
 
 } // namespace
@@ -46,7 +41,7 @@ void TVoltcraft_MXG9810AStatusPort::MachEsJetzt() {
     if (!AwaitingReply) watch_.Sent(*Comm, ReplyLength + 1);
     AwaitingReply = true;
   }
-  const int64_t now = TickCount();
+  const int64_t now = TickMs();
   if (now < LastPoll + PollInterval) return;
   LastPoll = now;
   char bytes[MaxRead];

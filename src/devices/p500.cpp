@@ -5,6 +5,25 @@
 #include "core/sprachen.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
+namespace {
+
+// The reading may come with text around it ("T= -12,5 C"): its number runs from
+// the first digit over digits, signs, points and exponent letters. A line
+// without a digit is noise, and a run that is no number holds glued readings:
+// neither sets anything.
+bool HoldsReading(const QByteArray& line) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto first = std::find_if(line.begin(), line.end(), digit);
+  const auto end = std::find_if(first, line.end(), [&](char c) {
+    return !digit(c) && c != '+' && c != '-' && c != '.' && c != ',' && c != 'E' && c != 'e';
+  });
+  return first != line.end() && ReplyNumber(QByteArray(first, end - first)).has_value();
+}
+
+} // namespace
+
 TP500InPort::TP500InPort() : self_(std::make_shared<TP500InPort*>(this)) {
   Name = Tr("Temperaturfühler", "Temperature sensors");
   Direction = true;
@@ -36,7 +55,7 @@ void TP500InPort::MachEsJetzt() {
 
 void TP500InPort::Take(const char* bytes, int count) {
   lines_.Take(bytes, count, [this](const QByteArray& line) {
-    if (const auto value = ReplyNumber(line)) Pins[0]->SetValue(*value);
+    if (HoldsReading(line)) Pins[0]->SetValue(TextToExtended(QString::fromLatin1(line)));
   });
 }
 

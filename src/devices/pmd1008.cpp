@@ -124,7 +124,10 @@ public:
   void MachEsJetzt() override {
     TUniversalLibrary* ul = UniversalLibrary();
     if (!ul) return;
-    const int mask = GetMaskFromPins(*this);
+    // Above the threshold, unlike the digital ports' masks, which count 2.5 as high.
+    int mask = 0;
+    for (int i = 0; i < 4; ++i)
+      if (Pins[i]->Value > High) mask |= 1 << i;
     if (mask == lastMask_) return;
     lastMask_ = mask;
     for (int i = 0; i < 4; ++i) {

@@ -1,4 +1,5 @@
-// Protek 506: a text line of blank-separated fields, the number second and the unit last.
+// Protek 506: a text line of blank-separated fields, the number second and the
+// unit, where there is one, last.
 #include "devices/meters.h"
 
 namespace {
@@ -14,9 +15,10 @@ public:
     const QString reply = QString::fromLatin1(Reply());
     if (reply.size() <= 5) return;
     const QStringList fields = reply.simplified().split(u' ');
-    if (fields.size() < 3) return;
+    if (fields.size() < 2) return;
     const QString number = fields[1];
-    const QString unit = fields.last();
+    // A reading without a unit ("HFE 123") has the factor 1.
+    const QString unit = fields.size() > 2 ? fields.last() : QString();
     Text = unit;
     Text.replace(u'^', QChar(0xB0)).replace(QLatin1String("ohm"), QLatin1String("Ohm"));
     const bool over = ShowsOverrange(reply);

@@ -168,7 +168,7 @@ public:
   void MachEsJetzt() override {
     if (!Usable()) return;
     TUartLines lines(Address);
-    Ads12Step(*this, lines, state_);
+    Ads12Step(*this, lines, state_, 1);
   }
 };
 

@@ -479,8 +479,7 @@ void TSerai812_USB::SimStop() {
 // At most one exchange per millisecond tick, however fast the circuit steps.
 void TSerai812_USB::MachEsJetzt() {
   if (Address == 0 || !handle_) return;
-  TClock& clock = Clock();
-  const int64_t tick = clock.Counter() * 1000 / std::max<int64_t>(1, clock.Frequency());
+  const int64_t tick = TickMs();
   if (tick == lastTick_) return;
   lastTick_ = tick;
   // The firmware writes a channel's two bytes one after the other; a read between

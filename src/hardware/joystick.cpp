@@ -71,8 +71,6 @@ TJoystickSource*& Installed() {
   return source;
 }
 
-int64_t NowMs() { return Clock().Counter() * 1000 / Clock().Frequency(); }
-
 } // namespace
 
 TJoystickSource& JoystickSource() {
@@ -86,12 +84,12 @@ void TJoystickPort::SimStart() {
   TIOPort::SimStart();
   TJoyPos pos;
   absent_ = Address == 0 || Address > JoystickSource().Count() || !JoystickSource().GetPos(Address - 1, pos);
-  lastPoll_ = NowMs();
+  lastPoll_ = TickMs();
 }
 
 void TJoystickPort::MachEsJetzt() {
   if (absent_) return;
-  const int64_t now = NowMs();
+  const int64_t now = TickMs();
   if (now - lastPoll_ < PollMs) return;
   lastPoll_ = now;
   TJoyPos pos;

@@ -22,7 +22,9 @@ void SetClock(TClock* clock);
 // Counts per second of the performance counter.
 int64_t PerfFrequency();
 
-// The tick count: whole milliseconds of the process-wide clock.
+// The tick count: whole milliseconds of the process-wide clock, at any uptime.
+// Every millisecond tick is taken from here: the counter times 1000 would
+// overflow a nanosecond counter after 106.7 days.
 int64_t TickMs();
 
 // A periodic timer service in the manner of the multimedia timer: each period

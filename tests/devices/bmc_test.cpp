@@ -83,6 +83,35 @@ TEST_F(Bmc, MemPioWritesPortCOncePerChange) {
   pio.SimStop();
 }
 
+// Both USB modules refresh once 51 ms have passed, on a machine up for 200 days
+// too; a clock that went back starts the wait anew.
+TEST_F(Bmc, ModulesRefreshEvery51Ms) {
+  FakeBmcScope fakes;
+  for (const int64_t start : {NanosecondsPerSecond, Uptime200Days}) {
+    for (const char* className : {"TBMCMEMPIO", "TBMCMEMADFO"}) {
+      SCOPED_TRACE(testing::Message() << className << " at " << start << " ns");
+      FakeClock uptime(NanosecondsPerSecond, start);
+      auto hw = ByClass(className);
+      TIOInterface& device = *hw->Device();
+      device.SimStart();
+      QStringList& calls =
+          hw->Device()->ClassName() == std::string("TBMCMEMPIO") ? fakes.memPio->calls : fakes.memAdfo->calls;
+      const struct {
+        double advance;
+        bool refresh;
+      } steps[] = {{0.050, false}, {0.001, true},  {0.050, false},
+                   {-1.0, false},  {0.050, false}, {0.001, true}};
+      for (const auto& step : steps) {
+        uptime.Advance(step.advance);
+        calls.clear();
+        device.MachEsJetzt();
+        EXPECT_EQ(calls.contains(QStringLiteral("Refresh")), step.refresh) << step.advance;
+      }
+      device.SimStop();
+    }
+  }
+}
+
 TEST_F(Bmc, PC20DigitalOutputsAreHighAboveHalfTheSupply) {
   FakeBmcScope fakes;
   TBMC_PC20 card;

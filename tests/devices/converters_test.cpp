@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -417,6 +418,35 @@ TEST_F(Converters, ClosingThePortEndsAnAds12StepBeforeTheNextChannel) {
   EXPECT_EQ(chip->Transfers, 3);
   for (int pin = 0; pin < 8; ++pin)
     EXPECT_EQ(rig.Raw(pin), pin < 2 ? Expected(TConverter::Ads12, pin) : 0) << "pin " << pin;
+}
+
+// Through the serial port object every control byte begins with the break set,
+// RTS and DTR off and the break released twice, then clocks its bits out.
+TEST_F(Converters, TheAds12ControlByteOnTheSerialPortObject) {
+  SteppingClock clock;
+  auto chip = MakeChip(TConverter::Ads12);
+  Rig rig(AllConverters[9], *chip);
+  rig.device->SimStart();
+  using Change = FakeModemLines::Change;
+  constexpr int Break = 0;
+  const std::vector<Change> start = {
+      {Break, true}, {TIOCM_RTS, false}, {TIOCM_DTR, false}, {Break, false}, {Break, false}};
+  std::vector<Change> send = start;
+  for (int bit = 7; bit >= 0; --bit) // channel 0: 0x8E
+    send.insert(send.end(), {{TIOCM_DTR, bool((0x8E >> bit) & 1)}, {TIOCM_RTS, true}, {TIOCM_RTS, false}});
+  send.insert(send.end(), {{TIOCM_DTR, false}, {Break, true}});
+  auto& changes = rig.modem->lines.Changes;
+  changes.clear();
+  rig.device->MachEsJetzt();
+  ASSERT_GE(changes.size(), send.size());
+  EXPECT_TRUE(std::equal(send.begin(), send.end(), changes.begin()));
+  int starts = 0;
+  for (auto at = changes.begin();
+       (at = std::search(at, changes.end(), start.begin(), start.end())) != changes.end(); ++at)
+    ++starts;
+  EXPECT_EQ(starts, 8) << "one control byte per channel";
+  for (int pin = 0; pin < 8; ++pin)
+    EXPECT_EQ(rig.Raw(pin), Expected(TConverter::Ads12, pin)) << "pin " << pin;
 }
 
 // Every device record saves and reopens byte-identical; the serial port twins

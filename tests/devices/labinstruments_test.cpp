@@ -1,5 +1,6 @@
 // The serial laboratory instruments, each against its simulator on a pseudo-terminal.
 #include "../components/component_fixture.h"
+#include "../fake_clock.h"
 #include "core/registry.h"
 #include "devices/digi35.h"
 #include "devices/motech.h"
@@ -11,6 +12,7 @@
 #include "lab_simulators.h"
 #include "scripted_ports.h"
 
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -158,6 +160,17 @@ TEST_F(LabInstruments, MXGAsksWithDAndReadsTheAnswer) {
   EXPECT_EQ(Pin(device, 0, 1), 1.0);
 }
 
+// The tick count at 200 days of uptime is far past where the nanosecond counter
+// times 1000 overflows; the reading every 200 ms goes on.
+TEST_F(LabInstruments, MXGReadsTheAnswerOnAMachineUpFor200Days) {
+  FakeClock uptime(NanosecondsPerSecond, Uptime200Days);
+  TVoltcraft_MXG9810A device;
+  MXGSimulator generator(line);
+  Start(device);
+  EXPECT_TRUE(Run(
+      device, generator, [&] { return Pin(device, 0, 0) == 10000.0; }, [&] { uptime.Advance(0.05); }));
+}
+
 TEST_F(LabInstruments, MXGAsksAgainOnlyWhenAReplyIsLongOverdue) {
   TVoltcraft_MXG9810A device;
   MXGSimulator generator(line);
@@ -200,7 +213,7 @@ TEST_F(LabInstruments, MotechSendsEachChangedSettingAndTheDigitalVoltageWhenTheO
       {5, 5.0L, {"TRACK1"}},
       {6, 5.0L, {"TRACK0"}},
       {5, 0.0L, {"TRACK2"}},
-      {1, 0.00001L, {"VSET2 0.00001"}},
+      {1, 0.00001L, {"VSET2 "}}, // 1E-5: no number the supply reads
       {1, NaN, {}},
       {1, 3.0L, {"VSET2 3"}},
       {3, 1.25L, {"ISET1 1.25"}},
@@ -208,6 +221,7 @@ TEST_F(LabInstruments, MotechSendsEachChangedSettingAndTheDigitalVoltageWhenTheO
       {9, 5.0L, {"BEEP1"}},
       {10, 5.0L, {"LOWA1"}},
       {10, 5.0L, {}},
+      {0, 1e20L, {"VSET1 "}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(testing::Message() << "pin " << s.pin << " = " << double(s.value));
@@ -218,6 +232,32 @@ TEST_F(LabInstruments, MotechSendsEachChangedSettingAndTheDigitalVoltageWhenTheO
     supply.Serve();
     EXPECT_EQ(supply.commands, s.sent);
   }
+}
+
+// The general text of 15 digits, whatever the locale's decimal sign; a value
+// that needs an exponent gives no text at all.
+TEST(Motech, NumbersAreWrittenWithoutExponent) {
+  const struct {
+    Extended value;
+    const char* text;
+  } cases[] = {
+      {12.5L, "12.5"},
+      {3.0L, "3"},
+      {-2.25L, "-2.25"},
+      {0.0L, "0"},
+      {0.0001L, "0.0001"},
+      {0.00001L, ""},
+      {1.0L / 3, "0.333333333333333"},
+      {999999999999999.0L, "999999999999999"},
+      {1e15L, ""},
+      {1e20L, ""},
+      {1e300L, ""},
+  };
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German));
+  for (const auto& c : cases)
+    EXPECT_EQ(MotechFloatToStr(c.value), QByteArray(c.text)) << double(c.value);
+  QLocale::setDefault(previous);
 }
 
 TEST(Motech, StatusLinesSetTheStatusPinsAndOtherLinesAreLeft) {
@@ -305,6 +345,11 @@ TEST(P500, ALineEndedByLFIsTheTemperature) {
       {"-12.5\r\n", -12.5L},
       {"2.345E1\n", 23.45L},
       {" 23,45 \n", 23.45L},
+      {"T= -12,5 C\n", -12.5L},
+      {"+21,75 C\n", 21.75L},
+      {"23,45 \xB0"
+       "C\r\n",
+       23.45L},
       {"23,45", -1},
       {"abc\n", -1},
       {"23,4523,45\n", -1},

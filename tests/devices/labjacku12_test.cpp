@@ -62,6 +62,20 @@ TEST_F(LabJackU12, CyclesOnlyWhenMoreThan100MsHavePassed) {
   lj.SimStop();
 }
 
+TEST_F(LabJackU12, CyclesEvery100MsOnAMachineUpFor200Days) {
+  FakeClock uptime(NanosecondsPerSecond, Uptime200Days);
+  FakeU12Scope fakes;
+  TLabJack_U12 lj;
+  lj.SimStart();
+  uptime.Advance(0.1);
+  lj.MachEsJetzt();
+  EXPECT_TRUE(fakes.last->updates.empty());
+  uptime.Advance(0.001);
+  lj.MachEsJetzt();
+  EXPECT_EQ(fakes.last->updates.size(), 1u);
+  lj.SimStop();
+}
+
 // The direction, output and control pins become the words of one update call;
 // what it returns reaches the input pins and the counter.
 TEST_F(LabJackU12, OneCallWritesAllOutputsAndReadsTheStatesBack) {

@@ -20,9 +20,10 @@ protected:
   SteppingClock clock{0.001};
 };
 
+// '1' drives a pin with 5.0, 't' with the threshold 2.5, anything else with 0.0.
 void Drive(TIOPort& group, const char* pattern) {
   for (int i = 0; i < group.PinCount(); ++i)
-    group.Pins[i]->SetValue(pattern[i] == '1' ? 5.0L : 0.0L);
+    group.Pins[i]->SetValue(pattern[i] == '1' ? 5.0L : pattern[i] == 't' ? 2.5L : 0.0L);
 }
 
 QStringList Repeat(const QString& pattern, int count) {
@@ -118,6 +119,8 @@ TEST_F(Pmd1008, LineDirectionsAreSentWhenTheirPinsChange) {
       {"0100", {"cbDConfigBit 0 1 1 2"}},
       {"0100", {}},
       {"1000", {"cbDConfigBit 0 1 0 2", "cbDConfigBit 0 1 1 1"}},
+      {"t000", {"cbDConfigBit 0 1 0 1"}}, // 2.5 is not above the threshold
+      {"1000", {"cbDConfigBit 0 1 0 2"}},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.pins);

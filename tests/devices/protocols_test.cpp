@@ -140,6 +140,29 @@ TEST_F(Protocols, EachFamilyReadsItsInstrument) {
   }
 }
 
+// Protek 506: the second field is the number, the last word after it the unit;
+// a reading without one has the factor 1.
+TEST_F(Protocols, Protek506TakesTheSecondFieldAndTheLastWordAfterIt) {
+  const struct {
+    QByteArray reading;
+    double value;
+  } cases[] = {
+      {"DC -1.234 mV\r", -1.234e-3}, {"HFE 123\r", 123.0},       {"AC 1.5 V\r", 1.5},
+      {"OHM 2.2 Kohm\r", 2200.0},    {"FREQ 12.5 k Hz\r", 12.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reading.toStdString());
+    auto meter = Open(2);
+    AskedInstrument meterSide(line, "D");
+    meterSide.reading = c.reading;
+    EXPECT_TRUE(ServeUntil(*meter, meterSide, [&] { return std::abs(meter->GetValue(1) - c.value) < 1e-12; }))
+        << "got " << meter->GetValue(1);
+    EXPECT_EQ(meter->GetValue(2), 0.0);
+    meter.reset();
+    line.Take();
+  }
+}
+
 TEST_F(Protocols, MetexOverrangeKeepsTheValueAndWrongLengthsChangeNothing) {
   auto meter = Open(0);
   EXPECT_EQ(meter->LongNames, QStringList({"Kanal 1", "Kanal 2"}));

@@ -1,6 +1,7 @@
 // The USB driver devices: the CompuLAB box's multiplexer round, the SERAI 8/12
 // USB's firmware download and exchange against a model of the board, the
 // firmware reader, dialogs and records.
+#include "../fake_clock.h"
 #include "../fake_usb.h"
 #include "core/sprachen.h"
 #include "devices/usbdrivers.h"
@@ -260,6 +261,19 @@ TEST_F(UsbDrivers, SeraiExchangesAtMostOncePerTick) {
   device.MachEsJetzt();
   EXPECT_EQ(board.ReadsOf(0x0200), 4);
   EXPECT_EQ(board.WritesTo(0x0210).size(), 1u) << "unchanged port C isn't written again";
+}
+
+TEST_F(UsbDrivers, SeraiExchangesOncePerTickOnAMachineUpFor200Days) {
+  FakeClock uptime(NanosecondsPerSecond, Uptime200Days);
+  TSerai812_USB device;
+  device.Address = 1;
+  device.SimStart();
+  for (int step = 0; step < 5; ++step)
+    device.MachEsJetzt();
+  EXPECT_EQ(board.ReadsOf(0x0200), 1);
+  uptime.Advance(0.001);
+  device.MachEsJetzt();
+  EXPECT_EQ(board.ReadsOf(0x0200), 2);
 }
 
 // A board pulled out while running fails one read; the pins keep their values

@@ -1,4 +1,5 @@
 // The joystick device on a fake joystick source.
+#include "../fake_clock.h"
 #include "hardware/clabdlg.h"
 #include "hardware/joystick.h"
 #include "hardware_fixture.h"
@@ -53,6 +54,22 @@ TEST_F(Joystick, AxesAndButtonsArePolledEvery25ms) {
   EXPECT_EQ(hw.OutputCells[3], 5.0L) << "B0";
   EXPECT_EQ(hw.OutputCells[2], 0.0L) << "B1";
   EXPECT_EQ(hw.OutputCells[1], 5.0L) << "B2";
+  hw.SimStop();
+}
+
+TEST_F(Joystick, PollsEvery25msOnAMachineUpFor200Days) {
+  FakeClock uptime(NanosecondsPerSecond, Uptime200Days);
+  TBTHardware hw(QStringLiteral("TBTJoystick"));
+  hw.Device()->Address = 2;
+  hw.Device()->AddressChanged();
+  hw.Reset();
+  sticks.pos = {65535, 65535, 0, 0};
+  uptime.Advance(0.024);
+  hw.Calculate();
+  EXPECT_EQ(hw.OutputCells[6], 0.0L) << "no poll before 25 ms";
+  uptime.Advance(0.001);
+  hw.Calculate();
+  EXPECT_EQ(hw.OutputCells[6], 100.0L);
   hw.SimStop();
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 class FakeClock final : public TClock {
 public:
-  int64_t now = 0;
+  int64_t now = 0, frequency = 1000;
   int64_t Counter() override { return now; }
-  int64_t Frequency() override { return 1000; }
+  int64_t Frequency() override { return frequency; }
 };
 
 class FakeTimerService final : public TTimerService {
@@ -45,6 +45,34 @@ TEST(Clock, AFakeClockReplacesTheSystemClock) {
   SetClock(nullptr);
   EXPECT_NE(&Clock(), &fake);
   EXPECT_EQ(PerfFrequency(), 1'000'000'000);
+}
+
+// Whole milliseconds at any uptime, the nanosecond counter of a machine up for
+// months included, where the counter times 1000 overflows 64 bits.
+TEST(Clock, TheTickCountIsWholeMillisecondsAtAnyUptime) {
+  constexpr int64_t day = 86'400;
+  const struct {
+    int64_t frequency, counter, ms;
+  } cases[] = {
+      {1'000'000'000, 0, 0},
+      {1'000'000'000, 1'999'999, 1},
+      {1'000'000'000, 100 * day * 1'000'000'000, 100 * day * 1000},
+      {1'000'000'000, 120 * day * 1'000'000'000 + 123'456'789, 120 * day * 1000 + 123},
+      {1'000'000'000, 200 * day * 1'000'000'000, 200 * day * 1000},
+      {1'000'000'000, INT64_MAX, INT64_MAX / 1'000'000},
+      {3'579'545, 3'579'545LL * 200 * day + 3'579'000, 200 * day * 1000 + 999},
+      {10'000'000, 10'000'000LL * 3 + 9'999, 3000},
+      {1000, 2500, 2500},
+  };
+  FakeClock fake;
+  SetClock(&fake);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.counter << " at " << c.frequency << " Hz");
+    fake.frequency = c.frequency;
+    fake.now = c.counter;
+    EXPECT_EQ(TickMs(), c.ms);
+  }
+  SetClock(nullptr);
 }
 
 TEST(TimerService, AFakeServiceReplacesTheRealOne) {
