@@ -224,6 +224,27 @@ TEST_F(Serial, APortThatFailsDuringARunIsToldOnceAndCloses) {
   SetMessageDlgHandler(saved);
 }
 
+// Two devices on one COM number: the port stays open until the last of them stops.
+TEST_F(Serial, ASharedPortClosesWhenItsLastDeviceStops) {
+  for (const bool firstStopsFirst : {true, false}) {
+    SCOPED_TRACE(firstStopsFirst ? "first stops first" : "second stops first");
+    TComByteSenden first, second;
+    SetComPort(first, TestCom);
+    SetComPort(second, TestCom);
+    first.SimStart();
+    second.SimStart();
+    const auto comm = GetComm(first);
+    ASSERT_TRUE(comm->IsOpen());
+    (firstStopsFirst ? first : second).SimStop();
+    EXPECT_TRUE(comm->IsOpen()) << "closed under the device still running";
+    EXPECT_EQ(comm->Write("z", 1), 1);
+    EXPECT_EQ(pty.Received(), QByteArray("z"));
+    (firstStopsFirst ? second : first).SimStop();
+    EXPECT_FALSE(comm->IsOpen());
+    ClearComPorts();
+  }
+}
+
 TEST(ComDevicePaths, DefaultsAndTheLocalSetting) {
   EXPECT_EQ(ComDevicePath(1), QStringLiteral("/dev/ttyS0"));
   EXPECT_EQ(ComDevicePath(5), QStringLiteral("/dev/ttyUSB0"));
