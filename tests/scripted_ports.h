@@ -54,7 +54,7 @@ public:
     return n;
   }
 
-  QString Grant(uint16_t, uint16_t, bool) override { return {}; }
+  QString Grant(uint16_t, uint16_t, bool allow) override { return allow ? Refusal : QString(); }
   bool TouchesHardware() const override { return false; }
   uint8_t InByte(uint16_t port) override {
     const auto script = scripts_.find(port);
@@ -84,6 +84,7 @@ public:
 
   std::array<uint8_t, 65536> Registers{};
   std::vector<Access> Writes, Reads;
+  QString Refusal; // the system's word when it won't open a range, as without root
 
 private:
   std::map<uint16_t, std::function<uint8_t()>> scripts_;

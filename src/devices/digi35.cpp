@@ -83,11 +83,7 @@ void TVoltcraft_Digi35CPU::ConfigurePort() {
 
 void TVoltcraft_Digi35CPU::SimStop() {
   TIOInterface::SimStop(); // the control port sends the keyboard unlock
-  const auto comm = GetComm(*this);
-  comm->PurgeIn();
-  // Closing lets the unlock leave first; purging the output would drop it.
-  comm->Close();
-  comm->SetPort(0);
+  ReleasePort(true);       // purging the output would drop it
 }
 
 QStringList TVoltcraft_Digi35CPU::Memo() const {

@@ -1,5 +1,6 @@
 // The analogue plug-in cards. Every step of a card is skipped while its base
-// can't address the card, so an unset or wrapping base touches no port.
+// can't address the card or its ports were not opened, so an unset or wrapping
+// base touches no port and a card without access waits for nothing.
 #include "devices/isacards.h"
 
 #include "core/sprachen.h"
@@ -83,8 +84,11 @@ void TIsaCard::SimStart() {
   AddressChanged();
 }
 
+bool TIsaCard::Reachable() const { return Usable() && PortsGranted(Address, uint16_t(Address + span_)); }
+
+// A card out of reach is not stepped: its waits give a converter time that isn't driven.
 void TIsaCard::MachEsJetzt() {
-  if (Usable()) TIOInterface::MachEsJetzt();
+  if (Reachable()) TIOInterface::MachEsJetzt();
 }
 
 // A group's direction is part of the card: a record that turns an input into an output is refused.

@@ -21,6 +21,8 @@ public:
   void getKonfigData() override;
   void setKonfigData() override;
   bool Usable() const { return CardBaseUsable(Address, span_); }
+  // Usable, and its ports were opened to the program.
+  bool Reachable() const;
 
 protected:
   explicit TIsaCard(int span) : span_(span) {}

@@ -14,6 +14,7 @@ public:
   QString BiboName() const override;
   QString Beschriftung() const override;
   int GrantPortAccess() override;
+  void MachEsJetzt() override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader) override;
   QDialog* CreateDialog() override;

@@ -196,6 +196,12 @@ int TPortCard::GrantPortAccess() {
   return SetPortAccess(Address, uint16_t(Address + registers_ - 1), true);
 }
 
+// A card whose ports were not opened is not stepped: the relay card's pulse would wait for nothing.
+void TPortCard::MachEsJetzt() {
+  if (UsableBase(Address, registers_) && PortsGranted(Address, uint16_t(Address + registers_ - 1)))
+    TIOInterface::MachEsJetzt();
+}
+
 QDialog* TPortCard::CreateDialog() { return new TCLabDlg; }
 
 QString TPortCard::AddressCaption() const { return Tr("Basisadresse [HEX]", "Port address [HEX]"); }

@@ -10,6 +10,7 @@
 class TPortCard : public TIOInterface {
 public:
   int GrantPortAccess() override;
+  void MachEsJetzt() override;
   QDialog* CreateDialog() override;
   void getKonfigData() override;
   void setKonfigData() override;

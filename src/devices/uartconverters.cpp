@@ -189,6 +189,13 @@ int TUartConverter::GrantPortAccess() {
   return SetPortAccess(Address, uint16_t(Address + Registers(kind_) - 1), true);
 }
 
+// A converter whose UART was not opened is not stepped: the ADS12 would wait out conversions that never ran.
+void TUartConverter::MachEsJetzt() {
+  const int registers = Registers(kind_);
+  if (UsableBase(Address, registers) && PortsGranted(Address, uint16_t(Address + registers - 1)))
+    TIOInterface::MachEsJetzt();
+}
+
 QDialog* TUartConverter::CreateDialog() { return new TCon8kDlg; }
 
 void TUartConverter::getKonfigData() {

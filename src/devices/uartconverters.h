@@ -13,6 +13,7 @@ public:
   QString BiboName() const override { return ConverterBiboName(kind_); }
   QString Beschriftung() const override { return ConverterBeschriftung(kind_); }
   int GrantPortAccess() override;
+  void MachEsJetzt() override;
   QDialog* CreateDialog() override;
   void getKonfigData() override;
   void setKonfigData() override;

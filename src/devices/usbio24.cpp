@@ -26,9 +26,9 @@ void TRavar_USB_IO24_Port::BuildPorts(char letter) {
   FixLayout();
 }
 
-void TRavar_USB_IO24_Port::Send(uint8_t value) {
+bool TRavar_USB_IO24_Port::Send(uint8_t value) {
   const uint8_t bytes[3] = {'!', uint8_t(PortLetter), value};
-  if (Comm) Comm->Write(bytes, 3);
+  return Comm && Comm->Write(bytes, 3) == 3;
 }
 
 void TRavar_USB_IO24_Port::SimStart() {
@@ -41,12 +41,12 @@ void TRavar_USB_IO24_Port::ResetValues() {
   RequestPending = false;
 }
 
-void TRavar_USB_IO24_Port::MachEsJetzt() {
-  if (!Comm || Comm->Port() == 0) return;
+bool TRavar_USB_IO24_Port::WriteChange() {
   const uint16_t value = GetMaskFromPins(*this) & 0xFF;
-  if (value == LastValue) return;
-  Send(uint8_t(value));
+  if (value == LastValue) return true;
+  if (!Send(uint8_t(value))) return false;
   LastValue = value;
+  return true;
 }
 
 void TRavar_USB_IO24_Port::SendRequest() {
@@ -90,8 +90,10 @@ bool TRavar_USB_IO24::Poll(TCate& comm) {
 void TRavar_USB_IO24::MachEsJetzt() {
   TCate* comm = Port(0).Comm.get();
   if (!comm || comm->Port() == 0) return;
+  // A write the adapter did not take ends this step's transfer.
   for (const auto& port : Ports)
-    if (static_cast<TRavar_USB_IO24_Port&>(*port).IsOutput()) port->MachEsJetzt();
+    if (auto& output = static_cast<TRavar_USB_IO24_Port&>(*port); output.IsOutput() && !output.WriteChange())
+      return;
   if (exchange_.Settling(*comm)) return;
   if (!Port(PollPort).IsOutput() && Poll(*comm)) return;
   PollPort = (PollPort + 1) % 3;

@@ -14,8 +14,9 @@ public:
   bool IsOutput() const { return !Direction; }
   void SimStart() override;
   void ResetValues() override;
-  // Writes the outputs when they changed.
-  void MachEsJetzt() override;
+  // Writes the outputs when they changed; false when a change did not go out
+  // (the adapter took nothing in its time-out): it is written again later.
+  bool WriteChange();
   void SendRequest();
 
   char PortLetter = 'A';
@@ -23,7 +24,7 @@ public:
   bool RequestPending = false;
 
 private:
-  void Send(uint8_t value);
+  bool Send(uint8_t value);
 };
 
 class TRavar_USB_IO24 final : public TSerialInterface {

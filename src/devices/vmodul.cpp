@@ -58,7 +58,7 @@ void TShiftLine::BreakPulse(double ms) {
 
 void TShiftLine::CharPulse() {
   const uint8_t zero = 0;
-  comm_.Write(&zero, 1);
+  if (comm_.Write(&zero, 1) < 0) stalled_ = true;
 }
 
 bool TShiftLine::ShiftOut(uint16_t word, int count, double select, double data, double deselect,
@@ -66,24 +66,24 @@ bool TShiftLine::ShiftOut(uint16_t word, int count, double select, double data, 
   comm_.SetRTS(true);
   Wait(select);
   for (int bit = 0; bit < count; ++bit) {
-    if (!Open()) return false;
+    if (!Going()) return false;
     comm_.SetDTR((word >> bit) & 1);
     Wait(data);
     clock(*this);
   }
   comm_.SetRTS(false);
   Wait(deselect);
-  return Open();
+  return Going();
 }
 
 std::optional<uint16_t> TShiftLine::ShiftIn(int count, bool ctsForOne, const TClockPulse& clock) {
   uint16_t word = 0;
   for (int bit = 0; bit < count; ++bit) {
-    if (!Open()) return std::nullopt;
+    if (!Going()) return std::nullopt;
     if (comm_.ModemLine(1) == ctsForOne) word |= uint16_t(1u << bit);
     clock(*this);
   }
-  if (!Open()) return std::nullopt;
+  if (!Going()) return std::nullopt;
   return word;
 }
 
@@ -92,7 +92,7 @@ void TShiftLine::StartUp(double sign) {
   comm_.SetDTR(false);
   comm_.SetRTS(false);
   Wait(5.0 * sign);
-  for (int i = 0; i < 8 && Open(); ++i) {
+  for (int i = 0; i < 8 && Going(); ++i) {
     comm_.SetDTR(false);
     comm_.SetRTS(true);
     Wait(3.0 * sign);
@@ -121,18 +121,17 @@ void TVModulOutPort::MachEsJetzt() {
   if (!Handle->IsOpen()) return;
   const uint16_t mask = GetMaskFromPins(*this);
   if (mask == LastMask) return;
-  SetRelais(mask);
-  LastMask = mask;
+  if (SetRelais(mask)) LastMask = mask;
 }
 
-void TVModulOutPort::SetRelais(uint16_t mask) {
-  TShiftLine(*Handle, *this).ShiftOut(mask, 16, 5.0, 1.0, 1.0, [](TShiftLine& line) {
+bool TVModulOutPort::SetRelais(uint16_t mask) {
+  return TShiftLine(*Handle, *this).ShiftOut(mask, 16, 5.0, 1.0, 1.0, [](TShiftLine& line) {
     line.BreakPulse(3.0);
   });
 }
 
-void TVModulUSBOutPort::SetRelais(uint16_t mask) {
-  TShiftLine(*Handle, *this).ShiftOut(mask, 16, 1.0, 1.0, 1.0, UsbCharClock);
+bool TVModulUSBOutPort::SetRelais(uint16_t mask) {
+  return TShiftLine(*Handle, *this).ShiftOut(mask, 16, 1.0, 1.0, 1.0, UsbCharClock);
 }
 
 TxcomUSBOutPort::TxcomUSBOutPort() {

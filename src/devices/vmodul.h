@@ -24,26 +24,28 @@ QString PortDescription(const QString& name, int com, bool closed);
 
 // One transfer through the modem lines of an open port, waiting in the group.
 // Every transfer ends at the first bit after the port closed (an adapter
-// pulled out), so no step waits on a port that is gone.
+// pulled out) or a clock character was not taken (an adapter stalled), so no
+// step waits on a port that is gone or stuck.
 class TShiftLine {
 public:
   using TClockPulse = std::function<void(TShiftLine&)>;
 
   TShiftLine(TCate& comm, TIOPort& group) : comm_(comm), group_(group) {}
-  bool Open() const { return comm_.IsOpen(); }
+  // The port is open and took every clock character so far.
+  bool Going() const { return comm_.IsOpen() && !stalled_; }
   void Wait(double ms) { WaitMs(group_, ms); }
   TCate& Comm() { return comm_; }
 
   // Break off, on, held for `ms`, off: the clock of the RS232 boards and the minis.
   void BreakPulse(double ms);
-  // One 0x00 character: the clock of the USB boards.
+  // One 0x00 character: the clock of the USB boards. One the port does not take ends the transfer.
   void CharPulse();
   // RTS on and `select` ms; bits 0..count-1 of the word least significant first,
-  // each as DTR, `data` ms and a clock; RTS off and `deselect` ms. False when the port closed.
+  // each as DTR, `data` ms and a clock; RTS off and `deselect` ms. False when the transfer ended early.
   bool ShiftOut(uint16_t word, int count, double select, double data, double deselect,
                 const TClockPulse& clock);
   // `count` bits from CTS, least significant first, a clock after each; a bit
-  // is one when CTS equals `ctsForOne`. None when the port closed.
+  // is one when CTS equals `ctsForOne`. None when the transfer ended early.
   std::optional<uint16_t> ShiftIn(int count, bool ctsForOne, const TClockPulse& clock);
   // The boards' wake-up: all lines low, then eight select pulses. A negative wait is a plain one.
   void StartUp(double sign);
@@ -51,6 +53,7 @@ public:
 private:
   TCate& comm_;
   TIOPort& group_;
+  bool stalled_ = false;
 };
 
 class TVModulOutPort : public TDOutPort {
@@ -58,7 +61,8 @@ public:
   TVModulOutPort();
   void MachEsJetzt() override;
   void SimStart() override;
-  virtual void SetRelais(uint16_t mask);
+  // False when the transfer ended early; the mask is shifted again later.
+  virtual bool SetRelais(uint16_t mask);
 
   std::shared_ptr<TCate> Handle; // the device's own port
   uint16_t LastMask = 1;
@@ -81,7 +85,7 @@ protected:
 class TVModulUSBOutPort : public TVModulOutPort {
 public:
   using TVModulOutPort::TVModulOutPort;
-  void SetRelais(uint16_t mask) override;
+  bool SetRelais(uint16_t mask) override;
 };
 
 class TVModulUSBInPort : public TVModulInPort {

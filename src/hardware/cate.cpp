@@ -134,7 +134,7 @@ void TCate::Open() {
 }
 
 void TCate::Connect() {
-  failed_ = false;
+  failed_ = stallTold_ = false;
   Open();
   if (!IsOpen()) return;
   try {
@@ -167,6 +167,7 @@ void TCate::Close() {
   std::lock_guard guard(lock_);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  stalled_ = false;
   std::lock_guard in(inLock_);
   inbox_.clear();
   received_ = 0;
@@ -260,7 +261,10 @@ int TCate::Write(const void* buffer, int count) {
     std::lock_guard guard(lock_);
     result = WriteLocked(buffer, count, error);
   }
-  if (error) Fail(QStringLiteral("Write error"), error);
+  if (error)
+    Fail(QStringLiteral("Write error"), error);
+  else if (result < 0)
+    TellStall();
   return result;
 }
 
@@ -289,6 +293,22 @@ void TCate::Fail(const QString& what, int code) {
       Qt::QueuedConnection);
 }
 
+void TCate::TellStall() {
+  if (stallTold_) return;
+  stallTold_ = true;
+  const QString text = Tr("%1 (%2) hat %3 ms lang keine Bytes angenommen. Bis sie wieder Bytes annimmt, "
+                          "wartet das Senden nicht mehr auf sie.",
+                          "%1 (%2) took no bytes for %3 ms. Until it takes bytes again, sending no longer "
+                          "waits for it.")
+                           .arg(PortName(port_), ComDevicePath(port_))
+                           .arg(WriteTimeout);
+  QMetaObject::invokeMethod(
+      this, [text] { MessageDlg(text, Tr("Serielle Schnittstelle", "Serial port"), TMsgIcon::Warning); },
+      Qt::QueuedConnection);
+}
+
+// A port that took nothing for a whole time-out (a stalled adapter) is not
+// waited for again until it takes bytes: the user-interface thread writes.
 int TCate::WriteLocked(const void* buffer, int count, int& error) {
   if (fd_ < 0 || count <= 0) return 0;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
@@ -304,8 +324,12 @@ int TCate::WriteLocked(const void* buffer, int count, int& error) {
       return -1;
     }
     pollfd p{fd_, POLLOUT, 0};
-    if (poll(&p, 1, WriteTimeout) <= 0) return -1;
+    if (poll(&p, 1, stalled_ ? 0 : WriteTimeout) <= 0) {
+      stalled_ = true;
+      return -1;
+    }
   }
+  stalled_ = false;
   if (done > 0) txPending_ = true;
   return done;
 }

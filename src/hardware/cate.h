@@ -92,7 +92,8 @@ public:
   // Closing is safe from any thread, also while another thread reads or writes.
 
   // Locked; a read returns at once with what has arrived. 0 on a closed port, -1 on a time-out or
-  // failure; a failing port closes and is reported once.
+  // failure; a failing port closes and is reported once. A write that times out
+  // is reported once; the writes after it don't wait until the port takes bytes again.
   int Write(const void* buffer, int count);
   int Read(void* buffer, int count);
   int InQueue() const;
@@ -154,6 +155,8 @@ private:
   int WriteLocked(const void* buffer, int count, int& error);
   int ReadLocked(void* buffer, int count, int& error);
   void Fail(const QString& what, int code);
+  // Tells once per connection that a write timed out.
+  void TellStall();
   // Tells the line settings the port refused, once for the same settings.
   void TellRefused(const QStringList& refused, int cause);
 
@@ -180,6 +183,8 @@ private:
   std::atomic<bool> txPending_{false};           // written bytes whose sending isn't announced yet
   std::thread thread_;
   std::atomic<bool> stop_{false};
-  bool failed_ = false; // told once per connection
+  bool failed_ = false;    // told once per connection
+  bool stalled_ = false;   // the last write timed out: the next ones don't wait (under lock_)
+  bool stallTold_ = false; // told once per connection
   QString toldRefusal_;
 };

@@ -397,12 +397,13 @@ int OutputCount(TIOInterface& device) {
 }
 
 void WaitMs(TIOPort& group, double ms) {
+  const double limit = std::fabs(ms);
+  if (!(limit <= LongestWaitMs)) return; // NaN or beyond any device's wait: it would hold the run
   TakeNewStepStamp();
   group.Busy = true;
   TClock& clock = Clock();
   const int64_t start = clock.Counter();
   const double frequency = double(clock.Frequency());
-  const double limit = std::fabs(ms);
   for (;;) {
     const double elapsed = double(clock.Counter() - start) / frequency * 1000.0;
     if (elapsed >= limit || !group.Running) break;

@@ -239,7 +239,10 @@ TPin& AddPin(TIOPort& group, const QString& longName, const QString& shortName, 
              Extended maximum, bool rangeEditable);
 void RebuildPinList(TIOInterface& device);
 int OutputCount(TIOInterface& device);
-// Waits |ms| milliseconds while the circuit keeps stepping through OnWait.
+// The longest wait a device asks for (a power supply's status query).
+constexpr double LongestWaitMs = 150.0;
+// Waits |ms| milliseconds while the circuit keeps stepping through OnWait. A
+// time that is no number or longer than LongestWaitMs waits not at all.
 void WaitMs(TIOPort& group, double ms);
 void SetPinsFromMask(TIOPort& group, uint16_t mask);
 uint16_t GetMaskFromPins(const TIOPort& group);

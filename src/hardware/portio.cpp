@@ -178,6 +178,13 @@ int SetPortAccess(uint16_t first, uint16_t last, bool allow) {
   return 0;
 }
 
+bool PortsGranted(uint16_t first, uint16_t last) {
+  const TAccessState& s = State();
+  for (uint32_t p = first; p <= last; ++p)
+    if (!s.granted.test(p)) return false;
+  return true;
+}
+
 uint8_t PortInByte(uint16_t port) {
   TAccessState& s = State();
   return s.granted.test(port) ? s.backend->InByte(port) : 0;

@@ -61,6 +61,9 @@ constexpr int NoPortInstructions = 9998;
 int InstallPortDriver();
 int RemovePortDriver();
 
+// Whether every port first..last is open to this process now.
+bool PortsGranted(uint16_t first, uint16_t last);
+
 // One port instruction each; a port that wasn't granted is left alone (input gives 0).
 uint8_t PortInByte(uint16_t port);
 void PortOutByte(uint16_t port, uint8_t value);

@@ -1,5 +1,6 @@
 // The shared table holds one port object per COM number; devices and their
 // groups hold it too, so a device that moves on never leaves a group dangling.
+// The port stays open while any device started on it still runs.
 #include "hardware/serialinterface.h"
 
 #include "core/sprachen.h"
@@ -7,12 +8,19 @@
 #include "hardware/pinedit.h"
 #include "platform/ini.h"
 
+#include <QHash>
 #include <array>
 
 namespace {
 std::array<std::shared_ptr<TCate>, ComPortCount>& Table() {
   static std::array<std::shared_ptr<TCate>, ComPortCount> table;
   return table;
+}
+
+// The started devices on each shared port object: the port closes when the last of them stops.
+QHash<const TCate*, int>& Users() {
+  static QHash<const TCate*, int> users;
+  return users;
 }
 } // namespace
 
@@ -51,6 +59,8 @@ void ClearComPorts() {
 
 TSerialInterface::TSerialInterface() { Name = Tr("serielle Schnittstelle", "Serial interface"); }
 
+TSerialInterface::~TSerialInterface() { ForgetStart(); }
+
 void TSerialInterface::ConfigurePort() { GetComm(*this)->SetPort(0); }
 
 void TSerialInterface::AddressChanged() {
@@ -86,15 +96,35 @@ void TSerialInterface::SimStart() {
   } catch (const ECommError&) {
     comm->SetPort(0); // the device runs on with a closed port
   }
+  ForgetStart();
+  startedOn_ = comm;
+  ++Users()[comm.get()];
   TIOInterface::SimStart();
 }
 
 void TSerialInterface::SimStop() {
   TIOInterface::SimStop();
-  const auto comm = GetComm(*this);
+  ReleasePort(false);
+}
+
+// Another device still running on the port keeps it open, with what waits in it.
+void TSerialInterface::ReleasePort(bool keepOutput) {
+  const auto comm = startedOn_ ? startedOn_ : GetComm(*this);
+  ForgetStart();
+  if (Users().contains(comm.get())) return;
   comm->PurgeIn();
-  comm->PurgeOut();
+  if (keepOutput)
+    comm->Close(); // closing lets the output leave first
+  else
+    comm->PurgeOut();
   comm->SetPort(0);
+}
+
+void TSerialInterface::ForgetStart() {
+  if (!startedOn_) return;
+  const auto users = Users().find(startedOn_.get());
+  if (users != Users().end() && --*users == 0) Users().erase(users);
+  startedOn_.reset();
 }
 
 void TSerialInterface::Describe() {

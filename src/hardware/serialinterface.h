@@ -17,6 +17,7 @@ public:
 class TSerialInterface : public TIOInterface {
 public:
   TSerialInterface();
+  ~TSerialInterface() override;
   const char* ClassName() const override { return "TSerialInterface"; }
 
   void ResetValues() override;
@@ -35,6 +36,15 @@ public:
   virtual bool PortOpen();
 
   uint16_t ComNumber = 0;
+
+protected:
+  // Lets go of the port the device started on; the last started device on it
+  // empties its input and closes it, dropping the unsent output unless `keepOutput`.
+  void ReleasePort(bool keepOutput);
+
+private:
+  void ForgetStart();
+  std::shared_ptr<TCate> startedOn_; // the shared port object while the device runs on it
 };
 
 class TSerialDOutPort : public TSerialPort {

@@ -248,7 +248,9 @@ TEST_F(Hygrotec, TwoDevicesOnOneComNumberShareOnePortObject) {
   EXPECT_EQ(comm->Stopbits(), 0);
   EXPECT_FALSE(comm->Multimeter);
   humidity->SimStop();
-  EXPECT_FALSE(comm->IsOpen()) << "stopping one closes the port of both";
+  EXPECT_TRUE(comm->IsOpen()) << "closed under the device still running";
+  temperatures->SimStop();
+  EXPECT_FALSE(comm->IsOpen()) << "the last device to stop closes the port";
 }
 
 TEST_F(Hygrotec, RecordsReopenByteForByteAndRefuseAGroupOfAnotherSize) {

@@ -268,12 +268,13 @@ TEST_F(UsbDrivers, SeraiExchangesOncePerTickOnAMachineUpFor200Days) {
   TSerai812_USB device;
   device.Address = 1;
   device.SimStart();
+  // Each exchange reads the results twice, to see that no conversion was half written.
   for (int step = 0; step < 5; ++step)
     device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 1);
+  EXPECT_EQ(board.ReadsOf(0x0200), 2);
   uptime.Advance(0.001);
   device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 2);
+  EXPECT_EQ(board.ReadsOf(0x0200), 4);
 }
 
 // A board pulled out while running fails one read; the pins keep their values

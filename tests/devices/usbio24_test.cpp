@@ -4,6 +4,7 @@
 #include "devices/usbio24.h"
 #include "hardware/clabdlg.h"
 #include "line_flood.h"
+#include "stalled_line.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -136,6 +137,38 @@ TEST_F(UsbIo24, AFloodHoldsNoStepAndThePollingGoesOnAfterIt) {
     return GetMaskFromPins(*device.Ports[0]) == 0x0F && GetMaskFromPins(*device.Ports[2]) == 0xF0;
   }));
   EXPECT_TRUE(box.Faults.isEmpty()) << box.Faults.join('\n').toStdString();
+}
+
+// A USB adapter that takes no more bytes: the write that times out ends the
+// step, told once; the steps after it don't wait, and the change that could
+// not go out is written once the adapter takes bytes again.
+TEST_F(UsbIo24, AStalledAdapterEndsTheStepAndTheChangeGoesOutLater) {
+  RavarBox box(line);
+  TRavar_USB_IO24 device;
+  MakeBOutput(device);
+  SetComPort(device, BoxCom);
+  device.SimStart();
+  ASSERT_TRUE(RunUntil(device, box, [&] { return box.Commands.size() >= 4; }));
+  const auto comm = GetComm(device);
+  auto stalled = std::make_unique<StalledLine>(ComDevicePath(BoxCom));
+  QCoreApplication::processEvents();
+  messages.clear();
+  comm->WriteTimeout = 20;
+  device.SetValue(0, 5.0L);
+  device.MachEsJetzt();
+  comm->WriteTimeout = 1000;
+  QElapsedTimer timer;
+  timer.start();
+  for (int step = 0; step < 5; ++step) {
+    device.SetValue(1, step % 2 ? 5.0L : 0.0L);
+    device.MachEsJetzt();
+  }
+  EXPECT_LT(timer.elapsed(), 1000) << "a step waited on the stalled adapter again";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+  stalled.reset(); // the adapter takes bytes again
+  box.Commands.clear();
+  EXPECT_TRUE(RunUntil(device, box, [&] { return box.Commands.contains(Command("!B", 0x01)); }));
 }
 
 TEST_F(UsbIo24, WithoutAComPortNothingIsSent) {

@@ -7,9 +7,11 @@
 #include "hardware/clabdlg.h"
 #include "platform/stream.h"
 #include "shift_models.h"
+#include "stalled_line.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -202,6 +204,37 @@ TEST_F(VModulLines, APortThatVanishesEndsTheTransferAndTheRunGoesOn) {
     EXPECT_TRUE(device->Handle->IsOpen()) << "the next start opens the port again";
     device->SimStop();
   }
+}
+
+// A USB adapter that takes no more characters: the first clock character that
+// times out ends the transfer, told once; the steps after it don't wait, and
+// the relays get their mask once the adapter takes characters again.
+TEST_F(VModulLines, AStalledAdapterEndsTheTransferAndTheMaskGoesOutLater) {
+  auto device = Started<TVModulUSB>();
+  ASSERT_TRUE(device->Handle->IsOpen());
+  TIOPort& relays = *device->Ports[0];
+  {
+    ShiftRegisterModel deaf(lines); // sees the lines only: nothing reaches the board
+    StalledLine stalled(ComDevicePath(ShiftCom));
+    QCoreApplication::processEvents();
+    messages.clear();
+    device->Handle->WriteTimeout = 20;
+    SetMask(relays, 0x00FF);
+    EXPECT_LT(ChangesDuring([&] { relays.MachEsJetzt(); }), 6u) << "the transfer went on past its clock";
+    device->Handle->WriteTimeout = 1000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int step = 0; step < 5; ++step)
+      device->MachEsJetzt();
+    EXPECT_LT(timer.elapsed(), 1000) << "a step waited on the stalled adapter again";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(device->Handle->IsOpen());
+  }
+  ShiftRegisterModel board(lines, &pty);
+  relays.MachEsJetzt();
+  EXPECT_EQ(board.Words(), (std::vector<ShiftRegisterModel::Frame>{{0x00FF, 16}}));
+  device->SimStop();
 }
 
 TEST_F(VModulLines, TheADRangeTravelsWithTheRecordAndScalesEveryChannel) {

@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 
 #include <QTemporaryDir>
+#include <limits>
 
 TEST(DeviceModel, FlatListPutsDeviceOutputsFirstWhateverTheGroupOrder) {
   TTestDevice device;
@@ -104,6 +105,59 @@ TEST(DeviceModel, WaitKeepsTheCircuitSteppingAndSkipsTheBusyGroup) {
   EXPECT_EQ(calls, 5);
   EXPECT_FALSE(group.Busy);
   device.SimStop();
+}
+
+namespace {
+// Moves a millisecond per reading and, as the stop button would, ends the run
+// after ten seconds of them, so that a wait that never ends on its own fails.
+class RunEndingClock final : public TClock {
+public:
+  explicit RunEndingClock(TIOPort& group) : group_(group) { SetClock(this); }
+  ~RunEndingClock() override { SetClock(nullptr); }
+  int64_t Counter() override {
+    if (now >= 10'000) group_.Running = false;
+    return now++;
+  }
+  int64_t Frequency() override { return 1000; }
+  int64_t now = 0;
+
+private:
+  TIOPort& group_;
+};
+} // namespace
+
+// A time that is no number or beyond any device's wait waits not at all; the
+// longest a device asks for is waited in full, with or without the circuit stepping.
+TEST(DeviceModel, AWaitOfNoNumberOrBeyondEveryDevicesWaitsNotAtAll) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double ms;
+    int64_t least, most; // milliseconds the clock moves on
+  };
+  const Case cases[] = {{nan, 0, 0},
+                        {-nan, 0, 0},
+                        {inf, 0, 0},
+                        {-inf, 0, 0},
+                        {1e300, 0, 0},
+                        {-1e300, 0, 0},
+                        {1e9, 0, 0},
+                        {LongestWaitMs + 1, 0, 0},
+                        {LongestWaitMs, 150, 152},
+                        {-LongestWaitMs, 150, 152}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    TTestDevice device;
+    TIOPort& group = *device.Ports[1];
+    RunEndingClock clock(group);
+    device.SimStart();
+    WaitMs(group, c.ms);
+    EXPECT_TRUE(group.Running) << "waited until the run stopped";
+    EXPECT_GE(clock.now, c.least);
+    EXPECT_LE(clock.now, c.most);
+    EXPECT_FALSE(group.Busy);
+    device.SimStop();
+  }
 }
 
 TEST(DeviceModel, IniKeysOfTheBaseDevice) {

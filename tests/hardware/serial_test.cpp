@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/ini.h"
+#include "stalled_line.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -261,6 +262,56 @@ TEST_F(Serial, APortThatFailsDuringARunIsToldOnceAndCloses) {
   QCoreApplication::processEvents();
   EXPECT_EQ(told, 1);
   SetMessageDlgHandler(saved);
+}
+
+// The far end holds the output: one write waits out its time-out, is told once
+// and leaves the port open; the writes after it return at once until it takes bytes again.
+TEST_F(Serial, AWriteThatTimesOutIsToldOnceAndTheWritesAfterItDoNotWait) {
+  int told = 0;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest&) {
+    ++told;
+    return int(mrOk);
+  });
+  TCate port;
+  port.SetPort(TestCom);
+  ASSERT_TRUE(port.IsOpen());
+  StalledLine stalled(ComDevicePath(TestCom));
+  port.WriteTimeout = 20;
+  EXPECT_EQ(port.Write("x", 1), -1);
+  port.WriteTimeout = 1000;
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(port.Write("x", 1), -1);
+  EXPECT_LT(timer.elapsed(), 1000) << "a write waited again on the stalled line";
+  EXPECT_TRUE(port.IsOpen());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 1);
+  stalled.Release();
+  EXPECT_EQ(port.Write("y", 1), 1);
+  EXPECT_EQ(pty.Received(), QByteArray("y"));
+  SetMessageDlgHandler(saved);
+}
+
+// Two devices on one COM number: the port stays open until the last of them stops.
+TEST_F(Serial, ASharedPortClosesWhenItsLastDeviceStops) {
+  for (const bool firstStopsFirst : {true, false}) {
+    SCOPED_TRACE(firstStopsFirst ? "first stops first" : "second stops first");
+    TComByteSenden first, second;
+    SetComPort(first, TestCom);
+    SetComPort(second, TestCom);
+    first.SimStart();
+    second.SimStart();
+    const auto comm = GetComm(first);
+    ASSERT_TRUE(comm->IsOpen());
+    (firstStopsFirst ? first : second).SimStop();
+    EXPECT_TRUE(comm->IsOpen()) << "closed under the device still running";
+    EXPECT_EQ(comm->Write("z", 1), 1);
+    EXPECT_EQ(pty.Received(), QByteArray("z"));
+    (firstStopsFirst ? second : first).SimStop();
+    EXPECT_FALSE(comm->IsOpen());
+    ClearComPorts();
+  }
 }
 
 TEST(ComDevicePaths, DefaultsAndTheLocalSetting) {
