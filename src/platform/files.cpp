@@ -113,6 +113,13 @@ QString SettingsPath(const QString& programDir, const QString& fileName) {
   return found.isEmpty() ? dir + fileName : found;
 }
 
+QString UserDataDir() {
+  const QString dir = WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+                      QStringLiteral("tessovar-kestra/");
+  QDir().mkpath(dir);
+  return dir;
+}
+
 QString PrivateTempDir() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestra-XXXXXX"));
   if (!dir.isValid())

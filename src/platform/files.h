@@ -32,6 +32,10 @@ QString SettingsDir(const QString& programDir);
 // in any letter case; the name as given when it does not exist yet.
 QString SettingsPath(const QString& programDir, const QString& fileName);
 
+// The user's data folder for this program, created when missing: what must
+// outlive the program and has no place of its own goes there. Ends with '/'.
+QString UserDataDir();
+
 // One private folder for this process's temporary files: created on first use with
 // mode 0700, removed with its content at exit. Ends with '/'.
 QString PrivateTempDir();
