@@ -58,14 +58,18 @@ QString TForm1::LoadProject(const QString& name) {
   TReadOptions options;
   options.Compiled = compiling_;
   options.Design = &frontPlatte_->RootDesign();
-  // Relative file names of components resolve in the project's folder.
+  // Relative file names of components resolve in the project's folder, and
+  // what its elements look up beside the project is looked up there.
   const QString previousFolder = QDir::currentPath();
+  const QString previousProjectDir = ProjectDir;
   QDir::setCurrent(QFileInfo(fileName).absolutePath());
+  ProjectDir = FolderOf(fileName);
   TProjectInfo info;
   try {
     info = OpenProjectFile(fileName, *board, options);
   } catch (const std::exception& e) {
     QDir::setCurrent(previousFolder);
+    ProjectDir = previousProjectDir;
     return QString::fromLocal8Bit(e.what());
   }
   while (open_.size() > 1)
@@ -75,7 +79,6 @@ QString TForm1::LoadProject(const QString& name) {
   frontPlatte_->ApplyRecord(frontPanel_, info.FileVersion);
   frontPlatte_->CheckeFrontplattenNummern();
   if (frontPanel_.cb_AutoSave) frontPlatte_->LoadDefaultSettings(fileName);
-  ProjectDir = FolderOf(fileName);
   SetProjectFileName(fileName);
   root_->DeselectAll();
   CurrentView().ZoomToObjectsUntilUsed();

@@ -15,10 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,24 +43,6 @@ void SkipEmptyDecorations(TReader& reader) {
         QStringLiteral("Front-panel decoration \"%1\" can't be read: no front panel to take it")
             .arg(Excerpt(reader.ReadString())),
         at);
-}
-
-// The file a save would replace. Root may write any file, so its own write bits
-// decide as well; what is not a regular file is never replaced by one.
-void CheckReplaceable(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat info {};
-  if (::stat(name.constData(), &info) != 0) return; // a new file: its folder decides
-  QString reason;
-  if (S_ISDIR(info.st_mode))
-    reason = QStringLiteral("it is a folder");
-  else if (!S_ISREG(info.st_mode))
-    reason = QStringLiteral("it is not a regular file");
-  else if ((info.st_mode & 0222) == 0)
-    reason = QStringLiteral("the file is read-only");
-  else if (::access(name.constData(), W_OK) != 0)
-    reason = QString::fromLocal8Bit(std::strerror(errno));
-  if (!reason.isEmpty()) throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
 }
 
 QString FindFolder(const QString& name, const QString& in) {
@@ -124,7 +102,6 @@ void WriteProject(TWriter& writer, TPlatine& board, const TFrontPanelRecord& fro
 
 void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelRecord& frontPanel, bool compiled,
                      TDesign* design) {
-  CheckReplaceable(path);
   try {
     TFileStream file(path, TFileStream::Mode::Create);
     TWriter writer(file);

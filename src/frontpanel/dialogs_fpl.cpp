@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/fp_colors.h"
+#include "frontpanel/fp_pictures.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ void TFplDlg::SetIconFile(const QString& file) {
   // A missing file shows the application's icon and is forgotten.
   const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
   iconFile_ = exists ? file : QString();
-  const QIcon icon = exists ? QIcon(file) : QApplication::windowIcon();
+  const QIcon icon = exists ? QIcon(QPixmap::fromImage(ReadPictureFile(file))) : QApplication::windowIcon();
   Image1->setPixmap(icon.pixmap(32, 32));
 }
 

@@ -3,12 +3,13 @@
 
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/stream.h"
 
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -39,14 +40,14 @@ bool PickElementColor(TColor& color, QWidget* parent) {
   dialog.setCurrentColor(ToQColor(color));
   if (ShowModal(dialog) != mrOk) return false;
   color = FromQColor(dialog.currentColor());
-  QSaveFile out(file);
-  if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    QTextStream lines(&out);
-    for (int slot = 0; slot < QColorDialog::customCount(); ++slot)
-      lines << QStringLiteral("%1\n").arg(uint32_t(FromQColor(QColorDialog::customColor(slot))), 6, 16,
-                                          QLatin1Char('0'));
-    lines.flush();
-    out.commit(); // custom colours are a convenience: a failed write loses only them
+  QString lines;
+  for (int slot = 0; slot < QColorDialog::customCount(); ++slot)
+    lines += QStringLiteral("%1\n").arg(uint32_t(FromQColor(QColorDialog::customColor(slot))), 6, 16,
+                                        QLatin1Char('0'));
+  try {
+    SaveFileContents(file, lines.toLatin1());
+  } catch (const EStreamError&) {
+    // Custom colours are a convenience: a failed write loses only them.
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/fp_decoration_dialogs.h"
+#include "frontpanel/fp_pictures.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/stream.h"
@@ -300,13 +301,7 @@ QStringList TLogo::ReferencedFiles() const {
 }
 
 bool TLogo::LoadPicture(const QString& path, const QString& storedName) {
-  QImage image;
-  try {
-    // Only a regular file of bounded size: a stored name may point anywhere.
-    image = QImage::fromData(ReadFileContents(path));
-  } catch (const EStreamError&) {
-    return false;
-  }
+  const QImage image = ReadPictureFile(path);
   if (image.isNull()) return false;
   picture_ = image;
   fileName_ = storedName.left(255);

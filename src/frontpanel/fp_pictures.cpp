@@ -1,6 +1,9 @@
 // Switch pictures in eleven types and five colours, drawn once per id and kept.
 #include "frontpanel/fp_pictures.h"
 
+#include "platform/files.h"
+#include "platform/stream.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QPainter>
@@ -192,4 +195,13 @@ QByteArray BitmapFileData(const QImage& image) {
   buffer.open(QIODevice::WriteOnly);
   opaque.save(&buffer, "BMP");
   return data;
+}
+
+QImage ReadPictureFile(const QString& path) {
+  if (path.isEmpty()) return {};
+  try {
+    return QImage::fromData(ReadFileContents(path));
+  } catch (const EStreamError&) {
+    return {};
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "frontpanel/fp_pictures.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
@@ -42,7 +43,8 @@ void TProjektor::SetPictureIndex(int n) {
 
 void TProjektor::ApplyPicture() {
   QPixmap picture;
-  if (index_ >= 1 && index_ <= int(Bilder.size())) picture.load(Bilder[index_ - 1]);
+  if (index_ >= 1 && index_ <= int(Bilder.size()))
+    picture = QPixmap::fromImage(ReadPictureFile(Bilder[index_ - 1]));
   if (picture.isNull()) {
     image_->hide();
     return;
@@ -173,7 +175,7 @@ void TProjektor_Dlg::Preview() {
   UpBtn->setEnabled(valid && row > 0);
   DownBtn->setEnabled(valid && row + 1 < tray_.size());
   Image1->setVisible(!tray_.isEmpty());
-  Image1->setPixmap(valid ? QPixmap(tray_[row]) : QPixmap());
+  Image1->setPixmap(valid ? QPixmap::fromImage(ReadPictureFile(tray_[row])) : QPixmap());
 }
 
 void TProjektor_Dlg::Move(int by) {

@@ -342,7 +342,7 @@ int TSchalterDlg::LampAngle() const {
 }
 
 bool TSchalterDlg::LoadUserBitmap(bool on, const QString& path) {
-  const QImage image(path);
+  const QImage image = ReadPictureFile(path);
   if (image.isNull()) {
     MessageDlg(Tr("Das Bild kann nicht geladen werden:\r", "The picture can't be loaded:\r") + path,
                windowTitle(), TMsgIcon::Error);

@@ -7,6 +7,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/dialogs_fpl.h"
 #include "frontpanel/dialogs_titel.h"
+#include "frontpanel/fp_pictures.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
@@ -233,7 +234,7 @@ void TFrontplatte::LoadIcon(const QString& file) {
   const QString local = ProgramDir + QFileInfo(file).fileName();
   if (!file.isEmpty() && QFileInfo(local).isFile()) path = local;
   if (!file.isEmpty() && QFileInfo(path).isFile()) {
-    setWindowIcon(QIcon(path));
+    setWindowIcon(QIcon(QPixmap::fromImage(ReadPictureFile(path))));
     options_.IconFile = path;
   } else {
     setWindowIcon(QApplication::windowIcon());

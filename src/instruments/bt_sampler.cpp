@@ -61,8 +61,7 @@ TBTSampler::TBTSampler() : TBTTyped(SamplerInfo) {
 
 TBTSampler::~TBTSampler() {
   stream_.reset();
-  // A recording that never reached its chosen file stays until the program ends.
-  if (!temp_.isEmpty() && !unsaved_) QFile::remove(temp_);
+  if (!temp_.isEmpty()) QFile::remove(temp_);
 }
 
 void TBTSampler::Paint(TCanvas& canvas) {
@@ -160,27 +159,52 @@ bool TBTSampler::CopyFile(const QString& from, const QString& to) {
 QString TBTSampler::Name() const { return DesignatorPrefix + QString::number(ComponentNumber); }
 
 bool TBTSampler::LoadChosenFile() {
-  // A recording the chosen file has not taken yet is not overwritten by it.
-  if (unsaved_) return SaveChosenFile();
-  return CopyFile(ChosenFile(), temp_);
+  const QString chosen = ChosenFile();
+  if (!CopyFile(chosen, temp_)) return false;
+  keptIn_ = chosen;
+  return true;
 }
 
 bool TBTSampler::SaveChosenFile() {
   const QString chosen = ChosenFile();
   if (chosen.isEmpty() || !QFileInfo(temp_).isFile()) return false;
-  // A FIFO, device or folder under the chosen name is not replaced.
-  const QFileInfo target(chosen);
-  if (target.exists() && !target.isFile())
-    WarnLater(Tr("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.").arg(chosen));
-  unsaved_ = (target.exists() && !target.isFile()) || !CopyFile(temp_, chosen);
-  if (unsaved_)
-    WarnLater(
-        Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern; die Datei bleibt, wie sie war.\r"
-           "Die Aufnahme liegt noch in \"%3\".",
-           "The sampler %1 cannot save the recording in \"%2\"; the file stays as it was.\r"
-           "The recording is still in \"%3\".")
-            .arg(Name(), chosen, temp_));
-  return !unsaved_;
+  if (CopyFile(temp_, chosen)) {
+    keptIn_ = chosen;
+    return true;
+  }
+  WarnLater(Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern; die Datei bleibt, wie sie war.\r",
+               "The sampler %1 cannot save the recording in \"%2\"; the file stays as it was.\r")
+                .arg(Name(), chosen) +
+            (keptIn_.isEmpty()
+                 ? KeepInDataFolder(chosen)
+                 : Tr("Die Aufnahme liegt in \"%1\".", "The recording is in \"%1\".").arg(keptIn_)));
+  return false;
+}
+
+QString TBTSampler::KeepInDataFolder(const QString& chosen) {
+  const QFileInfo name(chosen);
+  QString kept = UserDataDir() + name.completeBaseName() + QStringLiteral("-XXXXXX");
+  if (!name.suffix().isEmpty()) kept += QLatin1Char('.') + name.suffix();
+  QString reason;
+  QTemporaryFile place(kept);
+  place.setAutoRemove(false);
+  if (place.open()) {
+    kept = place.fileName();
+    place.close();
+    try {
+      CopyFileContents(temp_, kept, CopyChunk);
+      keptIn_ = kept;
+      return Tr("Die Aufnahme ist in \"%1\" aufbewahrt.", "The recording is kept in \"%1\".").arg(kept);
+    } catch (const EStreamError& e) {
+      QFile::remove(kept);
+      reason = e.Message();
+    }
+  } else {
+    reason = QStringLiteral("\"%1\": %2").arg(kept, place.errorString());
+  }
+  return Tr("Auch anderswo kann sie nicht aufbewahrt werden (%1): Die Aufnahme geht verloren.",
+            "Nor can it be kept elsewhere (%1): the recording is lost.")
+      .arg(reason);
 }
 
 void TBTSampler::KeepRecording() {
@@ -220,13 +244,12 @@ void TBTSampler::StartRun(bool record) {
   recording_ = record;
   failed_ = false;
   if (record) {
+    keptIn_.clear();
     // Unbuffered: each frame's write is checked as it happens.
     if (temp_.isEmpty())
       RecordingFailed(Tr("keine temporäre Datei", "no temporary file"));
     else if (!stream_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
       RecordingFailed(QStringLiteral("\"%1\": %2").arg(temp_, stream_->errorString()));
-    else
-      unsaved_ = false;
     return;
   }
   if (SaveToFile) LoadChosenFile();
@@ -333,8 +356,10 @@ void TBTSampler::EditProperties() {
   if (!SaveToFile) return;
   // A file newly chosen that exists already is taken for playback, not overwritten.
   const QString chosen = ToLinuxPath(FileName);
-  if (chosen != before && QFileInfo(chosen).isFile())
-    CopyFile(chosen, temp_);
-  else
+  if (chosen != before && QFileInfo(chosen).isFile()) {
+    if (CopyFile(chosen, temp_)) keptIn_ = chosen;
+  } else if (keptIn_ != ChosenFile()) {
+    // What came from the chosen file needs no writing back (it may well be read-only).
     SaveChosenFile();
+  }
 }

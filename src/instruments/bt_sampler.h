@@ -35,7 +35,9 @@ public:
   // beside the project.
   QString ChosenFile() const;
   // The chosen file into the temporary one, and back; false when there is
-  // nothing to copy or it can't be copied.
+  // nothing to copy or it can't be copied. A recording the chosen file can't
+  // take is kept in a file of its own in the user's data folder, which the
+  // message names, so that it outlives the program.
   bool LoadChosenFile();
   bool SaveChosenFile();
   bool Active() const { return active_; }
@@ -60,6 +62,9 @@ private:
   void KeepRecording();
   // Ends the recording and says why; the chosen file is left alone.
   void RecordingFailed(const QString& reason);
+  // A copy of the temporary file in the user's data folder; a text that says
+  // where it is, or that it could not be made.
+  QString KeepInDataFolder(const QString& chosen);
   // Every byte checked; false ends the recording.
   bool WriteFrame(const char* bytes, size_t count);
   void StartRun(bool record);
@@ -72,8 +77,8 @@ private:
   QString temp_;
   uint8_t run_ = 0;
   bool active_ = false, recording_ = false;
-  bool failed_ = false;  // the running recording lost a write
-  bool unsaved_ = false; // the temporary file holds a recording the chosen file has not taken
+  bool failed_ = false; // the running recording lost a write
+  QString keptIn_;      // a file that holds what the temporary file holds, when there is one
   std::unique_ptr<QFile> stream_;
   int64_t last_ = 0;
   int64_t frames_ = 0; // whole frames in the file being played

@@ -113,6 +113,13 @@ QString SettingsPath(const QString& programDir, const QString& fileName) {
   return found.isEmpty() ? dir + fileName : found;
 }
 
+QString UserDataDir() {
+  const QString dir = WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+                      QStringLiteral("tessovar-kestra/");
+  QDir().mkpath(dir);
+  return dir;
+}
+
 QString PrivateTempDir() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestra-XXXXXX"));
   if (!dir.isValid())
@@ -133,6 +140,24 @@ QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 QString TooLarge() { return QStringLiteral("the file is larger than %1 MB").arg(MaxFileSize >> 20); }
 
+// A file that exists is replaced only when it is a regular file that may be
+// written. Root may write any file, so the file's own write bits decide as well.
+void CheckReplaceable(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0) return; // a new file: its folder decides
+  QString reason;
+  if (S_ISDIR(info.st_mode))
+    reason = QStringLiteral("it is a folder");
+  else if (!S_ISREG(info.st_mode))
+    reason = QStringLiteral("it is not a regular file");
+  else if ((info.st_mode & 0222) == 0)
+    reason = QStringLiteral("the file is read-only");
+  else if (::access(name.constData(), W_OK) != 0)
+    reason = SystemError(errno);
+  if (!reason.isEmpty()) throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
+}
+
 } // namespace
 
 int OpenRegularFile(const char* path, int flags, mode_t mode) {
@@ -143,7 +168,13 @@ int OpenRegularFile(const char* path, int flags, mode_t mode) {
   // Opening some devices acts on them (a serial port raises its lines), so a
   // file that is known to be none is not opened at all.
   struct stat info {};
-  if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return refuse(info);
+  const bool exists = ::stat(path, &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) return refuse(info);
+  // Root's open would write into a read-only file: its mode decides for everyone.
+  if (exists && (flags & O_ACCMODE) != O_RDONLY && (info.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return -1;
+  }
   // It may have changed since: the open must not wait, and fstat has the last word.
   const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
@@ -220,6 +251,7 @@ void SaveFileContents(const QString& path, const QByteArray& bytes) {
 }
 
 void SaveFileWith(const QString& path, const std::function<void(const TPutBytes& put)>& fill) {
+  CheckReplaceable(path);
   const TSaveCalls& calls = SaveCalls();
   const QFileInfo link(path);
   const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);

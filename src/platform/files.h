@@ -32,6 +32,10 @@ QString SettingsDir(const QString& programDir);
 // in any letter case; the name as given when it does not exist yet.
 QString SettingsPath(const QString& programDir, const QString& fileName);
 
+// The user's data folder for this program, created when missing: what must
+// outlive the program and has no place of its own goes there. Ends with '/'.
+QString UserDataDir();
+
 // One private folder for this process's temporary files: created on first use with
 // mode 0700, removed with its content at exit. Ends with '/'.
 QString PrivateTempDir();
@@ -44,8 +48,10 @@ constexpr int64_t MaxFileSize = int64_t(256) << 20;
 // terminal, a device or a folder, which must neither block the caller nor be
 // read or written as data. Such a file is refused before it is opened where
 // stat tells, and the open itself never waits (O_NONBLOCK, which regular files
-// ignore). Returns the descriptor (close-on-exec), or -1 with errno set: EISDIR
-// for a folder, ENODEV for any other file that is no regular file.
+// ignore). A file whose mode has no write bit is not opened for writing, even
+// by root. Returns the descriptor (close-on-exec), or -1 with errno set: EISDIR
+// for a folder, ENODEV for any other file that is no regular file, EACCES for a
+// read-only one opened for writing.
 int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
 
 // The whole content of a regular file of at most MaxFileSize bytes. Devices, FIFOs,
@@ -56,8 +62,11 @@ QByteArray ReadFileContents(const QString& path);
 // Saves `bytes` as the file `path` without ever leaving it half written: they go
 // to a temporary file in the same folder, every byte is checked to have reached
 // the disk, and only then is it renamed over the old file (whose permissions it
-// takes; a symbolic link is followed). On failure the old file stays as it was,
-// the temporary file is removed and EStreamError gives the system's reason.
+// takes; a symbolic link is followed). An old file that is read-only (by its
+// mode, whoever saves), a folder or no regular file is refused before anything
+// is written. On failure the old file stays as it was, the temporary file is
+// removed and EStreamError gives the reason. Every save of the program goes
+// through here.
 void SaveFileContents(const QString& path, const QByteArray& bytes);
 // As SaveFileContents, with the bytes handed over piece by piece: `fill` calls
 // `put` for each piece, and may throw EStreamError to abandon the save.

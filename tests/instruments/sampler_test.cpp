@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -185,7 +187,8 @@ TEST_F(Sampler, KeepsTheRecordingInTheChosenFile) {
   EXPECT_EQ(A(1), 4.0L);
 }
 
-// A chosen file with 100 frames of four channels in it, and the messages shown.
+// A chosen file with 100 frames of four channels in it, the messages shown and
+// the user's data folder, where a recording that can't be saved is kept.
 class SamplerChosenFile : public Sampler {
 protected:
   void SetUp() override {
@@ -194,10 +197,24 @@ protected:
     sampler.FileName = chosen;
     SaveFileContents(chosen, old);
     saved = SetMessageDlgHandler([this](const TMessageRequest& r) { return messages << r.Text, int(mrOk); });
+    if (const char* home = std::getenv("XDG_DATA_HOME")) savedHome = home;
+    setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
   }
   void TearDown() override {
     SetMessageDlgHandler(saved);
     TBTSampler::CopyChunk = size_t(1) << 20;
+    if (savedHome)
+      setenv("XDG_DATA_HOME", savedHome->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+  }
+  // The recordings kept in the data folder, oldest name first.
+  QStringList Kept() const {
+    QDir folder(UserDataDir());
+    QStringList kept;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+      kept << folder.filePath(name);
+    return kept;
   }
   // Frames of one period each while recording, then "RUN" falls.
   void Record(int frames) {
@@ -208,11 +225,12 @@ protected:
     Step("01");
   }
 
-  QTemporaryDir dir;
+  QTemporaryDir dir, data;
   QString chosen = dir.filePath("KEEP.SMP");
   QByteArray old = QByteArray(1600, '\x11');
   QStringList messages;
   TMessageDlgFn saved;
+  std::optional<std::string> savedHome;
 };
 
 TEST_F(SamplerChosenFile, IsCopiedPieceByPieceWithoutAWholeFileRead) {
@@ -246,30 +264,48 @@ TEST_F(SamplerChosenFile, AFailedRecordingLeavesTheChosenFileAndSaysSo) {
   EXPECT_EQ(ReadFileContents(chosen).size(), 32);
 }
 
-TEST_F(SamplerChosenFile, AFailedCopyKeepsBothFilesAndIsTriedAgain) {
-  for (const auto fault : {TFailingSaves::TFault::FullOnWrite, TFailingSaves::TFault::FullOnSync,
-                           TFailingSaves::TFault::RenameFails}) {
+// The private temporary folder goes with the program: a recording the chosen
+// file can't take is kept in the user's data folder, and the message says where;
+// only when that fails as well does the message say that it is lost.
+TEST_F(SamplerChosenFile, ARecordingTheChosenFileCantTakeOutlivesTheProgram) {
+  const struct {
+    const char* what;
+    bool readOnly;              // the chosen file is read-only
+    TFailingSaves::TFault disk; // and the disk fails so
+    bool kept;
+  } cases[] = {
+      {"read-only", true, TFailingSaves::TFault::None, true},
+      {"full disk", false, TFailingSaves::TFault::FullOnSync, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     messages.clear();
+    ASSERT_TRUE(
+        QFile::setPermissions(chosen, c.readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
     Step("11", {1, 2, 3, 4});
     Step("11");
     Step("11", {5, 6, 7, 8});
     {
-      TFailingSaves failing(fault);
+      TFailingSaves failing(c.disk);
       Step("01");
     }
-    EXPECT_EQ(ReadFileContents(chosen), old) << int(fault);
+    EXPECT_EQ(ReadFileContents(chosen), old);
     const QByteArray recording = TempBytes();
-    EXPECT_EQ(recording.size(), 32) << int(fault);
+    EXPECT_EQ(recording.size(), 32);
     QCoreApplication::processEvents();
-    ASSERT_EQ(messages.size(), 2) << int(fault); // the system's reason, then what stays where
-    EXPECT_TRUE(messages[1].contains(sampler.TempFile())) << messages[1].toStdString();
-    // Playback does not put the old file over the recording; it saves it first.
-    Step("10");
-    EXPECT_EQ(ReadFileContents(chosen), recording) << int(fault);
-    EXPECT_EQ(A(1), 1.0L);
-    Step("00");
+    ASSERT_EQ(messages.size(), 2); // the system's reason, then what stays where
+    const QStringList kept = Kept();
+    ASSERT_EQ(kept.size(), c.kept ? 1 : 0);
+    if (c.kept) {
+      EXPECT_FALSE(kept[0].startsWith(PrivateTempDir()));
+      EXPECT_TRUE(messages[1].contains(kept[0])) << messages[1].toStdString();
+      EXPECT_EQ(ReadFileContents(kept[0]), recording);
+      QFile::remove(kept[0]);
+    } else {
+      EXPECT_TRUE(messages[1].contains("Die Aufnahme geht verloren")) << messages[1].toStdString();
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KEEP.SMP"}) << "no piece left behind";
-    SaveFileContents(chosen, old);
+    QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
   }
 }
 
@@ -296,14 +332,46 @@ TEST_F(SamplerChosenFile, AnUnsavedRecordingOutlivesItsComponent) {
     other.FileName = chosen;
     temp = other.TempFile();
     SaveFileContents(temp, QByteArray(16, '\x22'));
-    TFailingSaves failing(TFailingSaves::TFault::FullOnSync);
+    ASSERT_TRUE(QFile::setPermissions(chosen, QFile::ReadOwner));
     EXPECT_FALSE(other.SaveChosenFile());
   }
+  EXPECT_FALSE(QFile::exists(temp));
   QCoreApplication::processEvents();
   ASSERT_EQ(messages.size(), 2); // the system's reason, then where the recording stays
-  EXPECT_TRUE(messages[1].contains(temp)) << messages[1].toStdString();
-  EXPECT_EQ(ReadFileContents(temp), QByteArray(16, '\x22'));
-  QFile::remove(temp);
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_TRUE(messages[1].contains(Kept()[0])) << messages[1].toStdString();
+  EXPECT_EQ(ReadFileContents(Kept()[0]), QByteArray(16, '\x22'));
+  EXPECT_EQ(ReadFileContents(chosen), old);
+}
+
+// While a recording waits for the chosen file it could not reach, another file
+// picked in the dialog takes neither the recording nor puts its bytes over it:
+// the old chosen file, the new one and the kept recording all stay as they are.
+TEST_F(SamplerChosenFile, PickingAnotherFileLeavesBothFilesAndTheWaitingRecording) {
+  ASSERT_TRUE(QFile::setPermissions(chosen, QFile::ReadOwner));
+  Record(2);
+  const QByteArray recording = TempBytes();
+  ASSERT_EQ(recording.size(), 32);
+  const QString other = dir.filePath("OTHER.SMP");
+  SaveFileContents(other, QByteArray(48, '\x33'));
+  const auto savedModal = SetShowModalHandler([&](QDialog& dialog) {
+    static_cast<TSamplerDlg&>(dialog).SaveFileEdit->SetText(other);
+    return int(mrOk);
+  });
+  sampler.EditProperties();
+  SetShowModalHandler(savedModal);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ReadFileContents(chosen), old);
+  EXPECT_EQ(ReadFileContents(other), QByteArray(48, '\x33'));
+  EXPECT_EQ(TempBytes(), QByteArray(48, '\x33')) << "the new file is played";
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_EQ(ReadFileContents(Kept()[0]), recording);
+  // A playback start saves nothing anywhere.
+  Step("10");
+  Step("00");
+  EXPECT_EQ(ReadFileContents(chosen), old);
+  EXPECT_EQ(ReadFileContents(other), QByteArray(48, '\x33'));
+  EXPECT_EQ(messages.size(), 2) << messages.join('|').toStdString();
 }
 
 TEST_F(Sampler, RecordAndDialog) {

@@ -1,6 +1,9 @@
 // File lookup without regard to case, the settings place and the private temporary folder.
 #include "platform/files.h"
 
+#include "platform/stream.h"
+#include "test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +114,8 @@ TEST_F(Files, OnlyRegularFilesAreOpened) {
   ASSERT_GE(ends, 0);
   const QByteArray regular = QFile::encodeName(Root() + QStringLiteral("KESTRA.INI"));
   const QByteArray created = QFile::encodeName(Root() + QStringLiteral("neu.bin"));
+  const QByteArray locked = QFile::encodeName(Root() + QStringLiteral("Bild.GIF"));
+  ASSERT_EQ(::chmod(locked.constData(), 0444), 0);
   const QByteArray folder = QFile::encodeName(Root() + QStringLiteral("Daten"));
   struct Case {
     const char* path;
@@ -121,6 +126,9 @@ TEST_F(Files, OnlyRegularFilesAreOpened) {
       {regular.constData(), O_RDONLY, 0},
       {regular.constData(), O_WRONLY | O_APPEND, 0},
       {created.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0},
+      {locked.constData(), O_RDONLY, 0},
+      {locked.constData(), O_WRONLY | O_TRUNC, EACCES}, // whoever opens it, root too
+      {locked.constData(), O_RDWR | O_APPEND, EACCES},
       {fifo.constData(), O_RDONLY, ENODEV},
       {fifo.constData(), O_WRONLY | O_CREAT | O_APPEND, ENODEV},
       {folder.constData(), O_RDONLY, EISDIR},
@@ -143,6 +151,41 @@ TEST_F(Files, OnlyRegularFilesAreOpened) {
   }
   ::close(ends);
   EXPECT_TRUE(QFileInfo(QFile::decodeName(created)).isFile());
+  EXPECT_EQ(QFileInfo(QFile::decodeName(locked)).size(), 0);
+}
+
+// Every save goes through one place, which refuses to replace what it must not,
+// says why and leaves it as it was: a read-only file by its mode, whoever saves
+// (root could), and what is no regular file.
+TEST_F(Files, ASaveRefusesAReadOnlyFileAFolderAndAFifo) {
+  const QString locked = Root() + QStringLiteral("locked.dat");
+  const QString linked = Root() + QStringLiteral("link.dat");
+  const QString fifo = Root() + QStringLiteral("pipe");
+  SaveFileContents(locked, "old contents");
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+  ASSERT_EQ(::symlink("locked.dat", QFile::encodeName(linked).constData()), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString source = Root() + QStringLiteral("KESTRA.INI");
+  const struct {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {locked, "the file is read-only"},
+      {linked, "the file is read-only"},
+      {fifo, "it is not a regular file"},
+      {Root() + QStringLiteral("Daten"), "it is a folder"},
+  };
+  const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QString expected = QStringLiteral("Cannot write \"%1\": %2").arg(c.path, QLatin1String(c.reason));
+    EXPECT_EQ(MessageOf<EStreamError>([&] { SaveFileContents(c.path, "new"); }), expected);
+    EXPECT_EQ(MessageOf<EStreamError>([&] { CopyFileContents(source, c.path); }), expected);
+  }
+  EXPECT_EQ(ReadFileContents(locked), "old contents");
+  EXPECT_EQ(QFileInfo(locked).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
 }
 
 } // namespace

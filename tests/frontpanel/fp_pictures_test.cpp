@@ -1,0 +1,98 @@
+// Pictures a project names (slides, a switch's own bitmaps, the panel's logo and
+// icon) are read from regular files only: a FIFO in their place neither holds
+// the caller nor shows anything.
+#include "fifo_guard.h"
+#include "test_support.h"
+
+#include "frontpanel/fp_decorations.h"
+#include "frontpanel/fp_pictures.h"
+#include "frontpanel/fp_projector.h"
+#include "frontpanel/fp_schalter_dialog.h"
+#include "frontpanel/frontplatte.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+class PicturesByName : public ApplicationTest {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QImage picture(30, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(png));
+    saved_ = SetMessageDlgHandler([this](const TMessageRequest& r) { return messages << r.Text, int(mrOk); });
+  }
+  void TearDown() override {
+    SetMessageDlgHandler(saved_);
+    SetShowModalHandler(nullptr);
+  }
+
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("slide.png"));
+  const QString png = dir.filePath(QStringLiteral("real.png"));
+  QStringList messages;
+
+private:
+  TMessageDlgFn saved_;
+};
+
+TEST_F(PicturesByName, AFifoIsRefusedWithoutWaiting) {
+  EXPECT_EQ(ReadPictureFile(png).size(), QSize(30, 10));
+  const struct {
+    const char* what;
+    std::function<bool(const QString& path)> shows; // whether the picture at `path` is shown
+  } cases[] = {
+      {"slide",
+       [](const QString& path) {
+         TProjektor projector;
+         projector.Bilder = {path};
+         projector.SetPictureIndex(1);
+         return projector.PictureShown();
+       }},
+      {"slide preview",
+       [](const QString& path) {
+         TProjektor projector;
+         projector.Bilder = {path};
+         bool shown = false;
+         SetShowModalHandler([&](QDialog& d) {
+           const QLabel* preview = static_cast<TProjektor_Dlg&>(d).Image1;
+           shown = !preview->pixmap().isNull();
+           return int(mrCancel);
+         });
+         projector.EditProperties();
+         return shown;
+       }},
+      {"switch bitmap",
+       [](const QString& path) {
+         TSchalterDlg dialog(true);
+         return dialog.LoadUserBitmap(true, path);
+       }},
+      {"logo", [](const QString& path) { return TLogo().LoadPicture(path, path); }},
+      {"panel icon",
+       [](const QString& path) {
+         TFrontplatte panel;
+         panel.LoadIcon(path);
+         return !panel.windowIcon().isNull();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(c.shows(png));
+    TFifoGuard guard(fifo);
+    EXPECT_FALSE(c.shows(fifo));
+    EXPECT_FALSE(guard.Done()) << "it waited for the FIFO";
+  }
+  EXPECT_EQ(messages.size(), 1) << "the switch dialog says the picture can't be loaded";
+}
+
+} // namespace
