@@ -97,18 +97,15 @@ QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 // Non-blocking, so that a FIFO in the file's place cannot hold the step; only a
 // regular file is written. -1 with `reason` set on failure.
 int OpenLog(const QByteArray& path, int flags, QString& reason) {
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | flags, 0644);
-  if (fd < 0) {
-    reason = SystemError(errno);
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const int fd = OpenRegularFile(path.constData(), O_WRONLY | O_CREAT | flags, 0644);
+  if (fd >= 0) return fd;
+  if (errno == EACCES)
+    reason = Tr("die Datei ist schreibgeschützt", "the file is read-only");
+  else if (errno == ENODEV || errno == EISDIR)
     reason = Tr("es ist keine gewöhnliche Datei", "it is not a regular file");
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  else
+    reason = SystemError(errno);
+  return -1;
 }
 
 // The whole line or nothing: a line cut by a full disk is taken back, so that no

@@ -192,6 +192,22 @@ TEST_F(DataRecorder, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {
   EXPECT_TRUE(messages[0].contains("Datei.LOG")) << messages[0].toStdString();
 }
 
+// Root could append to a read-only log: its mode decides, as for every save.
+TEST_F(DataRecorder, AReadOnlyLogIsLeftAsItIs) {
+  CatchMessages();
+  recorder.Reset();
+  Step({1.0L}, '1', '1');
+  Step({1.0L}, '0', '1');
+  const QByteArray kept = Log();
+  ASSERT_EQ(::chmod(QFile::encodeName(recorder.FileName()).constData(), 0444), 0);
+  Step({2.0L}, '1', '1');
+  Step({2.0L}, '0', '1');
+  EXPECT_EQ(Log(), kept);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("schreibgeschützt")) << messages[0].toStdString();
+}
+
 TEST_F(DataRecorder, RecordRoundTripAndUnsafePrefixes) {
   recorder.SetInputCount(5);
   recorder.Kanal = 3;
