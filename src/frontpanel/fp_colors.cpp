@@ -8,10 +8,8 @@
 
 #include <QColorDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTextStream>
 
 QString CustomColorsFile() {
   const QString beside = ProgramDir + QStringLiteral("Colors.dat");
@@ -26,14 +24,16 @@ bool PickElementColor(TColor& color, QWidget* parent) {
   // One colour value per line, as many as the dialog keeps.
   for (int slot = 0; slot < QColorDialog::customCount(); ++slot)
     QColorDialog::setCustomColor(slot, Qt::white);
-  QFile in(file);
-  if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    QTextStream lines(&in);
-    for (int slot = 0; slot < QColorDialog::customCount() && !lines.atEnd(); ++slot) {
-      bool ok = false;
-      const uint value = lines.readLine().trimmed().toUInt(&ok, 16);
-      if (ok) QColorDialog::setCustomColor(slot, ToQColor(TColor(value & 0xFFFFFF)));
-    }
+  QByteArray stored;
+  try {
+    if (QFileInfo::exists(file)) stored = ReadFileContents(file); // never a FIFO that would hold the dialog
+  } catch (const EStreamError&) {
+  }
+  const QList<QByteArray> storedLines = stored.split('\n');
+  for (int slot = 0; slot < QColorDialog::customCount() && slot < storedLines.size(); ++slot) {
+    bool ok = false;
+    const uint value = storedLines[slot].trimmed().toUInt(&ok, 16);
+    if (ok) QColorDialog::setCustomColor(slot, ToQColor(TColor(value & 0xFFFFFF)));
   }
   QColorDialog dialog(parent);
   dialog.setOption(QColorDialog::DontUseNativeDialog);

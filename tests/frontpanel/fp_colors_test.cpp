@@ -1,6 +1,7 @@
 // The element dialogs' colour choice: the custom colours of "Colors.dat" as they
 // are read and written back.
 #include "core/sprachen.h"
+#include "fifo_guard.h"
 #include "frontpanel/fp_colors.h"
 #include "platform/dialogs.h"
 #include "test_support.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +38,8 @@ protected:
     return file.readAll();
   }
 
+  QString ColorsDat() const { return dir_.filePath(QStringLiteral("Colors.dat")); }
+
 private:
   QTemporaryDir dir_;
   QString saved_;
@@ -61,6 +65,15 @@ TEST_F(ElementColours, UnreadableSlotsComeBackWhite) {
   while (expected.size() < QColorDialog::customCount())
     expected << "ffffff";
   EXPECT_EQ(Picked(Lines({"blau", "", "123456789", "80000005", "1A2B3C4D"})), Lines(expected));
+}
+
+TEST_F(ElementColours, AFifoInPlaceOfColorsDatHoldsNoDialog) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(ColorsDat()).constData(), 0600), 0);
+  TFifoGuard guard(ColorsDat());
+  TColor colour = RGB(1, 2, 3);
+  EXPECT_TRUE(PickElementColor(colour, nullptr));
+  EXPECT_FALSE(guard.Done()) << "the dialog waited on the FIFO";
+  EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::white));
 }
 
 } // namespace
