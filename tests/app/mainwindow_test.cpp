@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/shell.h"
+#include "platform/stream.h"
 #include "run_during.h"
 
 #include <QAction>
@@ -347,6 +348,46 @@ TEST_F(MainWindowTest, ACompiledProgramShowsOnlyItsFrontPanel) {
     QCoreApplication::processEvents();
   EXPECT_FALSE(editorShown);
   EXPECT_TRUE(panelShown);
+}
+
+// A compiled program opens its panel where and as large as the project keeps it,
+// and its end writes the same window record back into "comp.mod".
+TEST_F(MainWindowTest, ACompiledProgramKeepsItsPanelsWindowRecord) {
+  RegisterStreamClasses();
+  TFrontPanelRecord record;
+  record.Left = 30;
+  record.Top = 40;
+  record.Width = 500;
+  record.Height = 400;
+  record.Title = QStringLiteral("Motor");
+  {
+    TPlatine compiled;
+    Place<TBTInverter>(compiled, 300, 300);
+    SaveProjectFile(Path("comp.mod"), compiled, record, true);
+  }
+  TMemoryStream recordBytes;
+  TWriter writer(recordBytes);
+  record.Write(writer);
+  const QByteArray compiled = FileBytes(Path("comp.mod"));
+  ASSERT_TRUE(compiled.endsWith(recordBytes.Data()));
+
+  TForm1& form = Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  TFrontplatte* panel = TFrontplatte::Instance();
+  QRect shown;
+  DuringRun(&form, [&] {
+    shown = panel->geometry();
+    panel->close();
+  });
+  QDeadlineTimer deadline(5000);
+  while (FileBytes(Path("comp.mod")) == compiled && !deadline.hasExpired())
+    QCoreApplication::processEvents();
+  EXPECT_EQ(shown.topLeft(), QPoint(30, 40));
+  EXPECT_EQ(shown.width(), 500);
+  EXPECT_GT(shown.height(), 300) << "400 less the bars the run look hides";
+  const QByteArray written = FileBytes(Path("comp.mod"));
+  EXPECT_NE(written, compiled) << "the end saves the project again";
+  EXPECT_TRUE(written.endsWith(recordBytes.Data())) << "the window record, byte for byte";
 }
 
 TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
