@@ -40,11 +40,14 @@
 #include "platform/shell.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
@@ -91,6 +94,26 @@ void KeepOnSomeScreen(QWidget& window) {
       QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size().boundedTo(screen.size()), screen));
 }
 
+// Every picture of an icon file, read as a regular file only: a FIFO or a device
+// of that name would hold the start in open(). Null when there is none to be had.
+QIcon ReadIcon(const QString& path) {
+  QIcon icon;
+  if (path.isEmpty()) return icon;
+  QByteArray bytes;
+  try {
+    bytes = ReadFileContents(path);
+  } catch (const EStreamError&) {
+    return icon;
+  }
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  do {
+    const QImage picture = reader.read();
+    if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+  } while (reader.jumpToNextImage());
+  return icon;
+}
+
 } // namespace
 
 bool IsEditorFileName(const QString& fileName) {
@@ -106,8 +129,8 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   Language = uint8_t(ReadLanguage());
   RuntimeMode = !IsEditorFileName(program.fileName());
   if (RuntimeMode) {
-    const QString icon = FindFile(QStringLiteral("ICON.ICO"), {QDir::currentPath()});
-    if (!icon.isEmpty()) QApplication::setWindowIcon(QIcon(icon));
+    const QIcon icon = ReadIcon(FindFile(QStringLiteral("ICON.ICO"), {QDir::currentPath()}));
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
   }
 
   if (!RuntimeMode && options_.Splash) {

@@ -36,6 +36,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -388,6 +390,23 @@ TEST_F(MainWindowTest, ACompiledProgramKeepsItsPanelsWindowRecord) {
   const QByteArray written = FileBytes(Path("comp.mod"));
   EXPECT_NE(written, compiled) << "the end saves the project again";
   EXPECT_TRUE(written.endsWith(recordBytes.Data())) << "the window record, byte for byte";
+}
+
+// The icon beside a compiled program is read as a regular file, every picture of it.
+TEST_F(MainWindowTest, ACompiledProgramTakesItsIconFromTheFolderItStartsIn) {
+  RegisterStreamClasses();
+  TPlatine empty;
+  SaveProjectFile(Path("comp.mod"), empty, TFrontPanelRecord(), true);
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(Path("ICON.ICO"), "PNG"));
+  const QIcon before = QApplication::windowIcon();
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  Start(QStringLiteral("myprogram"));
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(16, 16)));
+  QApplication::setWindowIcon(before);
 }
 
 TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
