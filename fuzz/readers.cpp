@@ -29,6 +29,7 @@
 #include "devices/wettersensor.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_element.h"
 #include "frontpanel/frontplatte.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/bytesequence.h"
@@ -38,6 +39,7 @@
 #include "hardware/hidinterface.h"
 #include "hardware/joystick.h"
 #include "hardware/mmtimer.h"
+#include "hardware/portio.h"
 #include "instruments/analyser_settings.h"
 #include "instruments/bt_sampler.h"
 #include "instruments/fp_graf.h"
@@ -434,19 +436,35 @@ void FuzzHardwareIni(const uint8_t* data, size_t size) {
 void FuzzProgramIni(const uint8_t* data, size_t size) {
   SetUp();
   const TGlobalsScope globals;
-  const TAnswerScope answers;
   const QByteArray bytes = Bytes(data, size);
   const qsizetype zero = bytes.indexOf('\0');
-  const QString folder = PrivateTempDir() + QStringLiteral("program/");
-  QDir().mkpath(folder);
+  static const QString folder = [] {
+    const QString made = PrivateTempDir() + QStringLiteral("program/");
+    QDir().mkpath(made);
+    return made;
+  }();
   SaveFileContents(folder + QStringLiteral("SPRACHE.INI"), zero < 0 ? bytes : bytes.left(zero));
   SaveFileContents(folder + QStringLiteral("KESTRA.INI"), zero < 0 ? QByteArray() : bytes.mid(zero + 1));
+  // What a start reads, as the editor and a compiled program read it, without their windows.
+  ProgramDir = folder;
+  Language = uint8_t(ReadLanguage());
   {
-    TForm1 window(TStartOptions{folder + QStringLiteral("tessovar30"), {}, false});
-    window.ShowAndStart();
-    // The serial port map came from the settings: keep the machine's ports out of reach.
-    PortsLeadNowhere();
+    const TIniFile ini(SettingsPath(folder, QStringLiteral("KESTRA.INI")));
+    ReadLocalSettings(ini);
+    const QRect window(0, 0, 800, 600);
+    const TEditorSettings stored = ReadEditorSettings(ini, window);
+    for (const QRect& bounds : {stored.Panel, stored.Window})
+      Check(std::abs(bounds.x()) <= MaxPanelCoordinate + 1 &&
+            std::abs(bounds.y()) <= MaxPanelCoordinate + 1 && bounds.width() >= 0 &&
+            bounds.width() <= MaxPanelCoordinate && bounds.height() >= 0 &&
+            bounds.height() <= MaxPanelCoordinate);
+    Check(stored.Panel.width() >= 60 && stored.Panel.height() >= 40);
+    TRecentFiles history;
+    history.Load(ini);
   }
+  // The local settings go back to none: no port or library of the file outlives the input.
+  ReadLocalSettings(TIniFile(folder + QStringLiteral("none.ini")));
+  ResetPortAccess();
 }
 
 namespace {

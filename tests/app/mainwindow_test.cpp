@@ -16,11 +16,15 @@
 #include "core/registry.h"
 #include "core/sprachen.h"
 #include "core/text.h"
+#include "devices/u12control.h"
+#include "devices/universallibrary.h"
 #include "failing_saves.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
+#include "hardware/cate.h"
 #include "hardware/hardwaredlg.h"
+#include "hardware/lptfile.h"
 #include "hardware/portio.h"
 #include "hardware/serialinterface.h"
 #include "paint_recorder.h"
@@ -49,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -390,6 +395,39 @@ TEST_F(MainWindowTest, ACompiledProgramKeepsItsPanelsWindowRecord) {
   const QByteArray written = FileBytes(Path("comp.mod"));
   EXPECT_NE(written, compiled) << "the end saves the project again";
   EXPECT_TRUE(written.endsWith(recordBytes.Data())) << "the window record, byte for byte";
+}
+
+// The machine's own settings reach a compiled program as they reach the editor.
+TEST_F(MainWindowTest, ACompiledProgramTakesTheLocalSettings) {
+  RegisterStreamClasses();
+  {
+    TPlatine compiled;
+    Place<TBTInverter>(compiled, 300, 300);
+    SaveProjectFile(Path("comp.mod"), compiled, TFrontPanelRecord(), true);
+  }
+  // A library that loads but lacks the vendor's functions: the refusal names it.
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&dlopen), &info), 0);
+  const QString library = QString::fromLocal8Bit(info.dli_fname);
+  {
+    TIniFile ini(Path("KESTRA.INI"));
+    ini.WriteString("SerialPorts", "COM3", "/dev/ttyUSB0");
+    ini.WriteString("ParallelPorts", "LPT1", "/dev/usb/lp0");
+    ini.WriteString("Libraries", "LabJackU12", library);
+    ini.WriteString("Libraries", "UniversalLibrary", library);
+    ini.UpdateFile();
+  }
+  Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  EXPECT_EQ(ComDevicePath(3).toStdString(), "/dev/ttyUSB0");
+  EXPECT_EQ(LptDevicePath(1).toStdString(), "/dev/usb/lp0");
+  EXPECT_EQ(CreateU12Control(), nullptr);
+  EXPECT_TRUE(U12LibraryProblem().contains(library)) << U12LibraryProblem().toStdString();
+  EXPECT_FALSE(LoadUniversalLibrary());
+  EXPECT_TRUE(UniversalLibraryProblem().contains(library)) << UniversalLibraryProblem().toStdString();
+  window.reset();
+  ReadLocalSettings(TIniFile(Path("none.ini")));
+  ResetPortAccess();
 }
 
 // The icon beside a compiled program is read as a regular file, every picture of it.
