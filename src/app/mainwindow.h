@@ -56,6 +56,10 @@ struct TEditorSettings {
 // `window` gives each bound of the main window that the file lacks.
 TEditorSettings ReadEditorSettings(const TIniFile& ini, const QRect& window);
 
+// Asks once for the port ranges of every device of the circuit, listing them, and
+// opens those allowed: called before the devices start.
+void OpenPortsOfCircuit(const TPlatine& root);
+
 struct TStartOptions {
   QString ProgramFile;   // path of the running program file
   QStringList Arguments; // command-line arguments after the program name

@@ -22,8 +22,10 @@
 #include "frontpanel/bt_front.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
+#include "hardware/bt_hardware.h"
 #include "hardware/cate.h"
 #include "hardware/hardwaredlg.h"
+#include "hardware/iointerface.h"
 #include "hardware/lptfile.h"
 #include "hardware/portio.h"
 #include "hardware/serialinterface.h"
@@ -1251,6 +1253,58 @@ TEST_F(MainWindowTest, PortsOpenFromAnEarlierRunAreClosedAtStartAndEnd) {
   window->close();
   PortOutByte(0x378, 1);
   EXPECT_EQ(ports.Writes, 0) << "closing the window closes the ports";
+  SetPortBackend(nullptr);
+}
+
+// Stands for the machine's ports where the system opens none.
+class TRefusingPorts final : public TPortBackend {
+public:
+  QString Grant(uint16_t, uint16_t, bool allow) override {
+    return allow ? QStringLiteral("Function not implemented") : QString();
+  }
+  bool TouchesHardware() const override { return true; }
+  uint8_t InByte(uint16_t) override { return 0; }
+  void OutByte(uint16_t, uint8_t) override {}
+  uint16_t InWord(uint16_t) override { return 0; }
+  void OutWord(uint16_t, uint16_t) override {}
+};
+
+// Four port ranges, one of them in a macro: one question lists them all before
+// the progress window shows, and the system's refusal is told once for the session.
+TEST_F(MainWindowTest, AStartAsksOnceForAllPortRangesAndTellsARefusalOnce) {
+  RegisterStreamClasses();
+  TForm1& form = Start();
+  TPlatine& root = form.RootBoard();
+  TPlatine& inner = *PlaceMacro(root, 2000, 300, 1).InnerBoard;
+  const std::pair<TPlatine*, uint16_t> devices[] = {
+      {&root, 0x378}, {&root, 0x278}, {&root, 0x3BC}, {&inner, 0x2BC}};
+  int y = 300;
+  for (const auto& [board, base] : devices) {
+    auto& hw = Place<TBTHardware>(*board, 300, y += 600, QStringLiteral("TBTLPT"));
+    hw.Device()->Address = base;
+    hw.Device()->AddressChanged();
+  }
+  TRefusingPorts ports;
+  SetPortBackend(&ports);
+  auto* progress = dynamic_cast<TProgressForm*>(CoreHooks().Progress);
+  ASSERT_NE(progress, nullptr);
+  bool progressShown = false;
+  SetMessageDlgHandler([&](const TMessageRequest& r) {
+    messages.push_back(r.Text);
+    progressShown = progressShown || progress->isVisible();
+    return int(mrYes);
+  });
+  for (int run = 0; run < 2; ++run) {
+    DuringRun(&form, [&] { form.SB_StopClick(); });
+    form.StartSimulation();
+  }
+  EXPECT_FALSE(progressShown);
+  ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+  for (const char* range : {"0278..027B", "02BC..02BF", "0378..037B", "03BC..03BF"})
+    EXPECT_TRUE(messages[0].contains(QLatin1String(range))) << range << " " << messages[0].toStdString();
+  EXPECT_TRUE(messages[1].contains(QLatin1String("Function not implemented"))) << messages[1].toStdString();
+  window.reset();
+  ResetPortAccess();
   SetPortBackend(nullptr);
 }
 
