@@ -394,7 +394,8 @@ void TForm1::SetProjectFileName(const QString& fileName) {
   projectFile_ = fileName;
   frontPlatte_->ProjectFileName = fileName;
   QString caption = QStringLiteral("Tessovar Kestra 3.0");
-  if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName.toLower() + QLatin1Char(']');
+  // Linux names keep their case: another case names another file.
+  if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName + QLatin1Char(']');
   setWindowTitle(caption);
 }
 

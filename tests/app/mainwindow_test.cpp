@@ -454,7 +454,22 @@ TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
   TForm1& form = Start(QStringLiteral("tessovar30"), {Path("two"), "words.prj", "", "ignored"});
   EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
   EXPECT_EQ(form.ProjectFileName(), Path("two words.prj"));
-  EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + Path("two words.prj").toLower() + "]");
+  EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + Path("two words.prj") + "]");
+}
+
+// Linux names keep their case: "beispiele" is another folder than "Beispiele".
+TEST_F(MainWindowTest, CaptionAndRecentFilesShowThePathAsItIsOnDisk) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Beispiele"));
+  const QString project = Path("Beispiele/Multimeter.prj");
+  SaveNestedMacroProject(project);
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(project));
+  EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + project + "]");
+  const auto* recent = form.findChild<QAction*>(QStringLiteral("History1"));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->text(), "&1 " + project);
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(TIniFile(form.SettingsFile()).ReadString("History", "D1", "-"), project);
 }
 
 TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineFillsTheMaximisedWindow) {
