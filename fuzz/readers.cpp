@@ -443,8 +443,15 @@ void FuzzProgramIni(const uint8_t* data, size_t size) {
     QDir().mkpath(made);
     return made;
   }();
-  SaveFileContents(folder + QStringLiteral("SPRACHE.INI"), zero < 0 ? bytes : bytes.left(zero));
-  SaveFileContents(folder + QStringLiteral("KESTRA.INI"), zero < 0 ? QByteArray() : bytes.mid(zero + 1));
+  // Plain writes into new files: the input is read here, not saved, and a synced
+  // save, or a file truncated and rewritten, waits for the disk longer than all the reading takes.
+  const auto put = [](const QString& path, const QByteArray& content) {
+    QFile::remove(path);
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+  };
+  put(folder + QStringLiteral("SPRACHE.INI"), zero < 0 ? bytes : bytes.left(zero));
+  put(folder + QStringLiteral("KESTRA.INI"), zero < 0 ? QByteArray() : bytes.mid(zero + 1));
   // What a start reads, as the editor and a compiled program read it, without their windows.
   ProgramDir = folder;
   Language = uint8_t(ReadLanguage());
@@ -461,10 +468,11 @@ void FuzzProgramIni(const uint8_t* data, size_t size) {
     Check(stored.Panel.width() >= 60 && stored.Panel.height() >= 40);
     TRecentFiles history;
     history.Load(ini);
+    // No port, range or library of the file outlives the input (the ranges are
+    // forgotten only when the file named some: that sweeps every port).
+    if (ini.SectionExists(QStringLiteral("PortAccess"))) ResetPortAccess();
   }
-  // The local settings go back to none: no port or library of the file outlives the input.
   ReadLocalSettings(TIniFile(folder + QStringLiteral("none.ini")));
-  ResetPortAccess();
 }
 
 namespace {
