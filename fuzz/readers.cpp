@@ -29,6 +29,7 @@
 #include "devices/wettersensor.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_element.h"
 #include "frontpanel/frontplatte.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/bytesequence.h"
@@ -38,6 +39,7 @@
 #include "hardware/hidinterface.h"
 #include "hardware/joystick.h"
 #include "hardware/mmtimer.h"
+#include "hardware/portio.h"
 #include "instruments/analyser_settings.h"
 #include "instruments/bt_sampler.h"
 #include "instruments/fp_graf.h"
@@ -434,19 +436,43 @@ void FuzzHardwareIni(const uint8_t* data, size_t size) {
 void FuzzProgramIni(const uint8_t* data, size_t size) {
   SetUp();
   const TGlobalsScope globals;
-  const TAnswerScope answers;
   const QByteArray bytes = Bytes(data, size);
   const qsizetype zero = bytes.indexOf('\0');
-  const QString folder = PrivateTempDir() + QStringLiteral("program/");
-  QDir().mkpath(folder);
-  SaveFileContents(folder + QStringLiteral("SPRACHE.INI"), zero < 0 ? bytes : bytes.left(zero));
-  SaveFileContents(folder + QStringLiteral("KESTRA.INI"), zero < 0 ? QByteArray() : bytes.mid(zero + 1));
+  static const QString folder = [] {
+    const QString made = PrivateTempDir() + QStringLiteral("program/");
+    QDir().mkpath(made);
+    return made;
+  }();
+  // Plain writes into new files: the input is read here, not saved, and a synced
+  // save, or a file truncated and rewritten, waits for the disk longer than all the reading takes.
+  const auto put = [](const QString& path, const QByteArray& content) {
+    QFile::remove(path);
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+  };
+  put(folder + QStringLiteral("SPRACHE.INI"), zero < 0 ? bytes : bytes.left(zero));
+  put(folder + QStringLiteral("KESTRA.INI"), zero < 0 ? QByteArray() : bytes.mid(zero + 1));
+  // What a start reads, as the editor and a compiled program read it, without their windows.
+  ProgramDir = folder;
+  Language = uint8_t(ReadLanguage());
   {
-    TForm1 window(TStartOptions{folder + QStringLiteral("tessovar30"), {}, false});
-    window.ShowAndStart();
-    // The serial port map came from the settings: keep the machine's ports out of reach.
-    PortsLeadNowhere();
+    const TIniFile ini(SettingsPath(folder, QStringLiteral("KESTRA.INI")));
+    ReadLocalSettings(ini);
+    const QRect window(0, 0, 800, 600);
+    const TEditorSettings stored = ReadEditorSettings(ini, window);
+    for (const QRect& bounds : {stored.Panel, stored.Window})
+      Check(std::abs(bounds.x()) <= MaxPanelCoordinate + 1 &&
+            std::abs(bounds.y()) <= MaxPanelCoordinate + 1 && bounds.width() >= 0 &&
+            bounds.width() <= MaxPanelCoordinate && bounds.height() >= 0 &&
+            bounds.height() <= MaxPanelCoordinate);
+    Check(stored.Panel.width() >= 60 && stored.Panel.height() >= 40);
+    TRecentFiles history;
+    history.Load(ini);
+    // No port, range or library of the file outlives the input (the ranges are
+    // forgotten only when the file named some: that sweeps every port).
+    if (ini.SectionExists(QStringLiteral("PortAccess"))) ResetPortAccess();
   }
+  ReadLocalSettings(TIniFile(folder + QStringLiteral("none.ini")));
 }
 
 namespace {

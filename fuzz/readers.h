@@ -32,8 +32,9 @@ void FuzzFrontPanelSettings(const uint8_t* data, size_t size);
 // A "HARDWARE.INI" taken into one hardware component of every kind and shown in
 // the hardware overview.
 void FuzzHardwareIni(const uint8_t* data, size_t size);
-// The editor started on a "SPRACHE.INI" (the bytes before the first zero byte)
-// and a "KESTRA.INI" (the rest) beside it.
+// What a start reads from a "SPRACHE.INI" (the bytes before the first zero byte)
+// and a "KESTRA.INI" (the rest) beside the program: the language, the machine's
+// local settings, the editor's windows and tools, and the recent files.
 void FuzzProgramIni(const uint8_t* data, size_t size);
 // The receive-value device on a pseudo-terminal: the first line is the sync
 // sequence as typed in its dialog, the rest is what the device sends.

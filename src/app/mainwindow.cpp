@@ -40,11 +40,14 @@
 #include "platform/shell.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
@@ -91,7 +94,55 @@ void KeepOnSomeScreen(QWidget& window) {
       QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size().boundedTo(screen.size()), screen));
 }
 
+// Every picture of an icon file, read as a regular file only: a FIFO or a device
+// of that name would hold the start in open(). Null when there is none to be had.
+QIcon ReadIcon(const QString& path) {
+  QIcon icon;
+  if (path.isEmpty()) return icon;
+  QByteArray bytes;
+  try {
+    bytes = ReadFileContents(path);
+  } catch (const EStreamError&) {
+    return icon;
+  }
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  do {
+    const QImage picture = reader.read();
+    if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+  } while (reader.jumpToNextImage());
+  return icon;
+}
+
 } // namespace
+
+void ReadLocalSettings(const TIniFile& ini) {
+  LoadComDevicePaths(ini);
+  LoadLptDevicePaths(ini);
+  LoadPortAllowList(ini);
+  LoadEzUsbIds(ini);
+  LoadU12LibraryPath(ini);
+  LoadUniversalLibraryPath(ini);
+}
+
+TEditorSettings ReadEditorSettings(const TIniFile& ini, const QRect& window) {
+  TEditorSettings s;
+  s.Grid = ini.ReadBool(Options, QStringLiteral("RASTER"), false);
+  s.TextOnly = ini.ReadBool(Options, QStringLiteral("TextOnly"), false);
+  s.ComponentHints = ini.ReadBool(Options, QStringLiteral("COMPONENTHINT"), true);
+  s.ShowHint = ini.ReadBool(Options, QStringLiteral("HINT"), true);
+  s.PanelMaximised = ini.ReadBool(Options, QStringLiteral("FPMAX"), false);
+  s.Panel = QRect(ClampPosition(ini.ReadInteger(Options, QStringLiteral("FPX"), 60)),
+                  ClampPosition(ini.ReadInteger(Options, QStringLiteral("FPY"), 60)),
+                  std::max(60, ClampExtent(ini.ReadInteger(Options, QStringLiteral("FPW"), 220))),
+                  std::max(40, ClampExtent(ini.ReadInteger(Options, QStringLiteral("FPH"), 180))));
+  s.Maximised = ini.ReadBool(MainWindow, QStringLiteral("MAX"), true);
+  s.Window = QRect(ClampPosition(ini.ReadInteger(MainWindow, QStringLiteral("X"), window.x())),
+                   ClampPosition(ini.ReadInteger(MainWindow, QStringLiteral("Y"), window.y())),
+                   ClampExtent(ini.ReadInteger(MainWindow, QStringLiteral("W"), window.width())),
+                   ClampExtent(ini.ReadInteger(MainWindow, QStringLiteral("H"), window.height())));
+  return s;
+}
 
 bool IsEditorFileName(const QString& fileName) {
   const QString name = fileName.toLower();
@@ -106,8 +157,8 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   Language = uint8_t(ReadLanguage());
   RuntimeMode = !IsEditorFileName(program.fileName());
   if (RuntimeMode) {
-    const QString icon = FindFile(QStringLiteral("ICON.ICO"), {QDir::currentPath()});
-    if (!icon.isEmpty()) QApplication::setWindowIcon(QIcon(icon));
+    const QIcon icon = ReadIcon(FindFile(QStringLiteral("ICON.ICO"), {QDir::currentPath()}));
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
   }
 
   if (!RuntimeMode && options_.Splash) {
@@ -248,47 +299,32 @@ TForm1::~TForm1() {
 bool TForm1::ShowAndStart() {
   macroFolder_ = settings_->ReadString(Directories, QStringLiteral("MACROS"), StartMacroFolder(ProgramDir));
   ProjectDir = WithSlash(settings_->ReadString(Directories, QStringLiteral("PROJECTS"), ProjectDir));
+  ReadLocalSettings(*settings_);
   if (RuntimeMode) return FormShowRuntime();
   FormShowEditor();
   return true;
 }
 
 void TForm1::FormShowEditor() {
-  const bool grid = settings_->ReadBool(Options, QStringLiteral("RASTER"), false);
-  LoadComDevicePaths(*settings_);
-  LoadLptDevicePaths(*settings_);
-  LoadPortAllowList(*settings_);
-  LoadEzUsbIds(*settings_);
-  LoadU12LibraryPath(*settings_);
-  LoadUniversalLibraryPath(*settings_);
-  root_->ShowGrid = grid;
-  Raster->setChecked(grid);
-  textOnly_ = settings_->ReadBool(Options, QStringLiteral("TextOnly"), false);
-  CreateLibraryPanel();
-  HintBtn->setChecked(settings_->ReadBool(Options, QStringLiteral("COMPONENTHINT"), true));
-  ComponentHints = HintBtn->isChecked();
-  showHint_ = settings_->ReadBool(Options, QStringLiteral("HINT"), true);
-  Hinweistexte->setChecked(showHint_);
-  if (settings_->ReadBool(Options, QStringLiteral("FPMAX"), false)) {
-    frontPlatte_->showMaximized();
-  } else {
-    // A damaged settings file may hold any number: keep the window where a rectangle can be.
-    frontPlatte_->setGeometry(
-        ClampPosition(settings_->ReadInteger(Options, QStringLiteral("FPX"), 60)),
-        ClampPosition(settings_->ReadInteger(Options, QStringLiteral("FPY"), 60)),
-        std::max(60, ClampExtent(settings_->ReadInteger(Options, QStringLiteral("FPW"), 220))),
-        std::max(40, ClampExtent(settings_->ReadInteger(Options, QStringLiteral("FPH"), 180))));
-  }
-
   setGeometry(DefaultGeometry());
-  if (settings_->ReadBool(MainWindow, QStringLiteral("MAX"), true)) {
+  const TEditorSettings stored = ReadEditorSettings(*settings_, geometry());
+  root_->ShowGrid = stored.Grid;
+  Raster->setChecked(stored.Grid);
+  textOnly_ = stored.TextOnly;
+  CreateLibraryPanel();
+  HintBtn->setChecked(stored.ComponentHints);
+  ComponentHints = stored.ComponentHints;
+  showHint_ = stored.ShowHint;
+  Hinweistexte->setChecked(showHint_);
+  if (stored.PanelMaximised)
+    frontPlatte_->showMaximized();
+  else
+    frontPlatte_->setGeometry(stored.Panel);
+
+  if (stored.Maximised) {
     showMaximized();
   } else {
-    const QRect g = geometry();
-    setGeometry(ClampPosition(settings_->ReadInteger(MainWindow, QStringLiteral("X"), g.x())),
-                ClampPosition(settings_->ReadInteger(MainWindow, QStringLiteral("Y"), g.y())),
-                ClampExtent(settings_->ReadInteger(MainWindow, QStringLiteral("W"), g.width())),
-                ClampExtent(settings_->ReadInteger(MainWindow, QStringLiteral("H"), g.height())));
+    setGeometry(stored.Window);
     KeepOnSomeScreen(*this);
     show();
   }
@@ -358,7 +394,8 @@ void TForm1::SetProjectFileName(const QString& fileName) {
   projectFile_ = fileName;
   frontPlatte_->ProjectFileName = fileName;
   QString caption = QStringLiteral("Tessovar Kestra 3.0");
-  if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName.toLower() + QLatin1Char(']');
+  // Linux names keep their case: another case names another file.
+  if (!fileName.isEmpty()) caption += QStringLiteral(" - [") + fileName + QLatin1Char(']');
   setWindowTitle(caption);
 }
 

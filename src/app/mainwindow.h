@@ -39,6 +39,27 @@ bool IsEditorFileName(const QString& fileName);
 // The step rate as the status line shows it: " Hz" below 10000, else kHz with one decimal.
 QString RateText(int32_t steps);
 
+// The settings of this machine, never of a project, that both starts take from
+// the settings file: where the COM and LPT ports lead, the ports opened without
+// asking, the USB ids of the development board and the vendor libraries.
+void ReadLocalSettings(const TIniFile& ini);
+
+// What the editor's start takes from its settings file for its windows and tools,
+// each bound kept within what a window can be: a damaged file may hold any number.
+struct TEditorSettings {
+  bool Grid = false, TextOnly = false, ComponentHints = true, ShowHint = true;
+  bool PanelMaximised = false;
+  QRect Panel;
+  bool Maximised = true;
+  QRect Window;
+};
+// `window` gives each bound of the main window that the file lacks.
+TEditorSettings ReadEditorSettings(const TIniFile& ini, const QRect& window);
+
+// Asks once for the port ranges of every device of the circuit, listing them, and
+// opens those allowed: called before the devices start.
+void OpenPortsOfCircuit(const TPlatine& root);
+
 struct TStartOptions {
   QString ProgramFile;   // path of the running program file
   QStringList Arguments; // command-line arguments after the program name

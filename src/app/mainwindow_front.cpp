@@ -69,6 +69,7 @@ void TForm1::CreateFrontPanel() {
 void TForm1::FrontPanelHardware() {
   RootBoard().StopSimulation();
   ShowHardwareOverview(RootBoard(), frontPlatte_);
+  OpenPortsOfCircuit(RootBoard());
   RootBoard().ResetComponents();
 }
 

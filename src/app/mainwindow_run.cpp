@@ -7,8 +7,12 @@
 #include "controls/ctlhitimer.h"
 #include "controls/ctlspeedbtn.h"
 #include "core/globals.h"
+#include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/iointerface.h"
+#include "hardware/portio.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
@@ -42,7 +46,20 @@ private:
   std::function<void()> onMove_;
 };
 
+// Every device of the circuit, macros' inner boards included, asks for its port ranges.
+void RequestPorts(const TPlatine& board) {
+  for (const auto& object : board.Objects)
+    if (auto* hw = dynamic_cast<TBTHardware*>(object.get()); hw && hw->Device())
+      hw->Device()->GrantPortAccess();
+    else if (auto* macro = dynamic_cast<TMakro*>(object.get()); macro && macro->InnerBoard)
+      RequestPorts(*macro->InnerBoard);
+}
+
 } // namespace
+
+void OpenPortsOfCircuit(const TPlatine& root) {
+  OpenPortsOfStart([&root] { RequestPorts(root); });
+}
 
 QString RateText(int32_t steps) {
   if (steps < 10000) return QString::number(steps) + QStringLiteral(" Hz");
@@ -117,6 +134,8 @@ void TForm1::StartSimulation() {
   TPlatine& root = *root_;
   bool prepared = false;
   try {
+    // Asked before the progress window shows, so that no empty window stands behind the question.
+    OpenPortsOfCircuit(root);
     root.StartSimulation();
     prepared = true;
   } catch (const std::exception& e) {

@@ -21,8 +21,9 @@ bool TRecentFiles::Add(const QString& fileName) {
   if (RuntimeMode || QFileInfo(fileName).suffix().toLower() != QLatin1String("prj")) return false;
   // The working folder changes with each project opened: only a full path stays valid.
   const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+  // Names that differ in case are different files on Linux.
   for (const QString& entry : entries_)
-    if (entry.compare(path, Qt::CaseInsensitive) == 0) return false;
+    if (entry == path) return false;
   for (int i = Count - 1; i > 0; --i)
     entries_[i] = entries_[i - 1];
   entries_[0] = path;
@@ -36,6 +37,4 @@ void TRecentFiles::Save(TIniFile& ini) const {
   ini.UpdateFile();
 }
 
-QString TRecentFiles::MenuCaption(int i) const {
-  return QStringLiteral("&%1 ").arg(i + 1) + entries_[i].toLower();
-}
+QString TRecentFiles::MenuCaption(int i) const { return QStringLiteral("&%1 ").arg(i + 1) + entries_[i]; }

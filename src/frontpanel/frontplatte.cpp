@@ -242,6 +242,14 @@ void TFrontplatte::LoadIcon(const QString& file) {
   }
 }
 
+void TFrontplatte::SetBounds(const QRect& bounds) {
+  // A run look without a sizeable border holds the window at its size: lifted for the new one.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setGeometry(bounds);
+  if (runLook_ && !options_.cb_skalierbar) setFixedSize(size());
+}
+
 int TFrontplatte::HiddenBarsHeight() const {
   int height = 0;
   if (statusbar_->isHidden()) height += statusbar_->sizeHint().height();
@@ -392,8 +400,7 @@ void TFrontplatte::ApplyRecord(const TFrontPanelRecord& record, int fileVersion)
   if (fileVersion < 3) height += toolPanel_->sizeHint().height();
   // The record holds edit-look heights; the run look (always on in a compiled program) has its bars hidden.
   height -= HiddenBarsHeight();
-  const QRect bounds(record.Left, record.Top, std::max<int>(record.Width, 60), std::max<int>(height, 40));
-  setGeometry(bounds);
+  SetBounds(QRect(record.Left, record.Top, std::max<int>(record.Width, 60), std::max<int>(height, 40)));
   setWindowTitle(record.Title);
   {
     const QSignalBlocker block(tabs_);

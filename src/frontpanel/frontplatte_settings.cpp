@@ -51,10 +51,10 @@ void TFrontplatte::ReadPlacement(TIniFile& ini) {
     // What writing added for the hidden bars comes off again.
     const int height = ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Height"), 400)) -
                        (RuntimeMode ? HiddenBarsHeight() : 0);
-    setGeometry(ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Left"), 10)),
-                ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Top"), 10)),
-                std::max(40, ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Width"), 600))),
-                std::max(40, height));
+    SetBounds(QRect(ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Left"), 10)),
+                    ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Top"), 10)),
+                    std::max(40, ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Width"), 600))),
+                    std::max(40, height)));
   }
   switch (ini.ReadInteger(Tessovar, QStringLiteral("Window state"), 0)) {
   case 1:

@@ -6,6 +6,8 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
 #include <cstring>
@@ -47,11 +49,13 @@ public:
 #endif
 };
 
+using TRanges = std::vector<std::pair<uint16_t, uint16_t>>;
+
 struct TAccessState {
   TLinuxPorts linux;
   TPortBackend* backend = &linux;
   std::bitset<65536> granted;
-  std::vector<std::pair<uint16_t, uint16_t>> allowed;
+  TRanges allowed;
   // Ranges the user refused or the system couldn't open in this session: not asked or tried again.
   struct TSettled {
     uint16_t first, last;
@@ -59,6 +63,10 @@ struct TAccessState {
   };
   std::vector<TSettled> settled;
   bool refusalTold = false;
+  // The system refused a range: nothing more is asked in this session.
+  bool refused = false;
+  // While a start gathers its ranges, the requests only land here.
+  TRanges* gathered = nullptr;
 };
 
 TAccessState& State() {
@@ -72,7 +80,37 @@ bool Allowed(uint16_t first, uint16_t last) {
   return false;
 }
 
+const TAccessState::TSettled* Settled(uint16_t first, uint16_t last) {
+  for (const auto& settled : State().settled)
+    if (settled.first == first && settled.last == last) return &settled;
+  return nullptr;
+}
+
 QString Hex(uint16_t v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
+
+// One question for all the ranges, listed: those allowed join the allow-list,
+// the others are settled as refused by the user (1), or by the system (2), after
+// whose refusal nothing more is asked in the session.
+void Decide(const TRanges& ranges) {
+  TAccessState& s = State();
+  int result = 2;
+  if (!s.refused) {
+    QStringList listed;
+    for (const auto& [first, last] : ranges)
+      listed << Hex(first) + QStringLiteral("..") + Hex(last);
+    const int answer =
+        MessageDlg(Tr("Das Projekt möchte direkt auf die I/O-Ports %1 zugreifen.\rZugriff erlauben?",
+                      "The project wants direct access to the I/O ports %1.\rAllow the access?")
+                       .arg(listed.join(QStringLiteral(", "))),
+                   Tr("Portzugriff", "Port access"), TMsgIcon::Question, TMsgButtons::YesNo);
+    result = answer == mrYes ? 0 : 1;
+  }
+  for (const auto& [first, last] : ranges)
+    if (result == 0)
+      AllowPortRange(first, last);
+    else
+      s.settled.push_back({first, last, result});
+}
 
 } // namespace
 
@@ -132,6 +170,7 @@ int RemovePortDriver() {
     if (s.granted.test(p)) s.backend->Grant(uint16_t(p), uint16_t(p), false);
   s.granted.reset();
   s.refusalTold = false;
+  s.refused = false;
   s.settled.clear();
   return 0;
 }
@@ -145,25 +184,22 @@ int SetPortAccess(uint16_t first, uint16_t last, bool allow) {
   if (last < first) return 0;
   TAccessState& s = State();
   const bool asks = allow && s.backend->TouchesHardware();
+  if (asks && s.gathered) {
+    s.gathered->emplace_back(first, last);
+    return 0;
+  }
   if (asks)
-    for (const auto& settled : s.settled)
-      if (settled.first == first && settled.last == last) return settled.result;
+    if (const auto* settled = Settled(first, last)) return settled->result;
   if (asks && !Allowed(first, last)) {
-    const QString ports = Hex(first) + QStringLiteral("..") + Hex(last);
-    const int answer =
-        MessageDlg(Tr("Das Projekt möchte direkt auf die I/O-Ports %1 zugreifen.\rZugriff erlauben?",
-                      "The project wants direct access to the I/O ports %1.\rAllow the access?")
-                       .arg(ports),
-                   Tr("Portzugriff", "Port access"), TMsgIcon::Question, TMsgButtons::YesNo);
-    if (answer != mrYes) {
-      s.settled.push_back({first, last, 1});
-      return 1;
-    }
-    AllowPortRange(first, last);
+    Decide({{first, last}});
+    if (const auto* settled = Settled(first, last)) return settled->result;
   }
   const QString error = s.backend->Grant(first, last, allow);
   if (!error.isEmpty()) {
-    if (asks) s.settled.push_back({first, last, 2});
+    if (asks) {
+      s.settled.push_back({first, last, 2});
+      s.refused = true;
+    }
     if (allow && !s.refusalTold) {
       s.refusalTold = true;
       MessageDlg(Tr("Kein Zugriff auf die I/O-Ports %1..%2: %3.\rDie Geräte bleiben ohne Portzugriff.",
@@ -183,6 +219,28 @@ bool PortsGranted(uint16_t first, uint16_t last) {
   for (uint32_t p = first; p <= last; ++p)
     if (!s.granted.test(p)) return false;
   return true;
+}
+
+void OpenPortsOfStart(const std::function<void()>& request) {
+  TAccessState& s = State();
+  if (!s.backend->TouchesHardware()) return;
+  TRanges ranges;
+  {
+    struct TGathering {
+      TAccessState& s;
+      ~TGathering() { s.gathered = nullptr; }
+    } gathering{s};
+    s.gathered = &ranges;
+    request();
+  }
+  std::sort(ranges.begin(), ranges.end());
+  ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+  TRanges unasked;
+  for (const auto& [first, last] : ranges)
+    if (!Allowed(first, last) && !Settled(first, last)) unasked.emplace_back(first, last);
+  if (!unasked.empty()) Decide(unasked);
+  for (const auto& [first, last] : ranges)
+    SetPortAccess(first, last, true);
 }
 
 uint8_t PortInByte(uint16_t port) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class TIniFile;
 
@@ -43,8 +44,16 @@ void SetPortBackend(TPortBackend* backend);
 // Opens (allow) or closes the ports first..last; nothing when last < first. On
 // real hardware a range is opened only when the local allow-list holds it or the
 // user confirms it. Each range is asked or tried once per session (until
-// RemovePortDriver); the first refusal is told once with its cause. Returns 0 or an error code.
+// RemovePortDriver); the first refusal is told once with its cause, and after
+// it nothing more is asked in the session. Returns 0 or an error code.
 int SetPortAccess(uint16_t first, uint16_t last, bool allow);
+// A start's ranges in one question: `request` makes every device of the start ask
+// for its ranges, which are only gathered; then the ranges neither on the
+// allow-list nor settled are asked for together, listed, and every gathered
+// range is opened as SetPortAccess opens it. The devices' own requests at their
+// start then find their ranges settled. Nothing is gathered or asked unless the
+// backend touches hardware.
+void OpenPortsOfStart(const std::function<void()>& request);
 // A range the user allows without being asked (a local setting, never in a project).
 void AllowPortRange(uint16_t first, uint16_t last);
 // Takes the ranges of key "Allow" in section [PortAccess] of the program's settings,

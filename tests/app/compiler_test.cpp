@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -270,6 +271,8 @@ TEST_F(CompileCommandTest, CompilesIntoAProgramThatRunsItsProjectAndEndsItself) 
 
   // The settings the program rewrites at its end.
   WriteFile(folder + "HARDWARE.INI", "[Stale]\r\nKey=1\r\n");
+  // An icon that is a FIFO would hold the start in open(): it is left alone.
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder + "ICON.ICO").constData(), 0600), 0);
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

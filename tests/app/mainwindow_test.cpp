@@ -16,11 +16,17 @@
 #include "core/registry.h"
 #include "core/sprachen.h"
 #include "core/text.h"
+#include "devices/u12control.h"
+#include "devices/universallibrary.h"
 #include "failing_saves.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/cate.h"
 #include "hardware/hardwaredlg.h"
+#include "hardware/iointerface.h"
+#include "hardware/lptfile.h"
 #include "hardware/portio.h"
 #include "hardware/serialinterface.h"
 #include "paint_recorder.h"
@@ -28,6 +34,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/shell.h"
+#include "platform/stream.h"
 #include "run_during.h"
 
 #include <QAction>
@@ -35,6 +42,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -46,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -349,12 +359,117 @@ TEST_F(MainWindowTest, ACompiledProgramShowsOnlyItsFrontPanel) {
   EXPECT_TRUE(panelShown);
 }
 
+// A compiled program opens its panel where and as large as the project keeps it,
+// and its end writes the same window record back into "comp.mod".
+TEST_F(MainWindowTest, ACompiledProgramKeepsItsPanelsWindowRecord) {
+  RegisterStreamClasses();
+  TFrontPanelRecord record;
+  record.Left = 30;
+  record.Top = 40;
+  record.Width = 500;
+  record.Height = 400;
+  record.Title = QStringLiteral("Motor");
+  {
+    TPlatine compiled;
+    Place<TBTInverter>(compiled, 300, 300);
+    SaveProjectFile(Path("comp.mod"), compiled, record, true);
+  }
+  TMemoryStream recordBytes;
+  TWriter writer(recordBytes);
+  record.Write(writer);
+  const QByteArray compiled = FileBytes(Path("comp.mod"));
+  ASSERT_TRUE(compiled.endsWith(recordBytes.Data()));
+
+  TForm1& form = Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  TFrontplatte* panel = TFrontplatte::Instance();
+  QRect shown;
+  DuringRun(&form, [&] {
+    shown = panel->geometry();
+    panel->close();
+  });
+  QDeadlineTimer deadline(5000);
+  while (FileBytes(Path("comp.mod")) == compiled && !deadline.hasExpired())
+    QCoreApplication::processEvents();
+  EXPECT_EQ(shown.topLeft(), QPoint(30, 40));
+  EXPECT_EQ(shown.width(), 500);
+  EXPECT_GT(shown.height(), 300) << "400 less the bars the run look hides";
+  const QByteArray written = FileBytes(Path("comp.mod"));
+  EXPECT_NE(written, compiled) << "the end saves the project again";
+  EXPECT_TRUE(written.endsWith(recordBytes.Data())) << "the window record, byte for byte";
+}
+
+// The machine's own settings reach a compiled program as they reach the editor.
+TEST_F(MainWindowTest, ACompiledProgramTakesTheLocalSettings) {
+  RegisterStreamClasses();
+  {
+    TPlatine compiled;
+    Place<TBTInverter>(compiled, 300, 300);
+    SaveProjectFile(Path("comp.mod"), compiled, TFrontPanelRecord(), true);
+  }
+  // A library that loads but lacks the vendor's functions: the refusal names it.
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&dlopen), &info), 0);
+  const QString library = QString::fromLocal8Bit(info.dli_fname);
+  {
+    TIniFile ini(Path("KESTRA.INI"));
+    ini.WriteString("SerialPorts", "COM3", "/dev/ttyUSB0");
+    ini.WriteString("ParallelPorts", "LPT1", "/dev/usb/lp0");
+    ini.WriteString("Libraries", "LabJackU12", library);
+    ini.WriteString("Libraries", "UniversalLibrary", library);
+    ini.UpdateFile();
+  }
+  Start(QStringLiteral("myprogram"));
+  ASSERT_TRUE(started);
+  EXPECT_EQ(ComDevicePath(3).toStdString(), "/dev/ttyUSB0");
+  EXPECT_EQ(LptDevicePath(1).toStdString(), "/dev/usb/lp0");
+  EXPECT_EQ(CreateU12Control(), nullptr);
+  EXPECT_TRUE(U12LibraryProblem().contains(library)) << U12LibraryProblem().toStdString();
+  EXPECT_FALSE(LoadUniversalLibrary());
+  EXPECT_TRUE(UniversalLibraryProblem().contains(library)) << UniversalLibraryProblem().toStdString();
+  window.reset();
+  ReadLocalSettings(TIniFile(Path("none.ini")));
+  ResetPortAccess();
+}
+
+// The icon beside a compiled program is read as a regular file, every picture of it.
+TEST_F(MainWindowTest, ACompiledProgramTakesItsIconFromTheFolderItStartsIn) {
+  RegisterStreamClasses();
+  TPlatine empty;
+  SaveProjectFile(Path("comp.mod"), empty, TFrontPanelRecord(), true);
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(Path("ICON.ICO"), "PNG"));
+  const QIcon before = QApplication::windowIcon();
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  Start(QStringLiteral("myprogram"));
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(16, 16)));
+  QApplication::setWindowIcon(before);
+}
+
 TEST_F(MainWindowTest, ArgumentsJoinToOneProjectNameUpToAnEmptyOne) {
   SaveNestedMacroProject(Path("two words.prj"));
   TForm1& form = Start(QStringLiteral("tessovar30"), {Path("two"), "words.prj", "", "ignored"});
   EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
   EXPECT_EQ(form.ProjectFileName(), Path("two words.prj"));
-  EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + Path("two words.prj").toLower() + "]");
+  EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + Path("two words.prj") + "]");
+}
+
+// Linux names keep their case: "beispiele" is another folder than "Beispiele".
+TEST_F(MainWindowTest, CaptionAndRecentFilesShowThePathAsItIsOnDisk) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Beispiele"));
+  const QString project = Path("Beispiele/Multimeter.prj");
+  SaveNestedMacroProject(project);
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(project));
+  EXPECT_EQ(form.windowTitle(), "Tessovar Kestra 3.0 - [" + project + "]");
+  const auto* recent = form.findChild<QAction*>(QStringLiteral("History1"));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->text(), "&1 " + project);
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(TIniFile(form.SettingsFile()).ReadString("History", "D1", "-"), project);
 }
 
 TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineFillsTheMaximisedWindow) {
@@ -1153,6 +1268,58 @@ TEST_F(MainWindowTest, PortsOpenFromAnEarlierRunAreClosedAtStartAndEnd) {
   window->close();
   PortOutByte(0x378, 1);
   EXPECT_EQ(ports.Writes, 0) << "closing the window closes the ports";
+  SetPortBackend(nullptr);
+}
+
+// Stands for the machine's ports where the system opens none.
+class TRefusingPorts final : public TPortBackend {
+public:
+  QString Grant(uint16_t, uint16_t, bool allow) override {
+    return allow ? QStringLiteral("Function not implemented") : QString();
+  }
+  bool TouchesHardware() const override { return true; }
+  uint8_t InByte(uint16_t) override { return 0; }
+  void OutByte(uint16_t, uint8_t) override {}
+  uint16_t InWord(uint16_t) override { return 0; }
+  void OutWord(uint16_t, uint16_t) override {}
+};
+
+// Four port ranges, one of them in a macro: one question lists them all before
+// the progress window shows, and the system's refusal is told once for the session.
+TEST_F(MainWindowTest, AStartAsksOnceForAllPortRangesAndTellsARefusalOnce) {
+  RegisterStreamClasses();
+  TForm1& form = Start();
+  TPlatine& root = form.RootBoard();
+  TPlatine& inner = *PlaceMacro(root, 2000, 300, 1).InnerBoard;
+  const std::pair<TPlatine*, uint16_t> devices[] = {
+      {&root, 0x378}, {&root, 0x278}, {&root, 0x3BC}, {&inner, 0x2BC}};
+  int y = 300;
+  for (const auto& [board, base] : devices) {
+    auto& hw = Place<TBTHardware>(*board, 300, y += 600, QStringLiteral("TBTLPT"));
+    hw.Device()->Address = base;
+    hw.Device()->AddressChanged();
+  }
+  TRefusingPorts ports;
+  SetPortBackend(&ports);
+  auto* progress = dynamic_cast<TProgressForm*>(CoreHooks().Progress);
+  ASSERT_NE(progress, nullptr);
+  bool progressShown = false;
+  SetMessageDlgHandler([&](const TMessageRequest& r) {
+    messages.push_back(r.Text);
+    progressShown = progressShown || progress->isVisible();
+    return int(mrYes);
+  });
+  for (int run = 0; run < 2; ++run) {
+    DuringRun(&form, [&] { form.SB_StopClick(); });
+    form.StartSimulation();
+  }
+  EXPECT_FALSE(progressShown);
+  ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+  for (const char* range : {"0278..027B", "02BC..02BF", "0378..037B", "03BC..03BF"})
+    EXPECT_TRUE(messages[0].contains(QLatin1String(range))) << range << " " << messages[0].toStdString();
+  EXPECT_TRUE(messages[1].contains(QLatin1String("Function not implemented"))) << messages[1].toStdString();
+  window.reset();
+  ResetPortAccess();
   SetPortBackend(nullptr);
 }
 

@@ -41,32 +41,33 @@ TEST_F(RecentFiles, OnlyNewProjectNamesChangeTheList) {
   history.Add(QStringLiteral("/p/a.prj"));
   history.Add(QStringLiteral("/p/b.prj"));
   const std::pair<const char*, bool> cases[] = {
-      {"/p/A.PRJ", false}, // listed already, in another letter case: keeps its place
       {"/p/b.prj", false},   {"/p/adder.mak", false}, // macros are not projects
-      {"/p/lib.bib", false}, {"/p/comp.mod", false},  {"/p/C.Prj", true},
+      {"/p/lib.bib", false}, {"/p/comp.mod", false},
+      {"/p/C.Prj", true},    {"/p/A.prj", true}, // another file than /p/a.prj on Linux
   };
   for (auto [name, added] : cases)
     EXPECT_EQ(history.Add(QString::fromLatin1(name)), added) << name;
-  EXPECT_EQ(history.Entry(0), QStringLiteral("/p/C.Prj"));
-  EXPECT_EQ(history.Entry(1), QStringLiteral("/p/b.prj"));
-  EXPECT_EQ(history.Entry(2), QStringLiteral("/p/a.prj"));
+  EXPECT_EQ(history.Entry(0), QStringLiteral("/p/A.prj"));
+  EXPECT_EQ(history.Entry(1), QStringLiteral("/p/C.Prj"));
+  EXPECT_EQ(history.Entry(2), QStringLiteral("/p/b.prj"));
+  EXPECT_EQ(history.Entry(3), QStringLiteral("/p/a.prj"));
 }
 
 // Opening a project changes the working folder: a relative name would point elsewhere later.
 TEST_F(RecentFiles, NamesAreKeptAsFullPaths) {
   TRecentFiles history;
   EXPECT_TRUE(history.Add(QStringLiteral("/p/sub/../a.prj")));
-  EXPECT_FALSE(history.Add(QStringLiteral("/p/./A.prj")));
+  EXPECT_FALSE(history.Add(QStringLiteral("/p/./a.prj")));
   EXPECT_EQ(history.Entry(0), QStringLiteral("/p/a.prj"));
 }
 
-TEST_F(RecentFiles, MenuShowsLowerCasedNamesOfAtLeastTwoCharacters) {
+TEST_F(RecentFiles, MenuShowsNamesAsOnDiskOfAtLeastTwoCharacters) {
   TIniFile ini(IniPath());
   ini.WriteString(QStringLiteral("history"), QStringLiteral("d1"), QStringLiteral("/Daten/Anlage.PRJ"));
   ini.WriteString(QStringLiteral("History"), QStringLiteral("D2"), QStringLiteral("x"));
   TRecentFiles history;
   history.Load(ini);
-  EXPECT_EQ(history.MenuCaption(0), QStringLiteral("&1 /daten/anlage.prj"));
+  EXPECT_EQ(history.MenuCaption(0), QStringLiteral("&1 /Daten/Anlage.PRJ"));
   EXPECT_EQ(history.MenuCaption(1), QStringLiteral("&2 x"));
   EXPECT_TRUE(history.Visible(0));
   EXPECT_FALSE(history.Visible(1));

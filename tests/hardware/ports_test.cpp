@@ -192,6 +192,59 @@ TEST_F(SimulatedPorts, EachRangeIsAskedOncePerSessionAndARefusalNamesTheCause) {
   SetPortBackend(&ports);
 }
 
+// A start gathers its devices' ranges and asks once, leaving out what the
+// allow-list holds; the devices' own requests then find their answer given.
+TEST_F(SimulatedPorts, AStartAsksOnceForTheRangesNotOnTheAllowList) {
+  FakeRealPorts real;
+  SetPortBackend(&real);
+  AllowPortRange(0x300, 0x303);
+  std::vector<QString> shown;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest& request) {
+    shown.push_back(request.Text);
+    return int(mrNo);
+  });
+  const auto devicesStart = [] {
+    for (const auto& [first, last] :
+         {std::pair<uint16_t, uint16_t>{0x378, 0x37B}, {0x300, 0x303}, {0x278, 0x27B}, {0x378, 0x37B}})
+      SetPortAccess(first, last, true);
+  };
+  OpenPortsOfStart(devicesStart);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("0278..027B, 0378..037B"))) << shown[0].toStdString();
+  EXPECT_FALSE(shown[0].contains(QStringLiteral("0300")));
+  EXPECT_EQ(SetPortAccess(0x378, 0x37B, true), 1) << "refused for the session";
+  EXPECT_EQ(SetPortAccess(0x300, 0x303, true), 0);
+  OpenPortsOfStart(devicesStart);
+  EXPECT_EQ(shown.size(), 1u) << "the next start asks nothing more";
+  SetMessageDlgHandler(saved);
+  ResetPortAccess();
+  SetPortBackend(&ports);
+}
+
+// After the system refused one range, no range is asked for in the session.
+TEST_F(SimulatedPorts, ARefusalByTheSystemEndsTheQuestions) {
+  FakeRealPorts real;
+  real.refusal = QStringLiteral("Function not implemented");
+  SetPortBackend(&real);
+  int asked = 0, told = 0;
+  const auto saved = SetMessageDlgHandler([&](const TMessageRequest& request) {
+    ++(request.Icon == TMsgIcon::Question ? asked : told);
+    return int(mrYes);
+  });
+  EXPECT_EQ(SetPortAccess(0x378, 0x37B, true), 2);
+  EXPECT_EQ(SetPortAccess(0x278, 0x27B, true), 2);
+  OpenPortsOfStart([] { SetPortAccess(0x3BC, 0x3BF, true); });
+  EXPECT_EQ(SetPortAccess(0x3BC, 0x3BF, true), 2);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(told, 1);
+  RemovePortDriver(); // a new session asks again
+  EXPECT_EQ(SetPortAccess(0x278, 0x27B, true), 2);
+  EXPECT_EQ(asked, 2);
+  SetMessageDlgHandler(saved);
+  ResetPortAccess();
+  SetPortBackend(&ports);
+}
+
 TEST_F(SimulatedPorts, RemovingThePortDriverClosesEveryOpenPort) {
 #if defined(__x86_64__) || defined(__i386__)
   EXPECT_EQ(InstallPortDriver(), 0);
