@@ -365,6 +365,12 @@ bool TForm1::FormShowRuntime() {
   return true;
 }
 
+void TForm1::TellSettingsError(const EStreamError& e) {
+  if (settingsErrorTold_) return;
+  settingsErrorTold_ = true;
+  ShowError(QStringLiteral("Tessovar"), e.Message());
+}
+
 void TForm1::WriteSettings() {
   TIniFile& ini = *settings_;
   ini.WriteBool(Options, QStringLiteral("RASTER"), root_->ShowGrid);
@@ -477,7 +483,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (!RuntimeMode) {
       SaveDefaultSettings();
       NewProject();
-      WriteSettings();
+      try {
+        WriteSettings();
+      } catch (const EStreamError& e) {
+        TellSettingsError(e);
+      }
     }
   } catch (const EStreamError& e) {
     compiling_ = false;

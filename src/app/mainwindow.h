@@ -122,6 +122,8 @@ private:
   void FormShowEditor();
   bool FormShowRuntime();
   void WriteSettings();
+  // A settings file that can't be written is told once a session, not at every project opened.
+  void TellSettingsError(const EStreamError& e);
   void SetProjectFileName(const QString& fileName);
   // Reads a project into a new board that replaces the root only on success;
   // returns the error text, empty on success.
@@ -216,6 +218,7 @@ private:
   QString projectFile_;
   QString macroFolder_;
   bool compiling_ = false; // "comp.mod" is read or written
+  bool settingsErrorTold_ = false;
   // The macro whose inner board is being read: its pins, inversions included, are
   // read already, so its macro pins must not resize it one by one.
   TMakro* readingMacro_ = nullptr;

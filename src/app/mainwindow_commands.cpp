@@ -349,7 +349,7 @@ void TForm1::UpdateHistoryMenu() {
   try {
     history_.Save(*settings_);
   } catch (const EStreamError& e) {
-    ShowError(QStringLiteral("Tessovar"), e.Message());
+    TellSettingsError(e);
   }
 }
 

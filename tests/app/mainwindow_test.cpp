@@ -58,6 +58,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -470,6 +471,22 @@ TEST_F(MainWindowTest, CaptionAndRecentFilesShowThePathAsItIsOnDisk) {
   EXPECT_EQ(recent->text(), "&1 " + project);
   EXPECT_TRUE(form.close());
   EXPECT_EQ(TIniFile(form.SettingsFile()).ReadString("History", "D1", "-"), project);
+}
+
+// A read-only settings file is refused at every write; the user hears of it once.
+TEST_F(MainWindowTest, ASettingsFileThatCantBeWrittenIsToldOnce) {
+  SaveNestedMacroProject(Path("one.prj"));
+  SaveNestedMacroProject(Path("two.prj"));
+  const QString settings = Path("KESTRA.INI");
+  SaveFileContents(settings, "[Options]\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0444), 0);
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("one.prj")));
+  ASSERT_TRUE(form.OpenProject(Path("two.prj")));
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(messages.filter(QStringLiteral("read-only")).size(), 1)
+      << messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(ReadFileContents(settings), "[Options]\r\n");
 }
 
 TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineFillsTheMaximisedWindow) {
