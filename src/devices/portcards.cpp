@@ -146,15 +146,15 @@ public:
   // The first write comes more than 5 ms after the start.
   void SimStart() override {
     TIOPort::SimStart();
-    last_ = TickCount();
+    last_ = TickMs();
   }
   void MachEsJetzt() override {
-    if (!UsableBase(Address, WatchdogRegisters) || TickCount() - last_ <= 5) return;
+    if (!UsableBase(Address, WatchdogRegisters) || TickMs() - last_ <= 5) return;
     PortOutByte(Address, uint8_t(GetMaskFromPins(*this)));
     PortOutByte(Address + 2, 1);
     WaitMs(*this, 2.0);
     PortOutByte(Address + 2, 0);
-    last_ = TickCount();
+    last_ = TickMs();
   }
 
 private:
@@ -182,12 +182,6 @@ public:
 };
 
 } // namespace
-
-int64_t TickCount() {
-  TClock& clock = Clock();
-  const int64_t counter = clock.Counter(), frequency = clock.Frequency();
-  return counter / frequency * 1000 + counter % frequency * 1000 / frequency;
-}
 
 // ---- the family's dialog
 

@@ -65,8 +65,5 @@ protected:
   QString AddressCaption() const override;
 };
 
-// Milliseconds of the process clock, the tick count that paces slow cards.
-int64_t TickCount();
-
 // Registers the digital cards and the Kolter PCI measuring cards.
 void RegisterPortCardDevices();

@@ -6,6 +6,7 @@
 #include "fake_clock.h"
 #include "hardware/clabdlg.h"
 #include "hardware/pinedit.h"
+#include "platform/clock.h"
 #include "portcard_fixture.h"
 
 #include <QComboBox>
@@ -187,9 +188,9 @@ TEST_F(PortCards, TheRelayCardWritesAtMostOncePer6MsOfTickCount) {
     hw->SetStepCallback([&clock] { clock.Advance(0.00005); });
     ports.Writes.clear();
     hw->Reset();
-    const int64_t start = TickCount();
+    const int64_t start = TickMs();
     std::vector<int64_t> writes;
-    while (TickCount() - start < 100) {
+    while (TickMs() - start < 100) {
       const size_t before = ports.Writes.size();
       Step(*hw, writes.size() % 2 ? "10000001" : "01000000");
       if (ports.Writes.size() != before) {
@@ -198,7 +199,7 @@ TEST_F(PortCards, TheRelayCardWritesAtMostOncePer6MsOfTickCount) {
         EXPECT_EQ(ports.Writes[before].Value, writes.size() % 2 ? 0x81 : 0x02);
         EXPECT_EQ(ports.Writes[before + 1], (Access{0x342, 1, false}));
         EXPECT_EQ(ports.Writes[before + 2], (Access{0x342, 0, false}));
-        writes.push_back(TickCount());
+        writes.push_back(TickMs());
       }
       clock.Advance(stepMs / 1000);
     }
