@@ -4,17 +4,16 @@
 #pragma once
 
 #include "devices/replywatch.h"
+#include "hardware/devicedlg.h"
 #include "hardware/serialinterface.h"
 
 #include <QByteArray>
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class TPinEdit;
 
 // One exchange of the module: a request, then its reply byte by byte. A reply
 // that never comes is asked for again once it is overdue.
@@ -108,24 +107,20 @@ private:
   bool savedIsInput_[8] = {};
 };
 
-class TM232Dlg final : public QDialog {
+class TM232Dlg final : public TDeviceDlg {
 public:
   explicit TM232Dlg(QWidget* parent = nullptr);
-  void accept() override;
   // The radio button of tag 1..16: odd ones make line (tag-1)/2 an input, even ones an output.
   QRadioButton* Radio(int tag) const { return radios_[tag - 1]; }
 
   QGroupBox* FeldTitel;
   QComboBox* ComListe;
   QPushButton* OptionsBtn;
-  TPinEdit* PinEdit1;
   std::function<void(int line, bool makeInput)> OnDirection;
   std::function<bool(int line)> LineIsInput;
 
 private:
   QRadioButton* radios_[16] = {};
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };
 
 void RegisterM232Devices();

@@ -1,0 +1,64 @@
+// What the device settings dialogs share: the device's controls in one column,
+// Cancel and OK below it, and the pin editor beside it on request.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class TPinEdit;
+
+// "KEIN" ("None"), then "COM1" .. "COM<last>": the index is the COM number.
+void FillComList(QComboBox& list, int last);
+
+class TDeviceDlg : public QDialog {
+public:
+  // The pin editor keeps its pending edits before the dialog closes.
+  void accept() override;
+  // Shows the pin editor beside the column or hides it again.
+  void OptionsBtnClick();
+  // The lines of the description.
+  void SetMemo(const QStringList& lines);
+
+  TPinEdit* PinEdit1;
+
+protected:
+  // The designed column: its left edge and its width.
+  static constexpr int Left = 8, ColumnWidth = 185;
+  static int NarrowWidth(int columnWidth);
+
+  TDeviceDlg(const char* objectName, QWidget* parent);
+  // `widget`, a child of the dialog, becomes the column's row at `top`, `height` pixels high.
+  template <class T> T* InColumn(T* widget, int top, int height) {
+    AddRow(widget, top, height);
+    return widget;
+  }
+  // A read-only description as the row at `top`.
+  QPlainTextEdit* AddMemo(int top, int height);
+  // The button that shows the pin editor, a child of `parent` (the dialog or a group of the column).
+  QPushButton* AddOptionsBtn(const QString& text, QWidget* parent);
+  // Cancel at the column's left edge and OK, the default button, at its right edge.
+  void AddButtons(int top, QPushButton*& cancel, QPushButton*& ok,
+                  const QString& okText = QStringLiteral("&OK"));
+  // The column is complete: the dialog takes its narrow width and the designed `height`,
+  void Finish(int height);
+  // or a height of `factor` times its narrow width.
+  void FinishProportional(double factor);
+
+private:
+  struct TRow {
+    QWidget* widget;
+    int top, height;
+  };
+  void AddRow(QWidget* widget, int top, int height);
+  void Fit();
+
+  std::vector<TRow> rows_;
+  QPlainTextEdit* memo_ = nullptr;
+  QPushButton *cancel_ = nullptr, *ok_ = nullptr;
+  int buttonsTop_ = 0, height_ = 0, columnWidth_ = ColumnWidth;
+  bool wide_ = false;
+};
