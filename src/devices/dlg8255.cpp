@@ -20,10 +20,7 @@ TDlg8255::TDlg8255(QWidget* parent) : TDeviceDlg("TDlg8255", parent) {
   PortEdit->hide();
   auto pair = [this](const QString& caption, int top, QRadioButton*& input, QRadioButton*& output) {
     auto* box = InColumn(new QGroupBox(caption, this), top, 44);
-    input = new QRadioButton(Tr("als Eingang", "as input"), box);
-    input->setGeometry(10, 20, 85, 20);
-    output = new QRadioButton(Tr("als Ausgang", "as output"), box);
-    output->setGeometry(95, 20, 85, 20);
+    AddPair(*box, input, Tr("als Eingang", "as input"), output, Tr("als Ausgang", "as output"));
     for (QRadioButton* button : {input, output})
       connect(button, &QRadioButton::clicked, this, [this] { PortClick(); });
     return box;

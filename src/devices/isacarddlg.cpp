@@ -74,10 +74,7 @@ TAD12LC_Dlg::TAD12LC_Dlg()
   auto pair = [this](const QString& caption, QRadioButton*& first, const QString& firstText,
                      QRadioButton*& second, const QString& secondText) {
     auto* box = AddChoice(caption, 44);
-    first = new QRadioButton(firstText, box);
-    first->setGeometry(10, 20, 85, 20);
-    second = new QRadioButton(secondText, box);
-    second->setGeometry(95, 20, 85, 20);
+    AddPair(*box, first, firstText, second, secondText);
     for (QRadioButton* button : {first, second})
       connect(button, &QRadioButton::clicked, this, [this] { Changed(); });
     return box;

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -293,10 +294,12 @@ TM232Dlg::TM232Dlg(QWidget* parent) : TDeviceDlg("TM232Dlg", parent) {
   FeldTitel = InColumn(new QGroupBox(Tr("Anschluß", "COM port"), this), 8, 60);
   ComListe = new QComboBox(FeldTitel);
   ComListe->setObjectName(QStringLiteral("ComListe"));
-  ComListe->setGeometry(10, 24, 80, 24);
   FillComList(*ComListe, 9);
   OptionsBtn = AddOptionsBtn(Tr("&erweitert >>>", "&Pin information"), FeldTitel);
-  OptionsBtn->setGeometry(96, 24, 80, 24);
+  auto* row = new QHBoxLayout(FeldTitel); // the group grows until the button's text shows whole
+  row->setContentsMargins(10, 0, 10, 0);
+  row->addWidget(ComListe);
+  row->addWidget(OptionsBtn);
   auto* pins = InColumn(new QGroupBox(QStringLiteral("I/O-Pins"), this), 76, 214);
   auto* inputLabel = new QLabel(Tr("Eingang", "  input"), pins);
   inputLabel->setGeometry(72, 16, 56, 16);
