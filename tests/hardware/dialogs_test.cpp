@@ -13,11 +13,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -298,4 +300,46 @@ TEST_F(HardwareDialogs, BytePreviewsSayWhenACharacterCannotGoOut) {
   EXPECT_EQ(sync.Preview->text(), QStringLiteral(" B0 43 0D"));
   sync.SynchronEdit->setText(QString::fromUtf8("\"℃\" $0D"));
   EXPECT_EQ(sync.Preview->text(), QStringLiteral(" 3F 0D (characters outside Windows-1252 go out as \"?\")"));
+}
+
+// The connection names and the headers show whole in either language; the
+// descriptions take what is left of the grid.
+TEST_F(HardwareDialogs, PinEditorAndOverviewShowTheirHeadersWhole) {
+  for (const uint8_t language : {0, 1}) {
+    LanguageScope scope(language);
+    std::vector<std::unique_ptr<TIOPort>> ports;
+    ports.push_back(std::make_unique<TDOutPort>());
+    AddPin(*ports[0], QStringLiteral("long"), QStringLiteral("LONGNAME10"), 0.0L, 5.0L, false);
+    TPinEdit editor;
+    editor.SetPortliste(&ports);
+    editor.show();
+    QCoreApplication::processEvents(); // the last column takes what is left once laid out
+    QHeaderView& pinHeader = *editor.Grid->horizontalHeader();
+    EXPECT_GE(editor.Grid->columnWidth(0), pinHeader.sectionSizeHint(0)) << int(language);
+    EXPECT_GE(editor.Grid->columnWidth(0), editor.Grid->fontMetrics().horizontalAdvance("LONGNAME10"));
+    EXPECT_LE(editor.Grid->columnWidth(0) + editor.Grid->columnWidth(1), editor.Grid->viewport()->width());
+    EXPECT_EQ(pinHeader.offset(), 0) << "the selected description does not push the connections aside";
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TEMP.INI"));
+    {
+      TIniFile ini(file);
+      const QString section = QStringLiteral("FT1.1");
+      ini.WriteString(section, QStringLiteral("Name"),
+                      QStringLiteral("fischertechnik - Intelligent Interface mit Extension Module"));
+      ini.WriteString(section, QStringLiteral("COM"), QStringLiteral("2"));
+      ini.UpdateFile();
+    }
+    THardware_Dlg overview;
+    overview.LoadFromIni(file);
+    overview.show();
+    QHeaderView& header = *overview.Grid->horizontalHeader();
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_GE(overview.Grid->columnWidth(c), header.sectionSizeHint(c)) << int(language) << " column " << c;
+      EXPECT_GE(overview.Grid->columnWidth(c),
+                overview.Grid->fontMetrics().horizontalAdvance(overview.Grid->item(0, c)->text()))
+          << int(language) << " column " << c;
+    }
+    EXPECT_EQ(overview.Grid->horizontalScrollBar()->maximum(), 0) << "every column shows at once";
+  }
 }
