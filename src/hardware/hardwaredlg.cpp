@@ -195,15 +195,23 @@ void THardware_Dlg::GridDblClick() {
   Grid->item(row, 3)->setText(typed ? form.PortEdit->text() : QString::number(form.ComListe->currentIndex()));
 }
 
+// Runs from a menu and a front-panel button: whatever fails (a full temporary
+// folder, a damaged file) is told here and the program goes on.
 void ShowHardwareOverview(TPlatine& root, QWidget* parent) {
-  const QString file = QDir(PrivateTempDir()).filePath(QStringLiteral("TEMP.INI"));
-  QFile::remove(file);
-  SaveHardwareIni(root, file);
-  THardware_Dlg dialog(parent);
-  dialog.LoadFromIni(file);
-  if (ShowModal(dialog) == QDialog::Accepted) {
-    dialog.SaveToIni(file);
-    LoadHardwareIni(root, file);
+  QString file;
+  try {
+    file = QDir(PrivateTempDir()).filePath(QStringLiteral("TEMP.INI"));
+    QFile::remove(file);
+    SaveHardwareIni(root, file);
+    THardware_Dlg dialog(parent);
+    dialog.LoadFromIni(file);
+    if (ShowModal(dialog) == QDialog::Accepted) {
+      dialog.SaveToIni(file);
+      LoadHardwareIni(root, file);
+    }
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromUtf8(e.what()), Tr("Hardware - Übersicht", "Hardware - Overview"),
+               TMsgIcon::Error);
   }
-  QFile::remove(file);
+  if (!file.isEmpty()) QFile::remove(file);
 }

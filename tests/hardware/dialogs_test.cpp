@@ -1,5 +1,6 @@
 // Pin list editor, the generic device dialog through the hardware component,
 // and the hardware overview with its settings file.
+#include "failing_saves.h"
 #include "hardware/clabdlg.h"
 #include "hardware/comd.h"
 #include "hardware/comdevices.h"
@@ -22,13 +23,17 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
 class HardwareDialogs : public ApplicationTest {
 protected:
   void SetUp() override { RegisterHardwareForTests(); }
-  void TearDown() override { SetShowModalHandler({}); }
+  void TearDown() override {
+    SetShowModalHandler({});
+    SetMessageDlgHandler({});
+  }
 };
 
 } // namespace
@@ -342,4 +347,38 @@ TEST_F(HardwareDialogs, PinEditorAndOverviewShowTheirHeadersWhole) {
     }
     EXPECT_EQ(overview.Grid->horizontalScrollBar()->maximum(), 0) << "every column shows at once";
   }
+}
+
+// A full temporary folder when the overview writes its file, or when it writes
+// the edits back: the overview says what failed and nothing escapes the command.
+TEST_F(HardwareDialogs, OverviewOnAFullTemporaryFolderSaysWhatFailed) {
+  TPlatine board;
+  board.AddObject(std::make_unique<TBTHardware>(QStringLiteral("TBTLPT")));
+  TIOInterface& device = *static_cast<TBTHardware&>(*board.Objects.back()).Device();
+  device.Address = 0x378;
+  QStringList messages;
+  SetMessageDlgHandler([&](const TMessageRequest& request) {
+    messages << request.Text;
+    return int(mrOk);
+  });
+  int shown = 0;
+  std::optional<TFailingSaves> full;
+  SetShowModalHandler([&](QDialog& dialog) {
+    ++shown;
+    static_cast<THardware_Dlg&>(dialog).Grid->item(0, 3)->setText(QStringLiteral("278"));
+    full.emplace(TFailingSaves::TFault::FullOnWrite);
+    return int(QDialog::Accepted);
+  });
+  EXPECT_NO_THROW(ShowHardwareOverview(board, nullptr));
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QLatin1String("TEMP.INI"))) << messages[0].toStdString();
+  EXPECT_EQ(device.Address, 0x378) << "no half-written edits reach the device";
+
+  messages.clear();
+  shown = 0;
+  EXPECT_NO_THROW(ShowHardwareOverview(board, nullptr)); // the folder is still full
+  EXPECT_EQ(shown, 0) << "no overview without its file";
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QLatin1String("TEMP.INI"))) << messages[0].toStdString();
 }
