@@ -258,6 +258,7 @@ TWetterDlg::TWetterDlg(QWidget* parent) : TDeviceDlg("TWetterDlg", parent) {
       "Pyranometer V1.2"};
   for (int i = 0; i < int(SensorTypes.size()); ++i)
     SensorCombo->addItem(Tr(german[i], english[i]));
+  GrowsWithContent(SensorCombo);
   AdresseCombo = new QComboBox(sensor);
   AdresseCombo->setObjectName(QStringLiteral("AdresseCombo"));
   AdresseCombo->setGeometry(10, 48, 60, 24);

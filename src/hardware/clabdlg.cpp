@@ -11,6 +11,7 @@ TCLabDlg::TCLabDlg(QWidget* parent) : TDeviceDlg("TCLabDlg", parent) {
   ComListe->setObjectName(QStringLiteral("ComListe"));
   ComListe->setGeometry(10, 24, 100, 24);
   FillComList(*ComListe, 19);
+  GrowsWithContent(ComListe); // devices may list longer names than the COM ports
   PortLabel = new QLabel(FeldTitel);
   PortLabel->setGeometry(10, 20, 170, 16);
   PortLabel->hide();

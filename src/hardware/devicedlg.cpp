@@ -101,6 +101,8 @@ void TDeviceDlg::AddRow(QWidget* widget, int top, int height) {
   widget->setGeometry(Left, top, columnWidth_, height);
 }
 
+void TDeviceDlg::GrowsWithContent(QWidget* child) { growing_.emplace_back(child, child->width()); }
+
 QPlainTextEdit* TDeviceDlg::AddMemo(int top, int height) {
   memo_ = InColumn(MakeDescription(this), top, height);
   connect(memo_, &QPlainTextEdit::textChanged, this, [this] { Fit(); });
@@ -151,6 +153,10 @@ void TDeviceDlg::Fit() {
   for (const TRow& row : rows_)
     if (row.widget != memo_ && !row.widget->isHidden())
       width = std::max(width, row.widget->minimumSizeHint().width());
+  for (const auto& [child, designed] : growing_) {
+    child->resize(std::max(designed, child->sizeHint().width()), child->height());
+    width = std::max(width, 2 * child->x() + child->width());
+  }
   int memoTop = INT_MAX, growth = 0;
   for (const TRow& row : rows_)
     if (row.widget == memo_) {

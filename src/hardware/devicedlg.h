@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -54,6 +55,9 @@ protected:
     AddRow(widget, top, height);
     return widget;
   }
+  // `child`, inside a row of the column, widens from its designed width as far as
+  // its content needs; its row keeps the same margin on its right as on its left.
+  void GrowsWithContent(QWidget* child);
   // A read-only description as the row at `top`; it grows until its lines show whole.
   QPlainTextEdit* AddMemo(int top, int height);
   // The button that shows the pin editor, a child of `parent` (the dialog or a group of the column).
@@ -81,6 +85,7 @@ private:
   void Fit();
 
   std::vector<TRow> rows_;
+  std::vector<std::pair<QWidget*, int>> growing_; // with its designed width
   QPlainTextEdit* memo_ = nullptr;
   QPushButton *cancel_ = nullptr, *ok_ = nullptr;
   int buttonsTop_ = 0, height_ = 0, columnWidth_ = ColumnWidth;

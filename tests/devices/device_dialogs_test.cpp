@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -123,7 +124,7 @@ void ExpectDescriptionsWhole(QDialog& dialog, const std::string& what) {
   }
 }
 
-// Every caption shown (buttons, boxes, labels, group titles) has the room its text needs.
+// Every caption shown (buttons, boxes, labels, group titles, lists) has the room its text needs.
 void ExpectCaptionsWhole(QDialog& dialog, const std::string& what) {
   for (QWidget* widget : dialog.findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(&dialog)) continue;
@@ -131,9 +132,13 @@ void ExpectCaptionsWhole(QDialog& dialog, const std::string& what) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
     if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
     if (auto* group = qobject_cast<QGroupBox*>(widget)) text = group->title();
+    // The lists of the shared frame grow with their entries.
+    auto* list = dynamic_cast<TDeviceDlg*>(&dialog) ? qobject_cast<QComboBox*>(widget) : nullptr;
+    if (list) text = list->currentText();
     if (text.isEmpty()) continue;
-    EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
-        << what << ": \"" << text.toStdString() << "\"";
+    // A list needs room for its longest entry, the rest for their own text.
+    const int need = list ? list->sizeHint().width() : widget->minimumSizeHint().width();
+    EXPECT_GE(widget->width(), need) << what << ": \"" << text.toStdString() << "\"";
   }
 }
 
