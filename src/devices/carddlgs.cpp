@@ -4,7 +4,6 @@
 
 #include "core/sprachen.h"
 #include "hardware/pinedit.h"
-#include "platform/pascal.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,7 +14,7 @@
 
 namespace {
 
-constexpr int Left = 8, Width = 185, Gap = 8;
+constexpr int Width = 185, Gap = 8;
 
 QComboBox* Combo(QGroupBox* group, const char* objectName, const QStringList& items) {
   auto* combo = new QComboBox(group);
@@ -34,62 +33,30 @@ QStringList Items(std::initializer_list<const char*> german, std::initializer_li
 
 } // namespace
 
-TCardDlg::TCardDlg(const char* objectName, QWidget* parent) : QDialog(parent) {
-  setObjectName(QLatin1String(objectName));
-  FeldTitel = new QGroupBox(Tr("Basisadresse [HEX]", "Port address [HEX]"), this);
+TCardDlg::TCardDlg(const char* objectName, QWidget* parent) : TDeviceDlg(objectName, parent) {
+  FeldTitel = InColumn(new QGroupBox(Tr("Basisadresse [HEX]", "Port address [HEX]"), this), Gap, 60);
   FeldTitel->setObjectName(QStringLiteral("FeldTitel"));
-  FeldTitel->setGeometry(Left, Gap, Width, 60);
   PortEdit = new QLineEdit(FeldTitel);
   PortEdit->setObjectName(QStringLiteral("PortEdit"));
   PortEdit->setGeometry(10, 24, 100, 24);
-  top_ = FeldTitel->geometry().bottom() + 1 + Gap;
+  top_ = Gap + 60 + Gap;
 }
 
 QGroupBox* TCardDlg::AddGroup(const char* objectName, const QString& title, int height) {
-  auto* group = new QGroupBox(title, this);
+  auto* group = InColumn(new QGroupBox(title, this), top_, height);
   group->setObjectName(QLatin1String(objectName));
-  group->setGeometry(Left, top_, Width, height);
   top_ += height + Gap;
   return group;
 }
 
-void TCardDlg::Finish() {
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setReadOnly(true);
-  Memo1->setGeometry(Left, top_, Width, 110);
+void TCardDlg::Complete() {
+  Memo1 = AddMemo(top_, 110);
   top_ += 110 + Gap;
-  OptionsBtn = new QPushButton(Tr("&erweitert >>>", "&Pin information"), this);
-  OptionsBtn->setObjectName(QStringLiteral("OptionsBtn"));
-  OptionsBtn->setGeometry(Left, top_, Width, 24);
+  OptionsBtn = InColumn(AddOptionsBtn(Tr("&erweitert >>>", "&Pin information"), this), top_, 24);
   top_ += 24 + Gap;
-  CancelBtn = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
-  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  CancelBtn->setGeometry(Left, top_, 88, 26);
-  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setGeometry(Left + Width - 88, top_, 88, 26);
-  OKBtn->setDefault(true);
+  AddButtons(top_, CancelBtn, OKBtn);
   top_ += 26 + Gap;
-  PinEdit1 = new TPinEdit(this);
-  PinEdit1->move(2 * Left + Width + 6, Gap);
-  connect(OptionsBtn, &QPushButton::clicked, this, [this] { OptionsBtnClick(); });
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  narrowWidth_ = int(Round(2.5L * Left)) + Width;
-  setFixedSize(narrowWidth_, std::max(top_, PinEdit1->height() + 2 * Gap));
-}
-
-void TCardDlg::SetMemo(const QStringList& lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); }
-
-void TCardDlg::OptionsBtnClick() {
-  wide_ = !wide_;
-  setFixedWidth(wide_ ? 4 * Left + Width + PinEdit1->width() : narrowWidth_);
-}
-
-void TCardDlg::accept() {
-  PinEdit1->CommitPending();
-  QDialog::accept();
+  Finish(std::max(top_, PinEdit1->height() + 2 * Gap));
 }
 
 void TCardDlg::Changed(const std::function<void()>& callback) {
@@ -104,7 +71,7 @@ TPCID_Dlg::TPCID_Dlg(QWidget* parent) : TCardDlg("TPCID_Dlg", parent) {
       Modellrahmen, "ModellCombo",
       Items({"8 Relais", "16 Relais", "16 Relais/16 OPTO-IN", "16 IN/16 OUT (TTL)", "16 IN/16 OUT (OPTO)"},
             {"8 Relays", "16 Relays", "16 Relays/16 Inputs", "16 IN/16 OUT (TTL)", "16 IN/16 OUT (OPTO)"}));
-  Finish();
+  Complete();
   SetMemo(Items({"Universeller Treiber für", "digitale Kolter-PCI-Karten:", "", "- PCI-Relais-Karte",
                  "- PCI-OPTO-Relais-Karte", "- PCI-16/16", "- OPTO-PCI ..."},
                 {"For digital Kolter-PCI cards:", "- PCI-Relay card", "- PCI-OPTO-Relay card", "- PCI-16/16",
@@ -122,7 +89,7 @@ TPCIA_Dlg::TPCIA_Dlg(QWidget* parent) : TCardDlg("TPCIA_Dlg", parent) {
   ModellCombo = Combo(GroupBox2, "ModellCombo",
                       Items({"PCI-AD-Karte", "PCI-AD/DA-Karte", "PCI-DA-Karte", "PCI-ADGVT-Karte"},
                             {"PCI-A/D card", "PCI-AD/DA card", "PCI-DA card", "PCI-ADGVT card"}));
-  Finish();
+  Complete();
   SetMemo(Items(
       {"für analoge Kolter PCI-Karten:", "PCI-AD12-DAC4, PCI-AD16-DAC4", "PCI-AD12, PCI-AD16, PCI-ADGVT"},
       {"for analogue Kolter-PCI cards:", "PCI-AD12-DAC4, PCI-AD16-DAC4", "PCI-AD12, PCI-AD16, PCI-ADGVT"}));
@@ -141,7 +108,7 @@ TDAC416_Dlg::TDAC416_Dlg(QWidget* parent) : TCardDlg("TDAC416_Dlg", parent) {
   rb_bipolar = new QRadioButton(QStringLiteral("bipolar"), GroupBox1);
   rb_bipolar->setObjectName(QStringLiteral("rb_bipolar"));
   rb_bipolar->setGeometry(95, 54, 80, 20);
-  Finish();
+  Complete();
   SetMemo(Items({"Spannungsbereich und Basis-", "adresse müssen mit den Ein-",
                  "stellungen der Karte überein-", "stimmen."},
                 {"Enter port address and", "voltage range as configured", "on the card."}));
@@ -154,7 +121,7 @@ TCounter1Dlg::TCounter1Dlg(QWidget* parent) : TCardDlg("TCounter1Dlg", parent) {
   CB_OSC = Combo(GroupBox1, "CB_OSC",
                  Items({"extern (via Pin 21)", "4 MHz (nur optional)", "20MHz"},
                        {"external (via Pin 21)", "4 MHz (optional)", "20MHz"}));
-  Finish();
+  Complete();
   SetMemo(Items({"Kolter COUNTER-1 Karte", "für den Anschluß von", "drei Inkrementalgebern."},
                 {"Kolter COUNTER-1 card", "für den Anschluß von", "drei Inkrementalgebern."}));
 }

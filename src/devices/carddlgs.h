@@ -3,7 +3,8 @@
 // changes the card's pins stores the pin editor first, then tells the card.
 #pragma once
 
-#include <QDialog>
+#include "hardware/devicedlg.h"
+
 #include <functional>
 
 class QComboBox;
@@ -12,33 +13,26 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class TPinEdit;
 
-class TCardDlg : public QDialog {
+class TCardDlg : public TDeviceDlg {
 public:
-  void SetMemo(const QStringList& lines);
-  void OptionsBtnClick();
-  void accept() override;
-
   QGroupBox* FeldTitel;
   QLineEdit* PortEdit;
   QPushButton* OptionsBtn;
   QPlainTextEdit* Memo1;
-  TPinEdit* PinEdit1;
   QPushButton *OKBtn, *CancelBtn;
 
 protected:
   explicit TCardDlg(const char* objectName, QWidget* parent = nullptr);
   // A group of the card's own below the ones before it.
   QGroupBox* AddGroup(const char* objectName, const QString& title, int height);
-  // Places description, buttons and pin editor below the groups and sizes the form.
-  void Finish();
+  // Places description, options button and buttons below the groups and sizes the form.
+  void Complete();
   // Stores what the pin editor shows, then calls `callback` when the card set one.
   void Changed(const std::function<void()>& callback);
 
 private:
-  int top_ = 0, narrowWidth_ = 0;
-  bool wide_ = false;
+  int top_ = 0;
 };
 
 // Digital Kolter PCI cards: the model.

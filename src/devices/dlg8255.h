@@ -3,7 +3,8 @@
 // direction buttons while the dialog is open.
 #pragma once
 
-#include <QDialog>
+#include "hardware/devicedlg.h"
+
 #include <functional>
 
 class QGroupBox;
@@ -11,12 +12,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class TPinEdit;
 
-class TDlg8255 final : public QDialog {
+class TDlg8255 final : public TDeviceDlg {
 public:
   explicit TDlg8255(QWidget* parent = nullptr);
-  void accept() override;
   // inputBits holds the control-word bit that makes each port (A, B, C low, C high) an input.
   void ShowDirections(int controlWord, const int (&inputBits)[4]);
   int ChosenControlWord(int modeSet, const int (&inputBits)[4]) const;
@@ -25,7 +24,6 @@ public:
   QLineEdit* PortEdit; // hidden until the owner shows it
   QRadioButton *A_alsEingang, *A_alsAusgang, *B_alsEingang, *B_alsAusgang;
   QRadioButton *CL_alsEingang, *CL_alsAusgang, *CH_alsEingang, *CH_alsAusgang;
-  TPinEdit* PinEdit1;
   QPlainTextEdit* Memo1;
   QPushButton *OptionsBtn, *OKBtn, *Button2;
   // Runs after a direction button was clicked, once the pin editor kept its pending edits.
@@ -33,6 +31,4 @@ public:
 
 private:
   void PortClick();
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };

@@ -3,6 +3,7 @@
 #include "devices/dmmdlg.h"
 
 #include "core/sprachen.h"
+#include "hardware/devicedlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,4 +38,5 @@ TDMMDlg::TDMMDlg(QWidget* parent) : QDialog(parent) {
   grid->addLayout(buttons, 2, 0, 1, 2);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  KeepTitleWhole(*this);
 }

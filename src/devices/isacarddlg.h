@@ -3,7 +3,8 @@
 // request. The owner may follow a choice while the dialog is open.
 #pragma once
 
-#include <QDialog>
+#include "hardware/devicedlg.h"
+
 #include <QStringList>
 #include <functional>
 
@@ -13,29 +14,26 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class TPinEdit;
 
-class TIsaCardDlg : public QDialog {
+class TIsaCardDlg : public TDeviceDlg {
 public:
-  void accept() override;
-
   QGroupBox* FeldTitel;
   QLineEdit* PortEdit; // hidden until the owner shows it
   QPushButton *OptionsBtn, *OKBtn, *Button2;
   QPlainTextEdit* Memo1;
-  TPinEdit* PinEdit1;
   // Runs after a choice changed, once the pin editor kept its pending edits.
   std::function<void()> OnChange;
 
 protected:
-  // The card's choices go into the `choiceHeight` pixels below the address group.
-  TIsaCardDlg(const QString& title, const QString& addressCaption, int choiceHeight, const QStringList& memo);
+  TIsaCardDlg(const char* objectName, const QString& title, const QString& addressCaption);
+  // A group of the card's choices below the ones before it.
+  QGroupBox* AddChoice(const QString& title, int height);
+  // The options button, the description and the buttons below the choices.
+  void Complete(const QStringList& memo);
   void Changed();
-  static constexpr int ChoiceTop = 64, Width = 185;
 
 private:
-  int narrowWidth_ = 0;
-  bool wide_ = false;
+  int top_ = 0;
 };
 
 class TADA162DLG final : public TIsaCardDlg {

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -278,21 +279,17 @@ void TM232::LoadFromStream(TReader& reader) {
 
 // ---- the dialog
 
-TM232Dlg::TM232Dlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TM232Dlg"));
-  FeldTitel = new QGroupBox(Tr("Anschluß", "COM port"), this);
-  FeldTitel->setGeometry(8, 8, 185, 60);
+TM232Dlg::TM232Dlg(QWidget* parent) : TDeviceDlg("TM232Dlg", parent) {
+  FeldTitel = InColumn(new QGroupBox(Tr("Anschluß", "COM port"), this), 8, 60);
   ComListe = new QComboBox(FeldTitel);
   ComListe->setObjectName(QStringLiteral("ComListe"));
-  ComListe->setGeometry(10, 24, 80, 24);
-  ComListe->addItem(Tr("KEIN", "None"));
-  for (int i = 1; i <= 9; ++i)
-    ComListe->addItem(QStringLiteral("COM%1").arg(i));
-  OptionsBtn = new QPushButton(Tr("&erweitert >>>", "&Pin information"), FeldTitel);
-  OptionsBtn->setObjectName(QStringLiteral("OptionsBtn"));
-  OptionsBtn->setGeometry(96, 24, 80, 24);
-  auto* pins = new QGroupBox(QStringLiteral("I/O-Pins"), this);
-  pins->setGeometry(8, 76, 185, 214);
+  FillComList(*ComListe, 9);
+  OptionsBtn = AddOptionsBtn(Tr("&erweitert >>>", "&Pin information"), FeldTitel);
+  auto* row = new QHBoxLayout(FeldTitel); // the group grows until the button's text shows whole
+  row->setContentsMargins(10, 0, 10, 0);
+  row->addWidget(ComListe);
+  row->addWidget(OptionsBtn);
+  auto* pins = InColumn(new QGroupBox(QStringLiteral("I/O-Pins"), this), 76, 214);
   auto* inputLabel = new QLabel(Tr("Eingang", "  input"), pins);
   inputLabel->setGeometry(72, 16, 56, 16);
   auto* outputLabel = new QLabel(Tr("Ausgang", "output"), pins);
@@ -316,28 +313,10 @@ TM232Dlg::TM232Dlg(QWidget* parent) : QDialog(parent) {
       });
     }
   }
-  auto* cancel = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
-  cancel->setGeometry(8, 298, 88, 26);
-  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setGeometry(105, 298, 88, 26);
-  ok->setDefault(true);
-  PinEdit1 = new TPinEdit(this);
-  PinEdit1->move(FeldTitel->x() * 2 + FeldTitel->width() + 6, 8);
-  connect(OptionsBtn, &QPushButton::clicked, this, [this] {
-    wide_ = !wide_;
-    setFixedWidth(wide_ ? 4 * FeldTitel->x() + FeldTitel->width() + PinEdit1->width() : narrowWidth_);
-  });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  narrowWidth_ = int(Round(2.5L * FeldTitel->x())) + FeldTitel->width();
+  QPushButton *cancel, *ok;
+  AddButtons(298, cancel, ok);
   constexpr int designedHeight = 332;
-  setFixedSize(narrowWidth_, int(Round(1.8L * designedHeight)));
-}
-
-void TM232Dlg::accept() {
-  PinEdit1->CommitPending();
-  QDialog::accept();
+  Finish(int(Round(1.8L * designedHeight)));
 }
 
 void RegisterM232Devices() { RegisterDeviceClass<TM232>(); }

@@ -4,17 +4,16 @@
 #pragma once
 
 #include "devices/retriedrequest.h"
+#include "hardware/devicedlg.h"
 #include "hardware/serialinterface.h"
 
 #include <QByteArray>
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class TPinEdit;
 
 // What a reply byte did: nothing yet, or closed a whole or a broken reply.
 enum class TM232Reply { Open, Whole, Broken };
@@ -113,24 +112,20 @@ private:
   TRetriedRequest exchange_;
 };
 
-class TM232Dlg final : public QDialog {
+class TM232Dlg final : public TDeviceDlg {
 public:
   explicit TM232Dlg(QWidget* parent = nullptr);
-  void accept() override;
   // The radio button of tag 1..16: odd ones make line (tag-1)/2 an input, even ones an output.
   QRadioButton* Radio(int tag) const { return radios_[tag - 1]; }
 
   QGroupBox* FeldTitel;
   QComboBox* ComListe;
   QPushButton* OptionsBtn;
-  TPinEdit* PinEdit1;
   std::function<void(int line, bool makeInput)> OnDirection;
   std::function<bool(int line)> LineIsInput;
 
 private:
   QRadioButton* radios_[16] = {};
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };
 
 void RegisterM232Devices();

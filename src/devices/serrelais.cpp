@@ -128,18 +128,13 @@ void TSerRelais::LoadFromStream(TReader& reader) {
 
 // ---- the dialog
 
-TsRelDlg::TsRelDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TsRelDlg"));
-  FeldTitel = new QGroupBox(QStringLiteral("Anschluß"), this);
-  FeldTitel->setGeometry(8, 8, 185, 60);
+TsRelDlg::TsRelDlg(QWidget* parent) : TDeviceDlg("TsRelDlg", parent) {
+  FeldTitel = InColumn(new QGroupBox(QStringLiteral("Anschluß"), this), 8, 60);
   ComListe = new QComboBox(FeldTitel);
   ComListe->setObjectName(QStringLiteral("ComListe"));
   ComListe->setGeometry(10, 24, 100, 24);
-  ComListe->addItem(Tr("KEIN", "None"));
-  for (int i = 1; i <= 9; ++i)
-    ComListe->addItem(QStringLiteral("COM%1").arg(i));
-  auto* label = new QLabel(Tr("Anzahl der Relaiskarten:", "Number of relay cards:"), this);
-  label->setGeometry(8, 76, 185, 18);
+  FillComList(*ComListe, 9);
+  InColumn(new QLabel(Tr("Anzahl der Relaiskarten:", "Number of relay cards:"), this), 76, 18);
   AnzahlSpin = new QSpinBox(this);
   AnzahlSpin->setObjectName(QStringLiteral("AnzahlSpin"));
   AnzahlSpin->setRange(1, TSerRelais::MaxCards);
@@ -157,37 +152,15 @@ TsRelDlg::TsRelDlg(QWidget* parent) : QDialog(parent) {
   connect(AnzahlSpin, &QSpinBox::valueChanged, this, [this](int n) {
     if (OnCount) OnCount(n);
   });
-  OptionsBtn = new QPushButton(Tr("&erweitert >>>", "&Pin information >>>"), this);
-  OptionsBtn->setObjectName(QStringLiteral("OptionsBtn"));
-  OptionsBtn->setGeometry(8, 128, 185, 24);
-  auto* memo = new QPlainTextEdit(this);
-  memo->setReadOnly(true);
+  OptionsBtn = InColumn(AddOptionsBtn(Tr("&erweitert >>>", "&Pin information >>>"), this), 128, 24);
+  auto* memo = AddMemo(160, 60);
   memo->setFrameShape(QFrame::NoFrame);
-  memo->setGeometry(8, 160, 185, 60);
   memo->setPlainText(
       Tr("Sie können mehrere serielle\nRelaiskarten (Conrad) an EINER\nseriellen Schnittstelle betreiben.",
          "Several serial relay cards\nmay be connected to a single\nCOM port. (CONRAD)"));
-  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setGeometry(105, 300, 88, 26);
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
-  cancel->setGeometry(8, 300, 88, 26);
-  PinEdit1 = new TPinEdit(this);
-  PinEdit1->move(FeldTitel->x() * 2 + FeldTitel->width() + 6, 8);
-  connect(OptionsBtn, &QPushButton::clicked, this, [this] {
-    wide_ = !wide_;
-    setFixedWidth(wide_ ? 4 * FeldTitel->x() + FeldTitel->width() + PinEdit1->width() : narrowWidth_);
-  });
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  narrowWidth_ = int(Round(2.5L * FeldTitel->x())) + FeldTitel->width();
-  setFixedSize(narrowWidth_, int(Round(1.75L * narrowWidth_)));
-}
-
-void TsRelDlg::accept() {
-  PinEdit1->CommitPending();
-  QDialog::accept();
+  QPushButton *cancel, *ok;
+  AddButtons(300, cancel, ok);
+  FinishProportional(1.75);
 }
 
 void RegisterSerRelaisDevices() { RegisterDeviceClass<TSerRelais>(); }

@@ -2,9 +2,9 @@
 // one group per card; a changed relay pattern goes out as a four-byte frame.
 #pragma once
 
+#include "hardware/devicedlg.h"
 #include "hardware/serialinterface.h"
 
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
@@ -12,7 +12,6 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class TPinEdit;
 
 class TSerRelaisOutPort final : public TSerialPort {
 public:
@@ -50,22 +49,16 @@ private:
   int savedAnz_ = 1; // the count when the dialog opened
 };
 
-class TsRelDlg final : public QDialog {
+class TsRelDlg final : public TDeviceDlg {
 public:
   explicit TsRelDlg(QWidget* parent = nullptr);
-  void accept() override;
 
   QGroupBox* FeldTitel;
   QComboBox* ComListe;
   QSpinBox* AnzahlSpin;
   QRadioButton* Karten[4]; // hidden choices of one to four cards
   QPushButton* OptionsBtn;
-  TPinEdit* PinEdit1;
   std::function<void(int)> OnCount; // the device's answer to a new card count
-
-private:
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };
 
 void RegisterSerRelaisDevices();

@@ -295,8 +295,7 @@ void TVModul::getKonfigData() {
 QDialog* TVModul::CreateDialog() {
   auto* form = new TCLabDlg;
   // The boards take COM numbers up to 20, one more than the serial devices.
-  for (int com = form->ComListe->count(); com <= MaxCom; ++com)
-    form->ComListe->addItem(QStringLiteral("COM%1").arg(com));
+  FillComList(*form->ComListe, MaxCom);
   return form;
 }
 
@@ -488,57 +487,29 @@ void TVModulADUSB::SimStart() {
 
 // ---- A/D dialog
 
-TVModulAD_Dlg::TVModulAD_Dlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TVModulAD_Dlg"));
+TVModulAD_Dlg::TVModulAD_Dlg(QWidget* parent) : TDeviceDlg("TVModulAD_Dlg", parent) {
   setWindowTitle(QStringLiteral("Kolter VModul A/D"));
-  FeldTitel = new QGroupBox(QStringLiteral("COM-Port"), this);
+  FeldTitel = InColumn(new QGroupBox(QStringLiteral("COM-Port"), this), 8, 90);
   FeldTitel->setObjectName(QStringLiteral("FeldTitel"));
-  FeldTitel->setGeometry(8, 8, 185, 90);
   ComListe = new QComboBox(FeldTitel);
   ComListe->setObjectName(QStringLiteral("ComListe"));
   ComListe->setGeometry(10, 24, 100, 24);
-  ComListe->addItem(Tr("KEIN", "None"));
-  for (int i = 1; i <= MaxCom; ++i)
-    ComListe->addItem(QStringLiteral("COM%1").arg(i));
-  OptionsBtn = new QPushButton(Tr("erweitert >>>", "&Pin information"), FeldTitel);
-  OptionsBtn->setObjectName(QStringLiteral("OptionsBtn"));
+  FillComList(*ComListe, MaxCom);
+  OptionsBtn = AddOptionsBtn(Tr("erweitert >>>", "&Pin information"), FeldTitel);
   OptionsBtn->setGeometry(10, 60, 165, 24);
-  GroupBox1 = new QGroupBox(Tr("AD-Bereich (Jumper!)", "A/D-Range (Jumper!)"), this);
+  GroupBox1 = InColumn(new QGroupBox(Tr("AD-Bereich (Jumper!)", "A/D-Range (Jumper!)"), this), 104, 56);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(8, 104, 185, 56);
   Spannungscombo = new QComboBox(GroupBox1);
   Spannungscombo->setObjectName(QStringLiteral("Spannungscombo"));
   Spannungscombo->setGeometry(10, 22, 165, 24);
   for (const char* range : {"+/- 10 V", "0..10 V", "+/-5 V", "0..5 V", "0..2,5 V", "0...25 mA (Shunt)"})
     Spannungscombo->addItem(QString::fromUtf8(range));
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setReadOnly(true);
-  Memo1->setGeometry(8, 166, 185, 120);
+  Memo1 = AddMemo(166, 120);
   Memo1->setPlainText(QStringLiteral("Kolter VModul A/D "));
-  CancelBtn = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
-  CancelBtn->setGeometry(8, 294, 88, 26);
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setGeometry(105, 294, 88, 26);
-  OKBtn->setDefault(true);
-  PinEdit1 = new TPinEdit(this);
-  PinEdit1->move(FeldTitel->x() * 2 + FeldTitel->width() + 6, 8);
-  connect(OptionsBtn, &QPushButton::clicked, this, [this] {
-    wide_ = !wide_;
-    setFixedWidth(wide_ ? 4 * FeldTitel->x() + FeldTitel->width() + PinEdit1->width() : narrowWidth_);
-  });
+  AddButtons(294, CancelBtn, OKBtn, QStringLiteral("OK"));
   connect(Spannungscombo, &QComboBox::currentIndexChanged, this, [this](int index) {
     PinEdit1->CommitPending();
     if (OnRange && index >= 0) OnRange(index);
   });
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  narrowWidth_ = 2 * FeldTitel->x() + FeldTitel->width() + 4;
-  setFixedSize(narrowWidth_, 330);
-}
-
-void TVModulAD_Dlg::accept() {
-  PinEdit1->CommitPending();
-  QDialog::accept();
+  Finish(330);
 }

@@ -6,9 +6,9 @@
 #include "platform/clock.h"
 
 #include "hardware/cate.h"
+#include "hardware/devicedlg.h"
 #include "hardware/iointerface.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +17,6 @@ class QComboBox;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
-class TPinEdit;
 
 // The description line of a device on COM `com` (0: none), saying when a run found no port there.
 QString PortDescription(const QString& name, int com, bool closed);
@@ -233,19 +232,13 @@ protected:
   using TVModulAD::TVModulAD;
 };
 
-class TVModulAD_Dlg final : public QDialog {
+class TVModulAD_Dlg final : public TDeviceDlg {
 public:
   explicit TVModulAD_Dlg(QWidget* parent = nullptr);
-  void accept() override;
 
   QGroupBox *FeldTitel, *GroupBox1;
   QComboBox *ComListe, *Spannungscombo;
   QPlainTextEdit* Memo1;
   QPushButton *OptionsBtn, *OKBtn, *CancelBtn;
-  TPinEdit* PinEdit1;
   std::function<void(int)> OnRange; // a new range index was chosen
-
-private:
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };

@@ -233,22 +233,16 @@ void TWettersensor::LoadFromStream(TReader& reader) {
 
 // ---- the dialog
 
-TWetterDlg::TWetterDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TWetterDlg"));
+TWetterDlg::TWetterDlg(QWidget* parent) : TDeviceDlg("TWetterDlg", parent) {
   if (Language == 1) setWindowTitle(QStringLiteral("ELV weather sensor"));
-  FeldTitel = new QGroupBox(Tr("Anschluß", "COM-Port"), this);
-  FeldTitel->setGeometry(8, 8, 185, 90);
+  FeldTitel = InColumn(new QGroupBox(Tr("Anschluß", "COM-Port"), this), 8, 90);
   ComListe = new QComboBox(FeldTitel);
   ComListe->setObjectName(QStringLiteral("ComListe"));
   ComListe->setGeometry(10, 24, 100, 24);
-  ComListe->addItem(Tr("KEIN", "None"));
-  for (int i = 1; i <= 9; ++i)
-    ComListe->addItem(QStringLiteral("COM%1").arg(i));
-  OptionsBtn = new QPushButton(Tr("&erweitert >>>", "&Pin information >>>"), FeldTitel);
-  OptionsBtn->setObjectName(QStringLiteral("OptionsBtn"));
+  FillComList(*ComListe, 9);
+  OptionsBtn = AddOptionsBtn(Tr("&erweitert >>>", "&Pin information >>>"), FeldTitel);
   OptionsBtn->setGeometry(10, 56, 165, 24);
-  auto* sensor = new QGroupBox(QStringLiteral("Sensor"), this);
-  sensor->setGeometry(8, 104, 185, 100);
+  auto* sensor = InColumn(new QGroupBox(QStringLiteral("Sensor"), this), 104, 100);
   SensorCombo = new QComboBox(sensor);
   SensorCombo->setObjectName(QStringLiteral("SensorCombo"));
   SensorCombo->setGeometry(10, 20, 165, 24);
@@ -264,6 +258,7 @@ TWetterDlg::TWetterDlg(QWidget* parent) : QDialog(parent) {
       "Pyranometer V1.2"};
   for (int i = 0; i < int(SensorTypes.size()); ++i)
     SensorCombo->addItem(Tr(german[i], english[i]));
+  GrowsWithContent(SensorCombo);
   AdresseCombo = new QComboBox(sensor);
   AdresseCombo->setObjectName(QStringLiteral("AdresseCombo"));
   AdresseCombo->setGeometry(10, 48, 60, 24);
@@ -271,28 +266,15 @@ TWetterDlg::TWetterDlg(QWidget* parent) : QDialog(parent) {
     AdresseCombo->addItem(QString::number(i));
   AdresseLabel = new QLabel(sensor);
   AdresseLabel->setGeometry(10, 76, 165, 18);
-  auto* cancel = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
-  cancel->setGeometry(8, 212, 88, 26);
-  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setGeometry(105, 212, 88, 26);
-  ok->setDefault(true);
-  PinEdit1 = new TPinEdit(this);
-  PinEdit1->move(FeldTitel->x() * 2 + FeldTitel->width() + 6, 8);
+  QPushButton *cancel, *ok;
+  AddButtons(212, cancel, ok);
   const auto changed = [this] {
     if (OnSensor) OnSensor();
   };
   connect(SensorCombo, &QComboBox::currentIndexChanged, this, changed);
   connect(AdresseCombo, &QComboBox::currentIndexChanged, this, changed);
-  connect(OptionsBtn, &QPushButton::clicked, this, [this] {
-    wide_ = !wide_;
-    setFixedWidth(wide_ ? 4 * FeldTitel->x() + FeldTitel->width() + PinEdit1->width() : narrowWidth_);
-  });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  narrowWidth_ = int(Round(2.5L * FeldTitel->x())) + FeldTitel->width();
   constexpr int designedHeight = 246;
-  setFixedSize(narrowWidth_, int(Round(1.75L * designedHeight)));
+  Finish(int(Round(1.75L * designedHeight)));
 }
 
 void TWetterDlg::ShowCode(uint8_t code) {
@@ -306,11 +288,6 @@ void TWetterDlg::ShowCode(uint8_t code) {
 uint8_t TWetterDlg::ChosenCode() const {
   const uint8_t base = SensorTypes[std::max(0, SensorCombo->currentIndex())].Code;
   return base == RemoteCode ? base : uint8_t(base + AdresseCombo->currentIndex());
-}
-
-void TWetterDlg::accept() {
-  PinEdit1->CommitPending();
-  QDialog::accept();
 }
 
 void RegisterWettersensorDevices() { RegisterDeviceClass<TWettersensor>(); }

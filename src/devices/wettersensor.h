@@ -4,16 +4,15 @@
 // sensor type.
 #pragma once
 
+#include "hardware/devicedlg.h"
 #include "hardware/serialinterface.h"
 
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class TPinEdit;
 
 // The frame being received on one COM port: every weather-sensor device on that
 // port fills and reads the same window, devices on other ports have their own.
@@ -69,10 +68,9 @@ private:
   uint8_t savedCode_ = 0; // the code when the dialog opened
 };
 
-class TWetterDlg final : public QDialog {
+class TWetterDlg final : public TDeviceDlg {
 public:
   explicit TWetterDlg(QWidget* parent = nullptr);
-  void accept() override;
   // Shows the code's type, address and identifier.
   void ShowCode(uint8_t code);
   // The code of the chosen type and address.
@@ -82,12 +80,7 @@ public:
   QComboBox *ComListe, *SensorCombo, *AdresseCombo;
   QLabel* AdresseLabel;
   QPushButton* OptionsBtn;
-  TPinEdit* PinEdit1;
   std::function<void()> OnSensor; // the device's answer to a new type or address
-
-private:
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };
 
 void RegisterWettersensorDevices();

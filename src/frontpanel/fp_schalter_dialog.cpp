@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -76,10 +77,14 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
                     {"Plastiklampenschalter", "Plastic lamp switch"}});
   r->addWidget(TypCombo);
   layout->addWidget(representation);
+  // One page per representation: the dialog keeps the size of the largest whichever is shown.
+  pages_ = new QStackedWidget(this);
+  layout->addWidget(pages_);
 
   // Representation 0: built-in pictures.
-  PropertiesGroup = new QGroupBox(Tr("Eigenschaften", "Properties"), this);
+  PropertiesGroup = new QGroupBox(Tr("Eigenschaften", "Properties"), pages_);
   auto* p = new QHBoxLayout(PropertiesGroup);
+  p->setAlignment(Qt::AlignTop); // the settings stay together when a larger page sets the size
   auto* lists = new QVBoxLayout;
   Typ = Combo(PropertiesGroup, "Typ",
               {{"Kippschalter I", "Flip switch I"},
@@ -112,7 +117,7 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
   PicturePreview->setFixedSize(100, 100);
   PicturePreview->setAlignment(Qt::AlignCenter);
   p->addWidget(PicturePreview);
-  layout->addWidget(PropertiesGroup);
+  pages_->addWidget(PropertiesGroup);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     Turn = (Turn + 3) % 4;
     ShowPicturePreview();
@@ -125,8 +130,9 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
   connect(Farbe, &QComboBox::currentIndexChanged, this, [this] { ShowPicturePreview(); });
 
   // Representation 1: gradient button.
-  ButtonGroup = new QGroupBox(Tr("Schaltfläche", "Active area"), this);
+  ButtonGroup = new QGroupBox(Tr("Schaltfläche", "Active area"), pages_);
   auto* b = new QVBoxLayout(ButtonGroup);
+  b->setAlignment(Qt::AlignTop);
   auto* gradient = new QGroupBox(Tr("Farbverlauf", "Colour"), ButtonGroup);
   auto* g = new QFormLayout(gradient);
   CB_Von = Named(new QPushButton(gradient), "CB_Von");
@@ -159,7 +165,7 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
   ButtonPreview->setFixedSize(100, 30);
   ButtonPreview->SetSwapColors(true);
   b->addWidget(ButtonPreview, 0, Qt::AlignHCenter);
-  layout->addWidget(ButtonGroup);
+  pages_->addWidget(ButtonGroup);
   const auto pick = [this](QPushButton* swatch, TColor& color) {
     connect(swatch, &QPushButton::clicked, this, [this, swatch, &color] {
       if (!PickElementColor(color, this)) return;
@@ -177,8 +183,9 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
     connect(rb, &QRadioButton::toggled, this, [this] { ShowButtonPreview(); });
 
   // Representation 2: user bitmaps.
-  BitmapGroup = new QGroupBox(Tr("Benutzerdefinierte Bitmap", "User-defined bitmap"), this);
+  BitmapGroup = new QGroupBox(Tr("Benutzerdefinierte Bitmap", "User-defined bitmap"), pages_);
   auto* u = new QHBoxLayout(BitmapGroup);
+  u->setAlignment(Qt::AlignTop);
   auto* loads = new QVBoxLayout;
   BitBtn3 =
       Named(new QPushButton(Tr("Bitmap für &ausgeschalteten Zustand laden...", "Load bitmap for OFF status"),
@@ -203,7 +210,7 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
   BitmapPreview->setFixedSize(100, 100);
   BitmapPreview->setAlignment(Qt::AlignCenter);
   u->addWidget(BitmapPreview);
-  layout->addWidget(BitmapGroup);
+  pages_->addWidget(BitmapGroup);
   const auto load = [this](bool on) {
     TFileDialogRequest request;
     request.Title = on ? BitBtn4->text().remove(QLatin1Char('&')) : BitBtn3->text().remove(QLatin1Char('&'));
@@ -218,8 +225,9 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
   connect(BitBtn6, &QPushButton::clicked, this, [this] { TurnUserBitmaps(false); });
 
   // Representation 3: plastic lamp.
-  LampGroup = new QGroupBox(QStringLiteral("Design"), this);
+  LampGroup = new QGroupBox(QStringLiteral("Design"), pages_);
   auto* l = new QHBoxLayout(LampGroup);
+  l->setAlignment(Qt::AlignTop);
   auto* lf = new QFormLayout;
   CB_Farbe = Combo(LampGroup, "CB_Farbe",
                    {{"grau", "Grey"},
@@ -259,7 +267,7 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
   LampPreview = Named(new TIAgaloLED(lampArea), "LampPreview");
   LampPreview->setGeometry(20, 30, 60, 40);
   l->addWidget(lampArea);
-  layout->addWidget(LampGroup);
+  pages_->addWidget(LampGroup);
   connect(CB_Farbe, &QComboBox::currentIndexChanged, this, [this] { ShowLampPreview(); });
   connect(CB_Form, &QComboBox::currentIndexChanged, this, [this] { ShowLampPreview(); });
   connect(SE_Rand, &QSpinBox::valueChanged, this, [this] { ShowLampPreview(); });
@@ -283,15 +291,11 @@ TSchalterDlg::TSchalterDlg(bool editing, QWidget* parent) : QDialog(parent) {
 
 void TSchalterDlg::ShowRepresentation() {
   const int representation = TypCombo->currentIndex();
-  PropertiesGroup->setVisible(representation == 0);
-  ButtonGroup->setVisible(representation == 1);
-  BitmapGroup->setVisible(representation == 2);
-  LampGroup->setVisible(representation == 3);
+  pages_->setCurrentIndex(std::max(0, representation));
   if (representation == 1)
     previewTimer_.stop();
   else
     previewTimer_.start();
-  adjustSize();
 }
 
 void TSchalterDlg::AnimatePreview() {

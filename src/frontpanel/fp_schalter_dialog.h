@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QStackedWidget;
 class TGradBtn;
 class TIAgaloLED;
 class TSchalter;
@@ -77,6 +78,7 @@ private:
   void TurnUserBitmaps(bool clockwise);
   int LampAngle() const;
 
+  QStackedWidget* pages_;
   QTimer previewTimer_;
   bool previewOn_ = false;
 };

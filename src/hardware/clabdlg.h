@@ -3,26 +3,22 @@
 // the pin editor shown on request.
 #pragma once
 
+#include "hardware/devicedlg.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-class TPinEdit;
-
-class TCLabDlg final : public QDialog {
+class TCLabDlg final : public TDeviceDlg {
 public:
   explicit TCLabDlg(QWidget* parent = nullptr);
 
-  void SetMemo(const QStringList& lines);
   // Shows the address edit in place of the port list, with its label.
   void ShowPortEdit(const QString& text, const QString& label);
-  void OptionsBtnClick();
-  void accept() override;
 
   QGroupBox* FeldTitel;
   QComboBox* ComListe;
@@ -32,10 +28,5 @@ public:
   QPlainTextEdit* Memo1;
   // Hidden until a device shows them; devices may set their own captions.
   QCheckBox *cb_AD0bis3, *cb_AD4bis7, *cb_PortC, *cb_0;
-  TPinEdit* PinEdit1;
   QPushButton *Button1, *Button2;
-
-private:
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "core/sprachen.h"
 #include "hardware/bytesequence.h"
+#include "hardware/devicedlg.h"
 #include "hardware/pinedit.h"
 #include "hardware/serialinterface.h"
 #include "platform/codec.h"
@@ -274,6 +275,7 @@ TComDlg::TComDlg(int kind, QWidget* parent) : QDialog(parent) {
     dialog.UpdatePreview();
     if (ShowModal(dialog) == QDialog::Accepted) SyncString = dialog.SynchronEdit->text();
   });
+  KeepTitleWhole(*this);
 }
 
 void TComDlg::accept() {

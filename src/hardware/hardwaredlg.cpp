@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -69,9 +70,6 @@ THardware_Dlg::THardware_Dlg(QWidget* parent) : QDialog(parent) {
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setHorizontalHeaderLabels({Tr("Bezeichnung", "Designation"), QStringLiteral("Name"),
                                    Tr("Verbindung", "Connection"), Tr("Wert", "Value")});
-  const int widths[] = {86, 242, 68, 44};
-  for (int c = 0; c < 4; ++c)
-    Grid->setColumnWidth(c, widths[c]);
   Grid->horizontalHeader()->setStretchLastSection(true);
   Grid->verticalHeader()->hide();
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -89,6 +87,7 @@ THardware_Dlg::THardware_Dlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Grid);
   layout->addLayout(buttons);
   resize(480, 300);
+  FitColumns();
   connect(ChangeBtn, &QPushButton::clicked, this, [this] { GridDblClick(); });
   connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { GridDblClick(); });
   connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
@@ -111,6 +110,7 @@ void THardware_Dlg::LoadFromIni(const QString& fileName) {
             QStringLiteral("-"), QStringLiteral("-")});
     keys_ << QString();
     ChangeBtn->setEnabled(false);
+    FitColumns();
     return;
   }
   ChangeBtn->setEnabled(true);
@@ -127,6 +127,22 @@ void THardware_Dlg::LoadFromIni(const QString& fileName) {
     keys_ << key;
   }
   Grid->selectRow(0);
+  FitColumns();
+}
+
+// Each column at least as designed and as wide as its header and cells, the
+// dialog as wide as the columns together.
+void THardware_Dlg::FitColumns() {
+  const int designed[] = {86, 242, 68, 44};
+  int total = 0;
+  for (int c = 0; c < 4; ++c) {
+    Grid->resizeColumnToContents(c);
+    Grid->setColumnWidth(c, std::max(designed[c], Grid->columnWidth(c)));
+    total += Grid->columnWidth(c);
+  }
+  const QMargins margins = layout()->contentsMargins();
+  const int grid = total + 2 * Grid->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  resize(std::max(width(), grid + margins.left() + margins.right()), height());
 }
 
 void THardware_Dlg::SaveToIni(const QString& fileName) {
@@ -179,15 +195,23 @@ void THardware_Dlg::GridDblClick() {
   Grid->item(row, 3)->setText(typed ? form.PortEdit->text() : QString::number(form.ComListe->currentIndex()));
 }
 
+// Runs from a menu and a front-panel button: whatever fails (a full temporary
+// folder, a damaged file) is told here and the program goes on.
 void ShowHardwareOverview(TPlatine& root, QWidget* parent) {
-  const QString file = QDir(PrivateTempDir()).filePath(QStringLiteral("TEMP.INI"));
-  QFile::remove(file);
-  SaveHardwareIni(root, file);
-  THardware_Dlg dialog(parent);
-  dialog.LoadFromIni(file);
-  if (ShowModal(dialog) == QDialog::Accepted) {
-    dialog.SaveToIni(file);
-    LoadHardwareIni(root, file);
+  QString file;
+  try {
+    file = QDir(PrivateTempDir()).filePath(QStringLiteral("TEMP.INI"));
+    QFile::remove(file);
+    SaveHardwareIni(root, file);
+    THardware_Dlg dialog(parent);
+    dialog.LoadFromIni(file);
+    if (ShowModal(dialog) == QDialog::Accepted) {
+      dialog.SaveToIni(file);
+      LoadHardwareIni(root, file);
+    }
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromUtf8(e.what()), Tr("Hardware - Übersicht", "Hardware - Overview"),
+               TMsgIcon::Error);
   }
-  QFile::remove(file);
+  if (!file.isEmpty()) QFile::remove(file);
 }

@@ -22,6 +22,7 @@ public:
   QPushButton *ChangeBtn, *OK_Btn, *CancelBtn;
 
 private:
+  void FitColumns();
   QStringList keys_; // per row: the key its value came from
 };
 

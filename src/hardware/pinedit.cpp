@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -40,11 +41,12 @@ TPinEdit::TPinEdit(QWidget* parent) : QWidget(parent) {
   Grid->setGeometry(5, 80, 200, 120);
   Grid->verticalHeader()->hide();
   Grid->verticalHeader()->setDefaultSectionSize(16);
-  Grid->setColumnWidth(0, 60);
-  Grid->setColumnWidth(1, 150);
-  Grid->horizontalHeader()->setStretchLastSection(true);
+  // The descriptions take what the connections leave: wider, the grid would
+  // scroll sideways to a selected description and hide the connection column.
+  Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->setHorizontalHeaderLabels({Tr("Anschluss", "Connection"), Tr("Beschreibung", "Comment")});
+  FitFirstColumn();
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   auto* range = new QGroupBox(Tr("Bereich", "Range"), this);
   range->setGeometry(4, 204, 201, 65);
@@ -85,6 +87,7 @@ void TPinEdit::ShowPort(int group) {
     Grid->setItem(i, 0, name);
     Grid->setItem(i, 1, new QTableWidgetItem(port.Pins[i]->LongName));
   }
+  FitFirstColumn();
   if (port.PinCount() == 0) {
     ShowRange(nullptr);
     pin_ = -1;
@@ -93,6 +96,12 @@ void TPinEdit::ShowPort(int group) {
     ShowRange(port.Pins[0].get());
     pin_ = 0;
   }
+}
+
+// The connection names and their header show whole; the descriptions take the rest.
+void TPinEdit::FitFirstColumn() {
+  Grid->resizeColumnToContents(0);
+  Grid->setColumnWidth(0, std::max(60, Grid->columnWidth(0)));
 }
 
 void TPinEdit::ShowRange(const TPin* pin) {

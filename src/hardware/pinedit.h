@@ -31,6 +31,7 @@ public:
   QLineEdit *MinEdit, *MaxEdit;
 
 private:
+  void FitFirstColumn();
   void GridSelected(int row);
   void ListClicked(int line);
 

@@ -460,6 +460,29 @@ TEST_F(SwitchesAndLeds, SwitchDialogShowsTheGroupAndPreviewOfEachRepresentation)
   EXPECT_EQ(dialog.PicturePreview->pixmap().size(), RotateBitmap270(SwitchPicture(12109)).size());
 }
 
+// Whichever representation is chosen, in either language, the dialog keeps one
+// size, and that size holds the settings of each representation whole.
+TEST_F(SwitchesAndLeds, SwitchDialogKeepsOneSizeForEveryRepresentation) {
+  for (const uint8_t language : {0, 1}) {
+    LanguageScope scope(language);
+    TSchalter s;
+    TSchalterDlg dialog(true);
+    dialog.CopyIn(s);
+    dialog.show();
+    const QSize size = dialog.size();
+    QGroupBox* groups[] = {dialog.PropertiesGroup, dialog.ButtonGroup, dialog.BitmapGroup, dialog.LampGroup};
+    for (int representation : {1, 2, 3, 0}) {
+      dialog.TypCombo->setCurrentIndex(representation);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(dialog.width(), size.width()) << int(language) << " " << representation;
+      EXPECT_EQ(dialog.height(), size.height()) << int(language) << " " << representation;
+      const QGroupBox& group = *groups[representation];
+      EXPECT_GE(group.width(), group.sizeHint().width()) << int(language) << " " << representation;
+      EXPECT_GE(group.height(), group.sizeHint().height()) << int(language) << " " << representation;
+    }
+  }
+}
+
 TEST_F(SwitchesAndLeds, SwitchDialogMakesAGradientButton) {
   TSchalter s;
   {

@@ -1,5 +1,6 @@
 // Pin list editor, the generic device dialog through the hardware component,
 // and the hardware overview with its settings file.
+#include "failing_saves.h"
 #include "hardware/clabdlg.h"
 #include "hardware/comd.h"
 #include "hardware/comdevices.h"
@@ -13,20 +14,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
 class HardwareDialogs : public ApplicationTest {
 protected:
   void SetUp() override { RegisterHardwareForTests(); }
-  void TearDown() override { SetShowModalHandler({}); }
+  void TearDown() override {
+    SetShowModalHandler({});
+    SetMessageDlgHandler({});
+  }
 };
 
 } // namespace
@@ -298,4 +305,80 @@ TEST_F(HardwareDialogs, BytePreviewsSayWhenACharacterCannotGoOut) {
   EXPECT_EQ(sync.Preview->text(), QStringLiteral(" B0 43 0D"));
   sync.SynchronEdit->setText(QString::fromUtf8("\"℃\" $0D"));
   EXPECT_EQ(sync.Preview->text(), QStringLiteral(" 3F 0D (characters outside Windows-1252 go out as \"?\")"));
+}
+
+// The connection names and the headers show whole in either language; the
+// descriptions take what is left of the grid.
+TEST_F(HardwareDialogs, PinEditorAndOverviewShowTheirHeadersWhole) {
+  for (const uint8_t language : {0, 1}) {
+    LanguageScope scope(language);
+    std::vector<std::unique_ptr<TIOPort>> ports;
+    ports.push_back(std::make_unique<TDOutPort>());
+    AddPin(*ports[0], QStringLiteral("long"), QStringLiteral("LONGNAME10"), 0.0L, 5.0L, false);
+    TPinEdit editor;
+    editor.SetPortliste(&ports);
+    editor.show();
+    QCoreApplication::processEvents(); // the last column takes what is left once laid out
+    QHeaderView& pinHeader = *editor.Grid->horizontalHeader();
+    EXPECT_GE(editor.Grid->columnWidth(0), pinHeader.sectionSizeHint(0)) << int(language);
+    EXPECT_GE(editor.Grid->columnWidth(0), editor.Grid->fontMetrics().horizontalAdvance("LONGNAME10"));
+    EXPECT_LE(editor.Grid->columnWidth(0) + editor.Grid->columnWidth(1), editor.Grid->viewport()->width());
+    EXPECT_EQ(pinHeader.offset(), 0) << "the selected description does not push the connections aside";
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TEMP.INI"));
+    {
+      TIniFile ini(file);
+      const QString section = QStringLiteral("FT1.1");
+      ini.WriteString(section, QStringLiteral("Name"),
+                      QStringLiteral("fischertechnik - Intelligent Interface mit Extension Module"));
+      ini.WriteString(section, QStringLiteral("COM"), QStringLiteral("2"));
+      ini.UpdateFile();
+    }
+    THardware_Dlg overview;
+    overview.LoadFromIni(file);
+    overview.show();
+    QHeaderView& header = *overview.Grid->horizontalHeader();
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_GE(overview.Grid->columnWidth(c), header.sectionSizeHint(c)) << int(language) << " column " << c;
+      EXPECT_GE(overview.Grid->columnWidth(c),
+                overview.Grid->fontMetrics().horizontalAdvance(overview.Grid->item(0, c)->text()))
+          << int(language) << " column " << c;
+    }
+    EXPECT_EQ(overview.Grid->horizontalScrollBar()->maximum(), 0) << "every column shows at once";
+  }
+}
+
+// A full temporary folder when the overview writes its file, or when it writes
+// the edits back: the overview says what failed and nothing escapes the command.
+TEST_F(HardwareDialogs, OverviewOnAFullTemporaryFolderSaysWhatFailed) {
+  TPlatine board;
+  board.AddObject(std::make_unique<TBTHardware>(QStringLiteral("TBTLPT")));
+  TIOInterface& device = *static_cast<TBTHardware&>(*board.Objects.back()).Device();
+  device.Address = 0x378;
+  QStringList messages;
+  SetMessageDlgHandler([&](const TMessageRequest& request) {
+    messages << request.Text;
+    return int(mrOk);
+  });
+  int shown = 0;
+  std::optional<TFailingSaves> full;
+  SetShowModalHandler([&](QDialog& dialog) {
+    ++shown;
+    static_cast<THardware_Dlg&>(dialog).Grid->item(0, 3)->setText(QStringLiteral("278"));
+    full.emplace(TFailingSaves::TFault::FullOnWrite);
+    return int(QDialog::Accepted);
+  });
+  EXPECT_NO_THROW(ShowHardwareOverview(board, nullptr));
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QLatin1String("TEMP.INI"))) << messages[0].toStdString();
+  EXPECT_EQ(device.Address, 0x378) << "no half-written edits reach the device";
+
+  messages.clear();
+  shown = 0;
+  EXPECT_NO_THROW(ShowHardwareOverview(board, nullptr)); // the folder is still full
+  EXPECT_EQ(shown, 0) << "no overview without its file";
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QLatin1String("TEMP.INI"))) << messages[0].toStdString();
 }
