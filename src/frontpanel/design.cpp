@@ -265,7 +265,9 @@ void TDesign::SendHint(const QString& text) {
 }
 
 void TDesign::ShowHoverHint(QPoint point) {
-  if (std::any_of(sizers_.begin(), sizers_.end(), [](const TSizer* s) { return s->Moving(); })) {
+  if (moving_ || std::any_of(sizers_.begin(), sizers_.end(), [](const TSizer* s) {
+        return s->Moving() || s->Resizing() || s->OverHandle();
+      })) {
     SendHint({});
     return;
   }
@@ -431,6 +433,7 @@ TSizer* TDesign::MakeSizer(TFP_Element* element) {
     if (OnModified) OnModified();
     update();
   };
+  sizer->OnHover = [this](QPoint at) { ShowHoverHint(at); };
   sizer->show();
   return sizer;
 }
@@ -498,11 +501,11 @@ void TDesign::mousePressEvent(QMouseEvent* event) {
 
 void TDesign::mouseMoveEvent(QMouseEvent* event) {
   if (!editing_) return;
-  if (!(event->buttons() & Qt::LeftButton)) {
-    ShowHoverHint(event->position().toPoint());
-    return;
-  }
   const QPoint p = event->position().toPoint();
+  const bool held = event->buttons() & Qt::LeftButton;
+  // A drag of the selection hides the hint, as a frame's own move does.
+  if (!held || moving_) ShowHoverHint(p);
+  if (!held) return;
   if (banding_) {
     band_.setBottomRight(p);
     update();

@@ -425,6 +425,34 @@ TEST_F(FrontPanelWindow, EditLookHoverShowsHintAndCaptionAboveTheCursor) {
   EXPECT_FALSE(window.HintBox().isVisible());
 }
 
+TEST_F(FrontPanelWindow, EditLookHintGoesWhenAnElementIsDragged) {
+  window.resize(400, 300);
+  window.show();
+  TSchalter& s = AddSwitch("S1");
+  s.Hint = "Schalter";
+  s.move(50, 60); // its frame on the grid
+  TDesign& design = window.RootDesign();
+  auto mouse = [](QWidget* w, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, held, {});
+    QApplication::sendEvent(w, &event);
+  };
+  // First by the element (the press selects it), then by the frame it then has.
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed);
+    const int left = s.x();
+    design.ShowHoverHint(s.geometry().center());
+    ASSERT_TRUE(window.HintBox().isVisible());
+    QWidget* target = framed ? static_cast<QWidget*>(design.Sizers().at(0)) : &design;
+    const QPoint at = target->mapFrom(&design, s.geometry().center());
+    mouse(target, QEvent::MouseButtonPress, at);
+    mouse(target, QEvent::MouseMove, at + QPoint(40, 0));
+    mouse(target, QEvent::MouseButtonRelease, at + QPoint(40, 0));
+    EXPECT_EQ(s.x(), left + 40);
+    EXPECT_FALSE(window.HintBox().isVisible());
+  }
+}
+
 TEST_F(FrontPanelWindow, RunLookShowsElementHintsWhileHintsAreOn) {
   TSchalter& s = AddSwitch("S1");
   s.Hint = "Pumpe";
