@@ -53,10 +53,7 @@ TFP_Element* TDesign::AddElement(const QString& className) {
   element->setVisible(true);
   element->raise();
   // On top, also at the next restoring of the stacking (run start, undo).
-  int top = int(elements_.size());
-  for (const TFP_Element* other : elements_)
-    if (other != element) top = std::max(top, other->ZOrder == INT32_MAX ? INT32_MAX : other->ZOrder + 1);
-  element->ZOrder = top;
+  element->ZOrder = TopZOrder(element);
   return element;
 }
 
@@ -201,6 +198,13 @@ bool TDesign::IsDecoration(const TFP_Element* element) {
 void TDesign::NumberZOrder() {
   for (size_t i = 0; i < elements_.size(); ++i)
     elements_[i]->ZOrder = int(i) + 1;
+}
+
+int TDesign::TopZOrder(const TFP_Element* element) const {
+  int top = int(elements_.size());
+  for (const TFP_Element* other : elements_)
+    if (other != element) top = std::max(top, other->ZOrder == INT32_MAX ? INT32_MAX : other->ZOrder + 1);
+  return top;
 }
 
 void TDesign::RestoreZOrder() {
