@@ -25,10 +25,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -619,6 +621,46 @@ TEST_F(FrontPanelWindow, PagesStopAtWhatAProjectMayHold) {
   TFrontPanelRecord record;
   record.Read(reader, 3);
   EXPECT_EQ(record.TabCaptions.size(), MaxFrontPanelPages);
+}
+
+// Counts the tab measurements of a tab bar: each layout of the bar measures every tab.
+class TTabMeasures final : public QProxyStyle {
+public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    measured += type == CT_TabBarTab;
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+  mutable int measured = 0;
+};
+
+// Pages up to a far one cost a few layouts of their tabs, not a layout per tab added.
+TEST_F(FrontPanelWindow, AFarPageCostsFewLayoutsOfTheTabs) {
+  TTabMeasures style;
+  window.Tabs().setStyle(&style);
+  window.show();
+  AddSwitch("S1", MaxFrontPanelPages - 1);
+  TFrontPanelRecord record = window.Record();
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int pages;
+  };
+  const Step steps[] = {
+      {"element on the last page", [&] { window.CheckeFrontplattenNummern(); }, MaxFrontPanelPages},
+      {"record of one page", [&] { window.ApplyRecord(record); }, 1},
+      {"and the element again", [&] { window.CheckeFrontplattenNummern(); }, MaxFrontPanelPages},
+      {"record of all pages", [&] { window.ApplyRecord(window.Record()); }, MaxFrontPanelPages}};
+  for (const Step& step : steps) {
+    style.measured = 0;
+    step.run();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Tabs().count(), step.pages) << step.what;
+    EXPECT_LT(style.measured, 20 * MaxFrontPanelPages) << step.what; // a layout measures each tab twice
+  }
+  EXPECT_EQ(window.Tabs().tabText(MaxFrontPanelPages - 1).right(5), " 1000");
+  EXPECT_EQ(window.Tabs().currentIndex(), MaxFrontPanelPages - 1);
+  window.Tabs().setStyle(nullptr);
 }
 
 TEST_F(FrontPanelWindow, TheRecordKeepsItsHeightInEitherLook) {
