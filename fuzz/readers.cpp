@@ -397,6 +397,9 @@ void FuzzFrontPanelSettings(const uint8_t* data, size_t size) {
   // What was taken is written back as it was read.
   Check(again.LoadSettings(folder + QStringLiteral("fuzz-saved.EST")));
   Check(SavedSettings(again, folder + QStringLiteral("fuzz-again.EST")) == written);
+  // The kept windows' state changes come back as window-system events: handled
+  // now, as the program's event loop would, nothing piles up from input to input.
+  QCoreApplication::processEvents();
 }
 
 namespace {
