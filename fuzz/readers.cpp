@@ -315,6 +315,13 @@ void FillPanel(TFrontplatte& window) {
   nested->AddElement(QStringLiteral("TSchalter"))->SetCaption(QStringLiteral("S"));
 }
 
+// A panel window holding every element, kept for the whole run.
+TFrontplatte& FilledPanel() {
+  auto* window = new TFrontplatte;
+  FillPanel(*window);
+  return *window;
+}
+
 QByteArray SavedSettings(TFrontplatte& window, const QString& path) {
   QFile::remove(path);
   window.SaveSettings(path, QStringLiteral("/lab/fuzz.prj"));
@@ -374,23 +381,27 @@ void FuzzFrontPanelSettings(const uint8_t* data, size_t size) {
   SetUp();
   const TAnswerScope answers;
   const QString folder = PrivateTempDir();
+  // Two panels of every element, made once: an input costs the reading, not a window.
+  static TFrontplatte& window = FilledPanel();
+  static TFrontplatte& again = FilledPanel();
+  // Each input starts from the same state: a normal window and the elements' defaults.
+  for (TFrontplatte* panel : {&window, &again}) {
+    panel->setWindowState(Qt::WindowNoState);
+    panel->LoadDefaultSettings(folder + QStringLiteral("no-settings.prj"));
+  }
   const QString path = folder + QStringLiteral("fuzz.EST");
   SaveFileContents(path, Bytes(data, size));
-  QByteArray written;
-  {
-    TFrontplatte window;
-    FillPanel(window);
-    window.LoadSettings(path);
-    written = SavedSettings(window, folder + QStringLiteral("fuzz-saved.EST"));
-    // The same file as the default settings beside a project.
-    SaveFileContents(DefaultSettingsFile(folder + QStringLiteral("fuzz.prj")), Bytes(data, size));
-    window.LoadDefaultSettings(folder + QStringLiteral("fuzz.prj"));
-  }
+  window.LoadSettings(path);
+  const QByteArray written = SavedSettings(window, folder + QStringLiteral("fuzz-saved.EST"));
+  // The same file as the default settings beside a project.
+  SaveFileContents(DefaultSettingsFile(folder + QStringLiteral("fuzz.prj")), Bytes(data, size));
+  window.LoadDefaultSettings(folder + QStringLiteral("fuzz.prj"));
   // What was taken is written back as it was read.
-  TFrontplatte again;
-  FillPanel(again);
   Check(again.LoadSettings(folder + QStringLiteral("fuzz-saved.EST")));
   Check(SavedSettings(again, folder + QStringLiteral("fuzz-again.EST")) == written);
+  // The kept windows' state changes come back as window-system events: handled
+  // now, as the program's event loop would, nothing piles up from input to input.
+  QCoreApplication::processEvents();
 }
 
 namespace {

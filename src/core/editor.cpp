@@ -1,8 +1,10 @@
 // The board editor's edits on the model: selecting, dragging, deleting,
 // reordering, mirroring, copy and paste, labels, pin inversion and wires. The
 // view turns mouse and keys into these; nothing here needs a widget.
+#include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/iobauteil.h"
+#include "core/makro.h"
 #include "core/platine.h"
 #include "core/segment.h"
 #include "core/text.h"
@@ -268,6 +270,7 @@ bool TPlatine::PasteFromStream(TStream& stream, int fileVersion) {
   SelectAll(false);
   stream.SetPosition(0);
   TReader reader(stream);
+  const size_t first = Objects.size();
   try {
     LoadFromStream(reader, fileVersion);
   } catch (...) {
@@ -275,6 +278,13 @@ bool TPlatine::PasteFromStream(TStream& stream, int fileVersion) {
     throw;
   }
   stream.SetPosition(0);
+  // The copies lie above everything on their panels, not at their sources' places.
+  for (size_t i = first; i < Objects.size(); ++i)
+    if (auto* component = dynamic_cast<TIOBauteil*>(Objects[i].get())) {
+      if (component->Element) component->Element->StackOnTop();
+      if (auto* macro = dynamic_cast<TMakro*>(component); macro && macro->MacroDesign)
+        macro->MacroDesign->StackOnTop();
+    }
   // Deselected and selected again, so that whatever follows the selection hears of it.
   for (size_t i = 0; i < Objects.size(); ++i) {
     TBauteil& o = *Objects[i];

@@ -19,6 +19,8 @@ class TFrontElementLink {
 public:
   virtual ~TFrontElementLink() = default;
   virtual void SetCaption(const QString& caption) = 0;
+  // A pasted copy takes the top stacking number, as a newly placed element does.
+  virtual void StackOnTop() {}
 };
 
 // The front-panel design of a macro, which shows as one panel in the design of
@@ -44,6 +46,8 @@ public:
   // Brings the panel's elements into the order of their stacking numbers.
   virtual void RestoreZOrder() = 0;
   virtual void ShowActivePanel() = 0;
+  // A pasted macro's panel takes the top stacking number in the design that holds it.
+  virtual void StackOnTop() = 0;
 };
 
 // A component that owns a device of the hardware framework.

@@ -45,6 +45,7 @@ public:
   void RemoveDecorations() override { design_.RemoveDecorations(); }
   void RestoreZOrder() override { design_.RestoreZOrder(); }
   void ShowActivePanel() override { design_.ShowActivePanel(); }
+  void StackOnTop() override { design_.StackOnTop(); }
 
 private:
   TDesign& design_;

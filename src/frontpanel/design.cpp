@@ -53,10 +53,7 @@ TFP_Element* TDesign::AddElement(const QString& className) {
   element->setVisible(true);
   element->raise();
   // On top, also at the next restoring of the stacking (run start, undo).
-  int top = int(elements_.size());
-  for (const TFP_Element* other : elements_)
-    if (other != element) top = std::max(top, other->ZOrder == INT32_MAX ? INT32_MAX : other->ZOrder + 1);
-  element->ZOrder = top;
+  element->ZOrder = TopZOrder(element);
   return element;
 }
 
@@ -203,6 +200,13 @@ void TDesign::NumberZOrder() {
     elements_[i]->ZOrder = int(i) + 1;
 }
 
+int TDesign::TopZOrder(const TFP_Element* element) const {
+  int top = int(elements_.size());
+  for (const TFP_Element* other : elements_)
+    if (other != element) top = std::max(top, other->ZOrder == INT32_MAX ? INT32_MAX : other->ZOrder + 1);
+  return top;
+}
+
 void TDesign::RestoreZOrder() {
   // Equal numbers keep their order; numbers left above the count by deletions still rank.
   std::stable_sort(elements_.begin(), elements_.end(),
@@ -265,7 +269,9 @@ void TDesign::SendHint(const QString& text) {
 }
 
 void TDesign::ShowHoverHint(QPoint point) {
-  if (std::any_of(sizers_.begin(), sizers_.end(), [](const TSizer* s) { return s->Moving(); })) {
+  if (moving_ || std::any_of(sizers_.begin(), sizers_.end(), [](const TSizer* s) {
+        return s->Moving() || s->Resizing() || s->OverHandle();
+      })) {
     SendHint({});
     return;
   }
@@ -431,6 +437,7 @@ TSizer* TDesign::MakeSizer(TFP_Element* element) {
     if (OnModified) OnModified();
     update();
   };
+  sizer->OnHover = [this](QPoint at) { ShowHoverHint(at); };
   sizer->show();
   return sizer;
 }
@@ -498,11 +505,11 @@ void TDesign::mousePressEvent(QMouseEvent* event) {
 
 void TDesign::mouseMoveEvent(QMouseEvent* event) {
   if (!editing_) return;
-  if (!(event->buttons() & Qt::LeftButton)) {
-    ShowHoverHint(event->position().toPoint());
-    return;
-  }
   const QPoint p = event->position().toPoint();
+  const bool held = event->buttons() & Qt::LeftButton;
+  // A drag of the selection hides the hint, as a frame's own move does.
+  if (!held || moving_) ShowHoverHint(p);
+  if (!held) return;
   if (banding_) {
     band_.setBottomRight(p);
     update();

@@ -49,6 +49,8 @@ public:
 
   void NumberZOrder();
   void RestoreZOrder();
+  // The stacking number that puts `element` above every other element.
+  int TopZOrder(const TFP_Element* element) const;
   void ToFront();
   void ToBack();
   // Shows the active page, here and in nested designers; hides the hover hint.

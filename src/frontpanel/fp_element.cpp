@@ -1,6 +1,7 @@
 // Element base: record, settings protocol, background and focus mark.
 #include "frontpanel/fp_element.h"
 
+#include "frontpanel/design.h"
 #include "platform/stream.h"
 
 #include <QMouseEvent>
@@ -55,6 +56,10 @@ void TFP_Element::LoadFromStream(TReader& reader, int fileVersion) {
   SetFrontplattenNR(CheckedPageNumber(reader.ReadInteger(), at));
   Hint = reader.ReadString();
   Editierbar = reader.ReadBoolean();
+}
+
+void TFP_Element::StackOnTop() {
+  if (Designer) ZOrder = Designer->TopZOrder(this);
 }
 
 bool TFP_Element::MatchesName(const QString& prefix, const QString& section) const {

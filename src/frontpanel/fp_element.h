@@ -55,6 +55,7 @@ public:
   virtual QStringList ReferencedFiles() const { return {}; }
 
   void SetCaption(const QString& caption) override { caption_ = caption; }
+  void StackOnTop() override;
   const QString& Caption() const { return caption_; }
   // Edit look: the element is disabled, so neither mouse nor keys operate it,
   // and the designer under it takes the mouse.

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QLocale>
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -185,10 +187,20 @@ bool TZeitschaltuhr::LoadState(TIniFile& ini, const QString& prefix, bool onlyTe
         if ((weekly_ || qstrcmp(name, "Day") != 0) && !ini.ValueExists(section, Key(name, n))) return false;
     return true;
   }
+  // Entries are read where the file holds their hour, so a count larger than the
+  // entries there invents none at midnight and costs no look-up of each number.
+  std::vector<int> numbers;
+  for (const QString& key : ini.ReadSection(section)) {
+    const QString digits = key.mid(4);
+    const int n = digits.toInt();
+    if (key.startsWith(QLatin1String("Hour"), Qt::CaseInsensitive) && n >= 1 && n <= count &&
+        digits == QString::number(n))
+      numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   Zeiten.clear();
-  for (int n = 1; n <= count; ++n) {
-    // A count larger than the entries the file holds must not invent entries at midnight.
-    if (!ini.ValueExists(section, Key("Hour", n))) continue;
+  for (const int n : numbers) {
     const int hour = ini.ReadInteger(section, Key("Hour", n), 0);
     const int minute = ini.ReadInteger(section, Key("Minute", n), 0);
     const int second = ini.ReadInteger(section, Key("Second", n), 0);

@@ -26,6 +26,9 @@
 
 namespace {
 TFrontplatte* instance = nullptr;
+
+// The caption of a new page with this index.
+QString PageCaption(int page) { return Tr("Frontplatte ", "Front panel ") + QString::number(page + 1); }
 } // namespace
 
 TFrontplatte::TFrontplatte(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -95,9 +98,7 @@ TFrontplatte::~TFrontplatte() {
   if (instance == this) instance = nullptr;
 }
 
-QString TFrontplatte::GetPanelCaption() const {
-  return Tr("Frontplatte ", "Front panel ") + QString::number(tabs_->count() + 1);
-}
+QString TFrontplatte::GetPanelCaption() const { return PageCaption(tabs_->count()); }
 
 TDesign& TFrontplatte::ShownDesign() const { return shown_ ? *shown_ : *design_; }
 
@@ -298,12 +299,29 @@ void TFrontplatte::CheckeFrontplattenNummern() {
   for (const TFP_Element* element : design_->Elements())
     last = std::max(last, element->FrontplattenNR);
   if (last >= tabs_->count()) {
+    QStringList captions;
+    for (int page = tabs_->count(); page <= last; ++page)
+      captions << PageCaption(page);
+    AppendTabs(captions);
     const QSignalBlocker block(tabs_);
-    while (tabs_->count() <= last)
-      tabs_->addTab(GetPanelCaption());
     tabs_->setCurrentIndex(tabs_->count() - 1);
   }
   TabChanged();
+}
+
+void TFrontplatte::AppendTabs(const QStringList& captions) {
+  // The tab bar lays out every visible tab at each tab added, so a panel of many
+  // pages would cost the square of its pages: the bar and the new tabs stay
+  // hidden until all are in, and the tab change lays them out once.
+  const QSignalBlocker block(tabs_);
+  tabs_->hide();
+  const int first = tabs_->count();
+  for (const QString& caption : captions) {
+    const int index = tabs_->addTab(caption);
+    if (index > 0) tabs_->setTabVisible(index, false);
+  }
+  for (int index = std::max(first, 1); index < tabs_->count(); ++index)
+    tabs_->setTabVisible(index, true);
 }
 
 bool TFrontplatte::AppendPage() {
@@ -403,12 +421,19 @@ void TFrontplatte::ApplyRecord(const TFrontPanelRecord& record, int fileVersion)
   SetBounds(QRect(record.Left, record.Top, std::max<int>(record.Width, 60), std::max<int>(height, 40)));
   setWindowTitle(record.Title);
   {
+    // The tabs there take the record's captions. Tabs go from the end and never
+    // the current one: a removal elsewhere lays out all tabs again.
+    const QStringList captions =
+        record.TabCaptions.isEmpty() ? QStringList{PageCaption(0)} : record.TabCaptions;
     const QSignalBlocker block(tabs_);
-    while (tabs_->count() > 0)
-      tabs_->removeTab(0);
-    for (const QString& caption : record.TabCaptions)
-      tabs_->addTab(caption);
-    if (tabs_->count() == 0) tabs_->addTab(GetPanelCaption());
+    tabs_->hide();
+    tabs_->setCurrentIndex(0);
+    const int kept = std::min<int>(tabs_->count(), captions.size());
+    while (tabs_->count() > kept)
+      tabs_->removeTab(tabs_->count() - 1);
+    for (int page = 0; page < kept; ++page)
+      tabs_->setTabText(page, captions[page]);
+    AppendTabs(captions.mid(kept));
     tabs_->setCurrentIndex(std::clamp<int>(record.TabIndex, 0, tabs_->count() - 1));
   }
   FrontPanelColor() = record.Color;

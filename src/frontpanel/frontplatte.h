@@ -118,6 +118,9 @@ private:
   static constexpr const char* RunToolNames[] = {"OpenBtn", "SaveBtn", "PrintBtn", "CopyBtn",
                                                  "HWBtn",   "DlgBtn",  "HintBtn",  "HelpBtn"};
   void TabChanged();
+  // Appends tabs without a layout of the bar per tab. It hides the bar: the tab
+  // change after it shows the bar again.
+  void AppendTabs(const QStringList& captions);
   void CreateToolBars();
   void CreateStatusbar();
   QAction* AddTool(QToolBar* bar, const char* name, const QString& hint, int icon);

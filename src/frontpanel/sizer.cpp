@@ -179,12 +179,16 @@ void TSizer::mouseMoveEvent(QMouseEvent* event) {
   QPoint p = event->position().toPoint();
   const bool exact = event->modifiers() & Qt::ControlModifier;
   const int over = handle_ != 0 ? handle_ : HandleAt(p);
-  if (over == 0 || !sizeable_) {
+  const bool onBody = over == 0 || !sizeable_;
+  overHandle_ = over != 0;
+  if (onBody && !moving_ && handle_ == 0) {
+    press_ = p;
+    if (event->buttons() & Qt::LeftButton) StartMoving();
+  }
+  // The designer's hover hint goes while a frame moves or sizes.
+  if (OnHover) OnHover(pos() + p);
+  if (onBody) {
     unsetCursor();
-    if (!moving_ && handle_ == 0) {
-      press_ = p;
-      if (event->buttons() & Qt::LeftButton) StartMoving();
-    }
     if (moving_) {
       int dx = p.x() - press_.x(), dy = p.y() - press_.y();
       if (!exact) {

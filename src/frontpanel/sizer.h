@@ -19,6 +19,8 @@ public:
   bool Sizeable() const { return sizeable_; }
   void SetSizeable(bool sizeable);
   bool Moving() const { return moving_; }
+  bool Resizing() const { return handle_ != 0; }
+  bool OverHandle() const { return overHandle_; }
   int Grid = 32;
   // Follows the element's geometry.
   void Fit();
@@ -41,6 +43,8 @@ public:
   std::function<void()> OnResetMoving;
   // After a resize (the project's modified flag).
   std::function<void()> OnResized;
+  // Every mouse move over the frame, at a point of the designer (its hover hint).
+  std::function<void(QPoint at)> OnHover;
 
 protected:
   void paintEvent(QPaintEvent*) override;
@@ -59,6 +63,7 @@ private:
   bool sizeable_ = true;
   bool moving_ = false;
   bool ignoreNextPress_ = false;
+  bool overHandle_ = false;
   int handle_ = 0; // being dragged, 0 for none
   QPoint press_;
   QPoint resizeStart_;

@@ -28,7 +28,7 @@ int Count(TPlatine& board) {
       const auto& counter = static_cast<TIOBauteil&>(*object);
       int count = 0;
       for (int bit = 0; bit < 8; ++bit)
-        if (counter.OutputCells[size_t(1 + bit)] >= LogicThreshold) count |= 1 << bit;
+        if (counter.OutputCells[size_t(8 - bit)] >= LogicThreshold) count |= 1 << bit; // /RCO, Q7..Q0
       return count;
     }
   throw std::runtime_error("no counter");

@@ -28,9 +28,9 @@ TEST(Examples, RelayModuleFollowsTheCounterWithoutAPort) {
   int last = -1;
   for (int step = 1; step <= 600; ++step) {
     board.SimulationStep();
-    int count = 0; // outputs: /RCO, then Q0..Q7
+    int count = 0; // outputs: /RCO, then Q7..Q0
     for (int bit = 0; bit < 8; ++bit)
-      count |= (counter->OutputCells[size_t(1 + bit)] >= LogicThreshold) << bit;
+      count |= (counter->OutputCells[size_t(8 - bit)] >= LogicThreshold) << bit;
     if (step % 100 == 0) {
       // R9..R16 are left open, and an open input is HIGH.
       EXPECT_EQ(GetMaskFromPins(*relays->Ports[0]), 0xFF00 | count) << "after " << step << " steps";

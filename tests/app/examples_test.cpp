@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/platine.h"
+#include "core/segment.h"
 #include "fake_clock.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
@@ -60,6 +61,10 @@ std::string Levels(TPlatine& board, const char* type) {
     }
   ADD_FAILURE() << "no " << type;
   return {};
+}
+
+QString Designator(const TIOBauteil& component) {
+  return component.DesignatorPrefix + QString::number(component.ComponentNumber);
 }
 
 const TIOBauteil* Find(const TPlatine& board, const char* className) {
@@ -119,10 +124,10 @@ TEST(Examples, PortCounterWritesItsCountToTheParallelPort) {
   int last = -1;
   for (int step = 1; step <= 600; ++step) {
     board.SimulationStep();
-    const std::string levels = Levels(board, "TBTCNT8"); // /RCO, then Q0..Q7
+    const std::string levels = Levels(board, "TBTCNT8"); // /RCO, then Q7..Q0
     int count = 0;
     for (int bit = 0; bit < 8; ++bit)
-      count |= (levels[1 + bit] == '1') << bit;
+      count |= (levels[8 - bit] == '1') << bit;
     if (step % 100 == 0) {
       EXPECT_EQ(ports.Registers[0x378], count) << "after " << step << " steps";
       EXPECT_NE(count, last) << "the counter goes on";
@@ -130,6 +135,50 @@ TEST(Examples, PortCounterWritesItsCountToTheParallelPort) {
     }
   }
   board.StopSimulation();
+  ResetPortAccess();
+  SetPortBackend(nullptr);
+}
+
+// The counter examples: each output Q0..Q7 reaches the input of its own bit on
+// the device and no other pin. Lines that overlap or end on one another join
+// there, and two outputs on one net would show one value on both.
+TEST(Examples, EachCounterOutputReachesOnlyTheInputOfItsBit) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  TSimulatedPorts ports;
+  SetPortBackend(&ports);
+  struct Case {
+    const char* file;
+    const char* device; // designator of the hardware component
+  };
+  for (const Case& c : {Case{"Portzaehler.prj", "LPT1"}, Case{"Relaiskarte.prj", "SREL1"},
+                        Case{"Relaismodul.prj", "VModul1"}}) {
+    SCOPED_TRACE(c.file);
+    TPlatine board;
+    OpenProjectFile(QDir(ExamplesDir).filePath(QLatin1String(c.file)), board);
+    board.StartSimulation(); // numbers the nets
+    const TIOBauteil* counter = Find(board, "TBTCNT8");
+    const TIOBauteil* device = nullptr;
+    for (const auto& object : board.Objects)
+      if (const auto* component = dynamic_cast<const TIOBauteil*>(object.get()))
+        if (Designator(*component) == QLatin1String(c.device)) device = component;
+    ASSERT_TRUE(counter && device);
+    for (int bit = 0; bit < 8; ++bit) {
+      const TPinRec& q = counter->Outputs[size_t(8 - bit)]; // /RCO, then Q7..Q0
+      ASSERT_TRUE(q.Stub);
+      QStringList reached; // every other pin on the net of q
+      for (const auto& object : board.Objects)
+        if (const auto* component = dynamic_cast<const TIOBauteil*>(object.get()))
+          for (const auto* pins : {&component->Inputs, &component->Outputs})
+            for (const TPinRec& pin : *pins)
+              if (&pin != &q && pin.Stub && pin.Stub->Net == q.Stub->Net)
+                reached << Designator(*component) + '.' + pin.Name;
+      EXPECT_EQ(reached.join(' ').toStdString(),
+                (Designator(*device) + '.' + device->Inputs[size_t(bit)].Name).toStdString())
+          << "Q" << bit;
+    }
+    board.StopSimulation();
+  }
   ResetPortAccess();
   SetPortBackend(nullptr);
 }

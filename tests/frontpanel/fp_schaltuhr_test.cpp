@@ -266,6 +266,17 @@ TEST_F(TimeSwitches, SettingsKeys) {
   EXPECT_TRUE(d.LoadState(ini, "MainModul", false));
   EXPECT_EQ(d.Zeiten, (TSchaltZeiten{Entry(0, 6, 0, 0, true)}))
       << "a count beyond the entries in the file invents none";
+  // Entries are found by their hour in any letter case, whatever their numbers; a
+  // number written otherwise names no entry.
+  ini.WriteInteger("MainModul.DTi1", "hour70000", 9);
+  ini.WriteInteger("MainModul.DTi1", "Minute70000", 15);
+  ini.WriteInteger("MainModul.DTi1", "Hour05", 3);
+  EXPECT_TRUE(d.LoadState(ini, "MainModul", false));
+  EXPECT_EQ(d.Zeiten, (TSchaltZeiten{Entry(0, 6, 0, 0, true)})) << "beyond the largest count read";
+  ini.WriteInteger("MainModul.DTi1", "hour7000", 9);
+  ini.WriteInteger("MainModul.DTi1", "Minute7000", 15);
+  EXPECT_TRUE(d.LoadState(ini, "MainModul", false));
+  EXPECT_EQ(d.Zeiten, (TSchaltZeiten{Entry(0, 6, 0, 0, true), Entry(0, 9, 15, 0, false)}));
 }
 
 TEST_F(TimeSwitches, DialogKeepsItsListSortedAndTheSelection) {

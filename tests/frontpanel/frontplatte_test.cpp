@@ -25,10 +25,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -425,6 +427,34 @@ TEST_F(FrontPanelWindow, EditLookHoverShowsHintAndCaptionAboveTheCursor) {
   EXPECT_FALSE(window.HintBox().isVisible());
 }
 
+TEST_F(FrontPanelWindow, EditLookHintGoesWhenAnElementIsDragged) {
+  window.resize(400, 300);
+  window.show();
+  TSchalter& s = AddSwitch("S1");
+  s.Hint = "Schalter";
+  s.move(50, 60); // its frame on the grid
+  TDesign& design = window.RootDesign();
+  auto mouse = [](QWidget* w, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, held, {});
+    QApplication::sendEvent(w, &event);
+  };
+  // First by the element (the press selects it), then by the frame it then has.
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed);
+    const int left = s.x();
+    design.ShowHoverHint(s.geometry().center());
+    ASSERT_TRUE(window.HintBox().isVisible());
+    QWidget* target = framed ? static_cast<QWidget*>(design.Sizers().at(0)) : &design;
+    const QPoint at = target->mapFrom(&design, s.geometry().center());
+    mouse(target, QEvent::MouseButtonPress, at);
+    mouse(target, QEvent::MouseMove, at + QPoint(40, 0));
+    mouse(target, QEvent::MouseButtonRelease, at + QPoint(40, 0));
+    EXPECT_EQ(s.x(), left + 40);
+    EXPECT_FALSE(window.HintBox().isVisible());
+  }
+}
+
 TEST_F(FrontPanelWindow, RunLookShowsElementHintsWhileHintsAreOn) {
   TSchalter& s = AddSwitch("S1");
   s.Hint = "Pumpe";
@@ -591,6 +621,46 @@ TEST_F(FrontPanelWindow, PagesStopAtWhatAProjectMayHold) {
   TFrontPanelRecord record;
   record.Read(reader, 3);
   EXPECT_EQ(record.TabCaptions.size(), MaxFrontPanelPages);
+}
+
+// Counts the tab measurements of a tab bar: each layout of the bar measures every tab.
+class TTabMeasures final : public QProxyStyle {
+public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    measured += type == CT_TabBarTab;
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+  mutable int measured = 0;
+};
+
+// Pages up to a far one cost a few layouts of their tabs, not a layout per tab added.
+TEST_F(FrontPanelWindow, AFarPageCostsFewLayoutsOfTheTabs) {
+  TTabMeasures style;
+  window.Tabs().setStyle(&style);
+  window.show();
+  AddSwitch("S1", MaxFrontPanelPages - 1);
+  TFrontPanelRecord record = window.Record();
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int pages;
+  };
+  const Step steps[] = {
+      {"element on the last page", [&] { window.CheckeFrontplattenNummern(); }, MaxFrontPanelPages},
+      {"record of one page", [&] { window.ApplyRecord(record); }, 1},
+      {"and the element again", [&] { window.CheckeFrontplattenNummern(); }, MaxFrontPanelPages},
+      {"record of all pages", [&] { window.ApplyRecord(window.Record()); }, MaxFrontPanelPages}};
+  for (const Step& step : steps) {
+    style.measured = 0;
+    step.run();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Tabs().count(), step.pages) << step.what;
+    EXPECT_LT(style.measured, 20 * MaxFrontPanelPages) << step.what; // a layout measures each tab twice
+  }
+  EXPECT_EQ(window.Tabs().tabText(MaxFrontPanelPages - 1).right(5), " 1000");
+  EXPECT_EQ(window.Tabs().currentIndex(), MaxFrontPanelPages - 1);
+  window.Tabs().setStyle(nullptr);
 }
 
 TEST_F(FrontPanelWindow, TheRecordKeepsItsHeightInEitherLook) {

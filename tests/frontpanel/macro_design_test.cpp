@@ -236,6 +236,30 @@ TEST_F(MacroPanel, MacroPanelBoundsFarOutsideAnyScreenAreBroughtIn) {
   EXPECT_EQ(r.Right, -1);
 }
 
+TEST_F(MacroPanel, PastedCopiesLieOnTopOfThePanel) {
+  auto& sw = PlaceOnPanel<TBTSchalter>(board, 100, 100);
+  PlaceOnPanel<TBTLed>(board, 600, 100);
+  TMakro& macro = PlaceMacroWithPanel(board);
+  root.NumberZOrder();
+  board.SelectAll(false);
+  board.SelectObject(sw, true);
+  board.SelectObject(macro, true);
+  TMemoryStream copy;
+  board.CopySelection(copy);
+  ASSERT_TRUE(board.PasteFromStream(copy, 3));
+  TFP_Element* switchCopy = nullptr;
+  for (const auto& object : board.Objects)
+    if (object->Selected && QLatin1String(object->ClassName()) == QLatin1String("TBTSchalter"))
+      switchCopy = static_cast<TFP_Element*>(static_cast<TIOBauteil&>(*object).Element);
+  ASSERT_NE(switchCopy, nullptr);
+  TDesign& panelCopy = NestedDesign(root, 1);
+  // The stacking numbers order the panel at the next run start or undo.
+  root.RestoreZOrder();
+  ASSERT_EQ(root.Elements().size(), 5u);
+  EXPECT_EQ(root.Elements()[3], switchCopy);
+  EXPECT_EQ(root.Elements()[4], &panelCopy);
+}
+
 TEST_F(MacroPanel, UndoBringsBackADecorationDeletedFromTheMenu) {
   root.OnBeforeChange = [this] { board.BeforeChange(); };
   root.OnModified = [] { BoardModified = true; };
