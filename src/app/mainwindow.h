@@ -219,6 +219,7 @@ private:
   QString macroFolder_;
   bool compiling_ = false; // "comp.mod" is read or written
   bool settingsErrorTold_ = false;
+  bool loadingProject_ = false; // its window record decides the pages, once it is read
   // The macro whose inner board is being read: its pins, inversions included, are
   // read already, so its macro pins must not resize it one by one.
   TMakro* readingMacro_ = nullptr;

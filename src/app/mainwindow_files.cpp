@@ -66,8 +66,11 @@ QString TForm1::LoadProject(const QString& name) {
   ProjectDir = FolderOf(fileName);
   TProjectInfo info;
   try {
+    loadingProject_ = true;
     info = OpenProjectFile(fileName, *board, options);
+    loadingProject_ = false;
   } catch (const std::exception& e) {
+    loadingProject_ = false;
     QDir::setCurrent(previousFolder);
     ProjectDir = previousProjectDir;
     return QString::fromLocal8Bit(e.what());

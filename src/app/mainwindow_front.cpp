@@ -120,7 +120,8 @@ void TForm1::AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVer
   TDesign* design = DesignOf(board);
   AddComponentElement(design ? *design : frontPlatte_->RootDesign(), board, component, fileVersion, reader);
   auto* element = static_cast<TFP_Element*>(component.Element);
-  if (element && element->Designer == &frontPlatte_->RootDesign() &&
+  // A project's pages come with its window record, after the elements: they are checked then.
+  if (element && !loadingProject_ && element->Designer == &frontPlatte_->RootDesign() &&
       element->FrontplattenNR >= frontPlatte_->Tabs().count())
     frontPlatte_->CheckeFrontplattenNummern();
 }

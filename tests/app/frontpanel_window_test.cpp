@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,6 +84,41 @@ void SaveShapeBehindSwitch(const QString& path) {
   design.Deselect(-1);
   root.DeselectAll();
   SaveProjectFile(path, root, TFrontPanelRecord(), false, &design);
+}
+
+// Counts the tab measurements of a tab bar: each layout of the bar measures every tab.
+class TTabMeasures final : public QProxyStyle {
+public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    measured += type == CT_TabBarTab;
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+  mutable int measured = 0;
+};
+
+// A switch on the last page of a project whose record names one page: the open
+// lays out the pages once, after the record, instead of building them for the
+// element, taking them away for the record and building them again.
+TEST_F(FrontPanelWindowTest, AProjectWithAFarPageLaysOutItsPagesOnce) {
+  {
+    TDesign design;
+    TPlatine root;
+    BindBoardToDesign(root, design);
+    auto& sw = PlaceOnPanel<TBTSchalter>(root, 300, 300);
+    static_cast<TFP_Element*>(sw.Element)->FrontplattenNR = MaxFrontPanelPages - 1;
+    SaveProjectFile(Path("far.prj"), root, TFrontPanelRecord(), false, &design);
+  }
+  TForm1& form = Start();
+  TTabMeasures style;
+  QTabBar& tabs = TFrontplatte::Instance()->Tabs();
+  tabs.setStyle(&style);
+  ASSERT_TRUE(form.OpenProject(Path("far.prj")));
+  QCoreApplication::processEvents();
+  tabs.setStyle(nullptr);
+  EXPECT_EQ(tabs.count(), MaxFrontPanelPages);
+  // One layout of the bar measures each tab about eight times; building twice passed 14.
+  EXPECT_LT(style.measured, 10 * MaxFrontPanelPages);
 }
 
 TEST_F(FrontPanelWindowTest, AShapeBehindASwitchStaysBehindThroughOpenSaveAndRun) {
