@@ -144,6 +144,13 @@ void ComplainNoNumber(const QString& text) {
              Tr("Eingabefehler", "Input error"), TMsgIcon::Error);
 }
 
+QString SettingsUnit(const QString& text) {
+  QString unit = text.left(10);
+  while (!unit.isEmpty() && unit.back().isSpace())
+    unit.chop(1);
+  return unit;
+}
+
 bool StorableText(const QString& text) {
   bool ok = true;
   ToCp1252(text, &ok);
@@ -647,7 +654,7 @@ bool TFPGraf::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
   }
   YLow = ini.ReadFloat(section, QStringLiteral("yRangeLow"), YLow);
   YHigh = ini.ReadFloat(section, QStringLiteral("yRangeHigh"), YHigh);
-  Unit = ini.ReadString(section, QStringLiteral("yRangeUnit"), Unit).left(10);
+  Unit = SettingsUnit(ini.ReadString(section, QStringLiteral("yRangeUnit"), Unit));
   TimebaseIndex = std::clamp(ini.ReadInteger(section, QStringLiteral("TimebaseIndex"), TimebaseIndex), 0,
                              TimebaseCount - 1);
   graf_->SoftScrollOn = ini.ReadBool(section, QStringLiteral("Softscroll"), graf_->SoftScrollOn);

@@ -158,3 +158,6 @@ bool ParseUserNumber(const QString& text, double& value);
 void ComplainNoNumber(const QString& text);
 // False, after telling the user, for text that Windows-1252 can't hold.
 bool StorableText(const QString& text);
+// A unit read from a settings file, cut to the 10 characters a recorder keeps;
+// a blank the cut leaves at its end goes too, as the file would lose it.
+QString SettingsUnit(const QString& text);

@@ -193,10 +193,10 @@ bool TFPXY::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
   }
   YLow = ini.ReadFloat(section, QStringLiteral("yRangeLow"), YLow);
   YHigh = ini.ReadFloat(section, QStringLiteral("yRangeHigh"), YHigh);
-  YUnit = ini.ReadString(section, QStringLiteral("yRangeUnit"), YUnit).left(10);
+  YUnit = SettingsUnit(ini.ReadString(section, QStringLiteral("yRangeUnit"), YUnit));
   XLow = ini.ReadFloat(section, QStringLiteral("xRangeLow"), XLow);
   XHigh = ini.ReadFloat(section, QStringLiteral("xRangeHigh"), XHigh);
-  XUnit = ini.ReadString(section, QStringLiteral("xRangeUnit"), XUnit).left(10);
+  XUnit = SettingsUnit(ini.ReadString(section, QStringLiteral("xRangeUnit"), XUnit));
   ApplyRanges();
   return true;
 }
