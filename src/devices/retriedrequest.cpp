@@ -45,14 +45,3 @@ void TRetriedRequest::Reset() {
   watch_.Answered();
   repeated_ = settling_ = false;
 }
-
-int DropWaiting(TCate& port) {
-  uint8_t bytes[64];
-  int last = -1;
-  for (int left = port.InQueue(), n; left > 0; left -= n) {
-    n = port.Read(bytes, std::min(left, int(sizeof bytes)));
-    if (n <= 0) break;
-    last = bytes[n - 1];
-  }
-  return last;
-}

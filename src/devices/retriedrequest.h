@@ -29,8 +29,3 @@ private:
   bool repeated_ = false, settling_ = false;
   int64_t settleEnd_ = 0; // performance-counter reading
 };
-
-// Reads and drops what waits on the port, no more than waited when it was
-// called, so a sender faster than the program cannot hold the step here.
-// Returns the last byte read, -1 when there was none.
-int DropWaiting(TCate& port);

@@ -77,10 +77,7 @@ public:
     connected_ = true;
     // No more than waited when the handler began, so a sender faster than the
     // program cannot hold the window here; the frame is cut while it grows.
-    char bytes[MaxRead];
-    for (int left = Port().InQueue(), n; left > 0; left -= n) {
-      n = Port().Read(bytes, std::min(left, MaxRead));
-      if (n <= 0) break;
+    ReadWaiting(Port(), MaxRead, [this](const char* bytes, int n) {
       frame_.append(bytes, n);
       for (qsizetype end; (end = frame_.indexOf(']')) >= 0;) {
         SetReply(frame_.left(end + 1));
@@ -89,7 +86,7 @@ public:
         ReplyTaken();
       }
       if (frame_.size() > MaxFrame) frame_.clear();
-    }
+    });
   }
   void Parse() override {
     const QByteArray frame = Reply();

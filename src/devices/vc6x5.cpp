@@ -18,10 +18,7 @@ public:
   // program cannot hold the window here, and cuts the line while it grows.
   void RxChar() override {
     connected_ = true;
-    char bytes[MaxRead];
-    for (int left = Port().InQueue(), n; left > 0; left -= n) {
-      n = Port().Read(bytes, std::min(left, MaxRead));
-      if (n <= 0) break;
+    ReadWaiting(Port(), MaxRead, [this](const char* bytes, int n) {
       line_.append(bytes, n);
       for (qsizetype end; (end = line_.indexOf('\n')) >= 0;) {
         SetReply(line_.left(end));
@@ -30,7 +27,7 @@ public:
         ReplyTaken();
       }
       if (line_.size() > MaxLine) line_.clear();
-    }
+    });
   }
   void Parse() override {
     QByteArray line = Reply();

@@ -584,3 +584,9 @@ void TCate::DispatchEvents() {
   call(evRxFlag, &TCate::OnRxFlag);
   call(evTxEmpty, &TCate::OnTxEmpty);
 }
+
+int DropWaiting(TCate& port) {
+  int last = -1;
+  ReadWaiting(port, 64, [&last](const char* bytes, int count) { last = uint8_t(bytes[count - 1]); });
+  return last;
+}

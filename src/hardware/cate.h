@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -188,3 +189,20 @@ private:
   bool stallTold_ = false; // told once per connection
   QString toldRefusal_;
 };
+
+// Reads what waits on the port, no more than waited when it is called, and hands
+// it to `take(bytes, count)` in pieces of at most `piece` (up to 256) bytes: a
+// sender faster than the program cannot hold the caller here.
+template <class Take> void ReadWaiting(TCate& port, int piece, Take take) {
+  char bytes[256];
+  piece = std::clamp(piece, 1, int(sizeof bytes));
+  for (int left = port.InQueue(), n; left > 0; left -= n) {
+    n = port.Read(bytes, std::min(left, piece));
+    if (n <= 0) break;
+    take(bytes, n);
+  }
+}
+
+// Reads and drops what waits on the port, as ReadWaiting reads. Returns the
+// last byte read, -1 when there was none.
+int DropWaiting(TCate& port);

@@ -80,10 +80,7 @@ void TSerialInterface::ResetValues() {
     comm->SetPort(0);
   }
   AddressChanged();
-  // No more than waited now: a sender faster than the program cannot hold the start here.
-  uint8_t byte;
-  for (int waiting = comm->InQueue(); waiting > 0 && comm->Read(&byte, 1) == 1; --waiting) {
-  }
+  DropWaiting(*comm);
   TIOInterface::ResetValues();
 }
 
