@@ -1,6 +1,7 @@
 // The front-panel window as the main window uses it: the stacking of its elements
 // through open, save and run, and when it comes up in front.
 #include "app/mainwindow.h"
+#include "frontpanel/tab_measures.h"
 
 #include "app/registration.h"
 #include "controls/hintbox.h"
@@ -85,17 +86,6 @@ void SaveShapeBehindSwitch(const QString& path) {
   root.DeselectAll();
   SaveProjectFile(path, root, TFrontPanelRecord(), false, &design);
 }
-
-// Counts the tab measurements of a tab bar: each layout of the bar measures every tab.
-class TTabMeasures final : public QProxyStyle {
-public:
-  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                         const QWidget* widget) const override {
-    measured += type == CT_TabBarTab;
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
-  }
-  mutable int measured = 0;
-};
 
 // A switch on the last page of a project whose record names one page: the open
 // lays out the pages once, after the record, instead of building them for the

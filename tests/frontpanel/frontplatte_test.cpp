@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
+#include "tab_measures.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -622,17 +623,6 @@ TEST_F(FrontPanelWindow, PagesStopAtWhatAProjectMayHold) {
   record.Read(reader, 3);
   EXPECT_EQ(record.TabCaptions.size(), MaxFrontPanelPages);
 }
-
-// Counts the tab measurements of a tab bar: each layout of the bar measures every tab.
-class TTabMeasures final : public QProxyStyle {
-public:
-  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                         const QWidget* widget) const override {
-    measured += type == CT_TabBarTab;
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
-  }
-  mutable int measured = 0;
-};
 
 // Pages up to a far one cost a few layouts of their tabs, not a layout per tab added.
 TEST_F(FrontPanelWindow, AFarPageCostsFewLayoutsOfTheTabs) {
