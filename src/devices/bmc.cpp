@@ -343,25 +343,22 @@ void TBMC_PC20::setKonfigData() {
   RebuildPinList(*this);
 }
 
-TDlg_PC20::TDlg_PC20(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TDlg_PC20"));
+TDlg_PC20::TDlg_PC20(QWidget* parent) : TDeviceDlg("TDlg_PC20", parent) {
   setWindowTitle(QStringLiteral("BMC-PC20"));
-  constexpr int Left = 8, Width = 200;
-  GroupBox1 = new QGroupBox(Tr("Gerät-ID", "Device ID"), this);
-  GroupBox1->setGeometry(Left, 8, Width, 52);
+  GroupBox1 = InColumn(new QGroupBox(Tr("Gerät-ID", "Device ID"), this), 8, 52);
   PortEdit = new QLineEdit(GroupBox1);
   PortEdit->setObjectName(QStringLiteral("PortEdit"));
   PortEdit->setGeometry(10, 20, 80, 24);
-  GroupBox2 = new QGroupBox(Tr("Analogspannung (Jumper!)", "Analogue voltage (Jumper!)"), this);
-  GroupBox2->setGeometry(Left, 64, Width, 52);
+  GroupBox2 =
+      InColumn(new QGroupBox(Tr("Analogspannung (Jumper!)", "Analogue voltage (Jumper!)"), this), 64, 52);
   cb_ADSpannung = new QComboBox(GroupBox2);
   cb_ADSpannung->setObjectName(QStringLiteral("cb_ADSpannung"));
-  cb_ADSpannung->setGeometry(10, 20, Width - 20, 24);
+  cb_ADSpannung->setGeometry(10, 20, ColumnWidth - 20, 24);
   cb_ADSpannung->addItems(
       {Tr("Analogspannung 10V", "Analogue voltage 10V"), Tr("Analogspannung 5V", "Analogue voltage 5V"),
        Tr("Analogspannung 2V", "Analogue voltage 2V"), Tr("Analogspannung 1V", "Analogue voltage 1V")});
-  GroupBox3 = new QGroupBox(QStringLiteral("Digital In/Out"), this);
-  GroupBox3->setGeometry(Left, 120, Width, 140);
+  GrowsWithContent(cb_ADSpannung);
+  GroupBox3 = InColumn(new QGroupBox(QStringLiteral("Digital In/Out"), this), 120, 140);
   const struct {
     QComboBox** box;
     QString input, output;
@@ -378,33 +375,15 @@ TDlg_PC20::TDlg_PC20(QWidget* parent) : QDialog(parent) {
   for (int g = 0; g < 4; ++g) {
     auto* box = new QComboBox(GroupBox3);
     box->setObjectName(QStringLiteral("cb_EA%1").arg(g));
-    box->setGeometry(10, 20 + 28 * g, Width - 20, 24);
+    box->setGeometry(10, 20 + 28 * g, ColumnWidth - 20, 24);
     box->addItems({groups[g].input, groups[g].output});
     connect(box, QOverload<int>::of(&QComboBox::activated), this, [this] { PinEdit1->CommitPending(); });
+    GrowsWithContent(box);
     *groups[g].box = box;
   }
-  OptionsBtn = new QPushButton(Tr("&erweitert >>>", "&Pin information >>>"), this);
-  OptionsBtn->setGeometry(Left, 266, Width, 24);
-  Button2 = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
-  Button2->setGeometry(Left, 296, 96, 26);
-  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-  OKBtn->setGeometry(Left + Width - 96, 296, 96, 26);
-  OKBtn->setDefault(true);
-  PinEdit1 = new TPinEdit(this);
-  PinEdit1->move(2 * Left + Width + 6, 8);
-  connect(OptionsBtn, &QPushButton::clicked, this, [this] {
-    wide_ = !wide_;
-    setFixedWidth(wide_ ? 3 * GroupBox1->x() + GroupBox1->width() + PinEdit1->width() : narrowWidth_);
-  });
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  narrowWidth_ = int(Round(2.5L * GroupBox1->x())) + GroupBox1->width();
-  setFixedSize(narrowWidth_, int(Round(1.9L * 176)));
-}
-
-void TDlg_PC20::accept() {
-  PinEdit1->CommitPending();
-  QDialog::accept();
+  OptionsBtn = InColumn(AddOptionsBtn(Tr("&erweitert >>>", "&Pin information >>>"), this), 266, 24);
+  AddButtons(296, Button2, OKBtn);
+  Finish(int(Round(1.9L * 176)));
 }
 
 // ---- meM-ADfo

@@ -5,6 +5,7 @@
 
 #include "devices/bmccontrols.h"
 #include "devices/chip8255.h"
+#include "hardware/devicedlg.h"
 
 #include <QDialog>
 
@@ -140,21 +141,15 @@ public:
 
 // The PC16/PC20 settings: card number, analogue range, the direction of each
 // group of eight digital lines, and the pin editor on request.
-class TDlg_PC20 final : public QDialog {
+class TDlg_PC20 final : public TDeviceDlg {
 public:
   explicit TDlg_PC20(QWidget* parent = nullptr);
-  void accept() override;
 
   QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
   QLineEdit* PortEdit;
   QComboBox* cb_ADSpannung;
   QComboBox *cb_EA0, *cb_EA1, *cb_EA2, *cb_EA3;
   QPushButton *OptionsBtn, *OKBtn, *Button2;
-  TPinEdit* PinEdit1;
-
-private:
-  int narrowWidth_ = 0;
-  bool wide_ = false;
 };
 
 void RegisterBmcDevices();
