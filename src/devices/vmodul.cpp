@@ -40,13 +40,6 @@ void LoadInputs(TShiftLine& line) {
 
 } // namespace
 
-QString PortDescription(const QString& name, int com, bool closed) {
-  if (com == 0) return name + QStringLiteral(": keine");
-  QString line = name + QStringLiteral(": COM%1").arg(com);
-  if (closed) line += Tr(" (nicht geöffnet)", " (not open)");
-  return line;
-}
-
 // ---- the lines
 
 void TShiftLine::BreakPulse(double ms) {
@@ -217,7 +210,13 @@ void TVModulDevice::SetUsbLine() {
 
 void TVModulDevice::Describe() {
   Description.clear();
-  Description << PortDescription(Name, Address, Running && !Handle->IsOpen());
+  if (Address == 0) {
+    Description << Name + QStringLiteral(": keine");
+    return;
+  }
+  QString line = Name + QStringLiteral(": COM%1").arg(Address);
+  if (Running && !Handle->IsOpen()) line += Tr(" (nicht geöffnet)", " (not open)");
+  Description << line;
 }
 
 void TVModulDevice::LoadFromStream(TReader& reader) {

@@ -18,9 +18,6 @@ class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 
-// The description line of a device on COM `com` (0: none), saying when a run found no port there.
-QString PortDescription(const QString& name, int com, bool closed);
-
 // One transfer through the modem lines of an open port, waiting in the group.
 // Every transfer ends at the first bit after the port closed (an adapter
 // pulled out) or a clock character was not taken (an adapter stalled), so no
