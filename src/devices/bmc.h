@@ -13,7 +13,6 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TPinEdit;
 
 // The USB modules meM-PIO and meM-ADfo: the control knows the module by its
 // identifier and is refreshed from the step at most every 51 ms. Without the

@@ -106,9 +106,7 @@ TELVAnalyser::TELVAnalyser() {
 
 // Without access to its ports the analyser is not served: its waits pace latches that aren't driven.
 void TELVAnalyser::MachEsJetzt() {
-  if (!UsableBase(Address, AnalyserRegisters) ||
-      !PortsGranted(Address, uint16_t(Address + AnalyserRegisters - 1)))
-    return;
+  if (!ReachableBase(Address, AnalyserRegisters)) return;
   TIOPort& port = *Ports[nextIsOutput_ ? 0 : 1];
   if (port.Busy) return;
   port.MachEsJetzt();

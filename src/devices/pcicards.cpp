@@ -173,8 +173,7 @@ int TPCIAnalogkarte::GrantPortAccess() { return Grant(Address, AnalogRegisters);
 
 // A card whose ports were not opened is not stepped: its channel select would wait for no converter.
 void TPCIAnalogkarte::MachEsJetzt() {
-  if (UsableBase(Address, AnalogRegisters) && PortsGranted(Address, uint16_t(Address + AnalogRegisters - 1)))
-    TIOInterface::MachEsJetzt();
+  if (ReachableBase(Address, AnalogRegisters)) TIOInterface::MachEsJetzt();
 }
 
 void TPCIAnalogkarte::SaveToStream(TWriter& writer) {

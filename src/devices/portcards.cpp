@@ -192,8 +192,7 @@ int TPortCard::GrantPortAccess() {
 
 // A card whose ports were not opened is not stepped: the relay card's pulse would wait for nothing.
 void TPortCard::MachEsJetzt() {
-  if (UsableBase(Address, registers_) && PortsGranted(Address, uint16_t(Address + registers_ - 1)))
-    TIOInterface::MachEsJetzt();
+  if (ReachableBase(Address, registers_)) TIOInterface::MachEsJetzt();
 }
 
 QDialog* TPortCard::CreateDialog() { return new TCLabDlg; }

@@ -191,9 +191,7 @@ int TUartConverter::GrantPortAccess() {
 
 // A converter whose UART was not opened is not stepped: the ADS12 would wait out conversions that never ran.
 void TUartConverter::MachEsJetzt() {
-  const int registers = Registers(kind_);
-  if (UsableBase(Address, registers) && PortsGranted(Address, uint16_t(Address + registers - 1)))
-    TIOInterface::MachEsJetzt();
+  if (ReachableBase(Address, Registers(kind_))) TIOInterface::MachEsJetzt();
 }
 
 QDialog* TUartConverter::CreateDialog() { return new TCon8kDlg; }

@@ -35,6 +35,10 @@ void WriteRegisters(uint16_t base, const TRegisterBytes& registers) {
 
 bool UsableBase(uint16_t base, int registers) { return base >= 255 && int(base) + registers - 1 <= 0xFFFF; }
 
+bool ReachableBase(uint16_t base, int registers) {
+  return UsableBase(base, registers) && PortsGranted(base, uint16_t(base + registers - 1));
+}
+
 TLPTInterfaceDOutPort::TLPTInterfaceDOutPort() {
   Pins.clear();
   Name = Tr("LPT-Port Digital-Ausgänge", "LPT-Port digital outputs");

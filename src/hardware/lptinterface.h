@@ -36,5 +36,8 @@ public:
 
 // Register devices use a base only from 255 on, and only when its last register doesn't wrap past 0xFFFF.
 bool UsableBase(uint16_t base, int registers);
+// A usable base whose registers were opened to the program: a device without
+// them is not stepped, so it waits for no converter that isn't driven.
+bool ReachableBase(uint16_t base, int registers);
 
 void RegisterLptDevices();
