@@ -228,15 +228,12 @@ void TVModulDevice::LoadFromStream(TReader& reader) {
   AddressChanged();
 }
 
+// Both dialogs of the family (TCLabDlg, TVModulAD_Dlg) name their COM list alike.
 void TVModulDevice::getKonfigData() {
-  auto* form = Dialog;
-  if (auto* lab = dynamic_cast<TCLabDlg*>(form)) {
-    lab->PinEdit1->SetPortliste(&Ports);
-    lab->ComListe->setCurrentIndex(Address < lab->ComListe->count() ? Address : 0);
-  } else if (auto* ad = dynamic_cast<TVModulAD_Dlg*>(form)) {
-    ad->PinEdit1->SetPortliste(&Ports);
-    ad->ComListe->setCurrentIndex(Address < ad->ComListe->count() ? Address : 0);
-  }
+  auto& form = static_cast<TDeviceDlg&>(*Dialog);
+  form.PinEdit1->SetPortliste(&Ports);
+  auto& list = *form.findChild<QComboBox*>(QStringLiteral("ComListe"));
+  list.setCurrentIndex(Address < list.count() ? Address : 0);
 }
 
 void TVModulDevice::WriteIni(TIniFile& ini, const QString& section) {
