@@ -482,17 +482,12 @@ void TSerai812_USB::MachEsJetzt() {
   const int64_t tick = TickMs();
   if (tick == lastTick_) return;
   lastTick_ = tick;
-  // The firmware writes a channel's two bytes one after the other; a read between
-  // them mixes two conversions, and a second read shows it: a channel is taken
-  // only when both agree, else it waits for the next tick.
+  // One read: a second one a transfer later would mostly see the next conversion.
+  // A read between a channel's two writes (about 1 us apart) shows the new high
+  // byte with the old low nibble, off in the low four bits for one tick.
   if (!ReadBlock(0x0200, 16)) return;
-  std::array<uint8_t, 16> first;
-  std::copy_n(reply_.begin(), first.size(), first.begin());
-  if (!ReadBlock(0x0200, 16)) return;
-  for (int i = 0; i < 8; ++i) {
-    const uint16_t raw = ChannelCode(reply_.data(), i);
-    if (raw == ChannelCode(first.data(), i)) Ports[0]->Pins[i]->SetRaw(raw);
-  }
+  for (int i = 0; i < 8; ++i)
+    Ports[0]->Pins[i]->SetRaw(ChannelCode(reply_.data(), i));
   if (!ReadBlock(0x7F99, 3)) return;
   const uint8_t a = reply_[0], b = reply_[1], c = reply_[2];
   if (PortCOutput) {

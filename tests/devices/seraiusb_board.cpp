@@ -87,10 +87,12 @@ void SeraiBoard::Write(uint16_t address, uint8_t value) {
   if (port) PortsChanged();
   if (address >= PortCByte) return;
   const size_t channel = size_t(address - Results) / 2;
-  if ((address - Results) % 2 == 0)
+  if ((address - Results) % 2 == 0) {
     highWritten_[channel] = Cycles;
-  else
+  } else {
     WidestPair = std::max(WidestPair, Cycles - highWritten_[channel]);
+    Whole[channel].emplace_back(Cycles, uint16_t(Memory[address - 1u] * 16 + (value & 0x0F)));
+  }
 }
 
 namespace {

@@ -47,6 +47,8 @@ public:
   std::vector<uint8_t> PortC; // port C's pin levels, one entry per change
   // The longest a result's high byte stood written without its low nibble, in machine cycles.
   int64_t WidestPair = 0;
+  // Per channel, every complete code as it came to stand in the results: the cycle, then the code.
+  std::array<std::vector<std::pair<int64_t, uint16_t>>, 8> Whole;
 
 private:
   uint8_t Code(uint16_t address) override;

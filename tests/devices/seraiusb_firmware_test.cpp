@@ -6,6 +6,7 @@
 #include "seraiusb_board.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -92,11 +93,65 @@ TEST_F(SeraiFirmware, ChannelsLandWhereTheHostReadsThem) {
   }
 }
 
+// An input that changes at every conversion, in its high byte and its low nibble,
+// is followed however long a transfer takes. The host steps once whenever the
+// tick has moved (the board runs on during the transfers of a step), and then
+// each channel shows a code the results held in the step's tick or the one
+// before. A read between a channel's two writes shows the new high byte with
+// the old low nibble; that stays rare.
+TEST_F(SeraiFirmware, AChangingInputIsFollowedWhateverATransferTakes) {
+  constexpr int64_t cyclesPerMs = 1000 * SeraiBoard::CyclesPerMicrosecond;
+  int readings = 0, mixed = 0;
+  for (int transferMs : {1, 2}) {
+    for (bool output : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << transferMs << " ms transfers, port C " << (output ? "output" : "input"));
+      usb.TransferCycles = transferMs * cyclesPerMs;
+      SeraiBoard board = PoweredUp();
+      board.Adc.Input = [](int channel, int64_t conversion) {
+        return uint16_t((channel * 512 + conversion * 0x11) & 0xFFF);
+      };
+      Start(board, output);
+      board.RunMs(3); // every channel converted
+      int stale = 0;
+      while (board.Cycles < 100 * cyclesPerMs) {
+        const int64_t tick = board.Cycles / cyclesPerMs;
+        if (tick == hand.clock.now) {
+          board.Run(cyclesPerMs - board.Cycles % cyclesPerMs);
+          continue;
+        }
+        hand.clock.now = tick;
+        device->MachEsJetzt();
+        // A code stands in the results from its low nibble's write to the next one's.
+        const int64_t from = (tick - 1) * cyclesPerMs, to = (tick + 1) * cyclesPerMs;
+        for (int c : channels) {
+          const auto& whole = board.Whole[size_t(c)];
+          bool held = false;
+          for (size_t k = 0; k < whole.size() && !held; ++k) {
+            const bool last = k + 1 == whole.size();
+            if (whole[k].first >= to || (!last && whole[k + 1].first <= from)) continue;
+            const bool mix = !last && Shown(c) == ((whole[k + 1].second & 0xFF0) | (whole[k].second & 0x0F));
+            held = mix || Shown(c) == whole[k].second;
+            mixed += mix;
+          }
+          ++readings;
+          if (!held && stale++ == 0)
+            ADD_FAILURE() << "channel " << c << " shows " << Shown(c) << " in tick " << tick;
+        }
+      }
+      EXPECT_EQ(stale, 0) << "readings older than the tick before";
+      ExpectClean(board);
+    }
+  }
+  EXPECT_LE(mixed * 100, readings) << "a mixed read is rare";
+}
+
 // Every conversion differs from the one before in both the high byte and the
-// low nibble, so a read that mixes two conversions shows a code the converter
-// never gave. The host's step is tried from every instruction boundary of a
-// whole sweep, each on a copy of the running board.
-TEST_F(SeraiFirmware, HostNeverShowsAMixOfTwoConversions) {
+// low nibble. The host's step is tried from every instruction boundary of a
+// whole sweep, each on a copy of the running board: only a read between a
+// channel's two writes (the high byte at 0079, the low nibble at 007C) mixes
+// two conversions, and the mix is off in the low nibble only.
+TEST_F(SeraiFirmware, OnlyAReadBetweenAChannelsTwoWritesMixesTwoConversions) {
   const auto code = [](int channel, int64_t conversion) {
     return uint16_t(conversion % 2 ? (channel + 1) << 8 : channel << 8 | 0xFF);
   };
@@ -104,8 +159,6 @@ TEST_F(SeraiFirmware, HostNeverShowsAMixOfTwoConversions) {
     const int shown = Shown(channel);
     return shown == code(channel, 0) || shown == code(channel, 1);
   };
-  // Transfers of 100 us keep the test quick; any time beyond the firmware's two writes would do.
-  usb.TransferCycles = 100 * SeraiBoard::CyclesPerMicrosecond;
   for (bool output : {false, true}) {
     SCOPED_TRACE(output ? "port C output" : "port C input");
     SeraiBoard board = PoweredUp();
@@ -117,25 +170,31 @@ TEST_F(SeraiFirmware, HostNeverShowsAMixOfTwoConversions) {
     }
     ASSERT_TRUE(std::all_of(channels.begin(), channels.end(), converted))
         << "every channel shows a conversion";
-    // From one conversion of channel 0 to the next: every boundary of one sweep.
-    const int64_t first = board.Adc.Conversions[0];
-    while (board.Adc.Conversions[0] == first)
+    // From one conversion of channel 0 to the next: every boundary of one sweep,
+    // in which each channel's conversion `sweep` replaces the one before.
+    const int64_t sweep = board.Adc.Conversions[0];
+    while (board.Adc.Conversions[0] == sweep)
       board.Run(1);
-    std::array<std::array<bool, 2>, 8> seen{};
-    for (int boundary = 0; board.Adc.Conversions[0] == first + 1; ++boundary) {
+    std::array<std::set<int>, 8> shown;
+    while (board.Adc.Conversions[0] == sweep + 1) {
       SeraiBoard trial = board;
       usb.Board = &trial;
       HostStep();
       usb.Board = &board;
       for (int c : channels) {
-        ASSERT_TRUE(converted(c)) << "channel " << c << " shows " << std::hex << Shown(c) << " read from "
-                                  << board.Cpu.PC << " at boundary " << std::dec << boundary;
-        seen[size_t(c)][Shown(c) == code(c, 1)] = true;
+        shown[size_t(c)].insert(Shown(c));
+        if (Shown(c) != code(c, sweep - 1) && Shown(c) != code(c, sweep)) {
+          EXPECT_TRUE(board.Cpu.PC > 0x0079 && board.Cpu.PC <= 0x007C)
+              << "channel " << c << " mixed when read from " << std::hex << board.Cpu.PC;
+        }
       }
       board.Run(1); // one instruction
     }
-    for (int c : channels)
-      EXPECT_TRUE(seen[size_t(c)][0] && seen[size_t(c)][1]) << "channel " << c << " followed the converter";
+    for (int c : channels) {
+      const int older = code(c, sweep - 1), newer = code(c, sweep);
+      EXPECT_EQ(shown[size_t(c)], (std::set<int>{older, newer, (newer & 0xFF0) | (older & 0x0F)}))
+          << "channel " << c;
+    }
     ExpectClean(board);
   }
 }

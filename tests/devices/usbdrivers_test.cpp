@@ -248,7 +248,7 @@ TEST_F(UsbDrivers, SeraiExchangesAtMostOncePerTick) {
   device.SetValue(2, 5.0L); // PC2
   for (int step = 0; step < 5; ++step)
     device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 2) << "the results twice, to see that they agree";
+  EXPECT_EQ(board.ReadsOf(0x0200), 1);
   EXPECT_EQ(board.ReadsOf(0x7F99), 1);
   const Extended volts[4] = {4.095L, 2.048L, 0.001L, 0.292L}; // 4095, 2048, 1, 0x124 & low nibble
   for (int i = 0; i < 4; ++i)
@@ -259,7 +259,7 @@ TEST_F(UsbDrivers, SeraiExchangesAtMostOncePerTick) {
   hand.clock.now += 1;
   device.MachEsJetzt();
   device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 4);
+  EXPECT_EQ(board.ReadsOf(0x0200), 2);
   EXPECT_EQ(board.WritesTo(0x0210).size(), 1u) << "unchanged port C isn't written again";
 }
 
@@ -268,13 +268,12 @@ TEST_F(UsbDrivers, SeraiExchangesOncePerTickOnAMachineUpFor200Days) {
   TSerai812_USB device;
   device.Address = 1;
   device.SimStart();
-  // Each exchange reads the results twice, to see that no conversion was half written.
   for (int step = 0; step < 5; ++step)
     device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 2);
+  EXPECT_EQ(board.ReadsOf(0x0200), 1);
   uptime.Advance(0.001);
   device.MachEsJetzt();
-  EXPECT_EQ(board.ReadsOf(0x0200), 4);
+  EXPECT_EQ(board.ReadsOf(0x0200), 2);
 }
 
 // A board pulled out while running fails one read; the pins keep their values
