@@ -54,21 +54,24 @@ bool TGrundBT::ListLevelColours() const {
   if (!RecolourLevels) return false;
   if (ShowLevels) {
     for (int i = 0; i < InputCount; ++i)
-      PinLineColour(InputLineHigh(i));
+      ListPinLineColours(InputLineHigh(i));
     for (int j = 0; j < OutputCount; ++j)
-      PinLineColour(OutputHigh(j));
+      ListPinLineColours(OutputHigh(j));
   }
   if (ShowStates) {
-    for (int i = 0; i < InputCount; ++i) {
-      MarkPenColour(SimRunning && InputHigh(i));
-      MarkFillColour(SimRunning && InputHigh(i));
-    }
-    for (int j = 0; j < OutputCount; ++j) {
-      MarkPenColour(SimRunning && OutputHigh(j));
-      MarkFillColour(SimRunning && OutputHigh(j));
-    }
+    for (int i = 0; i < InputCount; ++i)
+      ListPinStateColours(SimRunning && InputHigh(i));
+    for (int j = 0; j < OutputCount; ++j)
+      ListPinStateColours(SimRunning && OutputHigh(j));
   }
   return true;
+}
+
+void TGrundBT::ListPinLineColours(bool red) const { PinLineColour(red); }
+
+void TGrundBT::ListPinStateColours(bool high) const {
+  MarkPenColour(high);
+  MarkFillColour(high);
 }
 
 void TGrundBT::PaintLevels(TCanvas& canvas) {

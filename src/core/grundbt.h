@@ -20,6 +20,10 @@ public:
   virtual void DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red);
   virtual void DrawPinStates(TCanvas& canvas);
   virtual void DrawPinState(TCanvas& canvas, const TPinRec& pin, bool isInput, bool high);
+  // The level colours DrawPinLine and DrawPinState draw with, in their order:
+  // a type that draws its pin lines otherwise lists their colours the same way.
+  virtual void ListPinLineColours(bool red) const;
+  void ListPinStateColours(bool high) const;
 
   // The type's own drawing in and at its body that stays as it is during a run
   // (glyphs, body texts, clock wedges); drawn after the inversion bubbles and, while running, from

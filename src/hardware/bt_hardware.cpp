@@ -113,6 +113,8 @@ std::unique_ptr<TBTHardware> CreateHardware(const QString& typeName) {
 TBTHardware::TBTHardware(const QString& typeName) {
   GradientLeft = RGB(144, 144, 144);
   GradientRight = RGB(208, 208, 208);
+  // The component text is all it draws beyond the standard symbol, and it stays put in a run.
+  RecolourLevels = true;
   HasDialog = true;
   HasDevice = true;
   HelpContext = 35500;
@@ -160,6 +162,11 @@ void TBTHardware::Paint(TCanvas& canvas) {
 void TBTHardware::DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red) {
   if (ShowLevels) TGrundBT::DrawPinLine(canvas, pin, isInput, red);
   DrawPinState(canvas, pin, isInput, red);
+}
+
+void TBTHardware::ListPinLineColours(bool red) const {
+  if (ShowLevels) TGrundBT::ListPinLineColours(red);
+  ListPinStateColours(red);
 }
 
 void TBTHardware::EditProperties() {

@@ -23,6 +23,7 @@ public:
   void SetOutputNames() override;
   void SimStop() override;
   void DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bool red) override;
+  void ListPinLineColours(bool red) const override;
   void SaveToStream(TWriter& writer) override;
   void LoadFromStream(TReader& reader, int fileVersion) override;
 

@@ -1,6 +1,7 @@
 // The board view: the mapping between board units and pixels, zoom limits, what
 // it paints for an idle and for a running board, and the mouse where it zooms.
 #include "app/boardview.h"
+#include "app/registration.h"
 
 #include "components/bt_counters.h"
 #include "components/bt_flipflops.h"
@@ -10,6 +11,8 @@
 #include "core/globals.h"
 #include "core/text.h"
 #include "frontpanel/bt_front.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/portio.h"
 #include "platform/canvas.h"
 
 #include <QApplication>
@@ -566,6 +569,46 @@ TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
     before = after;
   }
   StopRun();
+}
+
+// A hardware component's pin lines and their marks are recoloured too, so a run
+// of a device, whose pins may change in every step, costs no repaint of its
+// area: a gate beside it is not painted again. Each refresh shows what a whole
+// repaint shows, with the level display alone and with the pin states.
+TEST_F(LevelRunTest, ADevicesPinsAreRecolouredInPlace) {
+  RegisterStreamClasses();
+  TSimulatedPorts ports;
+  SetPortBackend(&ports);
+  view.resize(700, 500);
+  for (const bool states : {false, true}) {
+    board.Clear();
+    const std::vector<TCountingNot*> ring = PlaceRing();
+    TBTHardware& port = Place<TBTHardware>(board, 1900, 500, QStringLiteral("TBTLPT"));
+    port.Device()->Address = 0x378;
+    port.Device()->AddressChanged();
+    // Down from each output, then across to the port: no wire ends on another.
+    for (int i = 0; i < 3; ++i)
+      Wire(board, ring[size_t(i)]->Outputs[0], port.Inputs[size_t(i)], true);
+    const TRect bounds = port.GetBounds();
+    TCountingNot& beside = Place<TCountingNot>(board, bounds.Right + 60, bounds.Top);
+    StartRun(states);
+    view.ZoomToObjects(false);
+    Shown();
+    QImage before = Shown();
+    for (int step = 0; step < 4; ++step) {
+      beside.Paints = 0;
+      Step();
+      const QImage after = Shown();
+      EXPECT_EQ(beside.Paints, 0) << states << " " << step;
+      EXPECT_NE(after, before) << states << " " << step;
+      EXPECT_EQ(Differences(after, Paint()), 0) << states << " " << step;
+      before = after;
+    }
+    StopRun();
+  }
+  board.Clear();
+  ResetPortAccess();
+  SetPortBackend(nullptr);
 }
 
 // Making the picture costs three paints: while the user scrolls during a run,
