@@ -1,16 +1,22 @@
-// The main window's run loop, driven offscreen, against the bare step of the
-// same circuit in this binary. Every run measures the bare step, the loop with
-// the displays off and the loop with them on; "ratio_off" and "ratio_on" are
-// the loop's step rate over the bare one, the median of the runs with their
-// spread. With the displays on, the wire levels and pin states of the board
-// view are refreshed and painted as the user sees them, at the usual zoom or
-// with the whole circuit in view.
+// The main window's run loop against the bare step of the same circuit in this
+// binary. Every run measures the bare step, the loop with the displays off and
+// the loop with them on; "ratio_off" and "ratio_on" are the loop's step rate
+// over the bare one, and "share_on" the rate with the displays on over the rate
+// with them off, the median of the runs with their spread. With the
+// displays on, the wire levels and pin states of the board view are refreshed
+// and painted as the user sees them, at the usual zoom or with the whole
+// circuit in view. The examples with a device on the board run as they open,
+// their ports on the simulated backend. It runs offscreen unless
+// QT_QPA_PLATFORM names a platform: "QT_QPA_PLATFORM=xcb" measures a real
+// display (Xvfb with a window manager will do).
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/frontplatte.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/portio.h"
 #include "platform/stream.h"
 #include "step_circuits.h"
 
@@ -19,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -32,11 +39,30 @@ public:
   int64_t Steps = 0;
 };
 
+// Outputs that all change in every step, recoloured by the view like a gate's.
+class TToggles final : public TGrundBT {
+public:
+  explicit TToggles(int outputs) {
+    SetOutputCount(outputs);
+    RecolourLevels = true;
+  }
+  const char* ClassName() const override { return "TToggles"; }
+  void Calculate() override {
+    high_ = !high_;
+    for (int j = 0; j < OutputCount; ++j)
+      SetOutputBool(j, high_);
+  }
+
+private:
+  bool high_ = false;
+};
+
 TForm1& Window() {
   static int argc = 1;
   static char name[] = "bench_runloop";
   static char* argv[] = {name, nullptr};
   static QTemporaryDir dir;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
   static TForm1* form = [] {
     auto* f = new TForm1(TStartOptions{dir.filePath("tessovar30"), {}, false});
@@ -95,29 +121,8 @@ void SetDisplays(TForm1& form, bool on) {
   SetDisplay(form, "SB_Status", on);
 }
 
-void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
-  TForm1& form = Window();
-  TPlatine& board = form.RootBoard();
-  board.Clear();
-  TCircuit c(board);
-  build(c);
-  auto counter = std::make_unique<TStepCount>();
-  TStepCount& count = *counter;
-  board.AddObject(std::move(counter));
-  board.DeselectAll();
-
-  // The levels the displays show must move.
-  TChangeCounter watch;
-  for (const TIOBauteil* component : c.components)
-    for (int j = 0; j < component->OutputCount; ++j)
-      watch.Watch(component->Outputs[j].Cell);
-  board.StartSimulation();
-  // A circuit standing still is skipped with an error; the loop then runs no round.
-  RequireChanges(
-      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
-      "the circuit's outputs do not change: the displays would show a board standing still");
-  board.StopSimulation();
-
+// The displays on, and the board at the usual zoom or whole in view.
+void ShowView(TForm1& form, TView view) {
   SetDisplays(form, true);
   TPlatineView& shown = form.CurrentView();
   if (view == WholeCircuit) {
@@ -127,24 +132,142 @@ void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
     shown.SetScroll(0, 0);
   }
   QCoreApplication::processEvents();
+}
 
-  std::vector<double> bare, off, on;
+// The loop against the bare step on the board as it stands, `count` among its
+// objects. The loop with the displays off and with them on run in turns, the one
+// that goes first alternating; "share_on" is the rate with them on over the rate
+// with them off in the same turn, the figure the user feels.
+void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count) {
+  std::vector<double> bare, off, on, share;
   for (auto _ : state) {
-    bare.push_back(BareRate(board, count, 0.3));
-    SetDisplays(form, false);
-    QCoreApplication::processEvents();
-    off.push_back(LoopRate(form, count) / bare.back());
-    SetDisplays(form, true);
-    QCoreApplication::processEvents();
-    on.push_back(LoopRate(form, count) / bare.back());
-    if (off.back() <= 0 || on.back() <= 0)
-      state.SkipWithError("the run loop made no step in the measured second");
+    bare.push_back(BareRate(form.RootBoard(), count, 0.3));
+    double rate[2] = {};
+    const int first = int(share.size() % 2);
+    for (int n = 0; n < 2; ++n) {
+      const int displays = first ^ n;
+      SetDisplays(form, displays);
+      QCoreApplication::processEvents();
+      rate[displays] = LoopRate(form, count);
+    }
+    if (rate[0] <= 0 || rate[1] <= 0) state.SkipWithError("the run loop made no step in the measured second");
+    off.push_back(rate[0] / bare.back());
+    on.push_back(rate[1] / bare.back());
+    share.push_back(rate[0] > 0 ? rate[1] / rate[0] : 0);
   }
+  state.SetLabel(QGuiApplication::platformName().toStdString());
   state.counters["bare_steps_per_s"] = Quantile(bare, 0.5);
   TPairedBatches::ReportSpread(state, "ratio_off", off);
   TPairedBatches::ReportSpread(state, "ratio_on", on);
+  TPairedBatches::ReportSpread(state, "share_on", share);
   SetDisplays(form, false);
+}
+
+// Adds the step counter to the board and checks that the watched levels move:
+// a circuit standing still is skipped with an error.
+TStepCount* CountAndWatch(benchmark::State& state, TPlatine& board,
+                          const std::function<void(TChangeCounter&)>& watchCells) {
+  auto counter = std::make_unique<TStepCount>();
+  TStepCount* count = counter.get();
+  board.AddObject(std::move(counter));
+  board.DeselectAll();
+  board.StartSimulation();
+  TChangeCounter watch;
+  watchCells(watch);
+  const bool moves = RequireChanges(
+      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
+      "the watched levels do not change: the displays would show a board standing still");
+  board.StopSimulation();
+  return moves ? count : nullptr;
+}
+
+void WatchOutputs(TChangeCounter& watch, const std::vector<TIOBauteil*>& components) {
+  for (const TIOBauteil* component : components)
+    for (int j = 0; j < component->OutputCount; ++j)
+      watch.Watch(component->Outputs[j].Cell);
+}
+
+void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
+  TForm1& form = Window();
+  TPlatine& board = form.RootBoard();
   board.Clear();
+  TCircuit c(board);
+  build(c);
+  TStepCount* count =
+      CountAndWatch(state, board, [&](TChangeCounter& watch) { WatchOutputs(watch, c.components); });
+  if (!count) return board.Clear();
+
+  ShowView(form, view);
+  MeasureLoop(state, form, *count);
+  board.Clear();
+}
+
+// The levels at a hardware component's inputs, as the step hands them to its device.
+void WatchHardwareInputs(TChangeCounter& watch, const TPlatine& board) {
+  for (const auto& object : board.Objects)
+    if (const auto* hw = dynamic_cast<const TBTHardware*>(object.get()))
+      for (int i = 0; i < hw->InputCount; ++i)
+        if (hw->InputCells[size_t(i)]) watch.Watch(hw->InputCells[size_t(i)]);
+}
+
+// An example with a device, opened in the main window as the user opens it and
+// run where it opens; the device's levels must move.
+void DeviceExample(benchmark::State& state, const char* file) {
+  static TSimulatedPorts ports;
+  SetPortBackend(&ports);
+  TForm1& form = Window();
+  if (!form.OpenProject(QStringLiteral(KESTRA_SOURCE_DIR "/resources/examples/") + QLatin1String(file))) {
+    state.SkipWithError("the example does not open");
+    return;
+  }
+  TPlatine& board = form.RootBoard();
+  TStepCount* count =
+      CountAndWatch(state, board, [&](TChangeCounter& watch) { WatchHardwareInputs(watch, board); });
+  if (count) {
+    SetDisplays(form, true);
+    QCoreApplication::processEvents();
+    MeasureLoop(state, form, *count);
+  }
+  board.Clear();
+  ResetPortAccess();
+  SetPortBackend(nullptr);
+}
+
+// Toggles drive the eleven inputs of a parallel port on the simulated backend:
+// every pin of the hardware component changes in every step.
+void TogglesAndPort(benchmark::State& state, TView view) {
+  static TSimulatedPorts ports;
+  SetPortBackend(&ports);
+  TForm1& form = Window();
+  TPlatine& board = form.RootBoard();
+  board.Clear();
+  auto port = std::make_unique<TBTHardware>(QStringLiteral("TBTLPT"));
+  port->Device()->Address = 0x378;
+  port->Device()->AddressChanged();
+  port->MoveBy({1500 - port->X, 300 - port->Y});
+  auto toggles = std::make_unique<TToggles>(port->InputCount);
+  const TPinRec& first = port->Inputs[0];
+  toggles->MoveBy({first.X - 600 - toggles->Outputs[0].X, first.Y - toggles->Outputs[0].Y});
+  // Each wire turns at an x of its own, so no two of them overlap.
+  for (int i = 0; i < port->InputCount; ++i) {
+    const TPinRec& from = toggles->Outputs[size_t(i)];
+    const TPinRec& to = port->Inputs[size_t(i)];
+    const int turn = from.X + 100 + 40 * i;
+    board.AddSegment({from.X, from.Y}, {turn, from.Y});
+    board.AddSegment({turn, from.Y}, {turn, to.Y});
+    board.AddSegment({turn, to.Y}, {to.X, to.Y});
+  }
+  board.AddObject(std::move(toggles));
+  board.AddObject(std::move(port));
+  TStepCount* count =
+      CountAndWatch(state, board, [&](TChangeCounter& watch) { WatchHardwareInputs(watch, board); });
+  if (count) {
+    ShowView(form, view);
+    MeasureLoop(state, form, *count);
+  }
+  board.Clear();
+  ResetPortAccess();
+  SetPortBackend(nullptr);
 }
 
 // 50 LEDs on the outputs of the circuit's first 50 gates, each changing in
@@ -236,6 +359,8 @@ void BM_RunLoop1000GatesWhole(benchmark::State& state) { RunLoop(state, Mixed100
 void BM_RunLoop1000FlipFlopsWhole(benchmark::State& state) {
   RunLoop(state, FlipFlopsAndCounters1000, WholeCircuit);
 }
+void BM_RunLoopTogglesAndPort(benchmark::State& state) { TogglesAndPort(state, UsualZoom); }
+void BM_RunLoopTogglesAndPortWhole(benchmark::State& state) { TogglesAndPort(state, WholeCircuit); }
 void BM_PanelLedsRing(benchmark::State& state) { PanelLeds(state, Ring51); }
 void BM_PanelLeds1000Gates(benchmark::State& state) { PanelLeds(state, Mixed1000); }
 BENCHMARK(BM_PanelLedsRing)->Iterations(5)->Unit(benchmark::kSecond);
@@ -244,5 +369,11 @@ BENCHMARK(BM_RunLoopRing21)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000Gates)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000GatesWhole)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000FlipFlopsWhole)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoopTogglesAndPort)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoopTogglesAndPortWhole)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, Portzaehler, "Portzaehler.prj")->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, Relaiskarte, "Relaiskarte.prj")->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, Relaismodul, "Relaismodul.prj")->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, PIO8255, "PIO8255.prj")->Iterations(5)->Unit(benchmark::kSecond);
 
 } // namespace
