@@ -661,6 +661,8 @@ void TPlatineView::ZoomMousePress(QMouseEvent* event) {
 }
 
 void TPlatineView::StartDrag(TPoint anchor) {
+  // The hint of what is dragged would otherwise travel with it.
+  if (CoreHooks().ShowHint) CoreHooks().ShowHint(QString());
   board_.Anchor = anchor;
   board_.Dragging = true;
   autoScrolling_ = true;
@@ -746,7 +748,7 @@ void TPlatineView::mouseMoveEvent(QMouseEvent* event) {
       board_.Anchor = {board_.Anchor.x + d.x, board_.Anchor.y + d.y};
     }
   }
-  if (mode_ == 1) ShowHoverHint(p);
+  if (mode_ == 1 && !board_.Dragging) ShowHoverHint(p);
   if (mode_ == 2) ShowCrosshair(P);
   AutoScrollCheck(p);
 }

@@ -50,10 +50,12 @@ void TCompileCopier::Reserve(const QString& fileName) { taken_.insert(fileName.t
 
 namespace {
 
-// Copies through the checked save, keeping the source's permissions (the program stays executable).
+// Copies through the checked save in pieces, since a program file or a recording
+// may be larger than a whole-file read takes, keeping the source's permissions
+// (the program stays executable).
 QString CopyThroughTemporary(const QString& source, const QString& destination) {
   try {
-    SaveFileContents(destination, ReadFileContents(source));
+    CopyFileContents(source, destination);
   } catch (const EStreamError& e) {
     return e.Message();
   }

@@ -3,8 +3,10 @@
 #include "controls/gifpicture.h"
 
 #include "controls/gifimage.h"
+#include "platform/files.h"
 #include "platform/stream.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <cstdlib>
@@ -94,7 +96,9 @@ QImage LoadPicture(const QString& path) {
     graphic->LoadFromFile(path);
     return graphic->ToImage();
   }
-  QImageReader reader(path);
+  QByteArray bytes = ReadFileContents(path);
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
   QImage image = reader.read();
   if (image.isNull())
     throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": %2").arg(path, reader.errorString()));

@@ -72,5 +72,6 @@ bool SupportsClipboardFormat(const QString& format);
 } // namespace TPicture
 
 // Reads a picture file through its registered class, other formats through Qt's
-// readers. Throws EInvalidGraphic or EStreamError with a message naming the fault.
+// readers; only a regular file of bounded size is read, and nothing waits for
+// one. Throws EInvalidGraphic or EStreamError with a message naming the fault.
 QImage LoadPicture(const QString& path);

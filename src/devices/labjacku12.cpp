@@ -157,11 +157,10 @@ int TLabJack_U12::ShowDialog() {
     const QString problem = U12LibraryProblem();
     MessageDlg(
         problem.isEmpty()
-            ? Tr("Die Active-X Komponente für den LabJack muß installiert werden, damit dieses Bauteil "
-                 "funktioniert. Beenden Sie Tessovar, installieren, Sie die Komponente von der CD-ROM des "
-                 "Geräteherstellers und starten Sie die Tessovar-Software anschließend neu.",
-                 "This component requires the LabJack Active-X control. Close Tessovar, install the "
-                 "component from CD-ROM of the hardware device, and restart Tessovar after installation.")
+            ? Tr("Für dieses Gerät ist die Linux-Bibliothek des Herstellers für den LabJack U12 "
+                 "erforderlich, in KESTRA.INI genannt:\r[Libraries]\rLabJackU12=/usr/local/lib/liblabjack.so",
+                 "This device requires the manufacturer's Linux library for the LabJack U12, named in "
+                 "KESTRA.INI:\r[Libraries]\rLabJackU12=/usr/local/lib/liblabjack.so")
             : problem,
         QStringLiteral("LabJack U12"), TMsgIcon::Warning);
     return QDialog::Rejected;

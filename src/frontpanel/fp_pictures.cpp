@@ -1,7 +1,7 @@
 // Switch pictures in eleven types and five colours, drawn once per id and kept.
 #include "frontpanel/fp_pictures.h"
 
-#include "platform/files.h"
+#include "controls/gifpicture.h"
 #include "platform/stream.h"
 
 #include <QBuffer>
@@ -200,8 +200,10 @@ QByteArray BitmapFileData(const QImage& image) {
 QImage ReadPictureFile(const QString& path) {
   if (path.isEmpty()) return {};
   try {
-    return QImage::fromData(ReadFileContents(path));
+    return LoadPicture(path);
   } catch (const EStreamError&) {
+    return {};
+  } catch (const EInvalidGraphic&) {
     return {};
   }
 }

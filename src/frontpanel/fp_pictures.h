@@ -19,7 +19,7 @@ QImage RotateBitmap270(const QImage& image);
 // A picture as a ".BMP" file, the form in which records store user bitmaps.
 QByteArray BitmapFileData(const QImage& image);
 
-// The picture in the file `path`, in any format the platform reads; a null image
-// when there is none. A name from a project may point at a FIFO, a terminal or a
+// The picture in the file `path`, read as LoadPicture reads it; a null image when
+// there is none. A name from a project may point at a FIFO, a terminal or a
 // device: only a regular file of bounded size is read, and nothing waits for one.
 QImage ReadPictureFile(const QString& path);

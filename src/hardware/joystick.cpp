@@ -143,10 +143,12 @@ void TJoystick::getKonfigData() {
   form.SetMemo(Language == 1
                    ? QStringList{"The Joystick interface delivers", "the position and the status of",
                                  "the fire buttons.", "", "- up to three axes", "- up to four buttons", "",
-                                 "Install the joystick to the ", "Windows system control."}
+                                 "The joystick appears as", "/dev/input/js*; the user must",
+                                 "be in the group \"input\"."}
                    : QStringList{"Das Joystick-Interface fragt", "die Stellung und Knöpfe von",
                                  "angeschlossenen Joysticks ab.", "", "- max. 3 Achsen", "- max. 4 Buttons",
-                                 "", "Das Gerät muß angeschlossen", "und der Treiber geladen sein."});
+                                 "", "Das Gerät muß angeschlossen", "sein (/dev/input/js*) und der",
+                                 "Benutzer in der Gruppe \"input\"."});
   FillJoystickList(*form.ComListe);
   form.ComListe->setCurrentIndex(Address < form.ComListe->count() ? Address : 0);
 }

@@ -20,6 +20,7 @@
 #include "hardware/hardwaredlg.h"
 #include "instruments/bt_sampler.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 
 #include <QDir>
@@ -108,6 +109,20 @@ TEST_F(CopierTest, CopiesRegularFilesAndRefusesToReplaceWhatIsTaken) {
   for (int i : {2, 3, 4, 5, 6})
     EXPECT_TRUE(lines[i].contains(QLatin1String(" ... *** FEHLER *** ("))) << lines[i].toStdString();
   EXPECT_EQ(lines[7], Target() + "own.dat ... OK");
+}
+
+// A program file of a debug build, or a long recording, is larger than any file
+// read whole: it is copied all the same, with its permissions.
+TEST_F(CopierTest, CopiesAFileLargerThanAWholeFileRead) {
+  QDir().mkpath(Target());
+  QFile big(Path("program"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(MaxFileSize + 1)); // sparse: takes no disk
+  big.close();
+  ASSERT_TRUE(big.setPermissions(big.permissions() | QFile::ExeOwner));
+  EXPECT_TRUE(Copier().CopyIntoFolder(big.fileName())) << lines.join('|').toStdString();
+  const QFileInfo copy(Target() + "program");
+  EXPECT_EQ(copy.size(), MaxFileSize + 1);
+  EXPECT_TRUE(copy.permissions().testFlag(QFile::ExeOwner));
 }
 
 TEST_F(CopierTest, CopiesTheFilesOfComponentsInMacrosToo) {

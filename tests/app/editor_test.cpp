@@ -67,6 +67,23 @@ protected:
   int modeChanges = 0;
 };
 
+// The hover hints the view sends while it lives, with component hints on.
+class ShownHints {
+public:
+  ShownHints() {
+    CoreHooks().ShowHint = [this](const QString& text) { texts.push_back(text); };
+    ComponentHints = true;
+  }
+  ~ShownHints() {
+    CoreHooks().ShowHint = nullptr;
+    ComponentHints = were_;
+  }
+  QStringList texts;
+
+private:
+  const bool were_ = ComponentHints;
+};
+
 TEST_F(EditorViewTest, AClickOnAPinTipStartsAWireAndEachClickAddsAPiece) {
   auto& a = Place<TTestNot>(board, 300, 300);
   auto& b = Place<TTestNot>(board, 1500, 900);
@@ -110,23 +127,37 @@ TEST_F(EditorViewTest, AClickAtAPinRootTogglesItsBubbleAndSelectsTheComponent) {
 }
 
 TEST_F(EditorViewTest, AComponentsHintGoesWhenAWireStartsAtItsPin) {
-  QStringList hints;
-  CoreHooks().ShowHint = [&](const QString& text) { hints.push_back(text); };
-  const bool hintsWere = ComponentHints;
-  ComponentHints = true;
+  ShownHints hints;
   auto& gate = Place<TTestNot>(board, 300, 300);
   board.DeselectAll();
   const QPoint tip = At(Tip(gate.Outputs[0]));
   Mouse(QEvent::MouseMove, Centre(gate));
   Mouse(QEvent::MouseMove, tip);
-  ASSERT_FALSE(hints.isEmpty());
-  EXPECT_FALSE(hints.back().isEmpty()) << "the pin's stub shows the component's hint";
+  ASSERT_FALSE(hints.texts.isEmpty());
+  EXPECT_FALSE(hints.texts.back().isEmpty()) << "the pin's stub shows the component's hint";
   Mouse(QEvent::MouseButtonPress, tip);
   Mouse(QEvent::MouseButtonRelease, tip);
   EXPECT_EQ(view.Mode(), 2);
-  EXPECT_TRUE(hints.back().isEmpty());
-  CoreHooks().ShowHint = nullptr;
-  ComponentHints = hintsWere;
+  EXPECT_TRUE(hints.texts.back().isEmpty());
+}
+
+TEST_F(EditorViewTest, AComponentsHintGoesWhenADragStartsAndStaysAwayWhileDragging) {
+  ShownHints hints;
+  auto& gate = Place<TTestNot>(board, 300, 300);
+  board.DeselectAll();
+  const QPoint from = Centre(gate);
+  Mouse(QEvent::MouseMove, from);
+  ASSERT_FALSE(hints.texts.isEmpty());
+  ASSERT_FALSE(hints.texts.back().isEmpty()) << "hovering shows the component's hint";
+  hints.texts.clear();
+  Mouse(QEvent::MouseButtonPress, from);
+  ASSERT_TRUE(board.Dragging);
+  EXPECT_EQ(hints.texts, QStringList{QString()}) << "the hint goes at the drag's start";
+  for (int step = 1; step <= 3; ++step)
+    Mouse(QEvent::MouseMove, from + QPoint(20 * step, 10 * step));
+  Mouse(QEvent::MouseButtonRelease, from + QPoint(60, 30));
+  EXPECT_EQ(hints.texts.count(QString()), hints.texts.size())
+      << "no hint while dragging: " << hints.texts.join('|').toStdString();
 }
 
 TEST_F(EditorViewTest, HoverCursorShowsWhereAWireStartsAndWhereABubbleToggles) {

@@ -178,11 +178,10 @@ TEST_F(LabJackU12, WithoutItsControlTheDeviceKeepsItsPinsAndExplains) {
   };
   const Case cases[] = {
       {QString(),
-       QStringLiteral("This component requires the LabJack Active-X control. Close Tessovar, install the "
-                      "component from CD-ROM of the hardware device, and restart Tessovar after "
-                      "installation.")},
+       QStringLiteral("This device requires the manufacturer's Linux library for the LabJack U12, "
+                      "named in KESTRA.INI:\r[Libraries]\rLabJackU12=/usr/local/lib/liblabjack.so")},
       {QStringLiteral("/nonexistent/liblabjack.so"),
-       QStringLiteral("This component requires the LabJack Active-X")},
+       QStringLiteral("This device requires the manufacturer's Linux library")},
       {withoutFunctions, QStringLiteral("lacks the function \"AISample\"")},
   };
   LanguageScope english(1);

@@ -1,6 +1,8 @@
 // Pictures a project names (slides, a switch's own bitmaps, the panel's logo and
 // icon) are read from regular files only: a FIFO in their place neither holds
-// the caller nor shows anything.
+// the caller nor shows anything. GIFs among them are read by the program's own
+// reader, which takes files that Qt's does not.
+#include "controls/gif_test_util.h"
 #include "fifo_guard.h"
 #include "test_support.h"
 
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -93,6 +96,40 @@ TEST_F(PicturesByName, AFifoIsRefusedWithoutWaiting) {
     EXPECT_FALSE(guard.Done()) << "it waited for the FIFO";
   }
   EXPECT_EQ(messages.size(), 1) << "the switch dialog says the picture can't be loaded";
+}
+
+TEST_F(PicturesByName, SlidesShowGifsOnlyTheProgramsReaderTakes) {
+  using namespace giftest;
+  // 2 x 2 pixels of the colours 0 1 / 2 3: grey entry i is (i x 255 / 4, i, 255 - i).
+  const auto oneFrame = [](const char* signature) {
+    return Header(2, 2, 4, signature) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'});
+  };
+  const struct {
+    const char* name;
+    QByteArray data;
+  } cases[] = {
+      {"lower.gif", oneFrame("gif89a")},
+      {"before.gif", Bytes({1, 2, 3, 4}) + oneFrame("GIF89a")},
+      {"version.gif", oneFrame("GIF90a")},
+      {"UPPER.GIF", oneFrame("gif89a")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile file(dir.filePath(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.data);
+    file.close();
+    TProjektor projector;
+    projector.Bilder = {file.fileName()};
+    projector.SetPictureIndex(1);
+    EXPECT_TRUE(projector.PictureShown());
+    const QImage shown = projector.grab().toImage();
+    const int right = shown.width() - 1, bottom = shown.height() - 1;
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(right, 0), qRgb(63, 1, 254));
+    EXPECT_EQ(shown.pixel(0, bottom), qRgb(127, 2, 253));
+    EXPECT_EQ(shown.pixel(right, bottom), qRgb(191, 3, 252));
+  }
 }
 
 } // namespace

@@ -98,3 +98,23 @@ TEST_F(Joystick, TheListKeepsStickNumbersWhenTheFirstIsMissing) {
   hw.EditProperties();
   EXPECT_EQ(hw.Device()->Address, 2);
 }
+
+// The description says what a joystick needs on Linux: its device and the group.
+TEST_F(Joystick, DescriptionNamesTheDeviceAndTheGroup) {
+  const struct {
+    uint8_t language;
+    const char* group;
+  } cases[] = {{0, "Gruppe \"input\""}, {1, "group \"input\""}};
+  for (const auto& c : cases) {
+    LanguageScope language(c.language);
+    TBTHardware hw(QStringLiteral("TBTJoystick"));
+    QString memo;
+    SetShowModalHandler([&](QDialog& dialog) {
+      memo = static_cast<TCLabDlg&>(dialog).Memo1->toPlainText();
+      return int(QDialog::Rejected);
+    });
+    hw.EditProperties();
+    EXPECT_TRUE(memo.contains(QStringLiteral("/dev/input/js*"))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QString::fromUtf8(c.group))) << memo.toStdString();
+  }
+}
