@@ -245,12 +245,10 @@ bool CheckUniversalLibrary() {
   const QString problem = UniversalLibraryProblem();
   MessageDlg(
       problem.isEmpty()
-          ? Tr("Für dieses Gerät ist die \"Universal Library\" des Herstellers erforderlich.\r"
-               "Installieren Sie die Software von der CD des Geräteherstellers\r"
-               "und konfigurieren Sie das Gerät zunächst mit dem Programm \"INSTACAL\" des Herstellers.",
-               "This device requires the manufacturers \"Universal Library\".\r"
-               "Install the software from the CD-ROM delivered with the device\r"
-               "and configure the device with the tool \"INSTACAL\" first.")
+          ? Tr("Für dieses Gerät ist die \"Universal Library\" des Herstellers als Linux-Bibliothek "
+               "erforderlich, in KESTRA.INI genannt:\r[Libraries]\rUniversalLibrary=<Pfad der Bibliothek>",
+               "This device requires the manufacturer's \"Universal Library\" as a Linux library, named in "
+               "KESTRA.INI:\r[Libraries]\rUniversalLibrary=<path of the library>")
           : problem,
       QStringLiteral("PMD1008 / miniLab1008(TM)"), TMsgIcon::Warning);
   return false;

@@ -158,10 +158,10 @@ TEST_F(Pmd1008, WithoutTheLibraryTheDeviceKeepsItsPinsAndSaysSoOncePerRun) {
   const struct {
     QString path, message;
   } cases[] = {
-      {QString(), QStringLiteral("This device requires the manufacturers \"Universal Library\".\r"
-                                 "Install the software from the CD-ROM delivered with the device\r"
-                                 "and configure the device with the tool \"INSTACAL\" first.")},
-      {QStringLiteral("/nonexistent/libcbw.so"), QStringLiteral("This device requires the manufacturers")},
+      {QString(),
+       QStringLiteral("This device requires the manufacturer's \"Universal Library\" as a Linux "
+                      "library, named in KESTRA.INI:\r[Libraries]\rUniversalLibrary=<path of the library>")},
+      {QStringLiteral("/nonexistent/libcbw.so"), QStringLiteral("This device requires the manufacturer's")},
       {QString::fromLocal8Bit(info.dli_fname), QStringLiteral("lacks the function \"cbSetConfig\"")},
   };
   LanguageScope english(1);
