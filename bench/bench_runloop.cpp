@@ -1,8 +1,8 @@
 // The main window's run loop against the bare step of the same circuit in this
-// binary. Every run measures the bare step, the loop with the displays off and
-// the loop with them on; "ratio_off" and "ratio_on" are the loop's step rate
-// over the bare one, and "share_on" the rate with the displays on over the rate
-// with them off, the median of the runs with their spread. With the
+// binary. Every run measures the bare step, then the loop with the displays off
+// and on in turns; "ratio_off" and "ratio_on" are the loop's step rate over the
+// bare one, and "share_on" the rate with the displays on over the rate with them
+// off, the median with its spread. With the
 // displays on, the wire levels and pin states of the board view are refreshed
 // and painted as the user sees them, at the usual zoom or with the whole
 // circuit in view. The examples with a device on the board run as they open,
@@ -134,26 +134,54 @@ void ShowView(TForm1& form, TView view) {
   QCoreApplication::processEvents();
 }
 
+// Steps per second of the run loop in windows of 0.5 s, the displays switched
+// off and on in turns from 1.2 s after the start, once the step rate is known;
+// each window begins 0.2 s after its switch, once the view has caught up. Rates
+// of windows side by side see the same pace of the machine, which can jump
+// within a run. Element k is the window with the displays off for even k.
+std::vector<double> WindowRates(TForm1& form, TStepCount& count, int windows) {
+  std::vector<double> rates;
+  int64_t firstSteps = 0;
+  double firstTime = 0;
+  QTimer clock;
+  int ticks = 0;
+  // Tenths of a second: a window is switched at 0, measured from 2 to 7.
+  QObject::connect(&clock, &QTimer::timeout, &form, [&] {
+    const int at = ticks++ % 7;
+    if (at == 0) {
+      if (int(rates.size()) == windows) return form.SB_StopClick();
+      SetDisplays(form, rates.size() % 2);
+    } else if (at == 2) {
+      firstSteps = count.Steps;
+      firstTime = ThreadSeconds();
+    } else if (at == 6) {
+      rates.push_back(double(count.Steps - firstSteps) / (ThreadSeconds() - firstTime));
+    }
+  });
+  QTimer::singleShot(1200, &form, [&] { clock.start(100); });
+  form.StartSimulation();
+  return rates;
+}
+
 // The loop against the bare step on the board as it stands, `count` among its
-// objects. The loop with the displays off and with them on run in turns, the one
-// that goes first alternating; "share_on" is the rate with them on over the rate
-// with them off in the same turn, the figure the user feels.
+// objects: "ratio_off" and "ratio_on" are the loop's rates over the bare step's,
+// and "share_on" each window with the displays on over the mean of the windows
+// with them off beside it, the figure the user feels; its minimum is the worst
+// half second of the session.
 void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count) {
+  constexpr int Windows = 9;
   std::vector<double> bare, off, on, share;
   for (auto _ : state) {
     bare.push_back(BareRate(form.RootBoard(), count, 0.3));
-    double rate[2] = {};
-    const int first = int(share.size() % 2);
-    for (int n = 0; n < 2; ++n) {
-      const int displays = first ^ n;
-      SetDisplays(form, displays);
-      QCoreApplication::processEvents();
-      rate[displays] = LoopRate(form, count);
+    const std::vector<double> rates = WindowRates(form, count, Windows);
+    if (int(rates.size()) < Windows || *std::min_element(rates.begin(), rates.end()) <= 0) {
+      state.SkipWithError("the run loop made no step in a measured window");
+      break;
     }
-    if (rate[0] <= 0 || rate[1] <= 0) state.SkipWithError("the run loop made no step in the measured second");
-    off.push_back(rate[0] / bare.back());
-    on.push_back(rate[1] / bare.back());
-    share.push_back(rate[0] > 0 ? rate[1] / rate[0] : 0);
+    for (int k = 0; k < Windows; ++k)
+      (k % 2 ? on : off).push_back(rates[size_t(k)] / bare.back());
+    for (int k = 1; k < Windows; k += 2)
+      share.push_back(rates[size_t(k)] * 2 / (rates[size_t(k - 1)] + rates[size_t(k + 1)]));
   }
   state.SetLabel(QGuiApplication::platformName().toStdString());
   state.counters["bare_steps_per_s"] = Quantile(bare, 0.5);
