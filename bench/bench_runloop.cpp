@@ -2,13 +2,12 @@
 // binary. Every run measures the bare step, then the loop with the displays off
 // and on in turns; "ratio_off" and "ratio_on" are the loop's step rate over the
 // bare one, and "share_on" the rate with the displays on over the rate with them
-// off, the median with its spread. With the
-// displays on, the wire levels and pin states of the board view are refreshed
-// and painted as the user sees them, at the usual zoom or with the whole
-// circuit in view. The examples with a device on the board run as they open,
-// their ports on the simulated backend. It runs offscreen unless
-// QT_QPA_PLATFORM names a platform: "QT_QPA_PLATFORM=xcb" measures a real
-// display (Xvfb with a window manager will do).
+// off, the median with its spread. With the displays on, the wire levels and pin
+// states of the board view are refreshed and painted as the user sees them, at
+// the usual zoom or with the whole circuit in view. The examples with a device
+// on the board run as they open, their ports on the simulated backend. It runs
+// offscreen unless QT_QPA_PLATFORM names a platform: "QT_QPA_PLATFORM=xcb"
+// measures a real display (Xvfb with a window manager will do).
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
@@ -251,11 +250,7 @@ void DeviceExample(benchmark::State& state, const char* file) {
   TPlatine& board = form.RootBoard();
   TStepCount* count =
       CountAndWatch(state, board, [&](TChangeCounter& watch) { WatchHardwareInputs(watch, board); });
-  if (count) {
-    SetDisplays(form, true);
-    QCoreApplication::processEvents();
-    MeasureLoop(state, form, *count);
-  }
+  if (count) MeasureLoop(state, form, *count);
   board.Clear();
   ResetPortAccess();
   SetPortBackend(nullptr);
