@@ -29,7 +29,8 @@ class PicturesByName : public ApplicationTest {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& fifo : fifos)
+      ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QImage picture(30, 10, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(png));
@@ -41,7 +42,9 @@ protected:
   }
 
   QTemporaryDir dir;
-  const QString fifo = dir.filePath(QStringLiteral("slide.png"));
+  // One for Qt's readers, one for the program's own GIF reader.
+  const QStringList fifos = {dir.filePath(QStringLiteral("slide.png")),
+                             dir.filePath(QStringLiteral("slide.gif"))};
   const QString png = dir.filePath(QStringLiteral("real.png"));
   QStringList messages;
 
@@ -91,11 +94,14 @@ TEST_F(PicturesByName, AFifoIsRefusedWithoutWaiting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(c.shows(png));
-    TFifoGuard guard(fifo);
-    EXPECT_FALSE(c.shows(fifo));
-    EXPECT_FALSE(guard.Done()) << "it waited for the FIFO";
+    for (const QString& fifo : fifos) {
+      SCOPED_TRACE(fifo.toStdString());
+      TFifoGuard guard(fifo);
+      EXPECT_FALSE(c.shows(fifo));
+      EXPECT_FALSE(guard.Done()) << "it waited for the FIFO";
+    }
   }
-  EXPECT_EQ(messages.size(), 1) << "the switch dialog says the picture can't be loaded";
+  EXPECT_EQ(messages.size(), 2) << "the switch dialog says each picture can't be loaded";
 }
 
 TEST_F(PicturesByName, SlidesShowGifsOnlyTheProgramsReaderTakes) {
