@@ -229,6 +229,19 @@ void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
   board.Clear();
 }
 
+// Port devices drive a register file while it lives, never the machine's ports.
+class TPortsScope {
+public:
+  TPortsScope() { SetPortBackend(&ports_); }
+  ~TPortsScope() {
+    ResetPortAccess();
+    SetPortBackend(nullptr);
+  }
+
+private:
+  TSimulatedPorts ports_;
+};
+
 // The levels at a hardware component's inputs, as the step hands them to its device.
 void WatchHardwareInputs(TChangeCounter& watch, const TPlatine& board) {
   for (const auto& object : board.Objects)
@@ -240,8 +253,7 @@ void WatchHardwareInputs(TChangeCounter& watch, const TPlatine& board) {
 // An example with a device, opened in the main window as the user opens it and
 // run where it opens; the device's levels must move.
 void DeviceExample(benchmark::State& state, const char* file) {
-  static TSimulatedPorts ports;
-  SetPortBackend(&ports);
+  TPortsScope ports;
   TForm1& form = Window();
   if (!form.OpenProject(QStringLiteral(KESTRA_SOURCE_DIR "/resources/examples/") + QLatin1String(file))) {
     state.SkipWithError("the example does not open");
@@ -252,15 +264,12 @@ void DeviceExample(benchmark::State& state, const char* file) {
       CountAndWatch(state, board, [&](TChangeCounter& watch) { WatchHardwareInputs(watch, board); });
   if (count) MeasureLoop(state, form, *count);
   board.Clear();
-  ResetPortAccess();
-  SetPortBackend(nullptr);
 }
 
 // Toggles drive the eleven inputs of a parallel port on the simulated backend:
 // every pin of the hardware component changes in every step.
 void TogglesAndPort(benchmark::State& state, TView view) {
-  static TSimulatedPorts ports;
-  SetPortBackend(&ports);
+  TPortsScope ports;
   TForm1& form = Window();
   TPlatine& board = form.RootBoard();
   board.Clear();
@@ -289,8 +298,6 @@ void TogglesAndPort(benchmark::State& state, TView view) {
     MeasureLoop(state, form, *count);
   }
   board.Clear();
-  ResetPortAccess();
-  SetPortBackend(nullptr);
 }
 
 // 50 LEDs on the outputs of the circuit's first 50 gates, each changing in
