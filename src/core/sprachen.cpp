@@ -3,10 +3,12 @@
 #include "core/sprachen.h"
 
 #include "platform/desktop.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -217,8 +219,19 @@ QTranslator* InstallQtTranslation(int language) {
 }
 
 void ShowHelp(int) {
-  const QString file = FileInFolder(ProgramFolder(), QStringLiteral("Tessovar30.CHM"));
-  if (QFileInfo::exists(file)) OpenWithDesktop(QUrl::fromLocalFile(file));
+  const QString name = QStringLiteral("Tessovar30.CHM");
+  const QString file = FileInFolder(ProgramFolder(), name);
+  if (!QFileInfo(file).isFile()) {
+    MessageDlg(Tr("Die Hilfedatei \"%1\" ist nicht im Programmordner\n%2",
+                  "The help file \"%1\" is not in the program folder\n%2")
+                   .arg(name, QDir::toNativeSeparators(ProgramFolder())),
+               Tr("Hilfe", "Help"), TMsgIcon::Information);
+    return;
+  }
+  if (!OpenWithDesktop(QUrl::fromLocalFile(file)))
+    MessageDlg(Tr("Kein Programm öffnet die Hilfedatei\n%1", "No program opens the help file\n%1")
+                   .arg(QDir::toNativeSeparators(file)),
+               Tr("Hilfe", "Help"), TMsgIcon::Warning);
 }
 
 QString FloatToStrPoint(Extended value) { return GeneralText(value, 8, 4, QStringLiteral(".")); }

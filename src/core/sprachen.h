@@ -20,7 +20,8 @@ int ReadLanguage();
 // Qt's own texts (standard buttons, file dialogs) in German for language 0; English
 // needs none. The translator belongs to the application; null when none was installed.
 QTranslator* InstallQtTranslation(int language);
-// Opens the help file when it exists; Linux viewers cannot address a context, so the file opens at its start.
+// Opens the help file beside the program, or says which file it looked for and where.
+// Linux viewers cannot address a context, so the file opens at its start.
 void ShowHelp(int context);
 
 // General format with 8 significant digits, at least 4 exponent digits and '.' as decimal point.

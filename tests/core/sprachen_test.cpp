@@ -2,7 +2,9 @@
 #include "core/sprachen.h"
 
 #include "platform/desktop.h"
+#include "platform/dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -178,18 +180,36 @@ TEST_F(LanguageFileTest, ProgramDirWithoutTrailingSlashIsCompleted) {
 }
 
 // The help file opens at its start: Linux viewers cannot open it at a topic.
-TEST_F(LanguageFileTest, HelpOpensTheHelpFileBesideTheProgramWhenThereIsOne) {
+// Without the file, or without a viewer, a message says what was looked for.
+TEST_F(LanguageFileTest, HelpOpensTheHelpFileBesideTheProgramOrSaysWhyNot) {
   QList<QUrl> opened;
-  const TOpenUrlFn previous = SetOpenUrlHandler([&](const QUrl& url) {
+  bool viewer = true;
+  const TOpenUrlFn previousOpen = SetOpenUrlHandler([&](const QUrl& url) {
     opened << url;
-    return true;
+    return viewer;
+  });
+  QStringList messages;
+  const TMessageDlgFn previousMessage = SetMessageDlgHandler([&](const TMessageRequest& request) {
+    messages << request.Text;
+    return int(mrOk);
   });
   ShowHelp(45000);
   EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("\"Tessovar30.CHM\""))) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(dir.path()))) << messages[0].toStdString();
+
   Write("tessovar30.chm", "help");
   ShowHelp(45000);
-  SetOpenUrlHandler(previous);
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("tessovar30.chm"))});
+  EXPECT_EQ(messages.size(), 1);
+
+  viewer = false;
+  ShowHelp(45000);
+  SetOpenUrlHandler(previousOpen);
+  SetMessageDlgHandler(previousMessage);
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_TRUE(messages[1].contains(dir.filePath("tessovar30.chm"))) << messages[1].toStdString();
 }
 
 TEST_F(SprachenTest, TrChoosesByLanguage) {
