@@ -14,6 +14,7 @@
 #include "controls/ctlspinedit.h"
 #include "controls/ctltimerpool.h"
 #include "controls/hintbox.h"
+#include "controls/windowplace.h"
 #include "core/btpin.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
@@ -79,19 +80,6 @@ QRect DefaultGeometry() {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize size = QSize(1000, 700).boundedTo(screen.size() * 9 / 10);
   return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen);
-}
-
-// A position stored for a screen that is gone would leave the window out of sight:
-// unless a fair part of it lies on some screen, it moves onto the primary one.
-void KeepOnSomeScreen(QWidget& window) {
-  const QRect frame = window.frameGeometry();
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect seen = screen->availableGeometry().intersected(frame);
-    if (seen.width() >= 100 && seen.height() >= 50) return;
-  }
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  window.setGeometry(
-      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size().boundedTo(screen.size()), screen));
 }
 
 // Every picture of an icon file, read as a regular file only: a FIFO or a device
@@ -307,7 +295,7 @@ bool TForm1::ShowAndStart() {
 
 void TForm1::FormShowEditor() {
   setGeometry(DefaultGeometry());
-  const TEditorSettings stored = ReadEditorSettings(*settings_, geometry());
+  const TEditorSettings stored = ReadEditorSettings(*settings_, StoredBounds(*this));
   root_->ShowGrid = stored.Grid;
   Raster->setChecked(stored.Grid);
   textOnly_ = stored.TextOnly;
@@ -319,13 +307,12 @@ void TForm1::FormShowEditor() {
   if (stored.PanelMaximised)
     frontPlatte_->showMaximized();
   else
-    frontPlatte_->setGeometry(stored.Panel);
+    PlaceByFrame(*frontPlatte_, stored.Panel);
 
   if (stored.Maximised) {
     showMaximized();
   } else {
-    setGeometry(stored.Window);
-    KeepOnSomeScreen(*this);
+    PlaceByFrame(*this, stored.Window);
     show();
   }
 
@@ -378,15 +365,13 @@ void TForm1::WriteSettings() {
   ini.WriteBool(Options, QStringLiteral("HINT"), showHint_);
   ini.WriteBool(Options, QStringLiteral("COMPONENTHINT"), HintBtn->isChecked());
   ini.WriteBool(Options, QStringLiteral("FPMAX"), frontPlatte_->isMaximized());
-  const QRect panel = frontPlatte_->isMaximized() && frontPlatte_->normalGeometry().isValid()
-                          ? frontPlatte_->normalGeometry()
-                          : frontPlatte_->geometry();
+  const QRect panel = StoredNormalBounds(*frontPlatte_);
   ini.WriteInteger(Options, QStringLiteral("FPX"), panel.x());
   ini.WriteInteger(Options, QStringLiteral("FPY"), panel.y());
   ini.WriteInteger(Options, QStringLiteral("FPW"), panel.width());
   ini.WriteInteger(Options, QStringLiteral("FPH"), panel.height());
   ini.WriteBool(MainWindow, QStringLiteral("MAX"), isMaximized());
-  const QRect g = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
+  const QRect g = StoredNormalBounds(*this);
   ini.WriteInteger(MainWindow, QStringLiteral("X"), g.x());
   ini.WriteInteger(MainWindow, QStringLiteral("Y"), g.y());
   ini.WriteInteger(MainWindow, QStringLiteral("W"), g.width());

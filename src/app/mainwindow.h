@@ -49,6 +49,7 @@ void ReadLocalSettings(const TIniFile& ini);
 struct TEditorSettings {
   bool Grid = false, TextOnly = false, ComponentHints = true, ShowHint = true;
   bool PanelMaximised = false;
+  // Each the frame's top-left corner and the inner area's size.
   QRect Panel;
   bool Maximised = true;
   QRect Window;

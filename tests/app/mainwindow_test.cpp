@@ -285,9 +285,10 @@ TEST_F(MainWindowTest, AWindowStoredOutsideEveryScreenComesOntoTheScreen) {
       ini.UpdateFile();
     }
     TForm1& form = Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.size(), QSize(400, 300));
-    EXPECT_EQ(screen.contains(form.geometry()), true) << c.stored.x();
-    EXPECT_EQ(form.geometry().topLeft() != c.stored, c.moves) << c.stored.x();
+    EXPECT_EQ(screen.contains(form.frameGeometry()), true) << c.stored.x();
+    EXPECT_EQ(form.frameGeometry().topLeft() != c.stored, c.moves) << c.stored.x() << " the frame's place";
     window.reset();
   }
 }
@@ -1431,7 +1432,8 @@ TEST_F(MainWindowTest, TheFrontPanelShowsForAProjectNamedOnTheCommandLineAndKeep
   TFrontplatte* panel = TFrontplatte::Instance();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->isVisible());
-  panel->setGeometry(70, 80, 320, 210);
+  panel->move(70, 80); // the frame, as the user drags it
+  panel->resize(320, 210);
   ASSERT_TRUE(form.close());
   const TIniFile ini(Path("KESTRA.INI"));
   EXPECT_EQ(ini.ReadString("OPTIONS", "FPMAX", "-"), "0");
@@ -1451,8 +1453,11 @@ TEST_F(MainWindowTest, StoredPanelBoundsApplyAtStart) {
   Start();
   TFrontplatte* panel = TFrontplatte::Instance();
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->geometry(), QRect(40, 50, 300, 200));
   EXPECT_FALSE(panel->isVisible()) << "no project named: the panel waits for F12";
+  panel->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+  EXPECT_EQ(QRect(panel->frameGeometry().topLeft(), panel->size()), QRect(40, 50, 300, 200))
+      << "the frame's place, the inner area's size";
 }
 
 TEST_F(MainWindowTest, AMacroSavedWithItsPanelImportsWithItAndShowsOnTheMacroPage) {
