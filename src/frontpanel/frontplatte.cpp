@@ -2,6 +2,7 @@
 #include "frontpanel/frontplatte.h"
 
 #include "controls/hintbox.h"
+#include "controls/windowplace.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "frontpanel/design.h"
@@ -247,7 +248,7 @@ void TFrontplatte::SetBounds(const QRect& bounds) {
   // A run look without a sizeable border holds the window at its size: lifted for the new one.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setGeometry(bounds);
+  PlaceByFrame(*this, bounds);
   if (runLook_ && !options_.cb_skalierbar) setFixedSize(size());
 }
 
@@ -445,7 +446,7 @@ void TFrontplatte::ApplyRecord(const TFrontPanelRecord& record, int fileVersion)
 
 TFrontPanelRecord TFrontplatte::Record() const {
   TFrontPanelRecord record = options_;
-  const QRect g = geometry();
+  const QRect g = StoredBounds(*this);
   record.Left = int16_t(g.x());
   record.Top = int16_t(g.y());
   record.Width = int16_t(g.width());

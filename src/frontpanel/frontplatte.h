@@ -137,7 +137,7 @@ private:
   int HiddenBarsHeight() const;
   // The run look's border; the height changes by the bars shown or hidden.
   void ApplyBorder(int heightChange);
-  // Stored bounds, taken whatever the border allows the user.
+  // Stored bounds, the frame at their top-left, taken whatever the border allows the user.
   void SetBounds(const QRect& bounds);
   // A run-look button, or null when the look or the options hide it.
   QAction* RunTool(const char* name) const;

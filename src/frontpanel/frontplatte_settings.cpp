@@ -3,6 +3,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
 
+#include "controls/windowplace.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
 #include "platform/dialogs.h"
@@ -38,7 +39,7 @@ void TFrontplatte::WritePlacement(TIniFile& ini) const {
   const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
   ini.WriteInteger(Tessovar, QStringLiteral("Window state"), state);
   if (state != 0) return;
-  const QRect g = geometry();
+  const QRect g = StoredBounds(*this);
   ini.WriteInteger(Tessovar, QStringLiteral("Left"), g.x());
   ini.WriteInteger(Tessovar, QStringLiteral("Top"), g.y());
   ini.WriteInteger(Tessovar, QStringLiteral("Width"), g.width());

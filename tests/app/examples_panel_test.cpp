@@ -9,9 +9,11 @@
 #include "frontpanel/fp_led.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
+#include "platform/stream.h"
 
 #include <QDir>
 #include <QLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +43,36 @@ TEST(ExamplePanels, EveryElementLiesInsideTheStoredWindow) {
           << element->Caption().toStdString() << " at " << element->x() << "," << element->y() << " "
           << element->width() << "x" << element->height() << " outside " << client.width() << "x"
           << client.height();
+    board.Clear();
+  }
+}
+
+// Each panel opens with its title bar where the record says, and written again
+// unchanged, the record keeps its bytes.
+TEST(ExamplePanels, EachPanelOpensWithItsFrameAtTheStoredPlaceAndKeepsItsRecord) {
+  EnsureApplication();
+  RegisterStreamClasses();
+  const auto bytes = [](const TFrontPanelRecord& record) {
+    TMemoryStream stream;
+    TWriter writer(stream);
+    record.Write(writer);
+    return stream.Data();
+  };
+  const QDir folder(QStringLiteral(KESTRA_EXAMPLES_DIR));
+  for (const QString& name : folder.entryList({QStringLiteral("*.prj")}, QDir::Files)) {
+    SCOPED_TRACE(name.toStdString());
+    TFrontplatte window;
+    TPlatine board;
+    BindBoardToDesign(board, window.RootDesign());
+    TReadOptions options;
+    options.Design = &window.RootDesign();
+    const TProjectInfo info = OpenProjectFile(folder.filePath(name), board, options);
+    window.ApplyRecord(info.FrontPanel, info.FileVersion);
+    window.CheckeFrontplattenNummern();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(info.FrontPanel.Left, info.FrontPanel.Top));
+    EXPECT_EQ(bytes(window.Record()), bytes(info.FrontPanel));
     board.Clear();
   }
 }

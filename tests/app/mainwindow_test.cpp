@@ -387,7 +387,7 @@ TEST_F(MainWindowTest, ACompiledProgramKeepsItsPanelsWindowRecord) {
   TFrontplatte* panel = TFrontplatte::Instance();
   QRect shown;
   DuringRun(&form, [&] {
-    shown = panel->geometry();
+    shown = QRect(panel->frameGeometry().topLeft(), panel->size());
     panel->close();
   });
   QDeadlineTimer deadline(5000);

@@ -27,8 +27,10 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -662,6 +664,78 @@ TEST_F(FrontPanelWindow, TheRecordKeepsItsHeightInEitherLook) {
     EXPECT_EQ(window.Record().Height, 300) << "run look " << run;
     window.SetRunMode(false);
   }
+}
+
+// Files keep the outer window's Left/Top: the title bar lands there, whether the
+// position comes before the window is first shown, while it shows or while it is
+// hidden again, and the window writes the position back as it came.
+TEST_F(FrontPanelWindow, AStoredPositionPlacesTheFrameAndIsWrittenBackAsItCame) {
+  QTemporaryDir dir;
+  TFrontPanelRecord stored = window.Record();
+  stored.Left = 10;
+  stored.Top = 10;
+  stored.Width = 400;
+  stored.Height = 300;
+  const auto bytes = [](const TFrontPanelRecord& record) {
+    TMemoryStream stream;
+    TWriter writer(stream);
+    record.Write(writer);
+    return stream.Data();
+  };
+  const auto placement = [&](TFrontplatte& w) {
+    TIniFile ini(dir.filePath("place.ini"));
+    w.WritePlacement(ini);
+    return QPoint(ini.ReadInteger("Tessovar", "Left", -1), ini.ReadInteger("Tessovar", "Top", -1));
+  };
+  const auto fromSettings = [&](TFrontplatte& w) {
+    {
+      TIniFile ini(dir.filePath("stored.EST"));
+      ini.WriteString("Tessovar", "Project", "MOTOR");
+      for (const auto& [key, value] : {std::pair{"Left", 10}, {"Top", 10}, {"Width", 400}, {"Height", 300}})
+        ini.WriteInteger("Tessovar", QLatin1String(key), value);
+      ini.UpdateFile();
+    }
+    ASSERT_TRUE(w.LoadSettings(dir.filePath("stored.EST")));
+  };
+  const auto show = [](TFrontplatte& w) {
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  };
+  struct Case {
+    const char* when;
+    bool shownBefore, hiddenAgain;
+  };
+  for (const Case c : {Case{"before the first show", false, false}, Case{"while shown", true, false},
+                       Case{"while hidden again", true, true}}) {
+    for (const bool settingsFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.when) + (settingsFile ? ", from a settings file" : ", from the record"));
+      TFrontplatte w;
+      w.move(200, 150);
+      if (c.shownBefore) show(w);
+      if (c.hiddenAgain) w.hide();
+      if (settingsFile)
+        fromSettings(w);
+      else
+        w.ApplyRecord(stored);
+      EXPECT_EQ(bytes(w.Record()), bytes(stored));
+      EXPECT_EQ(placement(w), QPoint(10, 10));
+      show(w);
+      ASSERT_NE(w.geometry().topLeft(), w.frameGeometry().topLeft()) << "the platform frames its windows";
+      EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(10, 10));
+      EXPECT_EQ(w.size(), QSize(400, 300));
+      EXPECT_EQ(bytes(w.Record()), bytes(stored));
+      EXPECT_EQ(placement(w), QPoint(10, 10));
+    }
+  }
+  EXPECT_TRUE(messages.isEmpty());
+
+  // Kept within reach: a position off every screen comes onto the primary one.
+  stored.Left = -3000;
+  stored.Top = -2000;
+  window.ApplyRecord(stored);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
 }
 
 } // namespace
