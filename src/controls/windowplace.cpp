@@ -5,8 +5,23 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
+
+// A window's move() places its frame; one not yet shown holds the position and has
+// the window manager put the frame there.
+void MoveFrame(QWidget& window, QPoint frame) {
+  window.move(frame);
+  // Made but never shown, it knows no frame yet and took the position for its inner
+  // area: the window manager is asked for the frame's place all the same. Its native
+  // window takes the size first, else showing it would place the inner area again.
+  if (window.testAttribute(Qt::WA_WState_Created) && !window.isVisible() &&
+      window.frameGeometry() == window.geometry()) {
+    window.windowHandle()->resize(window.size());
+    window.windowHandle()->setFramePosition(frame);
+  }
+}
 
 // A position stored for a screen that is gone would leave the window out of sight:
 // unless a fair part of it lies on some screen, it moves onto the primary one.
@@ -18,7 +33,8 @@ void KeepOnSomeScreen(QWidget& window) {
   }
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   window.resize(window.size().boundedTo(screen.size()));
-  window.move(
+  MoveFrame(
+      window,
       QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.frameGeometry().size(), screen).topLeft());
 }
 
@@ -26,9 +42,7 @@ void KeepOnSomeScreen(QWidget& window) {
 
 void PlaceByFrame(QWidget& window, const QRect& stored) {
   window.resize(stored.size());
-  // A window's move() places its frame; one not yet framed holds the position
-  // and has the window manager put the frame there.
-  window.move(stored.topLeft());
+  MoveFrame(window, stored.topLeft());
   KeepOnSomeScreen(window);
 }
 
