@@ -1,12 +1,21 @@
 // Decoding a 1000 x 1000 GIF picture with this codec and with giflib on the
 // same bytes; writing it with both encoders; loading many one-pixel frames,
-// whose cost per frame must not grow with their number.
+// whose cost per frame must not grow with their number; and what small files
+// that make many objects cost beside the largest picture the reader takes.
 #include "controls/gifimage.h"
 #include "platform/stream.h"
 
+#include <QDir>
+#include <QFile>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <gif_lib.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,5 +132,166 @@ void BM_LoadManyFramesGiflib(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_LoadManyFramesGiflib)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// --- Files that make many objects -------------------------------------------------
+//
+// Each file is read as a project's picture is (LoadPicture: the file, the frames,
+// the picture composed from them) in a process of its own, so its peak memory
+// is its own. Memory and processor time are given as ratios to the picture with
+// one full 8192 x 8192 frame, the largest screen the reader takes.
+
+enum FileKind { kFullFrames, kEmptyFrames, kEmptyComments };
+
+// One solid 8192 x 8192 frame as this codec writes it: descriptor and LZW data.
+QByteArray FullFrame() {
+  TGIFImage image;
+  image.Header().ColorMap().Add(RGB(0, 0, 0));
+  image.Header().ColorMap().Add(RGB(255, 255, 255));
+  auto frame = std::make_unique<TGIFSubImage>(&image);
+  frame->SetBounds(0, 0, 8192, 8192);
+  std::memset(frame->Data(), 1, size_t(8192) * 8192);
+  image.Add(std::move(frame));
+  TMemoryStream stream;
+  image.SaveToStream(stream);
+  const QByteArray data = stream.Data();
+  const qsizetype start = 13 + 2 * 3; // screen descriptor and global table
+  if (data.at(start) != ',' || !data.endsWith(';')) std::abort();
+  return data.mid(start, data.size() - start - 1);
+}
+
+QByteArray Screen(int width, int height) {
+  QByteArray data("GIF89a", 6);
+  const char screen[] = {char(width), char(width >> 8), char(height), char(height >> 8), char(0x80), 0, 0};
+  data.append(screen, 7);
+  data.append("\x00\x00\x00\xff\xff\xff", 6);
+  return data;
+}
+
+QByteArray HostileFile(FileKind kind, int64_t count) {
+  switch (kind) {
+  case kFullFrames: {
+    static const QByteArray frame = FullFrame();
+    QByteArray data = Screen(8192, 8192);
+    for (int64_t i = 0; i < count; ++i)
+      data += frame;
+    return data + ';';
+  }
+  case kEmptyFrames: {
+    // 12 bytes: a 1 x 1 descriptor, code size 2 and no data sub-block.
+    const QByteArray frame("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x00", 12);
+    QByteArray data = Screen(1, 1);
+    data.reserve(data.size() + qsizetype(count) * frame.size() + 1);
+    for (int64_t i = 0; i < count; ++i)
+      data += frame;
+    return data + ';';
+  }
+  case kEmptyComments: {
+    const QByteArray comment("\x21\xfe\x00", 3);
+    QByteArray data = Screen(1, 1);
+    data.reserve(data.size() + qsizetype(count) * comment.size() + 16);
+    for (int64_t i = 0; i < count; ++i)
+      data += comment;
+    return data + QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;", 16);
+  }
+  }
+  return {};
+}
+
+// The file of `kind` and `count`, written once per run.
+QString HostilePath(FileKind kind, int64_t count) {
+  static std::map<std::pair<int, int64_t>, QString> paths;
+  QString& path = paths[{kind, count}];
+  if (path.isEmpty()) {
+    path =
+        QDir::temp().filePath(QStringLiteral("kestra_bench_%1_%2_%3.gif").arg(getpid()).arg(kind).arg(count));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(HostileFile(kind, count)) < 0) std::abort();
+  }
+  return path;
+}
+
+struct Reading {
+  double seconds = 0;   // processor time of the reading
+  double peakBytes = 0; // memory at the peak beyond what the process held before
+  bool shown = false;   // false: the picture was refused
+};
+
+// Reads the picture in a child process.
+Reading ReadInChild(const QString& path) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) std::abort();
+  const pid_t child = fork();
+  if (child == 0) {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      std::fclose(statm);
+    }
+    Reading r;
+    timespec a{}, b{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    try {
+      r.shown = !LoadPicture(path).isNull();
+    } catch (const std::exception&) {
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+    r.seconds = double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    r.peakBytes = double(usage.ru_maxrss) * 1024 - double(resident) * double(sysconf(_SC_PAGESIZE));
+    if (::write(pipe[1], &r, sizeof r) != ssize_t(sizeof r)) _exit(1);
+    _exit(0);
+  }
+  ::close(pipe[1]);
+  Reading r;
+  const bool got = ::read(pipe[0], &r, sizeof r) == ssize_t(sizeof r);
+  ::close(pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) r = Reading{-1, -1, false};
+  return r;
+}
+
+// The median time and the largest peak of three readings.
+Reading Measure(const QString& path) {
+  Reading runs[3];
+  for (Reading& r : runs)
+    r = ReadInChild(path);
+  std::sort(std::begin(runs), std::end(runs), [](auto& a, auto& b) { return a.seconds < b.seconds; });
+  Reading r = runs[1];
+  for (const Reading& run : runs)
+    r.peakBytes = std::max(r.peakBytes, run.peakBytes);
+  return r;
+}
+
+const Reading& OneFullFrame() {
+  static const Reading r = Measure(HostilePath(kFullFrames, 1));
+  return r;
+}
+
+// Arguments: the kind of file and how many blocks of it.
+void BM_ManyObjectsAgainstOneFullFrame(benchmark::State& state) {
+  const QString path = HostilePath(FileKind(state.range(0)), state.range(1));
+  const Reading& full = OneFullFrame();
+  Reading r;
+  for (auto _ : state) {
+    r = Measure(path);
+    state.SetIterationTime(r.seconds);
+  }
+  state.counters["peak_MB"] = r.peakBytes / double(1 << 20);
+  state.counters["memory_x"] = r.peakBytes / full.peakBytes;
+  state.counters["cpu_x"] = r.seconds / full.seconds;
+  state.counters["shown"] = r.shown;
+  QFile::remove(path);
+}
+BENCHMARK(BM_ManyObjectsAgainstOneFullFrame)
+    ->ArgNames({"kind", "count"})
+    ->Args({kFullFrames, 1})
+    ->Args({kFullFrames, 16})
+    ->Args({kEmptyFrames, 7000000})
+    ->Args({kEmptyComments, 28000000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
