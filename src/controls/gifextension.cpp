@@ -104,7 +104,7 @@ std::unique_ptr<TGIFExtension> CreateGIFExtension(TStream& stream, TGIFSubImage*
   return extension;
 }
 
-QStringList ReadGIFStrings(TStream& stream) {
+QStringList ReadGIFStrings(TStream& stream, TGIFImage& image) {
   QStringList lines;
   uint8_t buffer[256];
   for (;;) {
@@ -114,6 +114,7 @@ QStringList ReadGIFStrings(TStream& stream) {
     if (got <= 0) break;
     const auto* end = static_cast<const uint8_t*>(std::memchr(buffer, 0, size_t(got)));
     const qsizetype length = end ? end - buffer : qsizetype(got);
+    image.Charge(int64_t(sizeof(QString)) + 2 * int64_t(length) + GIFAllocationCost);
     lines << FromCp1252(QByteArray(reinterpret_cast<const char*>(buffer), length));
   }
   return lines;
@@ -242,7 +243,7 @@ void TGIFTextExtension::LoadData(TStream& stream) {
   CellHeight = data[10];
   ForegroundIndex = data[11];
   BackgroundIndex = data[12];
-  Text = ReadGIFStrings(stream);
+  Text = ReadGIFStrings(stream, *image_);
 }
 
 void TGIFTextExtension::SaveData(TStream& stream) {
@@ -262,7 +263,7 @@ std::unique_ptr<TGIFExtension> TGIFCommentExtension::Clone(TGIFSubImage* frame) 
   return copy;
 }
 
-void TGIFCommentExtension::LoadData(TStream& stream) { Text = ReadGIFStrings(stream); }
+void TGIFCommentExtension::LoadData(TStream& stream) { Text = ReadGIFStrings(stream, *image_); }
 void TGIFCommentExtension::SaveData(TStream& stream) { WriteGIFStrings(stream, Text); }
 
 // --- Application ------------------------------------------------------------------
@@ -304,6 +305,7 @@ void TGIFUnknownAppExtension::LoadAppData(TStream& stream) {
     if (stream.Read(&size, 1) != 1 || size == 0) break;
     const int64_t got = stream.Read(buffer, size);
     if (got <= 0) break;
+    image_->Charge(int64_t(sizeof(QByteArray)) + got + GIFAllocationCost);
     Blocks.emplace_back(buffer, qsizetype(got));
   }
 }

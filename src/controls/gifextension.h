@@ -125,6 +125,7 @@ protected:
 // (which it leaves unchanged); "Unknown extension type" when none does.
 std::unique_ptr<TGIFExtension> CreateGIFExtension(TStream& stream, TGIFSubImage* frame);
 
-// Data sub-blocks as text lines, up to the zero sub-block or the end of the stream.
-QStringList ReadGIFStrings(TStream& stream);
+// Data sub-blocks as text lines, up to the zero sub-block or the end of the
+// stream; each line is charged to `image` before it is made.
+QStringList ReadGIFStrings(TStream& stream, TGIFImage& image);
 void WriteGIFStrings(TStream& stream, const QStringList& lines);

@@ -69,16 +69,18 @@ void TGIFSubImage::LoadFromStream(TStream& stream) {
     Warning(1, QStringLiteral("Image exceeds Logical Screen size"));
   }
   CheckGIFDimensions("a frame", width_, height_);
-  if (flags_ & 0x80) localMap_.LoadFromStream(stream, 2 << (flags_ & 7));
+  if (flags_ & 0x80) {
+    const int colors = 2 << (flags_ & 7);
+    image_->Charge(int64_t(colors * sizeof(TGIFColor)) + GIFAllocationCost);
+    localMap_.LoadFromStream(stream, colors);
+  }
 
-  // One pixel past the room left tells that the file decodes to more than the limit.
-  const int64_t room = image_->DecodeRoom();
+  // The pixels, a byte each in a buffer of their own, are charged once decoded:
+  // one pixel past the room left tells that the file takes more than the limit.
+  const int64_t room = std::max<int64_t>(image_->LoadRoom() - GIFAllocationCost, 0);
   placed_ = DecodeGIFPixels(stream, decoded_, std::min(int64_t(width_) * height_, room + 1),
                             [this](const QString& message) { Warning(1, message); });
-  if (placed_ > room)
-    throw GIFException(QStringLiteral("Image too large: its frames decode to more than %1 pixels")
-                           .arg(image_->DecodedPixelLimit));
-  image_->Decoded(placed_);
+  image_->Charge(std::max<int64_t>(placed_, 1) + GIFAllocationCost);
   // Missing pixels keep the fill: the transparent index, else 0.
   const auto* control = controlExtension_;
   fill_ = transparent_ && control ? control->TransparentIndex() : 0;

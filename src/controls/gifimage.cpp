@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -33,6 +34,13 @@ bool NextBlockByte(TStream& stream, uint8_t& b) {
   } while (b == 0);
   return true;
 }
+
+// An extension block costs as much as the largest kind; its data is charged as it is read.
+constexpr int64_t kExtensionCost =
+    int64_t(
+        std::max({sizeof(TGIFGraphicControlExtension), sizeof(TGIFTextExtension),
+                  sizeof(TGIFCommentExtension), sizeof(TGIFUnknownAppExtension), sizeof(TGIFAppExtNSLoop)})) +
+    GIFAllocationCost;
 
 } // namespace
 
@@ -82,6 +90,7 @@ void TGIFExtensionList::LoadFromStream(TStream& stream, TGIFSubImage* parent) {
       Warning(1, QStringLiteral("Invalid extension introducer"));
       break;
     }
+    image_->Charge(kExtensionCost);
     auto extension = CreateGIFExtension(stream, parent);
     stream.SetPosition(stream.Position() - 1);
     extension->LoadFromStream(stream);
@@ -103,6 +112,7 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent) {
       Warning(1, QStringLiteral("Unknown GIF block type"));
       return;
     }
+    parent->Charge(int64_t(sizeof(TGIFSubImage)) + GIFAllocationCost);
     auto frame = std::make_unique<TGIFSubImage>(parent);
     frame->LoadFromStream(stream);
     Add(std::move(frame));
@@ -205,7 +215,15 @@ void TGIFImage::Clear() {
   frames_.Clear();
   header_.Clear();
   palette_.reset();
-  decodedPixels_ = 0;
+  loaded_ = 0;
+}
+
+void TGIFImage::Charge(int64_t bytes) {
+  loaded_ += bytes;
+  if (loaded_ > MaxLoadBytes)
+    throw GIFException(
+        QStringLiteral("Image too large: its frames and extension blocks take more than %1 bytes")
+            .arg(MaxLoadBytes));
 }
 
 void TGIFImage::LoadFromStream(TStream& stream) {

@@ -70,11 +70,17 @@ inline const QString BitmapClipboardFormat = QStringLiteral("application/x-qt-im
 using TGIFClipboardWriter = std::function<bool(std::unique_ptr<QMimeData> data)>;
 void SetGIFClipboardWriter(TGIFClipboardWriter writer);
 
-// Memory is bounded by what is shown and decoded at once: the logical screen
-// and each frame hold at most GIFMaxShownPixels (an 8192 x 8192 surface is
-// 256 MB), the frames of one file decode to at most GIFMaxDecodedPixels.
+// Memory is bounded by what is shown at once and by what a file makes. The
+// logical screen and each frame hold at most GIFMaxShownPixels (an 8192 x 8192
+// surface is 256 MB). All a file makes (frames, their tables and decoded pixels,
+// extension blocks and their data) takes at most GIFMaxLoadBytes: four full
+// frames of that size. With the picture composed from one frame, no file costs
+// much more than twice the largest picture, while 500 frames of 640 x 480 load.
 constexpr int64_t GIFMaxShownPixels = int64_t(1) << 26;
-constexpr int64_t GIFMaxDecodedPixels = int64_t(1) << 30;
+constexpr int64_t GIFMaxLoadBytes = int64_t(1) << 28;
+// What an allocation a file makes costs beyond its content: the allocator's
+// header and rounding, and its slot in the list that holds it.
+constexpr int64_t GIFAllocationCost = 48;
 // Raises "Invalid image dimensions" naming the limit that `what` ("a frame",
 // "the logical screen") of width x height pixels exceeds.
 void CheckGIFDimensions(const char* what, int64_t width, int64_t height);
@@ -385,11 +391,12 @@ public:
   // Used by the frames.
   void PaletteChanged();
   void ImageChanged() { Changed(); }
-  // Pixels that frames read from now on may still decode to.
-  int64_t DecodeRoom() const { return DecodedPixelLimit - decodedPixels_; }
-  void Decoded(int64_t pixels) { decodedPixels_ += pixels; }
+  // Bytes that what is read from now on may still take.
+  int64_t LoadRoom() const { return MaxLoadBytes - loaded_; }
+  // Charges what reading a block makes; "Image too large" once the charges pass MaxLoadBytes.
+  void Charge(int64_t bytes);
   // Tests lower it to reach the limit with small files.
-  int64_t DecodedPixelLimit = GIFMaxDecodedPixels;
+  int64_t MaxLoadBytes = GIFMaxLoadBytes;
 
 private:
   friend class TGIFPainter;
@@ -413,5 +420,5 @@ private:
   QImage surface_; // what a painter in direct mode paints on
   std::vector<std::unique_ptr<TGIFPainter>> painters_;
   TGIFPainter* painter_ = nullptr;
-  int64_t decodedPixels_ = 0; // since the last Clear
+  int64_t loaded_ = 0; // bytes charged since the last Clear
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace giftest;
 
@@ -88,8 +89,8 @@ TEST(GifReader, FailuresCarryTheirMessageAndRewindTheStream) {
   }
 }
 
-// What is shown at once (the logical screen, each frame) and what the frames
-// decode to in all bound the memory; the sizes the frames declare together do not.
+// What is shown at once (the logical screen, each frame) bounds the memory; the
+// sizes the frames declare together do not.
 TEST(GifReader, SizeLimitsSayWhichLimitWasHit) {
   QByteArray animation = Header(1920, 1080);
   for (int i = 0; i < 140; ++i)
@@ -98,7 +99,6 @@ TEST(GifReader, SizeLimitsSayWhichLimitWasHit) {
     const char* name;
     QByteArray data;
     const char* message; // nullptr: loads
-    int64_t decodedLimit = GIFMaxDecodedPixels;
   };
   const Case cases[] = {
       {"140 frames of 1920 x 1080", animation + Bytes({';'}), nullptr},
@@ -114,19 +114,10 @@ TEST(GifReader, SizeLimitsSayWhichLimitWasHit) {
        Header(2, 2) + Descriptor(0, 0, 16384, 16384) + LiteralLzw(2, {1}),
        "Invalid image dimensions: a frame of 16384 x 16384 pixels is more than the 67108864 pixels shown at "
        "once"},
-      {"frames decode to more than the limit",
-       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
-           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
-       "Image too large: its frames decode to more than 7 pixels", 7},
-      {"frames decode to the limit exactly",
-       Header(2, 2) + Descriptor(0, 0, 2, 2) + LiteralLzw(2, {0, 1, 2, 3}) + Descriptor(0, 0, 2, 2) +
-           LiteralLzw(2, {0, 1, 2, 3}) + Bytes({';'}),
-       nullptr, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TGIFImage image;
-    image.DecodedPixelLimit = c.decodedLimit;
     TMemoryStream stream(c.data);
     try {
       image.LoadFromStream(stream);
@@ -134,6 +125,95 @@ TEST(GifReader, SizeLimitsSayWhichLimitWasHit) {
     } catch (const GIFException& e) {
       EXPECT_EQ(e.Message(), QString::fromLatin1(c.message ? c.message : "no error"));
     }
+  }
+}
+
+// Everything a file makes counts against one limit: a small file of many blocks
+// of any kind is refused, naming the limit, where a few of the same load.
+TEST(GifReader, EverythingAFileMakesCountsAgainstOneLimit) {
+  const auto around = [](const QByteArray& blocks) {
+    return Header(1, 1) + blocks + Descriptor(0, 0, 1, 1) + LiteralLzw(2, {1}) + Bytes({';'});
+  };
+  const auto repeated = [](const QByteArray& block, int n) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+      out += block;
+    return out;
+  };
+  const auto lines = [&](int n) { return repeated(Bytes({1, 'a'}), n) + Bytes({0}); };
+  const struct {
+    const char* name;
+    std::function<QByteArray(int n)> file;
+  } cases[] = {
+      {"frames without data",
+       [&](int n) {
+         return around(repeated(Descriptor(0, 0, 1, 1) + Bytes({2, 0}), n));
+       }},
+      {"empty comments",
+       [&](int n) {
+         return around(repeated(Bytes({0x21, 0xFE, 0}), n));
+       }},
+      {"graphic controls", [&](int n) { return around(repeated(GraphicControl(0, 0, 0), n)); }},
+      {"lines of a comment",
+       [&](int n) {
+         return around(Bytes({0x21, 0xFE}) + lines(n));
+       }},
+      {"lines of plain text",
+       [&](int n) {
+         return around(Bytes({0x21, 0x01, 12}) + QByteArray(12, '\0') + lines(n));
+       }},
+      {"application data",
+       [&](int n) {
+         return around(Bytes({0x21, 0xFF, 11}) + QByteArray("ABCDEFGH1.0") + lines(n));
+       }},
+      {"decoded pixels",
+       [](int n) {
+         return Header(n, 64) + Descriptor(0, 0, n, 64) +
+                LiteralLzw(2, std::vector<uint8_t>(size_t(n) * 64, 1)) + Bytes({';'});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFImage image;
+    image.MaxLoadBytes = 65536;
+    TMemoryStream few(c.file(20));
+    EXPECT_NO_THROW(image.LoadFromStream(few));
+    TMemoryStream many(c.file(2000));
+    EXPECT_EQ(MessageOf<GIFException>([&] { image.LoadFromStream(many); }),
+              "Image too large: its frames and extension blocks take more than 65536 bytes");
+  }
+}
+
+// Real animations load whole: 500 frames of 640 x 480, and thousands of frames
+// of an animated icon, each frame with its graphic control.
+TEST(GifReader, RealAnimationsLoadWhole) {
+  const auto animation = [](int width, int height, int frames) {
+    TGIFImage source;
+    for (int i = 0; i < 4; ++i)
+      source.Header().ColorMap().Add(RGB(i * 60, i, 255 - i));
+    auto frame = std::make_unique<TGIFSubImage>(&source);
+    frame->SetBounds(0, 0, width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        frame->Data()[y * width + x] = uint8_t((x / 5 + y / 3) & 3);
+    source.Add(std::move(frame));
+    const QByteArray one = Save(source);
+    const qsizetype start = 13 + 4 * 3; // screen descriptor and global table
+    EXPECT_EQ(one.at(start), ',');
+    const QByteArray data = GraphicControl(0x04, 10, 0) + one.mid(start, one.size() - start - 1);
+    QByteArray file = one.left(start);
+    for (int i = 0; i < frames; ++i)
+      file += data;
+    return file + Bytes({';'});
+  };
+  const struct { int width, height, frames; } cases[] = {{640, 480, 500}, {32, 32, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frames);
+    auto image = Load(animation(c.width, c.height, c.frames));
+    ASSERT_EQ(image->Images().Count(), c.frames);
+    TGIFSubImage* last = image->Images()[c.frames - 1];
+    EXPECT_EQ(last->Pixel(c.width - 1, c.height - 1), ((c.width - 1) / 5 + (c.height - 1) / 3) & 3);
+    EXPECT_EQ(last->ControlExtension()->Delay(), 10);
   }
 }
 
