@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -310,7 +311,7 @@ void TGIFSubImage::BuildBitmap() {
     TGIFPixels scratch;
     const uint8_t* pixels = Empty() ? nullptr : LeadingRows(rows, scratch);
     QImage bitmap(width_, rows, QImage::Format_Indexed8);
-    if (bitmap.isNull()) throw GIFException(QStringLiteral("Failed to allocate memory for GIF DIB"));
+    if (bitmap.isNull()) throw std::bad_alloc();
     bitmap.setColorTable(Padded(dither ? WebPalette() : GetPalette()));
     const bool makeMask = transparent_ && maskDirty_ && mask_.isNull() && controlExtension_ && !Empty();
     const int transparentIndex = controlExtension_ ? controlExtension_->TransparentIndex() : -1;
@@ -318,6 +319,7 @@ void TGIFSubImage::BuildBitmap() {
     bool masked = false;
     if (makeMask) {
       mask = QImage(width_, rows, QImage::Format_Mono);
+      if (mask.isNull()) throw std::bad_alloc();
       mask.fill(0);
     }
     if (Empty()) {
@@ -378,6 +380,7 @@ const QImage& TGIFSubImage::MaskedBitmap() {
   if (masked_.isNull()) {
     const QImage& mask = GetMask();
     masked_ = GetBitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (masked_.isNull()) throw std::bad_alloc();
     for (int y = 0; y < masked_.height() && !mask.isNull(); ++y) {
       const uint8_t* bits = mask.constScanLine(y);
       auto* out = reinterpret_cast<QRgb*>(masked_.scanLine(y));

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 namespace {
 
@@ -383,7 +384,10 @@ void TGIFImage::AssignTo(QImage& target) { target = GetBitmap(); }
 
 QImage TGIFImage::ToImage() {
   QImage image(GetWidth(), GetHeight(), QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) return image;
+  if (image.isNull()) {
+    if (GetWidth() > 0 && GetHeight() > 0) throw std::bad_alloc();
+    return image;
+  }
   image.fill(Qt::transparent);
   if (frames_.Count() == 0) return image;
   QPainter painter(&image);

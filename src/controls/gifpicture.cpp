@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -92,15 +93,20 @@ QString TPicture::FileFilter() {
 }
 
 QImage LoadPicture(const QString& path) {
-  if (auto graphic = TPicture::CreateForFile(path)) {
-    graphic->LoadFromFile(path);
-    return graphic->ToImage();
+  try {
+    if (auto graphic = TPicture::CreateForFile(path)) {
+      graphic->LoadFromFile(path);
+      return graphic->ToImage();
+    }
+    QByteArray bytes = ReadFileContents(path);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull())
+      throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": %2").arg(path, reader.errorString()));
+    return image;
+  } catch (const std::bad_alloc&) {
+    // What was read is freed by now.
+    throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": out of memory").arg(path));
   }
-  QByteArray bytes = ReadFileContents(path);
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer);
-  QImage image = reader.read();
-  if (image.isNull())
-    throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": %2").arg(path, reader.errorString()));
-  return image;
 }

@@ -73,5 +73,6 @@ bool SupportsClipboardFormat(const QString& format);
 
 // Reads a picture file through its registered class, other formats through Qt's
 // readers; only a regular file of bounded size is read, and nothing waits for
-// one. Throws EInvalidGraphic or EStreamError with a message naming the fault.
+// one. Throws EInvalidGraphic or EStreamError with a message naming the fault;
+// running out of memory reading or composing it is EInvalidGraphic too.
 QImage LoadPicture(const QString& path);

@@ -12,6 +12,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,35 @@ inline std::unique_ptr<TGIFImage> Load(const QByteArray& data, std::vector<QStri
   TMemoryStream stream(data);
   image->LoadFromStream(stream);
   return image;
+}
+
+// Pictures named "*.nomemread" run out of memory while they are read, "*.nomemshown"
+// while they are composed, as any picture class may.
+inline void RegisterOutOfMemoryPictures() {
+  class TOutOfMemory final : public TGraphic {
+  public:
+    explicit TOutOfMemory(bool whenShown) : whenShown_(whenShown) {}
+    void LoadFromStream(TStream&) override {
+      if (!whenShown_) throw std::bad_alloc();
+    }
+    void SaveToStream(TStream&) override {}
+    void Draw(TCanvas&, const TRect&) override {}
+    int GetWidth() const override { return 8192; }
+    int GetHeight() const override { return 8192; }
+    bool GetEmpty() const override { return false; }
+    QImage ToImage() override { throw std::bad_alloc(); }
+
+  private:
+    bool whenShown_;
+  };
+  static const bool registered = [] {
+    for (const bool whenShown : {false, true})
+      TPicture::RegisterFileFormat(whenShown ? QStringLiteral("nomemshown") : QStringLiteral("nomemread"),
+                                   QStringLiteral("Out of memory"),
+                                   [whenShown] { return std::make_unique<TOutOfMemory>(whenShown); });
+    return true;
+  }();
+  (void)registered;
 }
 
 inline QByteArray Save(TGIFImage& image) {

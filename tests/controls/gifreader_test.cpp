@@ -588,4 +588,19 @@ TEST(GifReader, PicturesLoadThroughTheRegistryInAnyCase) {
   EXPECT_THROW(LoadPicture(bad.fileName()), GIFException);
 }
 
+// Running out of memory while a picture is read or composed, whatever its
+// class, refuses the picture with a message naming the file.
+TEST(GifReader, OutOfMemoryRefusesThePictureNamingTheFile) {
+  RegisterOutOfMemoryPictures();
+  QTemporaryDir dir;
+  for (const char* name : {"read.nomemread", "shown.nomemshown"}) {
+    SCOPED_TRACE(name);
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(MessageOf<EInvalidGraphic>([&] { LoadPicture(file.fileName()); }),
+              QStringLiteral("Cannot read picture \"%1\": out of memory").arg(file.fileName()));
+  }
+}
+
 } // namespace

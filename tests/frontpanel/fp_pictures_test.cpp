@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -52,12 +53,14 @@ private:
   TMessageDlgFn saved_;
 };
 
-TEST_F(PicturesByName, AFifoIsRefusedWithoutWaiting) {
-  EXPECT_EQ(ReadPictureFile(png).size(), QSize(30, 10));
-  const struct {
-    const char* what;
-    std::function<bool(const QString& path)> shows; // whether the picture at `path` is shown
-  } cases[] = {
+struct PictureUser {
+  const char* what;
+  std::function<bool(const QString& path)> shows; // whether the picture at `path` is shown
+};
+
+// Everything that shows a picture a project names.
+std::vector<PictureUser> PictureUsers() {
+  return {
       {"slide",
        [](const QString& path) {
          TProjektor projector;
@@ -91,7 +94,11 @@ TEST_F(PicturesByName, AFifoIsRefusedWithoutWaiting) {
          return !panel.windowIcon().isNull();
        }},
   };
-  for (const auto& c : cases) {
+}
+
+TEST_F(PicturesByName, AFifoIsRefusedWithoutWaiting) {
+  EXPECT_EQ(ReadPictureFile(png).size(), QSize(30, 10));
+  for (const auto& c : PictureUsers()) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(c.shows(png));
     for (const QString& fifo : fifos) {
@@ -100,6 +107,23 @@ TEST_F(PicturesByName, AFifoIsRefusedWithoutWaiting) {
       EXPECT_FALSE(c.shows(fifo));
       EXPECT_FALSE(guard.Done()) << "it waited for the FIFO";
     }
+  }
+  EXPECT_EQ(messages.size(), 2) << "the switch dialog says each picture can't be loaded";
+}
+
+// A picture that runs out of memory is not shown, and everything goes on.
+TEST_F(PicturesByName, OneThatRunsOutOfMemoryIsNotShown) {
+  giftest::RegisterOutOfMemoryPictures();
+  const QStringList paths = {dir.filePath(QStringLiteral("slide.nomemread")),
+                             dir.filePath(QStringLiteral("slide.nomemshown"))};
+  for (const QString& path : paths) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  for (const auto& c : PictureUsers()) {
+    SCOPED_TRACE(c.what);
+    for (const QString& path : paths)
+      EXPECT_FALSE(c.shows(path)) << path.toStdString();
   }
   EXPECT_EQ(messages.size(), 2) << "the switch dialog says each picture can't be loaded";
 }
