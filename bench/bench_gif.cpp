@@ -284,12 +284,17 @@ void BM_ManyObjectsAgainstOneFullFrame(benchmark::State& state) {
   state.counters["shown"] = r.shown;
   QFile::remove(path);
 }
+// The files as they were found, past the limit of what a file makes, and the
+// most of each kind that the limit lets in.
 BENCHMARK(BM_ManyObjectsAgainstOneFullFrame)
     ->ArgNames({"kind", "count"})
     ->Args({kFullFrames, 1})
     ->Args({kFullFrames, 16})
     ->Args({kEmptyFrames, 7000000})
     ->Args({kEmptyComments, 28000000})
+    ->Args({kFullFrames, 3})
+    ->Args({kEmptyFrames, 700000})
+    ->Args({kEmptyComments, 2350000})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
