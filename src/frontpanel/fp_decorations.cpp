@@ -300,8 +300,8 @@ QStringList TLogo::ReferencedFiles() const {
   return {found.isEmpty() ? ToLinuxPath(fileName_) : found};
 }
 
-bool TLogo::LoadPicture(const QString& path, const QString& storedName) {
-  const QImage image = ReadPictureFile(path);
+bool TLogo::LoadPicture(const QString& path, const QString& storedName, QString* fault) {
+  const QImage image = ReadPictureFile(path, fault);
   if (image.isNull()) return false;
   picture_ = image;
   fileName_ = storedName.left(255);
@@ -337,8 +337,10 @@ void TLogo::EditProperties() {
   request.Filter = QStringLiteral("*.BMP (*.bmp *.BMP)");
   const QString path = OpenFileDialog(request);
   if (path.isEmpty()) return;
-  if (!LoadPicture(path, path))
-    MessageDlg(Tr("Das Bild kann nicht geladen werden:\r", "The picture can't be loaded:\r") + path,
+  QString fault;
+  if (!LoadPicture(path, path, &fault))
+    MessageDlg(Tr("Das Bild kann nicht geladen werden:\r", "The picture can't be loaded:\r") + path + u'\r' +
+                   fault,
                Tr("Neue Bitmap", "Add bitmap"), TMsgIcon::Error);
 }
 

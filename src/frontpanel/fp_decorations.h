@@ -93,8 +93,8 @@ public:
   // then in the last project's folder, else the stored path; empty when none exists.
   static QString FindPicture(const QString& storedName);
   // Loads the file and sizes the element to it; false (placeholder kept) when it
-  // is no regular file of bounded size or no picture.
-  bool LoadPicture(const QString& path, const QString& storedName);
+  // is no regular file of bounded size or no picture, with why in `fault`.
+  bool LoadPicture(const QString& path, const QString& storedName, QString* fault = nullptr);
 
   bool GetBisteHSkalierbar() const override { return false; }
   bool GetBisteVSkalierbar() const override { return false; }

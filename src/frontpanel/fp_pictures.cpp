@@ -197,13 +197,14 @@ QByteArray BitmapFileData(const QImage& image) {
   return data;
 }
 
-QImage ReadPictureFile(const QString& path) {
+QImage ReadPictureFile(const QString& path, QString* fault) {
   if (path.isEmpty()) return {};
   try {
     return LoadPicture(path);
-  } catch (const EStreamError&) {
-    return {};
-  } catch (const EInvalidGraphic&) {
-    return {};
+  } catch (const EStreamError& e) {
+    if (fault) *fault = QString::fromStdString(e.what());
+  } catch (const EInvalidGraphic& e) {
+    if (fault) *fault = QString::fromStdString(e.what());
   }
+  return {};
 }

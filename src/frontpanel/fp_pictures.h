@@ -22,4 +22,5 @@ QByteArray BitmapFileData(const QImage& image);
 // The picture in the file `path`, read as LoadPicture reads it; a null image when
 // there is none. A name from a project may point at a FIFO, a terminal or a
 // device: only a regular file of bounded size is read, and nothing waits for one.
-QImage ReadPictureFile(const QString& path);
+// With `fault`, a null image leaves there why the file gave none.
+QImage ReadPictureFile(const QString& path, QString* fault = nullptr);

@@ -346,9 +346,11 @@ int TSchalterDlg::LampAngle() const {
 }
 
 bool TSchalterDlg::LoadUserBitmap(bool on, const QString& path) {
-  const QImage image = ReadPictureFile(path);
+  QString fault;
+  const QImage image = ReadPictureFile(path, &fault);
   if (image.isNull()) {
-    MessageDlg(Tr("Das Bild kann nicht geladen werden:\r", "The picture can't be loaded:\r") + path,
+    MessageDlg(Tr("Das Bild kann nicht geladen werden:\r", "The picture can't be loaded:\r") + path + u'\r' +
+                   fault,
                windowTitle(), TMsgIcon::Error);
     return false;
   }

@@ -125,7 +125,9 @@ TEST_F(PicturesByName, OneThatRunsOutOfMemoryIsNotShown) {
     for (const QString& path : paths)
       EXPECT_FALSE(c.shows(path)) << path.toStdString();
   }
-  EXPECT_EQ(messages.size(), 2) << "the switch dialog says each picture can't be loaded";
+  ASSERT_EQ(messages.size(), 2) << "the switch dialog says each picture can't be loaded";
+  for (const QString& message : messages)
+    EXPECT_TRUE(message.endsWith(QStringLiteral("out of memory"))) << "and why: " << message.toStdString();
 }
 
 TEST_F(PicturesByName, SlidesShowGifsOnlyTheProgramsReaderTakes) {
