@@ -237,13 +237,13 @@ void TGrundBT::DrawPinLine(TCanvas& canvas, const TPinRec& pin, bool isInput, bo
   canvas.LineTo(pin.X + (IsLeftSide(isInput) ? 40 : -40), pin.Y);
 }
 
-bool TGrundBT::InputHigh(int i) const { return !InputCells[i] || *InputCells[i] >= LogicThreshold; }
+bool TGrundBT::InputHigh(int i) const { return ShownHigh(Inputs[i], InputCells[i]); }
 
 bool TGrundBT::InputLineHigh(int i) const {
-  return SimRunning && (InputCells[i] ? *InputCells[i] >= LogicThreshold : !IsMacroPin);
+  return SimRunning && (InputCells[i] || !IsMacroPin) && ShownHigh(Inputs[i], InputCells[i]);
 }
 
-bool TGrundBT::OutputHigh(int j) const { return OutputCells[j] >= LogicThreshold; }
+bool TGrundBT::OutputHigh(int j) const { return ShownHigh(Outputs[j], &OutputCells[j]); }
 
 void TGrundBT::DrawAllPinStates(TCanvas& canvas) {
   for (int i = 0; i < InputCount; ++i)

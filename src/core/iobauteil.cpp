@@ -2,6 +2,7 @@
 #include "core/iobauteil.h"
 
 #include "core/frontlink.h"
+#include "core/globals.h"
 #include "core/segment.h"
 #include "platform/stream.h"
 
@@ -34,6 +35,11 @@ Extended TIOBauteil::GetInputLevel(int i) const {
   if (!cell) return InputInverted[i] ? LogicLow : LogicHigh;
   if (!InputInverted[i]) return *cell;
   return *cell > LogicThreshold ? LogicLow : LogicHigh;
+}
+
+bool TIOBauteil::ShownHigh(const TPinRec& pin, const Extended* cell) {
+  if (SimRunning && pin.Stub) return pin.Stub->ShownLevel;
+  return !cell || *cell >= LogicThreshold;
 }
 
 // A shared net carries the wired OR of logic outputs, the sum of analog ones;

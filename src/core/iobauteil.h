@@ -79,6 +79,10 @@ public:
       WriteSharedValue(pin, v);
   }
 
+  // The level a pin end shows. While running it is the level its net had at the
+  // board's last refresh, as its wires show it, so that one picture shows one moment.
+  static bool ShownHigh(const TPinRec& pin, const Extended* cell);
+
   // v >= LogicThreshold, with the two exact logic levels told apart by their bits.
   static bool IsHigh(const Extended& v) {
     uint64_t mantissa;

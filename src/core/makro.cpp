@@ -133,10 +133,10 @@ void TMakro::Paint(TCanvas& canvas) {
   if (ShowStates) PaintPinStates(canvas);
 }
 
-bool TMakro::PinHigh(const Extended* cell, bool isInput) const {
+bool TMakro::PinHigh(const TPinRec& pin, const Extended* cell, bool isInput) const {
   if (!SimRunning) return false;
   if (!cell) return isInput;
-  return *cell >= LogicThreshold;
+  return ShownHigh(pin, cell);
 }
 
 void TMakro::PaintPinStates(TCanvas& canvas) {
@@ -148,14 +148,16 @@ void TMakro::PaintPinStates(TCanvas& canvas) {
     canvas.Polygon({{edge - d, pin.Y - d}, {edge + d, pin.Y}, {edge - d, pin.Y + d}});
   };
   for (int i = 0; i < InputCount; ++i)
-    mark(Inputs[i], true, PinHigh(i < int(MacroInputCells.size()) ? MacroInputCells[i] : nullptr, true));
+    mark(Inputs[i], true,
+         PinHigh(Inputs[i], i < int(MacroInputCells.size()) ? MacroInputCells[i] : nullptr, true));
   for (int j = 0; j < OutputCount; ++j)
-    mark(Outputs[j], false, PinHigh(j < int(MacroOutputCells.size()) ? MacroOutputCells[j] : nullptr, false));
+    mark(Outputs[j], false,
+         PinHigh(Outputs[j], j < int(MacroOutputCells.size()) ? MacroOutputCells[j] : nullptr, false));
 }
 
 void TMakro::PaintInnerWires(TCanvas& canvas) {
   auto line = [&](const TPinRec& pin, bool isInput, const Extended* cell) {
-    const bool red = !cell || *cell >= LogicThreshold;
+    const bool red = ShownHigh(pin, cell);
     canvas.Pen = {red ? clRed : clBlack, 3, psSolid, pmCopy};
     canvas.MoveTo(pin.X, pin.Y);
     canvas.LineTo(pin.X + ((isInput != Mirrored) ? 40 : -40), pin.Y);

@@ -54,7 +54,7 @@ public:
 
 private:
   void DrawPinSide(TCanvas& canvas, const TPinRec& pin, bool isInput);
-  bool PinHigh(const Extended* cell, bool isInput) const;
+  bool PinHigh(const TPinRec& pin, const Extended* cell, bool isInput) const;
 };
 
 // The decorations record behind a macro's circuit: into the macro's design, or

@@ -611,6 +611,100 @@ TEST_F(LevelRunTest, ADevicesPinsAreRecolouredInPlace) {
   SetPortBackend(nullptr);
 }
 
+// The level a picture shows around a device point: 1 where the level display's
+// red is there, 0 where its black is, -1 for neither or both.
+int LevelShownAt(const QImage& image, QPoint at) {
+  bool red = false, black = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const QPoint p = at + QPoint(dx, dy);
+      if (!image.rect().contains(p)) continue;
+      const QRgb colour = image.pixel(p) & 0xFFFFFF;
+      red = red || colour == 0xFF0000;
+      black = black || colour == 0;
+    }
+  return red == black ? -1 : int(red);
+}
+
+// One refresh shows one moment. The run loop steps on after a refresh before the
+// view paints, and every level of the ring has turned by then: each pin end
+// still shows the level of its wire, on gates the view recolours in place, a
+// device, a macro and a gate it paints anew, with and without the pin states.
+TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
+  RegisterStreamClasses();
+  TSimulatedPorts ports;
+  SetPortBackend(&ports);
+  view.resize(900, 600);
+  for (const bool states : {false, true}) {
+    board.Clear();
+    // The ring in a row, its wire back running below it: no wire lies over another.
+    std::vector<TCountingNot*> ring;
+    for (int k = 0; k < 3; ++k)
+      ring.push_back(&Place<TCountingNot>(board, 300 + 500 * k, 300));
+    Wire(board, ring[0]->Outputs[0], ring[1]->Inputs[0]);
+    Wire(board, ring[1]->Outputs[0], ring[2]->Inputs[0]);
+    const TPoint back = Tip(ring[2]->Outputs[0]), front = Tip(ring[0]->Inputs[0]);
+    board.AddSegment(back, {back.x, 600});
+    board.AddSegment({back.x, 600}, {front.x - 60, 600});
+    board.AddSegment({front.x - 60, 600}, {front.x - 60, front.y});
+    board.AddSegment({front.x - 60, front.y}, front);
+    TTestNot& painted = Place<TTestNot>(board, 600, 900);
+    Wire(board, ring[0]->Outputs[0], painted.Inputs[0], true);
+    TMakro& macro = PlaceMacro(board, 1100, 900, 2);
+    TPlatine& inner = *macro.InnerBoard;
+    TTestNot& gate = Place<TTestNot>(inner, 800, 300);
+    Wire(inner, inner.FindMacroPin(1)->Inputs[0], gate.Inputs[0]);
+    Wire(inner, gate.Outputs[0], inner.FindMacroPin(2)->Inputs[0], true);
+    Wire(board, ring[1]->Outputs[0], macro.Inputs[0], true);
+    TBTHardware& port = Place<TBTHardware>(board, 2100, 600, QStringLiteral("TBTLPT"));
+    port.Device()->Address = 0x378;
+    port.Device()->AddressChanged();
+    Wire(board, macro.Outputs[0], port.Inputs[0], true);
+    const TPoint to = Tip(port.Inputs[1]);
+    board.AddSegment(back, {back.x + 160, back.y});
+    board.AddSegment({back.x + 160, back.y}, {back.x + 160, to.y});
+    board.AddSegment({back.x + 160, to.y}, to);
+    board.DeselectAll();
+    StartRun(states);
+    view.ZoomToObjects(false);
+    Shown();
+    for (int step = 0; step < 3; ++step) {
+      Step();
+      board.SimulationStep();
+      const QImage shown = Shown();
+      int pinEnds = 0;
+      for (const auto& object : board.Objects) {
+        const auto* component = dynamic_cast<const TIOBauteil*>(object.get());
+        if (!component) continue;
+        const int centre = (component->Body.Left + component->Body.Right) / 2;
+        for (const std::vector<TPinRec>* pins : {&component->Inputs, &component->Outputs})
+          for (const TPinRec& pin : *pins) {
+            const TSegment* wire = nullptr;
+            for (const auto& other : board.Objects)
+              if (const auto* s = dynamic_cast<const TSegment*>(other.get());
+                  s && !s->IsStub() && (s->P1 == Tip(pin) || s->P2 == Tip(pin)))
+                wire = s;
+            if (!wire) continue;
+            const QPoint end = view.BoardToDevice({pin.X + (pin.X < centre ? 12 : -12), pin.Y});
+            const QPoint middle =
+                view.BoardToDevice({(wire->P1.x + wire->P2.x) / 2, (wire->P1.y + wire->P2.y) / 2});
+            const int level = LevelShownAt(shown, middle);
+            EXPECT_NE(level, -1) << states << " " << step << " " << component->ClassName();
+            EXPECT_EQ(LevelShownAt(shown, end), level)
+                << states << " " << step << " " << component->ClassName() << " " << pin.Name.toStdString();
+            ++pinEnds;
+          }
+      }
+      EXPECT_EQ(pinEnds, 11);
+      EXPECT_EQ(Differences(shown, Paint()), 0) << states << " " << step;
+    }
+    StopRun();
+  }
+  board.Clear();
+  ResetPortAccess();
+  SetPortBackend(nullptr);
+}
+
 // Making the picture costs three paints: while the user scrolls during a run,
 // every paint draws the board once, as without the picture.
 TEST_F(LevelRunTest, ScrollingDuringARunPaintsOnceAPaint) {
