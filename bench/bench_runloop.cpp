@@ -7,10 +7,14 @@
 // the usual zoom or with the whole circuit in view. The examples with a device
 // on the board run as they open, their ports on the simulated backend. It runs
 // offscreen unless QT_QPA_PLATFORM names a platform: "QT_QPA_PLATFORM=xcb"
-// measures a real display (Xvfb with a window manager will do).
+// measures a real display (Xvfb with a window manager will do). Relaismodul
+// also runs with something over or beside the board: a hint, a message window,
+// a status line whose text changes, the front panel over the view, and the
+// port question of a start.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
+#include "controls/hintbox.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/frontplatte.h"
@@ -19,8 +23,11 @@
 #include "platform/stream.h"
 #include "step_circuits.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -167,11 +174,13 @@ std::vector<double> WindowRates(TForm1& form, TStepCount& count, int windows) {
 // and "share_on" each window with the displays on over the mean of the windows
 // with them off beside it, the figure the user feels; its minimum is the worst
 // half second of the session.
-void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count) {
+void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count,
+                 const std::function<void()>& beforeRun = {}) {
   constexpr int Windows = 9;
   std::vector<double> bare, off, on, share;
   for (auto _ : state) {
     bare.push_back(BareRate(form.RootBoard(), count, 0.3));
+    if (beforeRun) beforeRun();
     const std::vector<double> rates = WindowRates(form, count, Windows);
     if (int(rates.size()) < Windows || *std::min_element(rates.begin(), rates.end()) <= 0) {
       state.SkipWithError("the run loop made no step in a measured window");
@@ -229,10 +238,29 @@ void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
   board.Clear();
 }
 
+// A register file that is asked for as the machine's ports are: a start puts its question.
+class TAskingPorts final : public TPortBackend {
+public:
+  QString Grant(uint16_t, uint16_t, bool) override { return {}; }
+  bool TouchesHardware() const override { return true; }
+  uint8_t InByte(uint16_t port) override { return registers_.InByte(port); }
+  void OutByte(uint16_t port, uint8_t value) override { registers_.OutByte(port, value); }
+  uint16_t InWord(uint16_t port) override { return registers_.InWord(port); }
+  void OutWord(uint16_t port, uint16_t value) override { registers_.OutWord(port, value); }
+
+private:
+  TSimulatedPorts registers_;
+};
+
 // Port devices drive a register file while it lives, never the machine's ports.
 class TPortsScope {
 public:
-  TPortsScope() { SetPortBackend(&ports_); }
+  explicit TPortsScope(bool asks = false) {
+    if (asks)
+      SetPortBackend(&asking_);
+    else
+      SetPortBackend(&ports_);
+  }
   ~TPortsScope() {
     ResetPortAccess();
     SetPortBackend(nullptr);
@@ -240,6 +268,7 @@ public:
 
 private:
   TSimulatedPorts ports_;
+  TAskingPorts asking_;
 };
 
 // The levels at a hardware component's inputs, as the step hands them to its device.
@@ -250,10 +279,20 @@ void WatchHardwareInputs(TChangeCounter& watch, const TPlatine& board) {
         if (hw->InputCells[size_t(i)]) watch.Watch(hw->InputCells[size_t(i)]);
 }
 
+// What stands over or beside the board view during a run.
+enum class TAround { Nothing, Hint, Message, StatusText, PanelOver, PortQuestion };
+
+// The centre of the board view on the screen.
+QPoint ViewCentre(TForm1& form) {
+  const QWidget* viewport = form.CurrentView().viewport();
+  return viewport->mapToGlobal(viewport->rect().center());
+}
+
 // An example with a device, opened in the main window as the user opens it and
-// run where it opens; the device's levels must move.
-void DeviceExample(benchmark::State& state, const char* file) {
-  TPortsScope ports;
+// run where it opens; the device's levels must move. `around` stands over or
+// beside the view for the whole measurement, or comes with every start.
+void DeviceExample(benchmark::State& state, const char* file, TAround around = TAround::Nothing) {
+  TPortsScope ports(around == TAround::PortQuestion);
   TForm1& form = Window();
   if (!form.OpenProject(QStringLiteral(KESTRA_SOURCE_DIR "/resources/examples/") + QLatin1String(file))) {
     state.SkipWithError("the example does not open");
@@ -262,7 +301,52 @@ void DeviceExample(benchmark::State& state, const char* file) {
   TPlatine& board = form.RootBoard();
   TStepCount* count =
       CountAndWatch(state, board, [&](TChangeCounter& watch) { WatchHardwareInputs(watch, board); });
-  if (count) MeasureLoop(state, form, *count);
+  if (!count) return board.Clear();
+  auto* hint = static_cast<THintBox*>(form.findChild<QWidget*>(QStringLiteral("HintBox")));
+  QMessageBox message(QMessageBox::Information, QStringLiteral("Tessovar"),
+                      QStringLiteral("A message window over the board"), QMessageBox::Ok, &form);
+  message.setModal(false);
+  QTimer statusText;
+  int texts = 0;
+  QObject::connect(&statusText, &QTimer::timeout, &form, [&] {
+    form.statusBar()->showMessage(QStringLiteral("Relais %1 umgeschaltet").arg(++texts * 7), 5000);
+  });
+  std::function<void()> beforeRun;
+  switch (around) {
+  case TAround::Nothing:
+    break;
+  case TAround::Hint:
+    hint->ShowAt(QStringLiteral("K1\rRelais"), form.mapFromGlobal(ViewCentre(form)));
+    break;
+  case TAround::Message:
+    message.show();
+    message.move(ViewCentre(form) - message.rect().center());
+    break;
+  case TAround::StatusText:
+    statusText.start(50);
+    break;
+  case TAround::PanelOver:
+    for (QWidget* child : form.findChildren<QWidget*>())
+      if (auto* panel = dynamic_cast<TFrontplatte*>(child)) {
+        panel->show();
+        panel->move(ViewCentre(form) - panel->rect().center());
+        panel->raise();
+      }
+    break;
+  case TAround::PortQuestion:
+    // Every start asks again, and the question is answered once it has stood over the view.
+    beforeRun = [] {
+      ResetPortAccess();
+      QTimer::singleShot(300, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+          box->button(QMessageBox::Yes)->click();
+      });
+    };
+    break;
+  }
+  QCoreApplication::processEvents();
+  MeasureLoop(state, form, *count, beforeRun);
+  hint->hide();
   board.Clear();
 }
 
@@ -405,5 +489,20 @@ BENCHMARK_CAPTURE(DeviceExample, Portzaehler, "Portzaehler.prj")->Iterations(5)-
 BENCHMARK_CAPTURE(DeviceExample, Relaiskarte, "Relaiskarte.prj")->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, Relaismodul, "Relaismodul.prj")->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, PIO8255, "PIO8255.prj")->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, RelaismodulHint, "Relaismodul.prj", TAround::Hint)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, RelaismodulMessage, "Relaismodul.prj", TAround::Message)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, RelaismodulStatusText, "Relaismodul.prj", TAround::StatusText)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, RelaismodulPanelOver, "Relaismodul.prj", TAround::PanelOver)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DeviceExample, RelaismodulPortQuestion, "Relaismodul.prj", TAround::PortQuestion)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
