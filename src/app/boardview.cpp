@@ -74,9 +74,12 @@ struct TPlatineView::TLevelFrame {
   // The pixels of each key: those of key k at pixels[starts[k]..starts[k + 1]).
   std::vector<uint32_t> starts, pixels;
   std::vector<QRgb> shown; // per key, the colour its pixels have; 0 (transparent) when unknown
+  std::vector<QRect> bounds; // per key, around its pixels
   bool broken = false;
   void IndexPixels(size_t keyCount);
   void Recolour(const std::vector<TColor>& colours);
+  // Where the pixels lie that the colours would change.
+  QRegion Changes(const std::vector<TColor>& colours) const;
 };
 
 void TPlatineView::TLevelFrame::IndexPixels(size_t keyCount) {
@@ -88,8 +91,13 @@ void TPlatineView::TLevelFrame::IndexPixels(size_t keyCount) {
     starts[k] += starts[k - 1];
   pixels.resize(starts.back());
   std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  bounds.assign(keyCount + 1, QRect());
+  const uint32_t width = uint32_t(picture.width());
   for (uint32_t p = 0; p < keys.size(); ++p)
-    if (keys[p]) pixels[next[keys[p]]++] = p;
+    if (keys[p]) {
+      pixels[next[keys[p]]++] = p;
+      bounds[keys[p]] |= QRect(int(p % width), int(p / width), 1, 1);
+    }
   shown.assign(keyCount + 1, 0);
 }
 
@@ -143,6 +151,17 @@ QRegion Join(const std::vector<QRect>& areas) {
   const QRegion& region = regions.front();
   return region.rectCount() > MaxClipRects ? QRegion(region.boundingRect()) : region;
 }
+
+} // namespace
+
+QRegion TPlatineView::TLevelFrame::Changes(const std::vector<TColor>& colours) const {
+  std::vector<QRect> areas;
+  for (size_t k = 1; k <= colours.size() && k + 1 < starts.size(); ++k)
+    if (starts[k] != starts[k + 1] && Rgb(colours[k - 1]) != shown[k]) areas.push_back(bounds[k]);
+  return Join(areas);
+}
+
+namespace {
 
 uint32_t KeyOf(QRgb pixel) { return uint32_t(qRed(pixel) | qGreen(pixel) << 8 | qBlue(pixel) << 16); }
 
@@ -388,7 +407,25 @@ void TPlatineView::RepaintLevels(TBauteil& object) {
     return RepaintObject(object);
   if (levelRefresh_) return;
   levelRefresh_ = true;
-  viewport()->update();
+  // Once the refresh has noted every level, only where a colour changes is
+  // painted: a whole view would cost its background and all its pixels on the way to the screen.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!levelRefresh_) return; // painted meanwhile
+        QRegion region = viewport()->rect();
+        if (levels_ && !levels_->broken && levels_->Fits(*this)) {
+          std::vector<TColor> colours;
+          std::vector<TBauteil*> objects;
+          std::vector<uint32_t> firstKeys;
+          ListLevelColours(board_, TLevelPass::Normal, colours, objects, firstKeys);
+          if (objects == levels_->objects && firstKeys == levels_->firstKeys)
+            region = levels_->Changes(colours);
+        }
+        levelRefresh_ = !region.isEmpty();
+        viewport()->update(region);
+      },
+      Qt::QueuedConnection);
 }
 
 void TPlatineView::FlushDirtyAreas() {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -703,6 +704,49 @@ TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
   board.Clear();
   ResetPortAccess();
   SetPortBackend(nullptr);
+}
+
+// Collects the areas of the paint events a widget gets.
+class TPaintedAreas final : public QObject {
+public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion Painted;
+};
+
+// A refresh paints where the level display changes colour, not the whole view:
+// a gate whose levels stand still is not painted over, nor the view around it.
+TEST_F(LevelRunTest, ARefreshPaintsWhereTheLevelsChange) {
+  view.resize(700, 500);
+  PlaceRing();
+  TCountingNot& still = Place<TCountingNot>(board, 1600, 1200);
+  StartRun(true);
+  view.SetZoom(5);
+  view.SetScroll(0, 0);
+  // The view stands still for a paint, then keeps its picture.
+  for (int k = 0; k < 3; ++k) {
+    Step();
+    Shown();
+  }
+  QCoreApplication::processEvents(); // what the start and the zoom asked for
+  TPaintedAreas areas;
+  view.viewport()->installEventFilter(&areas);
+  for (int step = 0; step < 3; ++step) {
+    areas.Painted = QRegion();
+    Step();
+    for (int k = 0; k < 3; ++k)
+      QCoreApplication::processEvents();
+    const QRect stillArea(view.BoardToDevice({still.Body.Left - 40, still.Body.Top}),
+                          view.BoardToDevice({still.Body.Right + 40, still.Body.Bottom}));
+    EXPECT_FALSE(areas.Painted.isEmpty()) << step;
+    EXPECT_FALSE(areas.Painted.intersects(stillArea)) << step;
+    EXPECT_LT(areas.Painted.boundingRect().height(), view.viewport()->height() / 2) << step;
+    EXPECT_EQ(Differences(Shown(), Paint()), 0) << step;
+  }
+  view.viewport()->removeEventFilter(&areas);
+  StopRun();
 }
 
 // Making the picture costs three paints: while the user scrolls during a run,
