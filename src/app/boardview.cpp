@@ -73,7 +73,7 @@ struct TPlatineView::TLevelFrame {
   std::vector<uint32_t> keys; // per pixel of the picture
   // The pixels of each key: those of key k at pixels[starts[k]..starts[k + 1]).
   std::vector<uint32_t> starts, pixels;
-  std::vector<QRgb> shown; // per key, the colour its pixels have; 0 (transparent) when unknown
+  std::vector<QRgb> shown;   // per key, the colour its pixels have; 0 (transparent) when unknown
   std::vector<QRect> bounds; // per key, around its pixels
   bool broken = false;
   void IndexPixels(size_t keyCount);
