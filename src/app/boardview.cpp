@@ -405,27 +405,29 @@ void TPlatineView::RepaintObject(TBauteil& object) {
 void TPlatineView::RepaintLevels(TBauteil& object) {
   if (!LevelsInPlace() || (levels_ && levels_->broken) || !object.ListLevelColours())
     return RepaintObject(object);
-  if (levelRefresh_) return;
   levelRefresh_ = true;
-  // Once the refresh has noted every level, only where a colour changes is
-  // painted: a whole view would cost its background and all its pixels on the way to the screen.
+  if (levelUpdateDue_) return;
+  levelUpdateDue_ = true;
+  // Once the refresh has noted every level.
   QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!levelRefresh_) return; // painted meanwhile
-        QRegion region = viewport()->rect();
-        if (levels_ && !levels_->broken && levels_->Fits(*this)) {
-          std::vector<TColor> colours;
-          std::vector<TBauteil*> objects;
-          std::vector<uint32_t> firstKeys;
-          ListLevelColours(board_, TLevelPass::Normal, colours, objects, firstKeys);
-          if (objects == levels_->objects && firstKeys == levels_->firstKeys)
-            region = levels_->Changes(colours);
-        }
-        levelRefresh_ = !region.isEmpty();
-        viewport()->update(region);
-      },
-      Qt::QueuedConnection);
+      this, [this] { UpdateLevelChanges(); }, Qt::QueuedConnection);
+}
+
+// Only where a colour changes is painted: a whole view would cost its
+// background and all its pixels on the way to the screen.
+void TPlatineView::UpdateLevelChanges() {
+  levelUpdateDue_ = false;
+  if (!levelRefresh_) return; // a paint since has shown the levels
+  QRegion region = viewport()->rect();
+  if (levels_ && !levels_->broken && levels_->Fits(*this)) {
+    std::vector<TColor> colours;
+    std::vector<TBauteil*> objects;
+    std::vector<uint32_t> firstKeys;
+    ListLevelColours(board_, TLevelPass::Normal, colours, objects, firstKeys);
+    if (objects == levels_->objects && firstKeys == levels_->firstKeys) region = levels_->Changes(colours);
+  }
+  levelRefresh_ = !region.isEmpty();
+  viewport()->update(region);
 }
 
 void TPlatineView::FlushDirtyAreas() {
@@ -642,6 +644,10 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
     changed = QRegion(viewport()->rect());
   }
   TLevelFrame& frame = *levels_;
+  // The picture is made anew where it changed and takes the new colours
+  // everywhere, and then counts as shown: beyond this paint, a paint of its own
+  // takes that to the screen.
+  const QRegion elsewhere = (changed + frame.Changes(colours)) - region;
   if (!frame.broken && !changed.isEmpty()) {
     BuildLevelFrame(changed, colours);
     frame.IndexPixels(colours.size());
@@ -649,6 +655,10 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
   if (frame.broken) return false;
   frame.Recolour(colours);
   painter.drawImage(QPoint(0, 0), frame.picture);
+  if (!elsewhere.isEmpty()) {
+    levelRefresh_ = true;
+    viewport()->update(elsewhere);
+  }
   return true;
 }
 

@@ -139,6 +139,8 @@ private:
   // when the view is to paint as usual.
   bool LevelsInPlace() const;
   bool PaintLevelFrame(QPainter& painter, const QRegion& region);
+  // Asks for a paint where the level display's colours differ from those shown.
+  void UpdateLevelChanges();
   void BuildLevelFrame(const QRegion& region, const std::vector<TColor>& colours);
   QSize BoardPixels() const;
 
@@ -158,8 +160,9 @@ private:
   std::vector<QRect> dirty_; // device areas to repaint
   struct TLevelFrame;
   std::unique_ptr<TLevelFrame> levels_;
-  bool levelRefresh_ = false;  // the level display asked for the next paint
-  std::vector<QRect> foreign_; // what else changed since the last paint
+  bool levelRefresh_ = false;   // the level display asked for the next paint
+  bool levelUpdateDue_ = false; // UpdateLevelChanges is queued
+  std::vector<QRect> foreign_;  // what else changed since the last paint
   struct TViewPlace {
     int ppu = 0;
     QPoint scroll;

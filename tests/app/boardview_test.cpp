@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -746,6 +747,39 @@ TEST_F(LevelRunTest, ARefreshPaintsWhereTheLevelsChange) {
     EXPECT_EQ(Differences(Shown(), Paint()), 0) << step;
   }
   view.viewport()->removeEventFilter(&areas);
+  StopRun();
+}
+
+// What the screen shows of the view, without asking the view to paint.
+QImage OnScreen(const QWidget& widget) {
+  const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// Any paint recolours the whole picture the view keeps: a paint of some other
+// area between a refresh and the update it asks for must not leave the levels
+// that changed elsewhere off the screen.
+TEST_F(LevelRunTest, APaintBeforeARefreshsUpdateLeavesNoLevelOffTheScreen) {
+  view.resize(700, 500);
+  PlaceRing();
+  StartRun(true);
+  view.SetZoom(5);
+  view.SetScroll(0, 0);
+  for (int k = 0; k < 3; ++k) {
+    Step();
+    Shown();
+  }
+  QCoreApplication::processEvents();
+  for (int step = 0; step < 3; ++step) {
+    Step();
+    view.viewport()->repaint(QRect(view.viewport()->width() - 4, view.viewport()->height() - 4, 4, 4));
+    for (int k = 0; k < 3; ++k)
+      QCoreApplication::processEvents();
+    EXPECT_EQ(Differences(OnScreen(*view.viewport()), Paint()), 0) << step;
+  }
   StopRun();
 }
 
