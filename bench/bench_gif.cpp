@@ -167,32 +167,25 @@ QByteArray Screen(int width, int height) {
   return data;
 }
 
+// `head`, then `count` times `block`, then `tail`.
+QByteArray Repeated(QByteArray head, const QByteArray& block, int64_t count, const QByteArray& tail) {
+  head.reserve(head.size() + qsizetype(count) * block.size() + tail.size());
+  for (int64_t i = 0; i < count; ++i)
+    head += block;
+  return head + tail;
+}
+
 QByteArray HostileFile(FileKind kind, int64_t count) {
   switch (kind) {
-  case kFullFrames: {
-    static const QByteArray frame = FullFrame();
-    QByteArray data = Screen(8192, 8192);
-    for (int64_t i = 0; i < count; ++i)
-      data += frame;
-    return data + ';';
-  }
-  case kEmptyFrames: {
+  case kFullFrames:
+    return Repeated(Screen(8192, 8192), FullFrame(), count, ";");
+  case kEmptyFrames:
     // 12 bytes: a 1 x 1 descriptor, code size 2 and no data sub-block.
-    const QByteArray frame("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x00", 12);
-    QByteArray data = Screen(1, 1);
-    data.reserve(data.size() + qsizetype(count) * frame.size() + 1);
-    for (int64_t i = 0; i < count; ++i)
-      data += frame;
-    return data + ';';
-  }
-  case kEmptyComments: {
-    const QByteArray comment("\x21\xfe\x00", 3);
-    QByteArray data = Screen(1, 1);
-    data.reserve(data.size() + qsizetype(count) * comment.size() + 16);
-    for (int64_t i = 0; i < count; ++i)
-      data += comment;
-    return data + QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;", 16);
-  }
+    return Repeated(Screen(1, 1), QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x00", 12), count,
+                    ";");
+  case kEmptyComments:
+    return Repeated(Screen(1, 1), QByteArray("\x21\xfe\x00", 3), count,
+                    QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;", 16));
   }
   return {};
 }
