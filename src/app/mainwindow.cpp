@@ -421,7 +421,8 @@ void TForm1::ShowError(const QString& caption, const QString& text) {
 }
 
 int TForm1::SaveQuestion() {
-  if (RuntimeMode || root_->Count() == 0) return mrNo;
+  // Logos, texts and frames on the panel are work too, with or without a circuit.
+  if (RuntimeMode || (root_->Count() == 0 && frontPlatte_->RootDesign().Elements().empty())) return mrNo;
   return MessageDlg(Tr("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
                     QStringLiteral("Tessovar"), TMsgIcon::Question, TMsgButtons::YesNoCancel);
 }

@@ -20,6 +20,7 @@
 #include "devices/universallibrary.h"
 #include "failing_saves.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
 #include "hardware/bt_hardware.h"
@@ -568,6 +569,36 @@ TEST_F(MainWindowTest, CancelledSaveAsAfterYesKeepsTheCircuit) {
   EXPECT_EQ(form.RootBoard().Count(), objects);
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(form.isVisible());
+}
+
+// Work on the front panel alone is work to keep: New, Open and closing ask for it,
+// and with nothing on the board or any panel page they ask nothing.
+TEST_F(MainWindowTest, TheSaveQuestionCoversThePanelsOwnWork) {
+  SaveNestedMacroProject(Path("p.prj"));
+  const std::pair<const char*, std::function<bool(TForm1&)>> ways[] = {
+      {"New",
+       [](TForm1& form) {
+         form.findChild<QAction*>("DateiNeuBtn")->trigger();
+         return TFrontplatte::Instance()->RootDesign().Elements().empty();
+       }},
+      {"Open", [this](TForm1& form) { return form.OpenProject(Path("p.prj")); }},
+      {"Close", [](TForm1& form) { return form.close(); }}};
+  for (const auto& [way, act] : ways) {
+    for (const bool onPanel : {false, true}) {
+      SCOPED_TRACE(std::string(way) + (onPanel ? ", a text on the second page" : ", nothing anywhere"));
+      TForm1& form = Start();
+      TFrontplatte::Instance()->AddPage(); // an empty page is no work
+      if (onPanel) TFrontplatte::Instance()->RootDesign().AddElement(QStringLiteral("TBeschriftung"));
+      messages.clear();
+      answer = mrCancel;
+      EXPECT_EQ(act(form), !onPanel) << "Cancel keeps the panel's work";
+      EXPECT_EQ(messages, onPanel
+                              ? QStringList{QStringLiteral("Möchten Sie die aktuelle Schaltung speichern?")}
+                              : QStringList{});
+      answer = mrNo;
+      window.reset();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, SavingAMacroKeepsTheProjectName) {
