@@ -304,17 +304,14 @@ void TForm1::FormShowEditor() {
   ComponentHints = stored.ComponentHints;
   showHint_ = stored.ShowHint;
   Hinweistexte->setChecked(showHint_);
-  if (stored.PanelMaximised)
-    frontPlatte_->showMaximized();
-  else
-    PlaceByFrame(*frontPlatte_, stored.Panel);
-
-  if (stored.Maximised) {
+  // A maximised window is placed first: restored, it goes back there.
+  PlaceByFrame(*frontPlatte_, stored.Panel);
+  if (stored.PanelMaximised) frontPlatte_->showMaximized();
+  PlaceByFrame(*this, stored.Window);
+  if (stored.Maximised)
     showMaximized();
-  } else {
-    PlaceByFrame(*this, stored.Window);
+  else
     show();
-  }
 
   // A name with blanks arrives split into several arguments; an empty one ends it.
   QString project;
@@ -365,13 +362,13 @@ void TForm1::WriteSettings() {
   ini.WriteBool(Options, QStringLiteral("HINT"), showHint_);
   ini.WriteBool(Options, QStringLiteral("COMPONENTHINT"), HintBtn->isChecked());
   ini.WriteBool(Options, QStringLiteral("FPMAX"), frontPlatte_->isMaximized());
-  const QRect panel = StoredNormalBounds(*frontPlatte_);
+  const QRect panel = StoredBounds(*frontPlatte_);
   ini.WriteInteger(Options, QStringLiteral("FPX"), panel.x());
   ini.WriteInteger(Options, QStringLiteral("FPY"), panel.y());
   ini.WriteInteger(Options, QStringLiteral("FPW"), panel.width());
   ini.WriteInteger(Options, QStringLiteral("FPH"), panel.height());
   ini.WriteBool(MainWindow, QStringLiteral("MAX"), isMaximized());
-  const QRect g = StoredNormalBounds(*this);
+  const QRect g = StoredBounds(*this);
   ini.WriteInteger(MainWindow, QStringLiteral("X"), g.x());
   ini.WriteInteger(MainWindow, QStringLiteral("Y"), g.y());
   ini.WriteInteger(MainWindow, QStringLiteral("W"), g.width());

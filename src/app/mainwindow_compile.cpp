@@ -88,7 +88,7 @@ void TForm1::Compile(const QString& programPath) {
   try {
     frontPanel_ = frontPlatte_->Record();
     SaveProjectFile(compMod, *root_, frontPanel_, true, &frontPlatte_->RootDesign());
-    frontPlatte_->SaveDefaultSettings(compMod);
+    frontPlatte_->SaveDefaultSettings(compMod, true);
     Compiler->CompleteLine(QStringLiteral("OK"));
   } catch (const std::exception& e) {
     Compiler->CompleteLine(Tr("*** FEHLER *** (", "*** ERROR *** (") + QString::fromLocal8Bit(e.what()) +

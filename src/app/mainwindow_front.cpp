@@ -87,8 +87,18 @@ TDesign& TForm1::CurrentDesign() const {
   return design ? *design : frontPlatte_->RootDesign();
 }
 
+namespace {
+
+// Shown means seen: a minimised panel comes back as it was before, normal or maximised.
+void ShowUnminimised(QWidget& window) {
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+}
+
+} // namespace
+
 void TForm1::ShowFrontPanel() {
-  frontPlatte_->show();
+  ShowUnminimised(*frontPlatte_);
   frontPlatte_->raise();
   frontPlatte_->activateWindow();
 }
@@ -110,7 +120,7 @@ void TForm1::FrontPanelRunLook(bool run) {
   // Shown and in front of the (maximised) main window, not activated: the keys of
   // the main window keep working.
   frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, true);
-  frontPlatte_->show();
+  ShowUnminimised(*frontPlatte_);
   frontPlatte_->raise();
   frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }

@@ -1,57 +1,149 @@
-// Placing top-level windows by their frame, and keeping them within reach.
+// Placing top-level windows by their frame, keeping them within reach, and
+// remembering where a maximised or minimised window goes back to.
 #include "controls/windowplace.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyle>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
-// A window's move() places its frame; one not yet shown holds the position and has
-// the window manager put the frame there.
+constexpr Qt::WindowStates NotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool InNormalState(const QWidget& window) { return !(window.windowState() & NotNormal); }
+
+// Until the window manager has framed a shown window, its frame is its inner area.
+bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+// A window's move() places its frame by the frame Qt knows: none before the window
+// manager framed the window, and just after a restore the frame of the state it
+// left. Its native window asks the window manager to put the frame there itself;
+// hidden, it would take the bounds only when shown, maximised perhaps, so it takes
+// the size first, else showing it would place the inner area again.
 void MoveFrame(QWidget& window, QPoint frame) {
   window.move(frame);
-  // Made but never shown, it knows no frame yet and took the position for its inner
-  // area: the window manager is asked for the frame's place all the same. Its native
-  // window takes the size first, else showing it would place the inner area again.
-  if (window.testAttribute(Qt::WA_WState_Created) && !window.isVisible() &&
-      window.frameGeometry() == window.geometry()) {
-    window.windowHandle()->resize(window.size());
-    window.windowHandle()->setFramePosition(frame);
-  }
+  if (!window.testAttribute(Qt::WA_WState_Created)) return;
+  if (!window.isVisible()) window.windowHandle()->resize(window.size());
+  window.windowHandle()->setFramePosition(frame);
 }
 
-// A position stored for a screen that is gone would leave the window out of sight:
-// unless a fair part of it lies on some screen, it moves onto the primary one.
-void KeepOnSomeScreen(QWidget& window) {
+// A window is within reach when its whole title bar lies on a screen and its frame
+// is no larger than that screen's free area, which a larger one is cut to and then
+// fills: of the screens, the one that needs the least move takes it. A frame not
+// yet known counts as a title bar of one pixel.
+void KeepWithinReach(QWidget& window) {
   const QRect frame = window.frameGeometry();
+  const int titleBar = std::max(1, window.geometry().top() - frame.top());
+  QRect best = frame;
+  long long bestDistance = std::numeric_limits<long long>::max();
   for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect seen = screen->availableGeometry().intersected(frame);
-    if (seen.width() >= 100 && seen.height() >= 50) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = frame.size().boundedTo(area.size());
+    const int lowest =
+        size.height() < frame.height() ? area.top() : area.bottom() + 1 - std::min(titleBar, size.height());
+    const QPoint place(std::clamp(frame.left(), area.left(), area.right() + 1 - size.width()),
+                       std::clamp(frame.top(), area.top(), lowest));
+    const QPoint move = place - frame.topLeft();
+    const long long distance = 1LL * move.x() * move.x() + 1LL * move.y() * move.y();
+    if (distance < bestDistance || (distance == bestDistance && size == frame.size())) {
+      best = QRect(place, size);
+      bestDistance = distance;
+    }
   }
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  window.resize(window.size().boundedTo(screen.size()));
-  MoveFrame(
-      window,
-      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.frameGeometry().size(), screen).topLeft());
+  if (best.size() != frame.size()) window.resize(window.size() - (frame.size() - best.size()));
+  if (best.topLeft() != frame.topLeft()) MoveFrame(window, best.topLeft());
+}
+
+void Place(QWidget& window, QRect stored);
+
+// The normal state's bounds as the window takes them. A window placed before its
+// frame is known has its title bar checked again once the window manager framed
+// it; one placed while maximised or minimised takes the place when restored.
+class TNormalPlace final : public QObject {
+public:
+  explicit TNormalPlace(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+  static TNormalPlace* Of(const QWidget& window) {
+    for (QObject* child : window.children())
+      if (auto* place = dynamic_cast<TNormalPlace*>(child)) return place;
+    return nullptr;
+  }
+  static TNormalPlace& Made(QWidget& window) {
+    TNormalPlace* place = Of(window);
+    return place ? *place : *new TNormalPlace(window);
+  }
+
+  QRect Bounds;
+  bool CheckWhenFramed = false;
+  bool PlaceWhenRestored = false;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched != &window_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize &&
+                                type != QEvent::WindowStateChange))
+      return false;
+    if (!InNormalState(window_)) {
+      // Shown in another state, it goes back to the bounds as placed, and on its way
+      // back it shows the other state's size at the normal place: no check then.
+      if (window_.isVisible()) CheckWhenFramed = false;
+      return false;
+    }
+    if (PlaceWhenRestored) {
+      PlaceWhenRestored = false;
+      Place(window_, Bounds);
+      return false;
+    }
+    // A state's change may reach the window after the geometry of the state that
+    // follows it: only the geometry's own events tell the normal bounds.
+    if (!window_.isVisible() || type == QEvent::WindowStateChange) return false;
+    if (CheckWhenFramed && Framed(window_)) {
+      CheckWhenFramed = false;
+      KeepWithinReach(window_);
+    }
+    Bounds = {window_.pos(), window_.size()};
+    return false;
+  }
+
+private:
+  QWidget& window_;
+};
+
+// In the normal state. The native window is made first, in that state: some
+// platforms take what a maximised window goes back to from there. The bounds are a
+// copy: placing changes the noted ones as it goes.
+void Place(QWidget& window, QRect stored) {
+  TNormalPlace& place = TNormalPlace::Made(window);
+  window.winId();
+  window.resize(stored.size());
+  MoveFrame(window, stored.topLeft());
+  KeepWithinReach(window);
+  place.Bounds = {window.pos(), window.size()};
+  place.CheckWhenFramed = !window.isVisible() || !Framed(window);
 }
 
 } // namespace
 
 void PlaceByFrame(QWidget& window, const QRect& stored) {
-  window.resize(stored.size());
-  MoveFrame(window, stored.topLeft());
-  KeepOnSomeScreen(window);
+  if (InNormalState(window)) {
+    Place(window, stored);
+    return;
+  }
+  // Moved out of its state and back, the window would meet the window manager's
+  // answers to both on its way: it stays as it is until restored.
+  TNormalPlace& place = TNormalPlace::Made(window);
+  place.PlaceWhenRestored = place.PlaceWhenRestored || StoredBounds(window) != stored;
+  place.Bounds = stored;
 }
 
-QRect StoredBounds(const QWidget& window) { return {window.pos(), window.size()}; }
-
-QRect StoredNormalBounds(const QWidget& window) {
-  if (!window.isMaximized() && !window.isFullScreen()) return StoredBounds(window);
-  const QRect normal = window.normalGeometry();
-  if (!normal.isValid()) return StoredBounds(window);
-  // The normal geometry is the inner area's; the frame around it is the one seen now.
-  return {normal.topLeft() - (window.geometry().topLeft() - window.pos()), normal.size()};
+QRect StoredBounds(const QWidget& window) {
+  if (!InNormalState(window))
+    if (const TNormalPlace* place = TNormalPlace::Of(window)) return place->Bounds;
+  return {window.pos(), window.size()};
 }

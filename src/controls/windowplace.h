@@ -7,12 +7,12 @@
 class QWidget;
 
 // The frame's top-left corner at the stored position and the inner area at the
-// stored size. Until the window manager has framed the window, the window keeps
-// the stored position as its own. A window off every screen comes onto the
-// primary one, centred.
+// stored size, moved the least that brings the whole title bar onto a screen and
+// cut to fit it. Until the window manager has framed the window, the window keeps
+// the stored position as its own, and the title bar is checked again once framed.
+// A maximised or minimised window stays so and goes back to the stored bounds.
 void PlaceByFrame(QWidget& window, const QRect& stored);
 
-// What to store again: the frame's top-left corner and the inner area's size.
+// What to store again: the frame's top-left corner and the inner area's size of
+// the window's normal state, also while it is maximised or minimised.
 QRect StoredBounds(const QWidget& window);
-// The same for the normal state a maximised window goes back to.
-QRect StoredNormalBounds(const QWidget& window);

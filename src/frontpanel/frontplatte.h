@@ -88,7 +88,8 @@ public:
   void SaveSettings(const QString& path, const QString& projectFile);
   // Loads an ".EST" file after its checks; false when the user was told it holds no setting.
   bool LoadSettings(const QString& path);
-  void SaveDefaultSettings(const QString& projectFile);
+  // A compiled program's file holds the window's normal bounds, shown, whatever state it has here.
+  void SaveDefaultSettings(const QString& projectFile, bool shownNormal = false);
   void LoadDefaultSettings(const QString& projectFile);
   // The run look's F2 and F3: the file dialogs, then the two above.
   void SaveBtnClick(const QString& projectFile);
@@ -132,6 +133,8 @@ private:
   // Run look: element hints as tool tips while the window's hints are on.
   void ApplyElementHints();
   bool RunToolVisible() const;
+  // The placement as the given state (0 normal, 1 minimised, 2 maximised) would write it.
+  void WritePlacement(TIniFile& ini, int state) const;
   // Heights of the bars that the run look hides; the window record and the settings
   // files keep edit-look heights.
   int HiddenBarsHeight() const;

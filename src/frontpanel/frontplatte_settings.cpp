@@ -36,7 +36,10 @@ QString DefaultSettingsFile(const QString& projectFile) {
 }
 
 void TFrontplatte::WritePlacement(TIniFile& ini) const {
-  const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  WritePlacement(ini, isMinimized() ? 1 : isMaximized() ? 2 : 0);
+}
+
+void TFrontplatte::WritePlacement(TIniFile& ini, int state) const {
   ini.WriteInteger(Tessovar, QStringLiteral("Window state"), state);
   if (state != 0) return;
   const QRect g = StoredBounds(*this);
@@ -48,16 +51,20 @@ void TFrontplatte::WritePlacement(TIniFile& ini) const {
 }
 
 void TFrontplatte::ReadPlacement(TIniFile& ini) {
-  if (!isMinimized() && !isMaximized()) {
-    // What writing added for the hidden bars comes off again.
-    const int height = ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Height"), 400)) -
-                       (RuntimeMode ? HiddenBarsHeight() : 0);
-    SetBounds(QRect(ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Left"), 10)),
-                    ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Top"), 10)),
-                    std::max(40, ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Width"), 600))),
-                    std::max(40, height)));
-  }
-  switch (ini.ReadInteger(Tessovar, QStringLiteral("Window state"), 0)) {
+  // What the file lacks stays as the window has it: the project's record set it.
+  const QRect now = StoredBounds(*this);
+  // What writing added for the hidden bars comes off again.
+  const int hidden = RuntimeMode ? HiddenBarsHeight() : 0;
+  const QRect bounds(
+      ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Left"), now.x())),
+      ClampPosition(ini.ReadInteger(Tessovar, QStringLiteral("Top"), now.y())),
+      std::max(40, ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Width"), now.width()))),
+      std::max(40, ClampExtent(ini.ReadInteger(Tessovar, QStringLiteral("Height"), now.height() + hidden)) -
+                       hidden));
+  if (bounds != now) SetBounds(bounds);
+  switch (ini.ReadInteger(Tessovar, QStringLiteral("Window state"), -1)) {
+  case -1:
+    break;
   case 1:
     setWindowState(Qt::WindowMinimized);
     break;
@@ -110,9 +117,12 @@ bool TFrontplatte::LoadSettings(const QString& path) {
   return true;
 }
 
-void TFrontplatte::SaveDefaultSettings(const QString& projectFile) {
+void TFrontplatte::SaveDefaultSettings(const QString& projectFile, bool shownNormal) {
   TIniFile ini(DefaultSettingsFile(projectFile));
-  WritePlacement(ini);
+  if (shownNormal)
+    WritePlacement(ini, 0);
+  else
+    WritePlacement(ini);
   design_->SaveState(ini, MainModul);
   ini.UpdateFile();
 }

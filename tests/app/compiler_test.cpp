@@ -10,12 +10,14 @@
 #include "components/bt_memory.h"
 #include "components/bt_sound.h"
 #include "components/bt_sources.h"
+#include "controls/windowplace.h"
 #include "core/circuit_fixture.h"
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_decorations.h"
+#include "frontpanel/frontplatte.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/hardwaredlg.h"
 #include "instruments/bt_sampler.h"
@@ -299,6 +301,28 @@ TEST_F(CompileCommandTest, CompilesIntoAProgramThatRunsItsProjectAndEndsItself) 
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_FALSE(FileBytes(folder + "HARDWARE.INI").contains("Stale"));
+}
+
+// The compiled program starts with its panel shown where the editor's panel
+// would go back to, whatever state the editor's panel is in while compiling.
+TEST_F(CompileCommandTest, TheCompiledSettingsShowThePanelAtItsNormalPlace) {
+  for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+    SCOPED_TRACE(state == Qt::WindowMinimized ? "minimised" : "maximised");
+    TForm1& form = Start();
+    SaveSelfStoppingProject(form, Path("Motor.prj"));
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    PlaceByFrame(panel, QRect(70, 80, 320, 210));
+    panel.show();
+    panel.setWindowState(state);
+    form.CompilierenClick();
+    const TIniFile ini(Path("compilation_motor/COMP_Default.set"));
+    EXPECT_EQ(ini.ReadInteger("Tessovar", "Window state", -1), 0);
+    EXPECT_EQ(QRect(ini.ReadInteger("Tessovar", "Left", 0), ini.ReadInteger("Tessovar", "Top", 0),
+                    ini.ReadInteger("Tessovar", "Width", 0), ini.ReadInteger("Tessovar", "Height", 0)),
+              QRect(70, 80, 320, 210));
+    window.reset();
+    QDir(Path("compilation_motor")).removeRecursively();
+  }
 }
 
 TEST_F(CompileCommandTest, AnExistingFolderAnsweredNoCompilesNothing) {

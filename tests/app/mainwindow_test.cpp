@@ -56,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -268,29 +269,124 @@ TEST_F(MainWindowTest, FreshStartUsesDefaultsAndWritesExactlyTheKeys) {
   EXPECT_GE(normal.height(), screen.height() / 2);
 }
 
-TEST_F(MainWindowTest, AWindowStoredOutsideEveryScreenComesOntoTheScreen) {
+// Whatever the file stores, the window opens with its whole title bar on the
+// screen, moved the least that achieves it; one larger than the screen is cut to
+// it, frame included. What is written back is where the window is.
+TEST_F(MainWindowTest, AWindowStoredOutOfReachIsMovedTheLeastThatBringsItsTitleBarOntoTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
-    QPoint stored;
-    bool moves;
+    const char* where;
+    QRect stored;
+    QPoint expected; // the frame's place: -1 for the screen's far edge less the frame or title bar
+    bool cut;
   };
-  for (const Case c : {Case{{screen.right() + 3000, 40}, true}, Case{{-2000, -1500}, true},
-                       Case{{screen.left() + 20, screen.top() + 30}, false}}) {
+  for (const Case c : {Case{"inside", {20, 30, 400, 300}, {20, 30}, false},
+                       Case{"above", {200, -300, 400, 300}, {200, 0}, false},
+                       Case{"left", {-2000, 100, 400, 300}, {0, 100}, false},
+                       Case{"beyond the right", {screen.right() + 3000, 40, 400, 300}, {-1, 40}, false},
+                       Case{"below", {100, screen.bottom() + 5000, 400, 300}, {100, -1}, false},
+                       Case{"larger than the screen", {-500, 100, 3000, 2000}, {0, 0}, true}}) {
+    SCOPED_TRACE(c.where);
     {
       TIniFile ini(Path("KESTRA.INI"));
       ini.WriteBool("HAUPTFENSTER", "MAX", false);
-      ini.WriteInteger("HAUPTFENSTER", "X", c.stored.x());
-      ini.WriteInteger("HAUPTFENSTER", "Y", c.stored.y());
-      ini.WriteInteger("HAUPTFENSTER", "W", 400);
-      ini.WriteInteger("HAUPTFENSTER", "H", 300);
+      for (const auto& [key, value] : {std::pair{"X", c.stored.x()},
+                                       {"Y", c.stored.y()},
+                                       {"W", c.stored.width()},
+                                       {"H", c.stored.height()}})
+        ini.WriteInteger("HAUPTFENSTER", key, value);
       ini.UpdateFile();
     }
     TForm1& form = Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(form.size(), QSize(400, 300));
-    EXPECT_EQ(screen.contains(form.frameGeometry()), true) << c.stored.x();
-    EXPECT_EQ(form.frameGeometry().topLeft() != c.stored, c.moves) << c.stored.x() << " the frame's place";
+    const QRect frame = form.frameGeometry();
+    const int titleBar = form.geometry().top() - frame.top();
+    ASSERT_GT(titleBar, 0) << "the platform frames its windows";
+    const QPoint expected(c.expected.x() < 0 ? screen.right() + 1 - frame.width() : c.expected.x(),
+                          c.expected.y() < 0 ? screen.bottom() + 1 - titleBar : c.expected.y());
+    EXPECT_EQ(frame.topLeft(), expected);
+    if (c.cut)
+      EXPECT_EQ(frame.size(), screen.size());
+    else
+      EXPECT_EQ(form.size(), c.stored.size());
+    const QSize inner = form.size();
+    ASSERT_TRUE(form.close());
     window.reset();
+    const TIniFile ini(Path("KESTRA.INI"));
+    EXPECT_EQ(QRect(ini.ReadInteger("HAUPTFENSTER", "X", 0), ini.ReadInteger("HAUPTFENSTER", "Y", 0),
+                    ini.ReadInteger("HAUPTFENSTER", "W", 0), ini.ReadInteger("HAUPTFENSTER", "H", 0)),
+              QRect(frame.topLeft(), inner))
+        << "written";
+  }
+}
+
+// Each window, started or put in any state, goes back to its stored place when
+// restored, and what is written at the end is that place, never the maximised
+// frame's: the next start finds the same.
+TEST_F(MainWindowTest, EachWindowRestoresToItsStoredPlaceAndWritesItBackInEveryState) {
+  enum State { Normal, Maximised, Minimised };
+  const QRect mainPlace(30, 40, 500, 400), panelPlace(300, 200, 250, 150);
+  const auto place = [](const QWidget& w) { return QRect(w.frameGeometry().topLeft(), w.size()); };
+  const auto enter = [](QWidget& w, State state) {
+    if (state == Minimised) w.setWindowState(w.windowState() | Qt::WindowMinimized);
+    if (state == Maximised) w.setWindowState(Qt::WindowMaximized);
+  };
+  const auto restore = [](QWidget& w) {
+    w.setWindowState(Qt::WindowNoState);
+    // The platform's geometry reaches the widget from the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.geometry() == w.windowHandle()->geometry(); }));
+  };
+  const char* names[] = {"normal", "maximised", "minimised"};
+  for (const State mainState : {Normal, Maximised, Minimised}) {
+    for (const State panelState : {Normal, Maximised, Minimised}) {
+      SCOPED_TRACE(std::string("main window ") + names[mainState] + ", panel " + names[panelState]);
+      {
+        TIniFile ini(Path("KESTRA.INI"));
+        ini.WriteBool("HAUPTFENSTER", "MAX", mainState == Maximised);
+        for (const auto& [key, value] : {std::pair{"X", mainPlace.x()},
+                                         {"Y", mainPlace.y()},
+                                         {"W", mainPlace.width()},
+                                         {"H", mainPlace.height()}})
+          ini.WriteInteger("HAUPTFENSTER", key, value);
+        ini.WriteBool("OPTIONS", "FPMAX", panelState == Maximised);
+        for (const auto& [key, value] : {std::pair{"FPX", panelPlace.x()},
+                                         {"FPY", panelPlace.y()},
+                                         {"FPW", panelPlace.width()},
+                                         {"FPH", panelPlace.height()}})
+          ini.WriteInteger("OPTIONS", key, value);
+        ini.UpdateFile();
+      }
+      TForm1& form = Start();
+      TFrontplatte& panel = *TFrontplatte::Instance();
+      form.findChild<QAction*>("FPAnzeigen")->trigger();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+      ASSERT_NE(form.geometry().topLeft(), form.frameGeometry().topLeft())
+          << "the platform frames its windows";
+      EXPECT_EQ(form.isMaximized(), mainState == Maximised);
+      EXPECT_EQ(panel.isMaximized(), panelState == Maximised);
+      enter(form, mainState);
+      enter(panel, panelState);
+      restore(form);
+      restore(panel);
+      EXPECT_EQ(place(form), mainPlace) << "restored";
+      EXPECT_EQ(place(panel), panelPlace) << "restored";
+      enter(form, mainState);
+      enter(panel, panelState);
+      ASSERT_TRUE(form.close());
+      window.reset();
+      const TIniFile ini(Path("KESTRA.INI"));
+      EXPECT_EQ(ini.ReadBool("HAUPTFENSTER", "MAX", false), mainState == Maximised);
+      EXPECT_EQ(QRect(ini.ReadInteger("HAUPTFENSTER", "X", 0), ini.ReadInteger("HAUPTFENSTER", "Y", 0),
+                      ini.ReadInteger("HAUPTFENSTER", "W", 0), ini.ReadInteger("HAUPTFENSTER", "H", 0)),
+                mainPlace)
+          << "written";
+      EXPECT_EQ(ini.ReadBool("OPTIONS", "FPMAX", false), panelState == Maximised);
+      EXPECT_EQ(QRect(ini.ReadInteger("OPTIONS", "FPX", 0), ini.ReadInteger("OPTIONS", "FPY", 0),
+                      ini.ReadInteger("OPTIONS", "FPW", 0), ini.ReadInteger("OPTIONS", "FPH", 0)),
+                panelPlace)
+          << "written";
+    }
   }
 }
 
@@ -363,7 +459,8 @@ TEST_F(MainWindowTest, ACompiledProgramShowsOnlyItsFrontPanel) {
 }
 
 // A compiled program opens its panel where and as large as the project keeps it,
-// and its end writes the same window record back into "comp.mod".
+// shown, also when its settings file lacks the place or says minimised, and its end
+// writes the same window record back into "comp.mod".
 TEST_F(MainWindowTest, ACompiledProgramKeepsItsPanelsWindowRecord) {
   RegisterStreamClasses();
   TFrontPanelRecord record;
@@ -372,34 +469,48 @@ TEST_F(MainWindowTest, ACompiledProgramKeepsItsPanelsWindowRecord) {
   record.Width = 500;
   record.Height = 400;
   record.Title = QStringLiteral("Motor");
-  {
-    TPlatine compiled;
-    Place<TBTInverter>(compiled, 300, 300);
-    SaveProjectFile(Path("comp.mod"), compiled, record, true);
-  }
+  record.cb_AutoSave = true;
   TMemoryStream recordBytes;
   TWriter writer(recordBytes);
   record.Write(writer);
-  const QByteArray compiled = FileBytes(Path("comp.mod"));
-  ASSERT_TRUE(compiled.endsWith(recordBytes.Data()));
+  for (const int settingsState : {-1, 1}) {
+    SCOPED_TRACE(settingsState < 0 ? "no settings file" : "a settings file saying minimised");
+    {
+      TPlatine compiled;
+      Place<TBTInverter>(compiled, 300, 300);
+      SaveProjectFile(Path("comp.mod"), compiled, record, true);
+    }
+    QFile::remove(Path("COMP_Default.set"));
+    if (settingsState >= 0) {
+      TIniFile ini(Path("COMP_Default.set"));
+      ini.WriteInteger("Tessovar", "Window state", settingsState);
+      ini.UpdateFile();
+    }
+    const QByteArray compiled = FileBytes(Path("comp.mod"));
+    ASSERT_TRUE(compiled.endsWith(recordBytes.Data()));
 
-  TForm1& form = Start(QStringLiteral("myprogram"));
-  ASSERT_TRUE(started);
-  TFrontplatte* panel = TFrontplatte::Instance();
-  QRect shown;
-  DuringRun(&form, [&] {
-    shown = QRect(panel->frameGeometry().topLeft(), panel->size());
-    panel->close();
-  });
-  QDeadlineTimer deadline(5000);
-  while (FileBytes(Path("comp.mod")) == compiled && !deadline.hasExpired())
-    QCoreApplication::processEvents();
-  EXPECT_EQ(shown.topLeft(), QPoint(30, 40));
-  EXPECT_EQ(shown.width(), 500);
-  EXPECT_GT(shown.height(), 300) << "400 less the bars the run look hides";
-  const QByteArray written = FileBytes(Path("comp.mod"));
-  EXPECT_NE(written, compiled) << "the end saves the project again";
-  EXPECT_TRUE(written.endsWith(recordBytes.Data())) << "the window record, byte for byte";
+    TForm1& form = Start(QStringLiteral("myprogram"));
+    ASSERT_TRUE(started);
+    TFrontplatte* panel = TFrontplatte::Instance();
+    QRect shown;
+    bool minimised = true;
+    DuringRun(&form, [&] {
+      shown = QRect(panel->frameGeometry().topLeft(), panel->size());
+      minimised = panel->isMinimized() || !panel->isVisible();
+      panel->close();
+    });
+    QDeadlineTimer deadline(5000);
+    while (FileBytes(Path("comp.mod")) == compiled && !deadline.hasExpired())
+      QCoreApplication::processEvents();
+    EXPECT_FALSE(minimised);
+    EXPECT_EQ(shown.topLeft(), QPoint(30, 40));
+    EXPECT_EQ(shown.width(), 500);
+    EXPECT_GT(shown.height(), 300) << "400 less the bars the run look hides";
+    const QByteArray written = FileBytes(Path("comp.mod"));
+    EXPECT_NE(written, compiled) << "the end saves the project again";
+    EXPECT_TRUE(written.endsWith(recordBytes.Data())) << "the window record, byte for byte";
+    window.reset();
+  }
 }
 
 // The machine's own settings reach a compiled program as they reach the editor.
@@ -1419,6 +1530,62 @@ TEST_F(MainWindowTest, AProjectWithElementsAndAMacroPanelSavesOpensAndSavesAgain
   form.OpenMacroBoard(*LastMacro(form.RootBoard()));
   ASSERT_TRUE(form.SaveProject(Path("third.prj")));
   EXPECT_EQ(FirstDifference(FileBytes(Path("third.prj")), first), -1);
+}
+
+// A project keeps its panel's place through opening and saving, whatever state
+// the panel is in and whatever its settings file lacks: the saved file is the
+// same, and the panel goes back to the record's place when restored.
+TEST_F(MainWindowTest, APanelRecordIsSavedUnchangedWhateverStateThePanelIsIn) {
+  RegisterStreamClasses();
+  const QRect recordPlace(60, 70, 220, 180);
+  {
+    TDesign design;
+    TPlatine root;
+    BindBoardToDesign(root, design);
+    PlaceOnPanel<TBTSchalter>(root, 300, 300);
+    TFrontPanelRecord record;
+    record.Left = int16_t(recordPlace.x());
+    record.Top = int16_t(recordPlace.y());
+    record.Width = int16_t(recordPlace.width());
+    record.Height = int16_t(recordPlace.height());
+    record.cb_AutoSave = true; // the project remembers its settings
+    SaveProjectFile(Path("motor.prj"), root, record, false, &design);
+  }
+  const QByteArray stored = FileBytes(Path("motor.prj"));
+  struct Case {
+    const char* what;
+    bool startMaximised;
+    int settingsState; // "Window state" of the project's settings file, -1 for none
+  };
+  for (const Case c :
+       {Case{"the panel maximised at the start", true, -1},
+        Case{"a settings file saying maximised", false, 2},
+        Case{"a settings file saying minimised", false, 1}, Case{"no settings file", false, -1}}) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(Path("MOTOR_Default.set"));
+    if (c.settingsState >= 0) {
+      TIniFile ini(Path("MOTOR_Default.set"));
+      ini.WriteInteger("Tessovar", "Window state", c.settingsState);
+      ini.UpdateFile();
+    }
+    {
+      TIniFile ini(Path("KESTRA.INI"));
+      ini.WriteBool("OPTIONS", "FPMAX", c.startMaximised);
+      ini.UpdateFile();
+    }
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(Path("motor.prj")));
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel)) << "opening shows the panel, also a minimised one";
+    EXPECT_FALSE(panel.isMinimized());
+    EXPECT_EQ(panel.isMaximized(), c.startMaximised || c.settingsState == 2);
+    ASSERT_TRUE(form.SaveProject(Path("again.prj")));
+    EXPECT_EQ(FirstDifference(FileBytes(Path("again.prj")), stored), -1);
+    panel.setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.geometry() == panel.windowHandle()->geometry(); }));
+    EXPECT_EQ(QRect(panel.frameGeometry().topLeft(), panel.size()), recordPlace);
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowTest, EditingAMacrosCircuitShowsItsPanel) {
