@@ -425,6 +425,12 @@ bool TDesign::MatchesName(const QString& prefix, const QString& section) const {
                      [&](const TFP_Element* e) { return e->MatchesName(p, section); });
 }
 
+void TDesign::AddSectionNames(const QString& prefix, QSet<QString>& names) const {
+  const QString p = ChildPrefix(prefix);
+  for (const TFP_Element* element : elements_)
+    element->AddSectionNames(p, names);
+}
+
 TSizer* TDesign::MakeSizer(TFP_Element* element) {
   auto* sizer = new TSizer(element, this);
   sizer->OnPress = [this](TSizer* s, QPoint at, bool shift) {

@@ -66,6 +66,10 @@ bool TFP_Element::MatchesName(const QString& prefix, const QString& section) con
   return prefix + QLatin1Char('.') + caption_ == section;
 }
 
+void TFP_Element::AddSectionNames(const QString& prefix, QSet<QString>& names) const {
+  names.insert(prefix + QLatin1Char('.') + caption_);
+}
+
 void TFP_Element::SetUserEdit(bool on) {
   userEdit_ = on;
   setAttribute(Qt::WA_TransparentForMouseEvents, on);

@@ -6,6 +6,7 @@
 #include "core/frontlink.h"
 #include "platform/color.h"
 
+#include <QSet>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,9 @@ public:
   virtual void SaveState(TIniFile&, const QString& /*prefix*/) {}
   virtual bool LoadState(TIniFile&, const QString& /*prefix*/, bool /*onlyTest*/) { return true; }
   virtual bool MatchesName(const QString& prefix, const QString& section) const;
+  // Every section MatchesName is true for, so that a whole settings file is
+  // checked in one pass rather than a walk over the elements for each section.
+  virtual void AddSectionNames(const QString& prefix, QSet<QString>& names) const;
   virtual double GetAspectRatio() const { return 0.0; }
   // The files the element shows, as full paths, which a compiled program keeps beside it.
   virtual QStringList ReferencedFiles() const { return {}; }

@@ -63,6 +63,9 @@ TEST_F(Designer, MatchesSectionExactly) {
   EXPECT_FALSE(led->MatchesName(QStringLiteral("MainModul"), QStringLiteral("mainmodul.led3")));
   design.SetCaption(QStringLiteral("M1"));
   EXPECT_TRUE(design.MatchesName(QStringLiteral("MainModul"), QStringLiteral("MainModul.M1.LED3")));
+  QSet<QString> names;
+  design.AddSectionNames(QStringLiteral("MainModul"), names);
+  EXPECT_EQ(names, QSet<QString>{QStringLiteral("MainModul.M1.LED3")});
 }
 
 TEST_F(Designer, AddsOnActivePageAtSixteen) {

@@ -129,6 +129,9 @@ TEST_F(MacroPanel, SettingsSectionsCarryTheMacroCaption) {
       << ini.ReadSections().join(", ").toStdString();
   EXPECT_TRUE(root.MatchesName("MainModul", "MainModul.Makro 1: PASS.S1"));
   EXPECT_FALSE(root.MatchesName("MainModul", "MainModul.S1"));
+  QSet<QString> names;
+  root.AddSectionNames("MainModul", names);
+  EXPECT_EQ(names, QSet<QString>{"MainModul.Makro 1: PASS.S1"});
 
   // Renamed, the panel is captioned as a read gives it.
   SetEditMacroDialog([](QString& name) {
