@@ -419,12 +419,6 @@ QStringList TDesign::ReferencedFiles() const {
   return files;
 }
 
-bool TDesign::MatchesName(const QString& prefix, const QString& section) const {
-  const QString p = ChildPrefix(prefix);
-  return std::any_of(elements_.begin(), elements_.end(),
-                     [&](const TFP_Element* e) { return e->MatchesName(p, section); });
-}
-
 void TDesign::AddSectionNames(const QString& prefix, QSet<QString>& names) const {
   const QString p = ChildPrefix(prefix);
   for (const TFP_Element* element : elements_)

@@ -62,10 +62,6 @@ void TFP_Element::StackOnTop() {
   if (Designer) ZOrder = Designer->TopZOrder(this);
 }
 
-bool TFP_Element::MatchesName(const QString& prefix, const QString& section) const {
-  return prefix + QLatin1Char('.') + caption_ == section;
-}
-
 void TFP_Element::AddSectionNames(const QString& prefix, QSet<QString>& names) const {
   names.insert(prefix + QLatin1Char('.') + caption_);
 }

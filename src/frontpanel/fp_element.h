@@ -50,9 +50,8 @@ public:
   virtual void SetFrontplattenNR(int page) { FrontplattenNR = page; }
   virtual void SaveState(TIniFile&, const QString& /*prefix*/) {}
   virtual bool LoadState(TIniFile&, const QString& /*prefix*/, bool /*onlyTest*/) { return true; }
-  virtual bool MatchesName(const QString& prefix, const QString& section) const;
-  // Every section MatchesName is true for, so that a whole settings file is
-  // checked in one pass rather than a walk over the elements for each section.
+  // The settings-file sections of the element and those inside it, gathered so
+  // that a whole file is checked in one pass.
   virtual void AddSectionNames(const QString& prefix, QSet<QString>& names) const;
   virtual double GetAspectRatio() const { return 0.0; }
   // The files the element shows, as full paths, which a compiled program keeps beside it.
