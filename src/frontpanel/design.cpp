@@ -419,10 +419,10 @@ QStringList TDesign::ReferencedFiles() const {
   return files;
 }
 
-bool TDesign::MatchesName(const QString& prefix, const QString& section) const {
+void TDesign::AddSectionNames(const QString& prefix, QSet<QString>& names) const {
   const QString p = ChildPrefix(prefix);
-  return std::any_of(elements_.begin(), elements_.end(),
-                     [&](const TFP_Element* e) { return e->MatchesName(p, section); });
+  for (const TFP_Element* element : elements_)
+    element->AddSectionNames(p, names);
 }
 
 TSizer* TDesign::MakeSizer(TFP_Element* element) {

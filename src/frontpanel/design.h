@@ -72,7 +72,7 @@ public:
   void Reset() override;
   void SaveState(TIniFile& ini, const QString& prefix) override;
   bool LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) override;
-  bool MatchesName(const QString& prefix, const QString& section) const override;
+  void AddSectionNames(const QString& prefix, QSet<QString>& names) const override;
   QStringList ReferencedFiles() const override;
 
   // Called before every change the user makes on the panel (the undo snapshot).

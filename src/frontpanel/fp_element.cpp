@@ -62,8 +62,8 @@ void TFP_Element::StackOnTop() {
   if (Designer) ZOrder = Designer->TopZOrder(this);
 }
 
-bool TFP_Element::MatchesName(const QString& prefix, const QString& section) const {
-  return prefix + QLatin1Char('.') + caption_ == section;
+void TFP_Element::AddSectionNames(const QString& prefix, QSet<QString>& names) const {
+  names.insert(prefix + QLatin1Char('.') + caption_);
 }
 
 void TFP_Element::SetUserEdit(bool on) {

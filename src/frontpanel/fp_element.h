@@ -6,6 +6,7 @@
 #include "core/frontlink.h"
 #include "platform/color.h"
 
+#include <QSet>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -49,7 +50,9 @@ public:
   virtual void SetFrontplattenNR(int page) { FrontplattenNR = page; }
   virtual void SaveState(TIniFile&, const QString& /*prefix*/) {}
   virtual bool LoadState(TIniFile&, const QString& /*prefix*/, bool /*onlyTest*/) { return true; }
-  virtual bool MatchesName(const QString& prefix, const QString& section) const;
+  // The settings-file sections of the element and those inside it, gathered so
+  // that a whole file is checked in one pass.
+  virtual void AddSectionNames(const QString& prefix, QSet<QString>& names) const;
   virtual double GetAspectRatio() const { return 0.0; }
   // The files the element shows, as full paths, which a compiled program keeps beside it.
   virtual QStringList ReferencedFiles() const { return {}; }

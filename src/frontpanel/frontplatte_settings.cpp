@@ -96,9 +96,11 @@ bool TFrontplatte::LoadSettings(const QString& path) {
         windowTitle(), TMsgIcon::Warning);
     return false;
   }
+  QSet<QString> names;
+  design_->AddSectionNames(MainModul, names);
   bool matches = true;
   for (const QString& section : ini.ReadSections())
-    if (section != Tessovar && !design_->MatchesName(MainModul, section)) matches = false;
+    if (section != Tessovar && !names.contains(section)) matches = false;
   if (matches) matches = design_->LoadState(ini, MainModul, true);
   if (!matches &&
       MessageDlg(

@@ -1,5 +1,7 @@
 // INI files as the Windows profile functions read and write them. The file is
-// kept line by line, so that a rewrite keeps every line it does not touch.
+// kept line by line, so that a rewrite keeps every line it does not touch, and
+// grouped into sections with an index of their names and keys, so that files of
+// many sections read in time that grows with their size alone.
 #include "platform/ini.h"
 
 #include "platform/codec.h"
@@ -7,6 +9,8 @@
 #include "platform/stream.h"
 
 #include <QFile>
+#include <QHash>
+#include <QVarLengthArray>
 #include <charconv>
 #include <vector>
 
@@ -42,7 +46,35 @@ Line Parse(const QString& text) {
   return line;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Names a program wrote itself mostly match exactly, which is quick to see.
+bool SameName(const QString& a, const QString& b) { return a == b || a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A section or key name as lookups take it: without regard to case.
+struct TName {
+  QString text;
+  friend bool operator==(const TName& a, const TName& b) { return SameName(a.text, b.text); }
+};
+
+// Over the case-folded characters, which are equal exactly where SameName is
+// true. Folding keeps the length: a character outside the first plane folds
+// into its own block of 1024, which Qt's comparison relies on as well.
+size_t qHash(const TName& name, size_t seed) {
+  const QString& s = name.text;
+  QVarLengthArray<char16_t, 64> folded(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (c < 0x80) {
+      folded[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    } else if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+      const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, s[i + 1].unicode()));
+      folded[i] = QChar::highSurrogate(f);
+      folded[++i] = QChar::lowSurrogate(f);
+    } else {
+      folded[i] = char16_t(QChar::toCaseFolded(char32_t(c)));
+    }
+  }
+  return qHash(QStringView(folded.data(), folded.size()), seed);
+}
 
 // A line break inside a name or value would split it into lines of its own.
 QString OneLine(QString text) { return text.replace(u'\r', u' ').replace(u'\n', u' '); }
@@ -87,30 +119,68 @@ bool ParseInteger(QStringView s, int& result) {
 } // namespace
 
 struct TIniFile::Data {
+  struct Section {
+    explicit Section(Line h) : header(std::move(h)) {}
+    Line header;
+    std::vector<Line> lines;      // up to the next header
+    QHash<TName, qsizetype> keys; // the first line of each key name, once a scan would be long
+    qsizetype keysEnd = 0;        // one past the last key: new keys go there, before trailing blank lines
+    qsizetype nextOfName = -1;    // the next section of the same name
+    bool erased = false;
+  };
+
   QString path;
-  std::vector<Line> lines;
+  std::vector<QString> leading;  // the lines before the first section
+  std::vector<Section> sections; // erased ones stay, so that positions in the index hold
+  QHash<TName, qsizetype> index; // the first section of each name
   bool modified = false;
   QString loadError; // set when an existing file could not be read: it is then never overwritten
 
-  // Index of the header of the first section of that name, -1 when none.
-  qsizetype FindSection(const QString& section) const {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].kind == Kind::Section && SameName(lines[i].name, section)) return qsizetype(i);
+  // Built from the end, so that the first of each name is what stays.
+  void Reindex() {
+    index.clear();
+    for (qsizetype i = qsizetype(sections.size()) - 1; i >= 0; --i) {
+      Section& s = sections[size_t(i)];
+      if (s.erased) continue;
+      const TName name{s.header.name};
+      s.nextOfName = index.value(name, -1);
+      index.insert(name, i);
+    }
+  }
+  // Up to this many lines a key is found by a scan: most sections hold a few
+  // keys, and an index for each would take far more memory than the file.
+  static constexpr qsizetype ScanLimit = 8;
+
+  static void IndexKeys(Section& s) {
+    s.keys.clear();
+    s.keysEnd = 0;
+    for (qsizetype i = qsizetype(s.lines.size()) - 1; i >= 0; --i) {
+      const Line& line = s.lines[size_t(i)];
+      if (line.kind != Kind::Key) continue;
+      if (s.keysEnd == 0) s.keysEnd = i + 1;
+      if (s.keysEnd <= ScanLimit) return;
+      s.keys.insert(TName{line.name}, i);
+    }
+  }
+  // The first line of that key, -1 when none.
+  static qsizetype FindKeyLine(const Section& s, const QString& key) {
+    if (s.keysEnd > ScanLimit) return s.keys.value(TName{key}, -1);
+    for (qsizetype i = 0; i < s.keysEnd; ++i)
+      if (s.lines[size_t(i)].kind == Kind::Key && SameName(s.lines[size_t(i)].name, key)) return i;
     return -1;
   }
-  // One past the last line of the section whose header is at `header`.
-  qsizetype SectionEnd(qsizetype header) const {
-    qsizetype i = header + 1;
-    while (i < qsizetype(lines.size()) && lines[i].kind != Kind::Section)
-      ++i;
-    return i;
+
+  // The first section of that name, -1 when none.
+  qsizetype FindSection(const QString& section) const { return index.value(TName{section}, -1); }
+  const Section* Find(const QString& section) const {
+    const qsizetype at = FindSection(section);
+    return at < 0 ? nullptr : &sections[size_t(at)];
   }
   const Line* FindKey(const QString& section, const QString& key) const {
-    const qsizetype header = FindSection(section);
-    if (header < 0) return nullptr;
-    for (qsizetype i = header + 1, end = SectionEnd(header); i < end; ++i)
-      if (lines[i].kind == Kind::Key && SameName(lines[i].name, key)) return &lines[i];
-    return nullptr;
+    const Section* s = Find(section);
+    if (!s) return nullptr;
+    const qsizetype at = FindKeyLine(*s, key);
+    return at < 0 ? nullptr : &s->lines[size_t(at)];
   }
 };
 
@@ -125,15 +195,25 @@ TIniFile::TIniFile(const QString& path) : d_(std::make_unique<Data>()) {
     return;
   }
   const QString text = FromCp1252(bytes);
+  auto& sections = d_->sections;
   qsizetype start = 0;
   while (start < text.size()) {
     qsizetype end = start;
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
       ++end;
-    d_->lines.push_back(Parse(text.mid(start, end - start)));
+    Line line = Parse(text.mid(start, end - start));
+    if (line.kind == Kind::Section)
+      sections.emplace_back(std::move(line));
+    else if (sections.empty())
+      d_->leading.push_back(std::move(line.text));
+    else
+      sections.back().lines.push_back(std::move(line));
     if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
     start = end + 1;
   }
+  for (Data::Section& s : sections)
+    Data::IndexKeys(s);
+  d_->Reindex();
 }
 
 TIniFile::~TIniFile() {
@@ -176,25 +256,47 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   const QString sectionName = OneLine(section).trimmed();
   const QString keyName = OneLine(key).trimmed();
   Line line = Parse(keyName + u'=' + OneLine(value));
-  auto& lines = d_->lines;
+  auto& sections = d_->sections;
   d_->modified = true;
-  qsizetype header = d_->FindSection(sectionName);
-  if (header < 0) {
-    lines.push_back(Parse(u'[' + sectionName + u']'));
-    lines.push_back(std::move(line));
+  qsizetype at = d_->FindSection(sectionName);
+  if (at < 0) {
+    at = qsizetype(sections.size());
+    sections.emplace_back(Parse(u'[' + sectionName + u']'));
+    d_->index.insert(TName{sections.back().header.name}, at);
+  }
+  Data::Section& s = sections[size_t(at)];
+  if (const qsizetype found = Data::FindKeyLine(s, keyName); found >= 0) {
+    s.lines[size_t(found)] = std::move(line);
     return;
   }
-  const qsizetype end = d_->SectionEnd(header);
-  qsizetype insertAt = header + 1;
-  for (qsizetype i = header + 1; i < end; ++i) {
-    if (lines[i].kind != Kind::Key) continue;
-    if (SameName(lines[i].name, keyName)) {
-      lines[i] = std::move(line);
-      return;
-    }
-    insertAt = i + 1; // a new key goes after the section's last key, before trailing blank lines
+  const qsizetype insertAt = s.keysEnd;
+  switch (line.kind) {
+  case Kind::Key: {
+    const TName name{line.name};
+    s.lines.insert(s.lines.begin() + insertAt, std::move(line));
+    ++s.keysEnd;
+    if (s.keysEnd <= Data::ScanLimit) break;
+    if (s.keys.isEmpty())
+      Data::IndexKeys(s); // the section has just outgrown a scan
+    else if (!s.keys.contains(name))
+      s.keys.insert(name, insertAt);
+    break;
   }
-  lines.insert(lines.begin() + insertAt, std::move(line));
+  case Kind::Other:
+    s.lines.insert(s.lines.begin() + insertAt, std::move(line));
+    break;
+  case Kind::Section: {
+    // A key name like "[B]x" makes a header, as it will when the file is read
+    // again: the lines after it are its section's.
+    Data::Section split(std::move(line));
+    split.lines.assign(std::make_move_iterator(s.lines.begin() + insertAt),
+                       std::make_move_iterator(s.lines.end()));
+    s.lines.erase(s.lines.begin() + insertAt, s.lines.end());
+    sections.insert(sections.begin() + at + 1, std::move(split));
+    d_->Reindex();
+    break;
+  }
+  }
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -220,42 +322,47 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const {
 
 QStringList TIniFile::ReadSections() const {
   QStringList names;
-  for (const Line& line : d_->lines)
-    if (line.kind == Kind::Section && !names.contains(line.name, Qt::CaseInsensitive))
-      names.append(line.name);
+  const auto& sections = d_->sections;
+  for (size_t i = 0; i < sections.size(); ++i)
+    if (!sections[i].erased && d_->FindSection(sections[i].header.name) == qsizetype(i))
+      names.append(sections[i].header.name);
   return names;
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const {
   QStringList keys;
-  const qsizetype header = d_->FindSection(section);
-  if (header < 0) return keys;
-  for (qsizetype i = header + 1, end = d_->SectionEnd(header); i < end; ++i) {
-    const Line& line = d_->lines[i];
-    if (line.kind == Kind::Key && !keys.contains(line.name, Qt::CaseInsensitive)) keys.append(line.name);
+  const Data::Section* s = d_->Find(section);
+  if (!s) return keys;
+  for (size_t i = 0; i < s->lines.size(); ++i) {
+    const Line& line = s->lines[i];
+    if (line.kind == Kind::Key && Data::FindKeyLine(*s, line.name) == qsizetype(i)) keys.append(line.name);
   }
   return keys;
 }
 
 void TIniFile::EraseSection(const QString& section) {
   // Every section of that name goes, else a later duplicate would take its place.
-  qsizetype header;
-  while ((header = d_->FindSection(section)) >= 0) {
-    d_->lines.erase(d_->lines.begin() + header, d_->lines.begin() + d_->SectionEnd(header));
-    d_->modified = true;
+  const auto found = d_->index.constFind(TName{section});
+  if (found == d_->index.cend()) return;
+  for (qsizetype i = *found; i >= 0; i = d_->sections[size_t(i)].nextOfName) {
+    Data::Section& s = d_->sections[size_t(i)];
+    s.erased = true;
+    s.lines = {};
+    s.keys = {};
   }
+  d_->index.erase(found);
+  d_->modified = true;
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key) {
-  const qsizetype header = d_->FindSection(section);
-  if (header < 0) return;
-  auto& lines = d_->lines;
-  for (qsizetype i = d_->SectionEnd(header) - 1; i > header; --i) {
-    if (lines[i].kind == Kind::Key && SameName(lines[i].name, key)) {
-      lines.erase(lines.begin() + i);
-      d_->modified = true;
-    }
-  }
+  const qsizetype at = d_->FindSection(section);
+  if (at < 0) return;
+  Data::Section& s = d_->sections[size_t(at)];
+  if (Data::FindKeyLine(s, key) < 0) return;
+  std::erase_if(s.lines,
+                [&](const Line& line) { return line.kind == Kind::Key && SameName(line.name, key); });
+  Data::IndexKeys(s);
+  d_->modified = true;
 }
 
 void TIniFile::UpdateFile() {
@@ -263,8 +370,18 @@ void TIniFile::UpdateFile() {
     throw EStreamError(QStringLiteral("\"%1\" was not written because it could not be read: %2")
                            .arg(d_->path, d_->loadError));
   QString text;
-  for (const Line& line : d_->lines)
-    text += line.text + QStringLiteral("\r\n");
+  const auto addLine = [&text](const QString& line) {
+    text += line;
+    text += QLatin1String("\r\n");
+  };
+  for (const QString& line : d_->leading)
+    addLine(line);
+  for (const Data::Section& s : d_->sections) {
+    if (s.erased) continue;
+    addLine(s.header.text);
+    for (const Line& line : s.lines)
+      addLine(line.text);
+  }
   const QByteArray bytes = ToCp1252(text);
   SaveFileContents(d_->path, bytes);
   d_->modified = false;

@@ -59,10 +59,14 @@ TEST_F(Designer, BaseRecordBytesAndVersionGate) {
 TEST_F(Designer, MatchesSectionExactly) {
   TFP_Element* led = design.AddElement(QStringLiteral("TPLed"));
   led->SetCaption(QStringLiteral("LED3"));
-  EXPECT_TRUE(led->MatchesName(QStringLiteral("MainModul"), QStringLiteral("MainModul.LED3")));
-  EXPECT_FALSE(led->MatchesName(QStringLiteral("MainModul"), QStringLiteral("mainmodul.led3")));
+  QSet<QString> names;
+  led->AddSectionNames(QStringLiteral("MainModul"), names);
+  EXPECT_EQ(names, QSet<QString>{QStringLiteral("MainModul.LED3")});
+  EXPECT_FALSE(names.contains(QStringLiteral("mainmodul.led3")));
   design.SetCaption(QStringLiteral("M1"));
-  EXPECT_TRUE(design.MatchesName(QStringLiteral("MainModul"), QStringLiteral("MainModul.M1.LED3")));
+  names.clear();
+  design.AddSectionNames(QStringLiteral("MainModul"), names);
+  EXPECT_EQ(names, QSet<QString>{QStringLiteral("MainModul.M1.LED3")});
 }
 
 TEST_F(Designer, AddsOnActivePageAtSixteen) {

@@ -127,8 +127,9 @@ TEST_F(MacroPanel, SettingsSectionsCarryTheMacroCaption) {
   TIniFile ini(path);
   EXPECT_TRUE(ini.ReadSections().contains("MainModul.Makro 1: PASS.S1"))
       << ini.ReadSections().join(", ").toStdString();
-  EXPECT_TRUE(root.MatchesName("MainModul", "MainModul.Makro 1: PASS.S1"));
-  EXPECT_FALSE(root.MatchesName("MainModul", "MainModul.S1"));
+  QSet<QString> names;
+  root.AddSectionNames("MainModul", names);
+  EXPECT_EQ(names, QSet<QString>{"MainModul.Makro 1: PASS.S1"});
 
   // Renamed, the panel is captioned as a read gives it.
   SetEditMacroDialog([](QString& name) {

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <climits>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -241,4 +242,86 @@ TEST_F(IniTest, AFileThatCannotBeReadIsNeverOverwritten) {
   const QString message = MessageOf<EStreamError>([&] { ini.UpdateFile(); });
   EXPECT_TRUE(message.contains(path)) << message.toStdString();
   EXPECT_TRUE(QDir(dir.filePath("KESTRA.INI/inner")).exists());
+}
+
+namespace {
+
+// What lookups see: each section ReadSections lists with its keys and values.
+QString Dump(const TIniFile& ini) {
+  QStringList parts;
+  for (const QString& section : ini.ReadSections()) {
+    parts << u'[' + section + u']';
+    for (const QString& key : ini.ReadSection(section))
+      parts << key + u'=' + ini.ReadString(section, key, "missing");
+  }
+  return parts.join(u' ');
+}
+
+} // namespace
+
+// Edits move, remove and add lines under the lookups; after each case the
+// file holds the expected lines and reads back as the edited object reads.
+TEST_F(IniTest, LookupsFollowEditsAsTheFileReadsBack) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    std::function<void(TIniFile&)> edit;
+    QString seen;
+    QByteArray written;
+  };
+  const Case cases[] = {
+      {"a section erased with its duplicate and added again", "[A]\r\nK=1\r\n[B]\r\nK=2\r\n[a]\r\nK=3\r\n",
+       [](TIniFile& ini) {
+         ini.EraseSection("a");
+         ini.WriteString("A", "N", "4");
+       },
+       "[B] K=2 [A] N=4", "[B]\r\nK=2\r\n[A]\r\nN=4\r\n"},
+      {"a duplicate in another case stays behind the first", "[\x9F]\r\nK=1\r\n[\xFF]\r\nK=2\r\nL=3\r\n",
+       [](TIniFile& ini) { ini.WriteString(QStringLiteral("ÿ"), "L", "4"); }, QStringLiteral("[Ÿ] K=1 L=4"),
+       "[\x9F]\r\nK=1\r\nL=4\r\n[\xFF]\r\nK=2\r\nL=3\r\n"},
+      {"keys written after a delete", "[S]\r\nA=1\r\nb=2\r\nB=3\r\nC=4\r\n\r\n[T]\r\nK=5\r\n",
+       [](TIniFile& ini) {
+         ini.DeleteKey("S", "B");
+         ini.WriteString("S", "D", "6");
+         ini.WriteString("s", "c", "7");
+         ini.WriteString("T", "L", "8");
+       },
+       "[S] A=1 c=7 D=6 [T] K=5 L=8", "[S]\r\nA=1\r\nc=7\r\nD=6\r\n\r\n[T]\r\nK=5\r\nL=8\r\n"},
+      {"sections of more keys than a scan takes",
+       "[S]\r\nA=1\r\nB=2\r\nC=3\r\nD=4\r\nE=5\r\nF=6\r\nG=7\r\nH=8\r\nI=9\r\nb=dup\r\n\r\n"
+       "[T]\r\nA=1\r\nB=2\r\nC=3\r\nD=4\r\nE=5\r\nF=6\r\nG=7\r\nH=8\r\n",
+       [](TIniFile& ini) {
+         ini.DeleteKey("S", "e");
+         ini.WriteString("s", "c", "33");
+         ini.WriteString("S", "J", "10");
+         ini.WriteString("T", "I", "9");
+         ini.WriteString("T", "a", "11");
+         ini.WriteString("T", "J", "10");
+         ini.WriteString("T", "i", "99");
+       },
+       "[S] A=1 B=2 c=33 D=4 F=6 G=7 H=8 I=9 J=10 [T] a=11 B=2 C=3 D=4 E=5 F=6 G=7 H=8 i=99 J=10",
+       "[S]\r\nA=1\r\nB=2\r\nc=33\r\nD=4\r\nF=6\r\nG=7\r\nH=8\r\nI=9\r\nb=dup\r\nJ=10\r\n\r\n"
+       "[T]\r\na=11\r\nB=2\r\nC=3\r\nD=4\r\nE=5\r\nF=6\r\nG=7\r\nH=8\r\ni=99\r\nJ=10\r\n"},
+      {"a key name that reads as a header comes before a section of that name",
+       "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n[C]\r\nK=3\r\n",
+       [](TIniFile& ini) {
+         ini.WriteString("A", "[b]x", "9");
+         ini.WriteString("B", "L", "3");
+         ini.WriteString("A", "M", "4");
+       },
+       "[A] K=1 M=4 [b] L=3 [C] K=3",
+       "[A]\r\nK=1\r\nM=4\r\n[b]x=9\r\nL=3\r\n\r\n[B]\r\nK=2\r\n[C]\r\nK=3\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(c.file);
+    {
+      TIniFile ini(path);
+      c.edit(ini);
+      EXPECT_EQ(Dump(ini), c.seen);
+      ini.UpdateFile();
+    }
+    EXPECT_EQ(Get(), c.written);
+    EXPECT_EQ(Dump(TIniFile(path)), c.seen);
+  }
 }
