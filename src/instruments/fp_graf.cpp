@@ -365,9 +365,12 @@ void TFPGraf::ClearData() {
 
 void TFPGraf::ApplyTimebase() { SetSampleInterval(RecorderTimebase(TimebaseIndex)); }
 
+// The records are spaced by the interval: only another interval makes them void.
 void TFPGraf::SetSampleInterval(double dt) {
+  const bool changed = dt != Dt;
   Dt = dt;
   if (OnTimebaseChange) OnTimebaseChange();
+  if (!changed) return;
   ClearData();
   if (running_) {
     if (OnStop) OnStop();
@@ -655,10 +658,14 @@ bool TFPGraf::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
   YLow = ini.ReadFloat(section, QStringLiteral("yRangeLow"), YLow);
   YHigh = ini.ReadFloat(section, QStringLiteral("yRangeHigh"), YHigh);
   Unit = SettingsUnit(ini.ReadString(section, QStringLiteral("yRangeUnit"), Unit));
-  TimebaseIndex = std::clamp(ini.ReadInteger(section, QStringLiteral("TimebaseIndex"), TimebaseIndex), 0,
-                             TimebaseCount - 1);
+  const int index = std::clamp(ini.ReadInteger(section, QStringLiteral("TimebaseIndex"), TimebaseIndex), 0,
+                               TimebaseCount - 1);
   graf_->SoftScrollOn = ini.ReadBool(section, QStringLiteral("Softscroll"), graf_->SoftScrollOn);
-  ApplyTimebase();
+  // Another time base would end the recording and void it.
+  if (index != TimebaseIndex && !RefusedWhileRecording()) {
+    TimebaseIndex = index;
+    ApplyTimebase();
+  }
   graf_->UnitLabel()->setText(Unit);
   graf_->UnitLabel()->adjustSize();
   ApplyYRange();

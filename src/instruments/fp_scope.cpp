@@ -78,8 +78,7 @@ bool TFP_Scope::LoadState(TIniFile& ini, const QString& prefix, bool onlyTest) {
   }
   if (!window_) return true;
   TOscillograph& w = *window_;
-  w.CB_TimeBase->setCurrentIndex(
-      ini.ReadInteger(section, QLatin1String(StateKeys[0]), w.CB_TimeBase->currentIndex()));
+  w.SetTimeBaseIndex(ini.ReadInteger(section, QLatin1String(StateKeys[0]), w.CB_TimeBase->currentIndex()));
   w.SetTriggerIndex(ini.ReadInteger(section, QLatin1String(StateKeys[1]), w.TriggerIndex()));
   w.SetTriggerPositiv(ini.ReadBool(section, QLatin1String(StateKeys[2]), w.TriggerPositiv()));
   w.RangeACombo->setCurrentIndex(

@@ -214,6 +214,14 @@ void TOscillograph::SetAufnahme(bool on) {
   P_Color->SetOn(on);
 }
 
+void TOscillograph::SetTimeBaseIndex(int index) {
+  const int before = CB_TimeBase->currentIndex();
+  CB_TimeBase->setCurrentIndex(index);
+  if (CB_TimeBase->currentIndex() == before) return;
+  SetAufnahme(false);
+  PB_Display->update();
+}
+
 void TOscillograph::SetTriggerIndex(int index) {
   triggerIndex_ = std::clamp(index, 0, TriggerModes - 1);
   TriggerCombo->setCurrentIndex(triggerIndex_ < TriggerCombo->count() ? triggerIndex_ : -1);

@@ -42,6 +42,9 @@ public:
 
   bool Aufnahme() const { return aufnahme_; }
   void SetAufnahme(bool on);
+  // A new time base ends the sweep under way, which is paced by the old one;
+  // the picture stays. An unchanged one changes nothing.
+  void SetTimeBaseIndex(int index);
   // 0 "OFF", 1 "MAN", 2 "A", 3 "B", 4 "TRG", 5 free (clamped into 0..5).
   int TriggerIndex() const { return triggerIndex_; }
   void SetTriggerIndex(int index);

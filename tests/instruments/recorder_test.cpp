@@ -5,6 +5,7 @@
 #include "fake_timer_service.h"
 
 #include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
 #include "instruments/bt_graf.h"
 #include "instruments/fp_graf.h"
 #include "instruments/fp_xy.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -99,7 +101,8 @@ protected:
     Levels(false, true);
   }
 
-  TDesign design;
+  TFrontplatte panel;
+  TDesign& design = panel.RootDesign();
   TBTGraf rec;
   HandClock* clock = nullptr;
   Extended cells[6] = {};
@@ -304,7 +307,7 @@ TEST_F(Recorder, ViewScrollsOneSamplePerPixel) {
 }
 
 TEST_F(Recorder, DecimationGivesAboutOnePointPerPixel) {
-  design.show();
+  panel.show();
   Graf().resize(281 + 48 + 4, 200);
   ASSERT_EQ(Graf().Graf().Raster()->width(), 281);
   Start();
@@ -695,6 +698,96 @@ TEST_F(Recorder, SettingsKeys) {
   ini.WriteInteger("MainModul.YT1", "TimebaseIndex", 99);
   copy->LoadState(ini, QStringLiteral("MainModul"), false);
   EXPECT_EQ(copy->TimebaseIndex, TimebaseCount - 1);
+}
+
+// What the view shows: the x and y range of the plot area.
+std::array<double, 4> View(const TFPGraf& graf) {
+  const TRaster& r = *graf.Graf().Raster();
+  return {double(r.x0), double(r.x1), double(r.yLow), double(r.yHigh)};
+}
+
+// A settings file with the time base the records were taken at changes neither
+// the records nor the view, and a recording goes on. That holds too when the
+// dialog has chosen another time base for the next start.
+TEST_F(Recorder, SettingsFileWithTheRecordsTimeBaseKeepsThem) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("own.EST");
+  Graf().SetCaption(QStringLiteral("YT1"));
+  Graf().TimebaseIndex = 6; // 0.1 s
+  struct Case {
+    bool recording;
+    int chosen; // in the dialog after the recording
+  };
+  for (const Case c : {Case{true, 6}, Case{false, 6}, Case{false, 3}}) {
+    Start();
+    clock->Tick(500);
+    panel.SaveSettings(path, QStringLiteral("/lab/motor.prj"));
+    if (!c.recording) {
+      Levels(false, false);
+      TYRangeDlg dialog(Graf());
+      dialog.CB_Timebase->setCurrentIndex(c.chosen);
+      dialog.done(QDialog::Accepted);
+    }
+    const std::array<double, 4> view = View(Graf());
+    Messages messages;
+    ASSERT_TRUE(panel.LoadSettings(path));
+    EXPECT_TRUE(messages.texts.isEmpty()) << c.chosen;
+    EXPECT_EQ(rec.Recording(), c.recording);
+    EXPECT_EQ(Graf().TimebaseIndex, 6);
+    EXPECT_EQ(Graf().Channel(0).size(), 500u) << c.chosen;
+    EXPECT_EQ(View(Graf()), view) << c.chosen;
+    clock->Tick();
+    ASSERT_EQ(Graf().Channel(0).size(), c.recording ? 501u : 500u);
+    EXPECT_DOUBLE_EQ(Graf().Channel(0).back().t, c.recording ? 50.0 : 49.9) << "the time axis runs on";
+    Levels(false, false);
+  }
+}
+
+// Another time base would end the recording: that part of the file is refused
+// with the word the recorder gives for what it can't do while recording; the
+// range, unit and soft scrolling and the other elements still load.
+TEST_F(Recorder, SettingsFileWithAnotherTimeBaseIsRefusedWhileRecording) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("other.EST");
+  Graf().SetCaption(QStringLiteral("YT1"));
+  auto* stopped = static_cast<TFPGraf*>(design.AddElement(QStringLiteral("TFPGraf")));
+  stopped->SetCaption(QStringLiteral("YT2"));
+  panel.SaveSettings(path, QStringLiteral("/lab/motor.prj"));
+  {
+    TIniFile ini(path);
+    ini.WriteInteger("MainModul.YT1", "TimebaseIndex", 3);
+    ini.WriteFloat("MainModul.YT1", "yRangeHigh", 5);
+    ini.WriteString("MainModul.YT1", "yRangeUnit", "V");
+    ini.WriteBool("MainModul.YT1", "Softscroll", false);
+    ini.WriteInteger("MainModul.YT2", "TimebaseIndex", 9);
+    ini.UpdateFile();
+  }
+  Graf().TimebaseIndex = 6;
+  Start();
+  clock->Tick(50);
+  Messages messages;
+  Graf().ZoomAll();
+  ASSERT_EQ(messages.texts.size(), 1);
+  const QString refusal = messages.texts.takeFirst();
+  const TRaster& r = *Graf().Graf().Raster();
+  const double x0 = double(r.x0), x1 = double(r.x1);
+
+  ASSERT_TRUE(panel.LoadSettings(path));
+  EXPECT_EQ(messages.texts, QStringList{refusal});
+  EXPECT_TRUE(rec.Recording());
+  EXPECT_EQ(Graf().TimebaseIndex, 6);
+  EXPECT_EQ(clock->period, 100);
+  EXPECT_EQ(Graf().Channel(0).size(), 50u);
+  EXPECT_DOUBLE_EQ(double(r.x0), x0);
+  EXPECT_DOUBLE_EQ(double(r.x1), x1);
+  EXPECT_DOUBLE_EQ(double(r.yHigh), 5);
+  EXPECT_EQ(Graf().Graf().UnitLabel()->text(), "V");
+  EXPECT_FALSE(Graf().Graf().SoftScrollOn);
+  EXPECT_EQ(stopped->TimebaseIndex, 9);
+  EXPECT_DOUBLE_EQ(stopped->Dt, 1);
+  clock->Tick();
+  ASSERT_EQ(Graf().Channel(0).size(), 51u);
+  EXPECT_DOUBLE_EQ(Graf().Channel(0).back().t, 5.0);
 }
 
 } // namespace

@@ -349,6 +349,39 @@ TEST_F(Scope, ElementRecordAndSettingsKeys) {
   EXPECT_EQ(o.Threshold, -1.5);
 }
 
+// A settings file loaded during a sweep: its own time base leaves the sweep
+// alone; another ends it, as choosing one in the combo does, since the sweep
+// is paced by the old one. The picture and the other settings load either way.
+TEST_F(Scope, SettingsFileDuringASweepEndsItOnlyForAnotherTimeBase) {
+  auto& element = *static_cast<TFP_Scope*>(static_cast<TFP_Element*>(scope.Element));
+  element.SetCaption("SCP1");
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("panel.set"));
+  struct Case {
+    int timeBase;
+    bool sweeping;
+  };
+  for (const Case c : {Case{3, true}, Case{5, false}}) {
+    scope.Reset();
+    W().SetTriggerIndex(0);
+    W().CB_TimeBase->setCurrentIndex(3); // 10 ms: one sample per millisecond
+    W().RangeACombo->setCurrentIndex(21);
+    element.SaveState(ini, "MainModul");
+    ini.WriteInteger("MainModul.SCP1", "TimebaseIndex", c.timeBase);
+    ini.WriteInteger("MainModul.SCP1", "RangeAIndex", 3);
+    for (int k = 0; k < 31; ++k)
+      Step(2.0L);
+    ASSERT_EQ(W().WriteCursor(), 3);
+    ASSERT_TRUE(W().Aufnahme());
+    EXPECT_TRUE(element.LoadState(ini, "MainModul", false));
+    EXPECT_EQ(W().Aufnahme(), c.sweeping) << c.timeBase;
+    EXPECT_EQ(W().CB_TimeBase->currentIndex(), c.timeBase);
+    EXPECT_DOUBLE_EQ(W().Range(0), 1e-5);
+    EXPECT_EQ(W().WriteCursor(), 3);
+    EXPECT_EQ(W().Sample(0, 3), 2.0f);
+  }
+}
+
 TEST_F(Scope, DialogSetsTheColourStyle) {
   auto& element = *static_cast<TFP_Scope*>(static_cast<TFP_Element*>(scope.Element));
   const auto saved = SetShowModalHandler([](QDialog& dialog) {
