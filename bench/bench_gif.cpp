@@ -1,12 +1,16 @@
 // Decoding a 1000 x 1000 GIF picture with this codec and with giflib on the
 // same bytes; writing it with both encoders; loading many one-pixel frames,
-// whose cost per frame must not grow with their number; and what small files
-// that make many objects cost beside the largest picture the reader takes.
+// whose cost per frame must not grow with their number; what small files that
+// make many objects cost beside the largest picture the reader takes; and what
+// the largest photo costs in the formats Qt's readers take.
 #include "controls/gifimage.h"
 #include "platform/stream.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -138,9 +142,11 @@ BENCHMARK(BM_LoadManyFramesGiflib)->Arg(50000)->Arg(200000)->Unit(benchmark::kMi
 // Each file is read as a project's picture is (LoadPicture: the file, the frames,
 // the picture composed from them) in a process of its own, so its peak memory
 // is its own. Memory and processor time are given as ratios to the picture with
-// one full 8192 x 8192 frame, the largest screen the reader takes.
+// one full 8192 x 8192 frame, the largest screen the reader takes, and memory
+// also to one picture of that size at 4 bytes a pixel. Photos of that size in
+// other formats are read alike.
 
-enum FileKind { kFullFrames, kEmptyFrames, kEmptyComments };
+enum FileKind { kFullFrames, kEmptyFrames, kEmptyComments, kJpeg, kProgressiveJpeg, kPng };
 
 // One solid 8192 x 8192 frame as this codec writes it: descriptor and LZW data.
 QByteArray FullFrame() {
@@ -175,6 +181,29 @@ QByteArray Repeated(QByteArray head, const QByteArray& block, int64_t count, con
   return head + tail;
 }
 
+// A photo-like 8192 x 8192 picture: smooth shades with noise, so that it
+// compresses as a photo does.
+QByteArray Photo(const char* format, bool progressive) {
+  QImage image(8192, 8192, QImage::Format_RGB32);
+  uint32_t state = 12345;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      state = state * 1103515245u + 12345u;
+      const int noise = int(state >> 28);
+      row[x] = qRgb((x / 32 + noise) & 255, (y / 32 + noise) & 255, ((x + y) / 64) & 255);
+    }
+  }
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(90);
+  writer.setProgressiveScanWrite(progressive);
+  if (!writer.write(image)) std::abort();
+  return data;
+}
+
 QByteArray HostileFile(FileKind kind, int64_t count) {
   switch (kind) {
   case kFullFrames:
@@ -186,6 +215,12 @@ QByteArray HostileFile(FileKind kind, int64_t count) {
   case kEmptyComments:
     return Repeated(Screen(1, 1), QByteArray("\x21\xfe\x00", 3), count,
                     QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;", 16));
+  case kJpeg:
+    return Photo("jpg", false);
+  case kProgressiveJpeg:
+    return Photo("jpg", true);
+  case kPng:
+    return Photo("png", false);
   }
   return {};
 }
@@ -195,8 +230,9 @@ QString HostilePath(FileKind kind, int64_t count) {
   static std::map<std::pair<int, int64_t>, QString> paths;
   QString& path = paths[{kind, count}];
   if (path.isEmpty()) {
-    path =
-        QDir::temp().filePath(QStringLiteral("kestra_bench_%1_%2_%3.gif").arg(getpid()).arg(kind).arg(count));
+    const char* suffix = kind == kPng ? "png" : kind >= kJpeg ? "jpg" : "gif";
+    path = QDir::temp().filePath(
+        QStringLiteral("kestra_bench_%1_%2_%3.%4").arg(getpid()).arg(kind).arg(count).arg(suffix));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(HostileFile(kind, count)) < 0) std::abort();
   }
@@ -271,14 +307,16 @@ void BM_ManyObjectsAgainstOneFullFrame(benchmark::State& state) {
     r = Measure(path);
     state.SetIterationTime(r.seconds);
   }
+  state.counters["file_MB"] = double(QFile(path).size()) / double(1 << 20);
   state.counters["peak_MB"] = r.peakBytes / double(1 << 20);
   state.counters["memory_x"] = r.peakBytes / full.peakBytes;
+  state.counters["pictures_x"] = r.peakBytes / double(MaxPictureBytes);
   state.counters["cpu_x"] = r.seconds / full.seconds;
   state.counters["shown"] = r.shown;
   QFile::remove(path);
 }
-// The files as they were found, past the limit of what a file makes, and the
-// most of each kind that the limit lets in.
+// The files as they were found, past the limit of what a file makes, the most
+// of each kind that the limit lets in, and photos at the bound.
 BENCHMARK(BM_ManyObjectsAgainstOneFullFrame)
     ->ArgNames({"kind", "count"})
     ->Args({kFullFrames, 1})
@@ -288,6 +326,9 @@ BENCHMARK(BM_ManyObjectsAgainstOneFullFrame)
     ->Args({kFullFrames, 3})
     ->Args({kEmptyFrames, 700000})
     ->Args({kEmptyComments, 2350000})
+    ->Args({kJpeg, 1})
+    ->Args({kProgressiveJpeg, 1})
+    ->Args({kPng, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

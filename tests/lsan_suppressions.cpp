@@ -1,2 +1,7 @@
 // Leaks inside system libraries that the tests cannot free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libQt6Gui\n"; }
+
+// The leak check at exit walks the thread-local blocks of libraries loaded at run
+// time, as Qt loads libjpeg for a JPEG; with this C library the sanitizer reads
+// stale bounds from them and the check itself crashes. No test's memory lives there.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

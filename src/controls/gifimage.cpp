@@ -46,17 +46,20 @@ constexpr int64_t kExtensionCost =
 } // namespace
 
 void CheckGIFDimensions(const char* what, int64_t width, int64_t height) {
-  const auto fail = [&](const QString& limit) {
-    throw GIFException(QStringLiteral("Invalid image dimensions: %1 of %2 x %3 pixels %4")
-                           .arg(QLatin1StringView(what))
-                           .arg(width)
-                           .arg(height)
-                           .arg(limit));
+  const auto message = [&](const QString& limit) {
+    return QStringLiteral("Invalid image dimensions: %1 of %2 x %3 pixels %4")
+        .arg(QLatin1StringView(what))
+        .arg(width)
+        .arg(height)
+        .arg(limit);
   };
   if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF)
-    fail(QStringLiteral("has a side beyond 65535"));
+    throw GIFException(message(QStringLiteral("has a side beyond 65535")));
+  // Shown, it is composed at 32 bits a pixel.
   if (width * height > GIFMaxShownPixels)
-    fail(QStringLiteral("is more than the %1 pixels shown at once").arg(GIFMaxShownPixels));
+    throw GIFException(
+        message(QStringLiteral("is more than the %1 pixels shown at once").arg(GIFMaxShownPixels)),
+        QSize(int(width), int(height)), 32);
 }
 
 // --- Items and lists ------------------------------------------------------------------

@@ -71,18 +71,20 @@ using TGIFClipboardWriter = std::function<bool(std::unique_ptr<QMimeData> data)>
 void SetGIFClipboardWriter(TGIFClipboardWriter writer);
 
 // Memory is bounded by what is shown at once and by what a file makes. The
-// logical screen and each frame hold at most GIFMaxShownPixels (an 8192 x 8192
-// surface is 256 MB). All a file makes (frames, their tables and decoded pixels,
-// extension blocks and their data) takes at most GIFMaxLoadBytes: four full
-// frames of that size. With the picture composed from one frame, no file costs
-// much more than twice the largest picture, while 500 frames of 640 x 480 load.
-constexpr int64_t GIFMaxShownPixels = int64_t(1) << 26;
+// logical screen and each frame hold at most GIFMaxShownPixels, the bound of
+// every picture (an 8192 x 8192 surface is 256 MB). All a file makes (frames,
+// their tables and decoded pixels, extension blocks and their data) takes at
+// most GIFMaxLoadBytes: four full frames of that size. With the picture composed
+// from one frame, no file costs much more than twice the largest picture, while
+// 500 frames of 640 x 480 load.
+constexpr int64_t GIFMaxShownPixels = MaxPicturePixels;
 constexpr int64_t GIFMaxLoadBytes = int64_t(1) << 28;
 // What an allocation a file makes costs beyond its content: the allocator's
 // header and rounding, and its slot in the list that holds it.
 constexpr int64_t GIFAllocationCost = 48;
 // Raises "Invalid image dimensions" naming the limit that `what` ("a frame",
-// "the logical screen") of width x height pixels exceeds.
+// "the logical screen") of width x height pixels exceeds; past the pixels shown
+// at once the exception tells the size as too large.
 void CheckGIFDimensions(const char* what, int64_t width, int64_t height);
 
 // A frame's pixel buffer. A new buffer comes zeroed from the allocator without

@@ -16,6 +16,8 @@
 #include <vector>
 
 EInvalidGraphic::EInvalidGraphic(const QString& message) : std::runtime_error(message.toStdString()) {}
+EInvalidGraphic::EInvalidGraphic(const QString& message, QSize size, int bits)
+    : std::runtime_error(message.toStdString()), tooLargeSize_(size), tooLargeBits_(bits) {}
 EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString TGraphic::ClassName() const {
@@ -68,6 +70,31 @@ std::vector<Format>& Formats() {
   return formats;
 }
 
+// Refuses a picture of `size` pixels, decoded as `format`, beyond what is shown at once.
+void CheckShownAtOnce(const QString& path, QSize size, QImage::Format format) {
+  const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+  const int64_t pixels = int64_t(size.width()) * size.height();
+  if (pixels > MaxPicturePixels)
+    throw EInvalidGraphic(
+        QStringLiteral("Image too large: the picture \"%1\" of %2 x %3 pixels is more than the "
+                       "%4 pixels shown at once")
+            .arg(path)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(MaxPicturePixels),
+        size, bits);
+  if (pixels * bits > MaxPictureBytes * 8)
+    throw EInvalidGraphic(
+        QStringLiteral("Image too large: the picture \"%1\" of %2 x %3 pixels of %4 bits takes "
+                       "more than the %5 bytes shown at once")
+            .arg(path)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(bits)
+            .arg(MaxPictureBytes),
+        size, bits);
+}
+
 } // namespace
 
 void TPicture::RegisterFileFormat(const QString& extension, const QString& description,
@@ -101,9 +128,16 @@ QImage LoadPicture(const QString& path) {
     QByteArray bytes = ReadFileContents(path);
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
+    // The size is checked from the header, before anything is decoded, and again
+    // once decoded for a reader whose header does not tell it; in between Qt
+    // refuses to allocate more than one picture at the bound.
+    [[maybe_unused]] static const bool limited =
+        (QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20)), true);
+    if (reader.size().isValid()) CheckShownAtOnce(path, reader.size(), reader.imageFormat());
     QImage image = reader.read();
     if (image.isNull())
       throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": %2").arg(path, reader.errorString()));
+    CheckShownAtOnce(path, image.size(), image.format());
     return image;
   } catch (const std::bad_alloc&) {
     // What was read is freed by now.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,11 +14,26 @@ class TCanvas;
 class TStream;
 struct TRect;
 
+// The most any picture shows at once, whatever its format: 8192 x 8192 pixels,
+// which take MaxPictureBytes at 4 bytes a pixel.
+constexpr int MaxPictureSide = 8192;
+constexpr int64_t MaxPicturePixels = int64_t(MaxPictureSide) * MaxPictureSide;
+constexpr int64_t MaxPictureBytes = 4 * MaxPicturePixels;
+
 // A picture that cannot be read, written or shown.
 class EInvalidGraphic : public std::runtime_error {
 public:
   explicit EInvalidGraphic(const QString& message);
+  // A picture larger than what is shown at once: `size` pixels of `bits` bits each.
+  EInvalidGraphic(const QString& message, QSize size, int bits);
   QString Message() const { return QString::fromStdString(what()); }
+  // The size of a picture refused as too large; empty for any other fault.
+  QSize TooLargeSize() const { return tooLargeSize_; }
+  int TooLargeBits() const { return tooLargeBits_; }
+
+private:
+  QSize tooLargeSize_;
+  int tooLargeBits_ = 0;
 };
 
 // An assignment between two classes that cannot take each other.
@@ -74,5 +91,7 @@ bool SupportsClipboardFormat(const QString& format);
 // Reads a picture file through its registered class, other formats through Qt's
 // readers; only a regular file of bounded size is read, and nothing waits for
 // one. Throws EInvalidGraphic or EStreamError with a message naming the fault;
-// running out of memory reading or composing it is EInvalidGraphic too.
+// running out of memory reading or composing it is EInvalidGraphic too. A
+// picture of more than MaxPicturePixels, or whose pixels take more than
+// MaxPictureBytes, is refused as too large before it is decoded.
 QImage LoadPicture(const QString& path);

@@ -2,6 +2,7 @@
 #include "frontpanel/fp_pictures.h"
 
 #include "controls/gifpicture.h"
+#include "core/sprachen.h"
 #include "platform/stream.h"
 
 #include <QBuffer>
@@ -197,6 +198,31 @@ QByteArray BitmapFileData(const QImage& image) {
   return data;
 }
 
+namespace {
+
+// One rule for every format, in the program's own words.
+QString TooLarge(QSize size, int bits) {
+  if (int64_t(size.width()) * size.height() > MaxPicturePixels)
+    return Tr("Das Bild ist zu groß: %1 x %2 Pixel sind mehr als die %3 Pixel (%4 x %4), die auf einmal "
+              "gezeigt werden.",
+              "The picture is too large: %1 x %2 pixels are more than the %3 pixels (%4 x %4) shown at once.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(MaxPicturePixels)
+        .arg(MaxPictureSide);
+  return Tr("Das Bild ist zu groß: %1 x %2 Pixel zu %3 Bit brauchen mehr als die %4 MB, die auf einmal "
+            "gezeigt werden (%5 x %5 Pixel zu 32 Bit).",
+            "The picture is too large: %1 x %2 pixels of %3 bits take more than the %4 MB shown at once "
+            "(%5 x %5 pixels of 32 bits).")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(bits)
+      .arg(MaxPictureBytes >> 20)
+      .arg(MaxPictureSide);
+}
+
+} // namespace
+
 QImage ReadPictureFile(const QString& path, QString* fault) {
   if (path.isEmpty()) return {};
   try {
@@ -204,7 +230,8 @@ QImage ReadPictureFile(const QString& path, QString* fault) {
   } catch (const EStreamError& e) {
     if (fault) *fault = QString::fromStdString(e.what());
   } catch (const EInvalidGraphic& e) {
-    if (fault) *fault = QString::fromStdString(e.what());
+    if (fault)
+      *fault = e.TooLargeSize().isEmpty() ? e.Message() : TooLarge(e.TooLargeSize(), e.TooLargeBits());
   }
   return {};
 }

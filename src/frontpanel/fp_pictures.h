@@ -22,5 +22,6 @@ QByteArray BitmapFileData(const QImage& image);
 // The picture in the file `path`, read as LoadPicture reads it; a null image when
 // there is none. A name from a project may point at a FIFO, a terminal or a
 // device: only a regular file of bounded size is read, and nothing waits for one.
-// With `fault`, a null image leaves there why the file gave none.
+// With `fault`, a null image leaves there why the file gave none; a picture
+// beyond what is shown at once is said to be too large in the program's language.
 QImage ReadPictureFile(const QString& path, QString* fault = nullptr);

@@ -1,13 +1,16 @@
 // Helpers for the GIF codec's tests: GIF streams built byte by byte, and
-// giflib as the independent encoder and decoder that results are compared with.
+// giflib as the independent encoder and decoder that results are compared with;
+// and pictures of other formats, as Qt writes them.
 #pragma once
 
 #include "controls/gifimage.h"
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QImage>
 #include <cstring>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -128,6 +131,49 @@ inline QByteArray Save(TGIFImage& image) {
   TMemoryStream stream;
   image.SaveToStream(stream);
   return stream.Data();
+}
+
+// --- Other formats ---------------------------------------------------------------------------
+
+// `image` in `format` ("JPG", "PNG").
+inline QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format)) << format;
+  return data;
+}
+
+inline void PutBigEndian(QByteArray& data, qsizetype at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    data[at + i] = char(value >> (8 * (bytes - 1 - i)));
+}
+
+// `small` as a JPEG or PNG whose header declares width x height pixels: reading
+// the header tells that size, decoding would need that many pixels. A 64-bit
+// picture becomes a PNG of 16 bits a channel.
+inline QByteArray Declaring(const QImage& small, const char* format, int width, int height) {
+  QByteArray data = Encoded(small, format);
+  if (qstrcmp(format, "JPG") == 0) {
+    // Start of frame: marker, length, precision, height, width.
+    const qsizetype frame = data.indexOf(QByteArray("\xff\xc0", 2));
+    EXPECT_GT(frame, 0);
+    PutBigEndian(data, frame + 5, uint32_t(height), 2);
+    PutBigEndian(data, frame + 7, uint32_t(width), 2);
+    return data;
+  }
+  // The header chunk after the signature: length, "IHDR", width, height, ..., its CRC.
+  EXPECT_EQ(data.mid(12, 4), "IHDR");
+  PutBigEndian(data, 16, uint32_t(width), 4);
+  PutBigEndian(data, 20, uint32_t(height), 4);
+  uint32_t crc = 0xFFFFFFFF;
+  for (qsizetype i = 12; i < 29; ++i) {
+    crc ^= uint8_t(data[i]);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+  }
+  PutBigEndian(data, 29, ~crc, 4);
+  return data;
 }
 
 // --- giflib --------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // The picture as the graphic framework sees it: identity, copying into a
-// bitmap or another graphic, form data, and the clipboard in both formats.
+// bitmap or another graphic, form data, the clipboard in both formats, and the
+// bound that pictures of every format share.
 #include "gif_test_util.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 using namespace giftest;
 
@@ -180,6 +183,97 @@ TEST_F(GifClipboardTest, UnsupportedFormatsFailAndKeepThePicture) {
 TEST(GifPicture, ClipboardFormatIsRegistered) {
   EXPECT_TRUE(TPicture::SupportsClipboardFormat(GIFClipboardFormat));
   EXPECT_FALSE(TPicture::SupportsClipboardFormat(QStringLiteral("image/png")));
+}
+
+QString Written(const QTemporaryDir& dir, const char* name, const QByteArray& data) {
+  QFile file(dir.filePath(QString::fromLatin1(name)));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(data);
+  return file.fileName();
+}
+
+// A photo takes what the GIF reader takes: 8192 x 8192 pixels in any shape,
+// here decoded to 4 bytes each, one full picture.
+TEST(PictureBound, PhotosUpToTheBoundLoadInAnyShape) {
+  QTemporaryDir dir;
+  QImage full(MaxPictureSide, MaxPictureSide, QImage::Format_RGB32);
+  full.fill(qRgb(40, 90, 160));
+  QImage wide(20000, 16, QImage::Format_RGB32);
+  wide.fill(qRgb(40, 90, 160));
+  const struct {
+    const char* name;
+    QByteArray data;
+    QSize size;
+  } cases[] = {
+      {"full.jpg", Encoded(full, "JPG"), full.size()},
+      {"wide.jpg", Encoded(wide, "JPG"), wide.size()},
+  };
+  full = QImage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage image = LoadPicture(Written(dir, c.name, c.data));
+    EXPECT_EQ(image.size(), c.size);
+    EXPECT_EQ(image.depth(), 32);
+    const QRgb corner = image.pixel(image.width() - 1, image.height() - 1);
+    EXPECT_NEAR(qBlue(corner), 160, 2);
+  }
+}
+
+// Beyond the bound a picture is refused from its header, before it is decoded
+// (the files hold the pixels of a small picture only), as a GIF is.
+TEST(PictureBound, PicturesBeyondItAreRefusedAsTooLarge) {
+  QTemporaryDir dir;
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  const QImage deep = small.convertToFormat(QImage::Format_RGBA64);
+  const struct {
+    const char* name;
+    QByteArray data;
+    QSize size;
+    int bits;
+    const char* limit; // what follows the size in the message
+  } cases[] = {
+      {"wide.jpg",
+       Declaring(small, "JPG", 8193, 8192),
+       {8193, 8192},
+       32,
+       "is more than the 67108864 pixels shown at once"},
+      {"tall.png",
+       Declaring(small, "PNG", 80, 838861),
+       {80, 838861},
+       32,
+       "is more than the 67108864 pixels shown at once"},
+      {"mono.pbm",
+       QByteArray("P4\n16384 4097\n"),
+       {16384, 4097},
+       1,
+       "is more than the 67108864 pixels shown at once"},
+      {"deep.png",
+       Declaring(deep, "PNG", 8192, 4097),
+       {8192, 4097},
+       64,
+       "of 64 bits takes more than the 268435456 bytes shown at once"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Written(dir, c.name, c.data);
+    const auto error = Thrown<EInvalidGraphic>([&] { LoadPicture(path); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), QStringLiteral("Image too large: the picture \"%1\" of %2 x %3 pixels %4")
+                                    .arg(path)
+                                    .arg(c.size.width())
+                                    .arg(c.size.height())
+                                    .arg(QLatin1StringView(c.limit)));
+    EXPECT_EQ(error->TooLargeSize(), c.size);
+    EXPECT_EQ(error->TooLargeBits(), c.bits);
+  }
+
+  // The GIF reader's refusal tells the same.
+  const QString gif = Written(dir, "screen.gif", Header(16384, 16384) + Bytes({';'}));
+  const auto error = Thrown<EInvalidGraphic>([&] { LoadPicture(gif); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->TooLargeSize(), QSize(16384, 16384));
+  EXPECT_EQ(error->TooLargeBits(), 32);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Pictures a project names (slides, a switch's own bitmaps, the panel's logo and
 // icon) are read from regular files only: a FIFO in their place neither holds
 // the caller nor shows anything. GIFs among them are read by the program's own
-// reader, which takes files that Qt's does not.
+// reader, which takes files that Qt's does not. Every format takes pictures up
+// to the same bound, and one beyond it is said to be too large.
 #include "controls/gif_test_util.h"
 #include "fifo_guard.h"
 #include "test_support.h"
 
+#include "core/sprachen.h"
 #include "frontpanel/fp_decorations.h"
 #include "frontpanel/fp_pictures.h"
 #include "frontpanel/fp_projector.h"
@@ -162,6 +164,76 @@ TEST_F(PicturesByName, SlidesShowGifsOnlyTheProgramsReaderTakes) {
     EXPECT_EQ(shown.pixel(0, bottom), qRgb(127, 2, 253));
     EXPECT_EQ(shown.pixel(right, bottom), qRgb(191, 3, 252));
   }
+}
+
+// Photos as cameras take them, beyond what Qt's readers take by themselves.
+TEST_F(PicturesByName, PhotosAtTheBoundShowAsSlidesAndLogos) {
+  for (const QSize size : {QSize(6000, 6000), QSize(8192, 6144)}) {
+    SCOPED_TRACE(size.width());
+    const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(size.width()));
+    {
+      QImage photo(size, QImage::Format_RGB32);
+      photo.fill(qRgb(200, 120, 40));
+      ASSERT_TRUE(photo.save(path, "JPG"));
+    }
+    TProjektor projector;
+    projector.Bilder = {path};
+    projector.SetPictureIndex(1);
+    EXPECT_TRUE(projector.PictureShown());
+    TLogo logo;
+    ASSERT_TRUE(logo.LoadPicture(path, path));
+    EXPECT_EQ(logo.size(), size);
+  }
+}
+
+// One rule for every format, the GIF reader's; the message names the limit in
+// the program's language.
+TEST_F(PicturesByName, OneBeyondTheBoundIsSaidToBeTooLarge) {
+  using namespace giftest;
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  const struct {
+    const char* name;
+    QByteArray data;
+    const char* german;
+    const char* english;
+  } cases[] = {
+      {"screen.gif", Header(16384, 16384) + Bytes({';'}),
+       "Das Bild ist zu groß: 16384 x 16384 Pixel sind mehr als die 67108864 Pixel (8192 x 8192), die auf "
+       "einmal gezeigt werden.",
+       "The picture is too large: 16384 x 16384 pixels are more than the 67108864 pixels (8192 x 8192) shown "
+       "at once."},
+      {"photo.jpg", Declaring(small, "JPG", 8193, 8192),
+       "Das Bild ist zu groß: 8193 x 8192 Pixel sind mehr als die 67108864 Pixel (8192 x 8192), die auf "
+       "einmal gezeigt werden.",
+       "The picture is too large: 8193 x 8192 pixels are more than the 67108864 pixels (8192 x 8192) shown "
+       "at once."},
+      {"deep.png", Declaring(small.convertToFormat(QImage::Format_RGBA64), "PNG", 8192, 4097),
+       "Das Bild ist zu groß: 8192 x 4097 Pixel zu 64 Bit brauchen mehr als die 256 MB, die auf einmal "
+       "gezeigt werden (8192 x 8192 Pixel zu 32 Bit).",
+       "The picture is too large: 8192 x 4097 pixels of 64 bits take more than the 256 MB shown at once "
+       "(8192 x 8192 pixels of 32 bits)."},
+  };
+  const uint8_t language = Language;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile file(dir.filePath(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.data);
+    file.close();
+    for (const uint8_t l : {0, 1}) {
+      Language = l;
+      QString fault;
+      EXPECT_TRUE(ReadPictureFile(file.fileName(), &fault).isNull());
+      EXPECT_EQ(fault, QString::fromUtf8(l == 0 ? c.german : c.english));
+    }
+    // The switch dialog tells why its picture can't be loaded.
+    messages.clear();
+    EXPECT_FALSE(TSchalterDlg(true).LoadUserBitmap(true, file.fileName()));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(QString::fromUtf8(c.english))) << messages[0].toStdString();
+  }
+  Language = language;
 }
 
 } // namespace
