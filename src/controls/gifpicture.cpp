@@ -131,8 +131,7 @@ QImage LoadPicture(const QString& path) {
     // The size is checked from the header, before anything is decoded, and again
     // once decoded for a reader whose header does not tell it; in between Qt
     // refuses to allocate more than one picture at the bound.
-    [[maybe_unused]] static const bool limited =
-        (QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20)), true);
+    QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20));
     if (reader.size().isValid()) CheckShownAtOnce(path, reader.size(), reader.imageFormat());
     QImage image = reader.read();
     if (image.isNull())
