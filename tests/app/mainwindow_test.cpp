@@ -227,6 +227,25 @@ qsizetype FirstDifference(const QByteArray& a, const QByteArray& b) {
   return a.size() == b.size() ? -1 : std::min(a.size(), b.size());
 }
 
+// A window's bounds in KESTRA.INI: four keys of one section.
+struct TBoundKeys {
+  const char* Section;
+  const char* Keys[4];
+};
+constexpr TBoundKeys MainWindowKeys{"HAUPTFENSTER", {"X", "Y", "W", "H"}};
+constexpr TBoundKeys PanelKeys{"OPTIONS", {"FPX", "FPY", "FPW", "FPH"}};
+
+void WriteBounds(TIniFile& ini, const TBoundKeys& keys, const QRect& bounds) {
+  const int values[] = {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+  for (int i = 0; i < 4; ++i)
+    ini.WriteInteger(keys.Section, keys.Keys[i], values[i]);
+}
+
+QRect ReadBounds(const TIniFile& ini, const TBoundKeys& keys) {
+  const auto read = [&](int i) { return ini.ReadInteger(keys.Section, keys.Keys[i], 0); };
+  return QRect(read(0), read(1), read(2), read(3));
+}
+
 TEST(ProgramName, EditorOnlyUnderItsOwnName) {
   const std::pair<const char*, bool> cases[] = {
       {"tessovar30", true}, {"tessovar30.exe", true},  {"TESSOVAR30.EXE", true}, {"Tessovar30", true},
@@ -290,11 +309,7 @@ TEST_F(MainWindowTest, AWindowStoredOutOfReachIsMovedTheLeastThatBringsItsTitleB
     {
       TIniFile ini(Path("KESTRA.INI"));
       ini.WriteBool("HAUPTFENSTER", "MAX", false);
-      for (const auto& [key, value] : {std::pair{"X", c.stored.x()},
-                                       {"Y", c.stored.y()},
-                                       {"W", c.stored.width()},
-                                       {"H", c.stored.height()}})
-        ini.WriteInteger("HAUPTFENSTER", key, value);
+      WriteBounds(ini, MainWindowKeys, c.stored);
       ini.UpdateFile();
     }
     TForm1& form = Start();
@@ -313,10 +328,7 @@ TEST_F(MainWindowTest, AWindowStoredOutOfReachIsMovedTheLeastThatBringsItsTitleB
     ASSERT_TRUE(form.close());
     window.reset();
     const TIniFile ini(Path("KESTRA.INI"));
-    EXPECT_EQ(QRect(ini.ReadInteger("HAUPTFENSTER", "X", 0), ini.ReadInteger("HAUPTFENSTER", "Y", 0),
-                    ini.ReadInteger("HAUPTFENSTER", "W", 0), ini.ReadInteger("HAUPTFENSTER", "H", 0)),
-              QRect(frame.topLeft(), inner))
-        << "written";
+    EXPECT_EQ(ReadBounds(ini, MainWindowKeys), QRect(frame.topLeft(), inner)) << "written";
   }
 }
 
@@ -343,17 +355,9 @@ TEST_F(MainWindowTest, EachWindowRestoresToItsStoredPlaceAndWritesItBackInEveryS
       {
         TIniFile ini(Path("KESTRA.INI"));
         ini.WriteBool("HAUPTFENSTER", "MAX", mainState == Maximised);
-        for (const auto& [key, value] : {std::pair{"X", mainPlace.x()},
-                                         {"Y", mainPlace.y()},
-                                         {"W", mainPlace.width()},
-                                         {"H", mainPlace.height()}})
-          ini.WriteInteger("HAUPTFENSTER", key, value);
+        WriteBounds(ini, MainWindowKeys, mainPlace);
         ini.WriteBool("OPTIONS", "FPMAX", panelState == Maximised);
-        for (const auto& [key, value] : {std::pair{"FPX", panelPlace.x()},
-                                         {"FPY", panelPlace.y()},
-                                         {"FPW", panelPlace.width()},
-                                         {"FPH", panelPlace.height()}})
-          ini.WriteInteger("OPTIONS", key, value);
+        WriteBounds(ini, PanelKeys, panelPlace);
         ini.UpdateFile();
       }
       TForm1& form = Start();
@@ -377,15 +381,9 @@ TEST_F(MainWindowTest, EachWindowRestoresToItsStoredPlaceAndWritesItBackInEveryS
       window.reset();
       const TIniFile ini(Path("KESTRA.INI"));
       EXPECT_EQ(ini.ReadBool("HAUPTFENSTER", "MAX", false), mainState == Maximised);
-      EXPECT_EQ(QRect(ini.ReadInteger("HAUPTFENSTER", "X", 0), ini.ReadInteger("HAUPTFENSTER", "Y", 0),
-                      ini.ReadInteger("HAUPTFENSTER", "W", 0), ini.ReadInteger("HAUPTFENSTER", "H", 0)),
-                mainPlace)
-          << "written";
+      EXPECT_EQ(ReadBounds(ini, MainWindowKeys), mainPlace) << "written";
       EXPECT_EQ(ini.ReadBool("OPTIONS", "FPMAX", false), panelState == Maximised);
-      EXPECT_EQ(QRect(ini.ReadInteger("OPTIONS", "FPX", 0), ini.ReadInteger("OPTIONS", "FPY", 0),
-                      ini.ReadInteger("OPTIONS", "FPW", 0), ini.ReadInteger("OPTIONS", "FPH", 0)),
-                panelPlace)
-          << "written";
+      EXPECT_EQ(ReadBounds(ini, PanelKeys), panelPlace) << "written";
     }
   }
 }

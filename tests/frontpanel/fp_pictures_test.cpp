@@ -43,6 +43,12 @@ protected:
     SetMessageDlgHandler(saved_);
     SetShowModalHandler(nullptr);
   }
+  // A file of these bytes in the test's folder; empty when it can't be written.
+  QString Write(const char* name, const QByteArray& data) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return {};
+    return file.fileName();
+  }
 
   QTemporaryDir dir;
   // One for Qt's readers, one for the program's own GIF reader.
@@ -149,12 +155,10 @@ TEST_F(PicturesByName, SlidesShowGifsOnlyTheProgramsReaderTakes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile file(dir.filePath(QString::fromLatin1(c.name)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.data);
-    file.close();
+    const QString path = Write(c.name, c.data);
+    ASSERT_FALSE(path.isEmpty());
     TProjektor projector;
-    projector.Bilder = {file.fileName()};
+    projector.Bilder = {path};
     projector.SetPictureIndex(1);
     EXPECT_TRUE(projector.PictureShown());
     const QImage shown = projector.grab().toImage();
@@ -217,19 +221,17 @@ TEST_F(PicturesByName, OneBeyondTheBoundIsSaidToBeTooLarge) {
   const uint8_t language = Language;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile file(dir.filePath(QString::fromLatin1(c.name)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.data);
-    file.close();
+    const QString path = Write(c.name, c.data);
+    ASSERT_FALSE(path.isEmpty());
     for (const uint8_t l : {0, 1}) {
       Language = l;
       QString fault;
-      EXPECT_TRUE(ReadPictureFile(file.fileName(), &fault).isNull());
+      EXPECT_TRUE(ReadPictureFile(path, &fault).isNull());
       EXPECT_EQ(fault, QString::fromUtf8(l == 0 ? c.german : c.english));
     }
     // The switch dialog tells why its picture can't be loaded.
     messages.clear();
-    EXPECT_FALSE(TSchalterDlg(true).LoadUserBitmap(true, file.fileName()));
+    EXPECT_FALSE(TSchalterDlg(true).LoadUserBitmap(true, path));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].endsWith(QString::fromUtf8(c.english))) << messages[0].toStdString();
   }
