@@ -136,9 +136,10 @@ void PlaceByFrame(QWidget& window, const QRect& stored) {
     return;
   }
   // Moved out of its state and back, the window would meet the window manager's
-  // answers to both on its way: it stays as it is until restored.
+  // answers to both on its way: it stays as it is until restored. What the window
+  // manager restores it to may be another place, as after a new native window.
   TNormalPlace& place = TNormalPlace::Made(window);
-  place.PlaceWhenRestored = place.PlaceWhenRestored || StoredBounds(window) != stored;
+  place.PlaceWhenRestored = true;
   place.Bounds = stored;
 }
 

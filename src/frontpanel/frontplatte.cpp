@@ -268,6 +268,11 @@ void TFrontplatte::ApplyBorder(int heightChange) {
   if (singleBorder)
     flags |=
         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  // The run look gives the space of its hidden bars to the panel; the edit look takes
+  // it back. A maximised or minimised window has it in the bounds it goes back to.
+  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  QRect bounds = StoredBounds(*this);
+  bounds.setHeight(std::max(40, bounds.height() + heightChange));
   if (windowType() != (flags & Qt::WindowType_Mask) ||
       windowFlags().testFlag(Qt::CustomizeWindowHint) != singleBorder) {
     const bool shown = isVisible();
@@ -276,9 +281,13 @@ void TFrontplatte::ApplyBorder(int heightChange) {
   }
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  // The run look gives the space of its hidden bars to the panel; the edit look takes it back.
-  if (!isMaximized() && !isFullScreen()) resize(width(), height() + heightChange);
-  if (!sizeable) setFixedSize(size());
+  // A new native window knows nothing of the bounds it goes back to.
+  if (normal)
+    resize(width(), height() + heightChange);
+  else
+    PlaceByFrame(*this, bounds);
+  // Held at its size, a window could not stay maximised.
+  if (!sizeable && normal) setFixedSize(size());
 }
 
 void TFrontplatte::TabChanged() {

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -736,6 +737,35 @@ TEST_F(FrontPanelWindow, AStoredPositionPlacesTheFrameAndIsWrittenBackAsItCame) 
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+}
+
+// A maximised panel of a fixed size in the run look stays maximised through a run,
+// its record stays as it came, and restored it goes to the record's place.
+TEST_F(FrontPanelWindow, AMaximisedPanelKeepsItsRecordThroughTheRunLook) {
+  TFrontPanelRecord stored = window.Record();
+  stored.Left = 30;
+  stored.Top = 40;
+  stored.Width = 300;
+  stored.Height = 250;
+  stored.cb_skalierbar = false; // the run look makes a new native window of a fixed border
+  const auto bytes = [](const TFrontPanelRecord& record) {
+    TMemoryStream stream;
+    TWriter writer(stream);
+    record.Write(writer);
+    return stream.Data();
+  };
+  window.ApplyRecord(stored);
+  window.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const bool run : {true, false}) {
+    window.SetRunMode(run);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.isMaximized()) << run;
+    EXPECT_EQ(bytes(window.Record()), bytes(stored)) << run;
+  }
+  window.setWindowState(Qt::WindowNoState);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == window.windowHandle()->geometry(); }));
+  EXPECT_EQ(QRect(window.frameGeometry().topLeft(), window.size()), QRect(30, 40, 300, 250));
 }
 
 } // namespace
