@@ -14,8 +14,6 @@ namespace {
 
 constexpr Qt::WindowStates NotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
-bool InNormalState(const QWidget& window) { return !(window.windowState() & NotNormal); }
-
 // Until the window manager has framed a shown window, its frame is its inner area.
 bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
 
@@ -142,6 +140,8 @@ void PlaceByFrame(QWidget& window, const QRect& stored) {
   place.PlaceWhenRestored = true;
   place.Bounds = stored;
 }
+
+bool InNormalState(const QWidget& window) { return !(window.windowState() & NotNormal); }
 
 QRect StoredBounds(const QWidget& window) {
   if (!InNormalState(window))

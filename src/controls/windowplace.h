@@ -13,6 +13,9 @@ class QWidget;
 // A maximised or minimised window stays so and goes back to the stored bounds.
 void PlaceByFrame(QWidget& window, const QRect& stored);
 
+// Neither maximised, minimised nor full screen.
+bool InNormalState(const QWidget& window);
+
 // What to store again: the frame's top-left corner and the inner area's size of
 // the window's normal state, also while it is maximised or minimised.
 QRect StoredBounds(const QWidget& window);

@@ -268,11 +268,6 @@ void TFrontplatte::ApplyBorder(int heightChange) {
   if (singleBorder)
     flags |=
         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  // The run look gives the space of its hidden bars to the panel; the edit look takes
-  // it back. A maximised or minimised window has it in the bounds it goes back to.
-  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-  QRect bounds = StoredBounds(*this);
-  bounds.setHeight(std::max(40, bounds.height() + heightChange));
   if (windowType() != (flags & Qt::WindowType_Mask) ||
       windowFlags().testFlag(Qt::CustomizeWindowHint) != singleBorder) {
     const bool shown = isVisible();
@@ -281,13 +276,17 @@ void TFrontplatte::ApplyBorder(int heightChange) {
   }
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  // A new native window knows nothing of the bounds it goes back to.
-  if (normal)
-    resize(width(), height() + heightChange);
-  else
+  // The run look gives the space of its hidden bars to the panel; the edit look takes
+  // it back. A maximised or minimised window has it in the bounds it goes back to,
+  // which a new native window knows nothing of.
+  if (!InNormalState(*this)) {
+    QRect bounds = StoredBounds(*this);
+    bounds.setHeight(std::max(40, bounds.height() + heightChange));
     PlaceByFrame(*this, bounds);
-  // Held at its size, a window could not stay maximised.
-  if (!sizeable && normal) setFixedSize(size());
+    return; // held at its size, it could not stay maximised
+  }
+  resize(width(), height() + heightChange);
+  if (!sizeable) setFixedSize(size());
 }
 
 void TFrontplatte::TabChanged() {

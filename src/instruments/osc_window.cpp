@@ -179,10 +179,7 @@ TOscillograph::TOscillograph(QWidget* parent) : QWidget(parent) {
   SetFarbStil(0);
   SetAufnahme(false);
 
-  connect(CB_TimeBase, &QComboBox::activated, this, [this] {
-    SetAufnahme(false);
-    PB_Display->update();
-  });
+  connect(CB_TimeBase, &QComboBox::activated, this, [this] { EndSweep(); });
   connect(TriggerCombo, &QComboBox::activated, this, [this](int index) { SetTriggerIndex(index); });
   connect(TriggerBtn, &QPushButton::clicked, this, [this] { SetTriggerPositiv(!triggerPositiv_); });
   connect(SB_Start, &QPushButton::clicked, this, [this] { ManualTrigger = true; });
@@ -217,7 +214,10 @@ void TOscillograph::SetAufnahme(bool on) {
 void TOscillograph::SetTimeBaseIndex(int index) {
   const int before = CB_TimeBase->currentIndex();
   CB_TimeBase->setCurrentIndex(index);
-  if (CB_TimeBase->currentIndex() == before) return;
+  if (CB_TimeBase->currentIndex() != before) EndSweep();
+}
+
+void TOscillograph::EndSweep() {
   SetAufnahme(false);
   PB_Display->update();
 }

@@ -98,6 +98,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The sweep under way is paced by the time base: a new one ends it; the picture stays.
+  void EndSweep();
   void SchwelleClick();
   void ShowTriggerGlyph();
   // The traces of the shown channels, with the gap after the write cursor.
