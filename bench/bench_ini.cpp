@@ -12,13 +12,23 @@
 // no longer fits its caches, so a plain reader does the same work beside it:
 // "plain_ratio" is what this machine gives a reader that is linear, and
 // "ini_over_plain" at each size should stay about the same.
+//
+// BM_PanelLoadSettings loads such files as F3 does, into a front panel of that
+// many switches: the check of every section against the elements, the test
+// pass and the load, with each switch's state checked to come back.
 #include "bench_support.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_schalter.h"
+#include "frontpanel/frontplatte.h"
+#include "frontpanel/registration.h"
 #include "platform/codec.h"
 #include "platform/ini.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <iterator>
 
@@ -270,5 +280,68 @@ void BM_LoadSettings(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSettings)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+    RegisterFrontPanelClasses();
+  }
+}
+
+// A front panel of that many switches, every other one on, with its settings
+// saved; the switches are then all turned off, for a load to turn them on again.
+struct TSwitchPanel {
+  TSwitchPanel(const QTemporaryDir& dir, int switches)
+      : path(dir.filePath(QStringLiteral("SWITCHES%1.EST").arg(switches))) {
+    for (int e = 0; e < switches; ++e) {
+      auto* s = static_cast<TSchalter*>(window.RootDesign().AddElement(QStringLiteral("TSchalter")));
+      s->SetCaption(QStringLiteral("S%1").arg(e));
+      s->SetEingeschaltet(e % 2 == 1);
+      elements.push_back(s);
+    }
+    window.SaveSettings(path, QStringLiteral("SWITCHES.prj"));
+    TurnOff();
+  }
+  void TurnOff() {
+    for (TSchalter* s : elements)
+      s->SetEingeschaltet(false);
+  }
+  int On() const {
+    return int(
+        std::count_if(elements.begin(), elements.end(), [](TSchalter* s) { return s->Eingeschaltet(); }));
+  }
+
+  TFrontplatte window;
+  std::vector<TSchalter*> elements;
+  QString path;
+};
+
+void BM_PanelLoadSettings(benchmark::State& state) {
+  EnsureApplication();
+  const int sizes[] = {5000, 50000};
+  QTemporaryDir dir;
+  TSwitchPanel small(dir, sizes[0]), large(dir, sizes[1]);
+  TSwitchPanel* panels[] = {&small, &large};
+  TPairedBatches loads;
+  for (auto _ : state) {
+    loads.Run([&](int k) {
+      if (!panels[k]->window.LoadSettings(panels[k]->path) || panels[k]->On() != sizes[k] / 2)
+        state.SkipWithError("the switches did not come back from the settings file");
+    });
+    // Off again outside the time that counts, for the next load to turn them on.
+    state.PauseTiming();
+    for (TSwitchPanel* p : panels)
+      p->TurnOff();
+    state.ResumeTiming();
+  }
+  loads.Report(state, "ratio");
+  for (int k = 0; k < 2; ++k)
+    state.counters["ms_" + std::to_string(sizes[k])] = loads.MedianSeconds(k, 1) * 1e3;
+}
+BENCHMARK(BM_PanelLoadSettings)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
