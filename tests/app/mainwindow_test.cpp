@@ -584,6 +584,54 @@ TEST_F(MainWindowTest, CaptionAndRecentFilesShowThePathAsItIsOnDisk) {
   EXPECT_EQ(TIniFile(form.SettingsFile()).ReadString("History", "D1", "-"), project);
 }
 
+// The folders and recent projects the settings file keeps come back after a
+// restart whatever letters their names hold, and open from the File menu.
+TEST_F(MainWindowTest, FoldersAndRecentProjectsComeBackAfterARestart) {
+  struct Case {
+    const char* what;
+    QString folder, project;
+  };
+  const Case cases[] = {
+      {"Greek", QStringLiteral("Μετρήσεις Ω"), QStringLiteral("Πείραμα α")},
+      {"CJK", QStringLiteral("測定"), QStringLiteral("実験")},
+      {"emoji", QStringLiteral("Messung 📈"), QStringLiteral("Lauf 🧪")},
+      {"over 255 characters", QString(140, u'x'), QString(140, u'y')},
+      {"umlauts and sharp s", QStringLiteral("Prüfstand ß"), QStringLiteral("Übung")},
+      {"spaces and quotes", QStringLiteral("mein \"Test\""), QStringLiteral("'Lauf' 2")},
+      {"a leading dash", QStringLiteral("-Versuche"), QStringLiteral("-a")},
+  };
+  SaveNestedMacroProject(Path("start.prj"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(Path("KESTRA.INI"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(c.folder));
+    const QString folder = Path(c.folder) + u'/';
+    const QString project = folder + c.project + QStringLiteral(".prj");
+    {
+      TForm1& form = Start();
+      ASSERT_TRUE(form.OpenProject(Path("start.prj")));
+      chosenFile = project;
+      form.findChild<QAction*>("Speichernals1")->trigger();
+      form.OpenMacroBoard(*LastMacro(form.RootBoard()));
+      chosenFile = folder + QStringLiteral("inner.mak");
+      form.findChild<QAction*>("MakroSpeichern1")->trigger();
+      ASSERT_TRUE(form.close());
+      window.reset();
+    }
+    EXPECT_FALSE(FileBytes(Path("KESTRA.INI")).contains('?'));
+    messages.clear();
+    TForm1& form = Start();
+    EXPECT_EQ(form.MacroFolder(), folder);
+    EXPECT_EQ(ProjectDir, folder);
+    QAction* recent = form.findChild<QAction*>("History1");
+    EXPECT_EQ(recent->text(), "&1 " + project);
+    recent->trigger();
+    EXPECT_EQ(form.ProjectFileName(), project);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    window.reset();
+  }
+}
+
 // A read-only settings file is refused at every write; the user hears of it once.
 TEST_F(MainWindowTest, ASettingsFileThatCantBeWrittenIsToldOnce) {
   SaveNestedMacroProject(Path("one.prj"));
