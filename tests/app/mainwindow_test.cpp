@@ -21,6 +21,7 @@
 #include "failing_saves.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
 #include "hardware/bt_hardware.h"
@@ -1542,14 +1543,15 @@ TEST_F(MainWindowTest, SharedSerialPortsAreReleasedAtStartAndEnd) {
 
 // A switch and an LED on the root panel, and a macro with a switch and an LED on
 // its own panel, which sits on the second page.
-void SavePanelProject(const QString& path) {
+void SavePanelProject(const QString& path, const QString& macroName = QStringLiteral("PASS"),
+                      bool rememberSettings = false) {
   RegisterStreamClasses();
   TDesign design;
   TPlatine root;
   BindBoardToDesign(root, design);
   PlaceOnPanel<TBTSchalter>(root, 300, 300);
   PlaceOnPanel<TBTLed>(root, 900, 300);
-  TMakro& macro = PlaceMacroWithPanel(root);
+  TMakro& macro = PlaceMacroWithPanel(root, macroName);
   macro.MoveBy({1500 - macro.X, 300 - macro.Y});
   PlaceOnPanel<TBTSchalter>(*macro.InnerBoard, 300, 300);
   PlaceOnPanel<TBTLed>(*macro.InnerBoard, 900, 300);
@@ -1562,7 +1564,50 @@ void SavePanelProject(const QString& path) {
   TFrontPanelRecord record;
   record.TabCaptions = QStringList{"Frontplatte 1", "Frontplatte 2"};
   record.TabIndex = 1; // showing the macro's panel selects the page that holds it
+  record.cb_AutoSave = rememberSettings;
   SaveProjectFile(path, root, record, false, &design);
+}
+
+// The switch element inside the last macro of the window's circuit.
+TSchalter& MacroSwitch(const TForm1& form) {
+  for (auto& object : LastMacro(form.RootBoard())->InnerBoard->Objects)
+    if (auto* component = dynamic_cast<TBTSchalter*>(object.get()))
+      return *static_cast<TSchalter*>(static_cast<TFP_Element*>(component->Element));
+  throw std::runtime_error("no switch in the macro");
+}
+
+// The panel settings of a macro come back through F2 and F3, and through the
+// remembered last setting, whatever letters the macro's name holds.
+TEST_F(MainWindowTest, PanelSettingsOfAMacroComeBackWhateverItsName) {
+  const std::pair<const char*, QString> cases[] = {
+      {"Greek", QStringLiteral("Ωμ Schalte")},
+      {"CJK", QStringLiteral("測定マクロ")},
+      {"emoji", QStringLiteral("Motor 😀")},
+      {"umlauts and sharp s", QStringLiteral("Prüf ß Öl")},
+      {"spaces and quotes", QStringLiteral("\"A\" 'B'")},
+      {"a leading dash", QStringLiteral("-Makro")},
+  };
+  for (const auto& [what, name] : cases) {
+    SCOPED_TRACE(what);
+    SavePanelProject(Path("panel.prj"), name, true);
+    QFile::remove(Path("PANEL_Default.set"));
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(Path("panel.prj")));
+    EXPECT_EQ(LastMacro(form.RootBoard())->Designation, name);
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    MacroSwitch(form).SetEingeschaltet(true);
+    chosenFile = Path("Schalter.EST");
+    panel.findChild<QAction*>("SaveBtn")->trigger();
+    MacroSwitch(form).SetEingeschaltet(false);
+    panel.findChild<QAction*>("OpenBtn")->trigger();
+    EXPECT_TRUE(MacroSwitch(form).Eingeschaltet()) << "F3";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(form.SaveProject(Path("panel.prj")));
+    ASSERT_TRUE(form.OpenProject(Path("panel.prj")));
+    EXPECT_TRUE(MacroSwitch(form).Eingeschaltet()) << "remembered";
+    messages.clear();
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowTest, AProjectWithElementsAndAMacroPanelSavesOpensAndSavesAgainByteForByte) {
