@@ -21,6 +21,7 @@
 #include "failing_saves.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_decorations.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
@@ -1574,6 +1575,63 @@ TSchalter& MacroSwitch(const TForm1& form) {
     if (auto* component = dynamic_cast<TBTSchalter*>(object.get()))
       return *static_cast<TSchalter*>(static_cast<TFP_Element*>(component->Element));
   throw std::runtime_error("no switch in the macro");
+}
+
+// A picture's name goes into the project as 255 characters of Windows-1252:
+// a name the record can't hold is refused with the reason and the picture
+// shown before stays; every other name comes back with its picture.
+TEST_F(MainWindowTest, APictureNameIsTakenOnlyWhenTheProjectComesBackWithIt) {
+  struct Case {
+    const char* what;
+    QString folder;
+    const char* reason; // empty: taken
+  };
+  const Case cases[] = {
+      {"Greek", QStringLiteral("Μετρήσεις Ω/Λογότυπο"), "Zeichen"},
+      {"CJK", QStringLiteral("測定/ロゴ"), "Zeichen"},
+      {"emoji", QStringLiteral("Bilder 🖼"), "Zeichen"},
+      {"over 255 characters", QString(130, u'x') + u'/' + QString(130, u'y'), "länger als die 255 Zeichen"},
+      {"umlauts and sharp s", QStringLiteral("Prüfstand ß/Übung"), ""},
+      {"spaces and quotes", QStringLiteral("mein \"Logo\"/'Firma' 2"), ""},
+      {"a leading dash", QStringLiteral("-Bilder/-a"), ""},
+  };
+  QImage before(12, 8, QImage::Format_RGB32), chosen(30, 20, QImage::Format_RGB32);
+  before.fill(Qt::red);
+  chosen.fill(Qt::blue);
+  ASSERT_TRUE(before.save(Path("alt.bmp"), "BMP"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(c.folder));
+    const QString picture = Path(c.folder) + QStringLiteral("/logo.bmp");
+    ASSERT_TRUE(chosen.save(picture, "BMP"));
+    const bool taken = *c.reason == 0;
+    TForm1& form = Start();
+    TDesign& design = TFrontplatte::Instance()->RootDesign();
+    auto* logo = static_cast<TLogo*>(design.AddElement(QStringLiteral("TLogo")));
+    ASSERT_TRUE(logo->UserEdit());
+    chosenFile = Path("alt.bmp");
+    logo->OpenProperties();
+    chosenFile = picture;
+    logo->OpenProperties();
+    ASSERT_EQ(messages.size(), taken ? 0 : 1);
+    if (!taken) {
+      EXPECT_TRUE(messages[0].startsWith(picture + u'\r'));
+      EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.reason))) << messages[0].toStdString();
+    }
+    const QString kept = taken ? picture : Path("alt.bmp");
+    EXPECT_EQ(logo->FileName(), kept);
+    EXPECT_EQ(logo->Picture().size(), taken ? chosen.size() : before.size());
+    ASSERT_TRUE(form.SaveProject(Path("logo.prj")));
+    ASSERT_TRUE(form.OpenProject(Path("logo.prj")));
+    const TLogo* reopened = nullptr;
+    for (const TFP_Element* element : design.Elements())
+      if (const auto* found = dynamic_cast<const TLogo*>(element)) reopened = found;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->FileName(), kept);
+    EXPECT_EQ(reopened->Picture().size(), taken ? chosen.size() : before.size());
+    messages.clear();
+    window.reset();
+  }
 }
 
 // The panel settings of a macro come back through F2 and F3, and through the
