@@ -1635,7 +1635,8 @@ TEST_F(MainWindowTest, APictureNameIsTakenOnlyWhenTheProjectComesBackWithIt) {
 }
 
 // The panel settings of a macro come back through F2 and F3, and through the
-// remembered last setting, whatever letters the macro's name holds.
+// remembered last setting, whatever letters the names of the macro and of the
+// project hold.
 TEST_F(MainWindowTest, PanelSettingsOfAMacroComeBackWhateverItsName) {
   const std::pair<const char*, QString> cases[] = {
       {"Greek", QStringLiteral("Ωμ Schalte")},
@@ -1647,21 +1648,21 @@ TEST_F(MainWindowTest, PanelSettingsOfAMacroComeBackWhateverItsName) {
   };
   for (const auto& [what, name] : cases) {
     SCOPED_TRACE(what);
-    SavePanelProject(Path("panel.prj"), name, true);
-    QFile::remove(Path("PANEL_Default.set"));
+    const QString project = Path(name + QStringLiteral(".prj"));
+    SavePanelProject(project, name, true);
     TForm1& form = Start();
-    ASSERT_TRUE(form.OpenProject(Path("panel.prj")));
+    ASSERT_TRUE(form.OpenProject(project));
     EXPECT_EQ(LastMacro(form.RootBoard())->Designation, name);
     TFrontplatte& panel = *TFrontplatte::Instance();
     MacroSwitch(form).SetEingeschaltet(true);
-    chosenFile = Path("Schalter.EST");
+    chosenFile = Path(name + QStringLiteral(".EST"));
     panel.findChild<QAction*>("SaveBtn")->trigger();
     MacroSwitch(form).SetEingeschaltet(false);
     panel.findChild<QAction*>("OpenBtn")->trigger();
     EXPECT_TRUE(MacroSwitch(form).Eingeschaltet()) << "F3";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
-    ASSERT_TRUE(form.SaveProject(Path("panel.prj")));
-    ASSERT_TRUE(form.OpenProject(Path("panel.prj")));
+    ASSERT_TRUE(form.SaveProject(project));
+    ASSERT_TRUE(form.OpenProject(project));
     EXPECT_TRUE(MacroSwitch(form).Eingeschaltet()) << "remembered";
     messages.clear();
     window.reset();
