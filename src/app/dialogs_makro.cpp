@@ -33,6 +33,8 @@ bool TNameDlg::Execute(QString& name) {
   E_Bez->setText(name);
   if (ShowModal(*this) != QDialog::Accepted) return false;
   name = E_Bez->text().left(E_Bez->maxLength());
+  // The edit counts UTF-16 units: half a letter at the cut would be stored as '?'.
+  if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "core/registry.h"
 #include "core/sprachen.h"
-#include "platform/codec.h"
+#include "core/storedname.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -71,24 +71,7 @@ void TBTSound::EditProperties() {
   request.DefaultExt = QStringLiteral("WAV");
   request.InitialDir = QFileInfo(ToLinuxPath(FileName)).absolutePath();
   const QString file = OpenFileDialog(request);
-  if (file.isEmpty()) return;
-  // The record holds the name as 8-bit text of at most 255 characters: a name
-  // it cannot hold would come back as another file, so it is not taken.
-  bool ok = true;
-  const QByteArray stored = ToCp1252(file, &ok);
-  if (!ok || stored.size() > MaxNameLength) {
-    const QString problem =
-        ok ? Tr("%1\rDer Name ist länger als die %2 Zeichen, die das Projekt speichern kann.",
-                "%1\rThe name is longer than the %2 characters that the project can store.")
-                 .arg(file, QString::number(MaxNameLength))
-           : Tr("%1\rDer Name enthält Zeichen, die das Projekt nicht speichern kann. Bitte eine Datei "
-                "wählen, deren Ordner und Name nur westeuropäische Zeichen enthalten.",
-                "%1\rThe name holds characters that the project cannot store. Please choose a file whose "
-                "folder and name hold only Western European characters.")
-                 .arg(file);
-    MessageDlg(problem, Tr("Soundmodul", "Sound module"), TMsgIcon::Warning);
-    return;
-  }
+  if (file.isEmpty() || !StorableFileName(file, MaxNameLength, Tr("Soundmodul", "Sound module"))) return;
   FileName = file;
 }
 

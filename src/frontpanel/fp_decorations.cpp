@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "core/storedname.h"
 #include "frontpanel/fp_decoration_dialogs.h"
 #include "frontpanel/fp_pictures.h"
 #include "platform/dialogs.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int MaxNameLength = 255; // the picture's name in the record
 
 // A line as the window system draws it: the end point itself stays unpainted.
 void GdiLine(QPainter& p, int x1, int y1, int x2, int y2) {
@@ -304,7 +307,7 @@ bool TLogo::LoadPicture(const QString& path, const QString& storedName, QString*
   const QImage image = ReadPictureFile(path, fault);
   if (image.isNull()) return false;
   picture_ = image;
-  fileName_ = storedName.left(255);
+  fileName_ = storedName;
   resize(picture_.size());
   update();
   return true;
@@ -312,13 +315,13 @@ bool TLogo::LoadPicture(const QString& path, const QString& storedName, QString*
 
 void TLogo::SaveToStream(TWriter& writer) {
   TFP_Element::SaveToStream(writer);
-  writer.WriteShortString(fileName_, 255);
+  writer.WriteShortString(fileName_, MaxNameLength);
   WriteClientSize(writer, *this);
 }
 
 void TLogo::LoadFromStream(TReader& reader, int fileVersion) {
   TFP_Element::LoadFromStream(reader, fileVersion);
-  fileName_ = reader.ReadShortString(255);
+  fileName_ = reader.ReadShortString(MaxNameLength);
   const int w = reader.ReadRawInt16();
   const int h = reader.ReadRawInt16();
   picture_ = QImage();
@@ -336,7 +339,7 @@ void TLogo::EditProperties() {
   request.FileName = QStringLiteral("*.BMP");
   request.Filter = QStringLiteral("*.BMP (*.bmp *.BMP)");
   const QString path = OpenFileDialog(request);
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || !StorableFileName(path, MaxNameLength, Tr("Neue Bitmap", "Add bitmap"))) return;
   QString fault;
   if (!LoadPicture(path, path, &fault))
     MessageDlg(Tr("Das Bild kann nicht geladen werden:\r", "The picture can't be loaded:\r") + path + u'\r' +

@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <charconv>
 #include <vector>
@@ -116,6 +118,26 @@ bool ParseInteger(QStringView s, int& result) {
   return true;
 }
 
+// Windows keeps a profile as UTF-16 when it begins with the byte-order mark,
+// and reads every other one as Windows-1252.
+constexpr char Utf16Mark[] = "\xFF\xFE";
+
+QString DecodeProfile(const QByteArray& bytes) {
+  if (!bytes.startsWith(Utf16Mark)) return FromCp1252(bytes);
+  QStringDecoder decode(QStringConverter::Utf16LE);
+  return decode(bytes.mid(2));
+}
+
+// Windows-1252 as long as it holds every letter, so that what older versions
+// and other programs read stays as it was; else UTF-16, never a '?'.
+QByteArray EncodeProfile(const QString& text) {
+  bool ok = true;
+  const QByteArray bytes = ToCp1252(text, &ok);
+  if (ok) return bytes;
+  QStringEncoder encode(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+  return encode(text);
+}
+
 } // namespace
 
 struct TIniFile::Data {
@@ -194,7 +216,7 @@ TIniFile::TIniFile(const QString& path) : d_(std::make_unique<Data>()) {
     d_->loadError = e.Message();
     return;
   }
-  const QString text = FromCp1252(bytes);
+  const QString text = DecodeProfile(bytes);
   auto& sections = d_->sections;
   qsizetype start = 0;
   while (start < text.size()) {
@@ -382,8 +404,7 @@ void TIniFile::UpdateFile() {
     for (const Line& line : s.lines)
       addLine(line.text);
   }
-  const QByteArray bytes = ToCp1252(text);
-  SaveFileContents(d_->path, bytes);
+  SaveFileContents(d_->path, EncodeProfile(text));
   d_->modified = false;
 }
 

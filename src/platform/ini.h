@@ -1,6 +1,7 @@
 // INI files with the Windows profile semantics that existing files rely on:
 // case-insensitive section and key names, first match wins, values neither
-// quoted nor escaped, Windows-1252 text, CRLF line ends.
+// quoted nor escaped, Windows-1252 text (UTF-16 behind its byte-order mark
+// where Windows-1252 can't hold a letter), CRLF line ends.
 #pragma once
 
 #include <QString>

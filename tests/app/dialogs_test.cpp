@@ -354,6 +354,11 @@ TEST_F(Dialogs, MacroAndPinDialogsCutToTheirLengths) {
     Answer<TNameDlg>([](TNameDlg& d) { d.E_Bez->setText(QStringLiteral("neu")); }, false);
     EXPECT_FALSE(c.edit(name));
     EXPECT_EQ(name, QStringLiteral("ABCDEFGHIJKLMNOP").left(c.length));
+    // A letter of two UTF-16 units at the cut goes whole, never half of it.
+    const QString letters = QString(c.length - 1, u'Ω');
+    Answer<TNameDlg>([&](TNameDlg& d) { d.E_Bez->setText(letters + QStringLiteral("😀")); }, true);
+    EXPECT_TRUE(c.edit(name));
+    EXPECT_EQ(name, letters);
   }
 }
 

@@ -21,6 +21,8 @@
 #include "failing_saves.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
+#include "frontpanel/fp_decorations.h"
+#include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
 #include "hardware/bt_hardware.h"
@@ -582,6 +584,54 @@ TEST_F(MainWindowTest, CaptionAndRecentFilesShowThePathAsItIsOnDisk) {
   EXPECT_EQ(recent->text(), "&1 " + project);
   EXPECT_TRUE(form.close());
   EXPECT_EQ(TIniFile(form.SettingsFile()).ReadString("History", "D1", "-"), project);
+}
+
+// The folders and recent projects the settings file keeps come back after a
+// restart whatever letters their names hold, and open from the File menu.
+TEST_F(MainWindowTest, FoldersAndRecentProjectsComeBackAfterARestart) {
+  struct Case {
+    const char* what;
+    QString folder, project;
+  };
+  const Case cases[] = {
+      {"Greek", QStringLiteral("Μετρήσεις Ω"), QStringLiteral("Πείραμα α")},
+      {"CJK", QStringLiteral("測定"), QStringLiteral("実験")},
+      {"emoji", QStringLiteral("Messung 📈"), QStringLiteral("Lauf 🧪")},
+      {"over 255 characters", QString(140, u'x'), QString(140, u'y')},
+      {"umlauts and sharp s", QStringLiteral("Prüfstand ß"), QStringLiteral("Übung")},
+      {"spaces and quotes", QStringLiteral("mein \"Test\""), QStringLiteral("'Lauf' 2")},
+      {"a leading dash", QStringLiteral("-Versuche"), QStringLiteral("-a")},
+  };
+  SaveNestedMacroProject(Path("start.prj"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(Path("KESTRA.INI"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(c.folder));
+    const QString folder = Path(c.folder) + u'/';
+    const QString project = folder + c.project + QStringLiteral(".prj");
+    {
+      TForm1& form = Start();
+      ASSERT_TRUE(form.OpenProject(Path("start.prj")));
+      chosenFile = project;
+      form.findChild<QAction*>("Speichernals1")->trigger();
+      form.OpenMacroBoard(*LastMacro(form.RootBoard()));
+      chosenFile = folder + QStringLiteral("inner.mak");
+      form.findChild<QAction*>("MakroSpeichern1")->trigger();
+      ASSERT_TRUE(form.close());
+      window.reset();
+    }
+    EXPECT_FALSE(FileBytes(Path("KESTRA.INI")).contains('?'));
+    messages.clear();
+    TForm1& form = Start();
+    EXPECT_EQ(form.MacroFolder(), folder);
+    EXPECT_EQ(ProjectDir, folder);
+    QAction* recent = form.findChild<QAction*>("History1");
+    EXPECT_EQ(recent->text(), "&1 " + project);
+    recent->trigger();
+    EXPECT_EQ(form.ProjectFileName(), project);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    window.reset();
+  }
 }
 
 // A read-only settings file is refused at every write; the user hears of it once.
@@ -1494,14 +1544,15 @@ TEST_F(MainWindowTest, SharedSerialPortsAreReleasedAtStartAndEnd) {
 
 // A switch and an LED on the root panel, and a macro with a switch and an LED on
 // its own panel, which sits on the second page.
-void SavePanelProject(const QString& path) {
+void SavePanelProject(const QString& path, const QString& macroName = QStringLiteral("PASS"),
+                      bool rememberSettings = false) {
   RegisterStreamClasses();
   TDesign design;
   TPlatine root;
   BindBoardToDesign(root, design);
   PlaceOnPanel<TBTSchalter>(root, 300, 300);
   PlaceOnPanel<TBTLed>(root, 900, 300);
-  TMakro& macro = PlaceMacroWithPanel(root);
+  TMakro& macro = PlaceMacroWithPanel(root, macroName);
   macro.MoveBy({1500 - macro.X, 300 - macro.Y});
   PlaceOnPanel<TBTSchalter>(*macro.InnerBoard, 300, 300);
   PlaceOnPanel<TBTLed>(*macro.InnerBoard, 900, 300);
@@ -1514,7 +1565,108 @@ void SavePanelProject(const QString& path) {
   TFrontPanelRecord record;
   record.TabCaptions = QStringList{"Frontplatte 1", "Frontplatte 2"};
   record.TabIndex = 1; // showing the macro's panel selects the page that holds it
+  record.cb_AutoSave = rememberSettings;
   SaveProjectFile(path, root, record, false, &design);
+}
+
+// The switch element inside the last macro of the window's circuit.
+TSchalter& MacroSwitch(const TForm1& form) {
+  for (auto& object : LastMacro(form.RootBoard())->InnerBoard->Objects)
+    if (auto* component = dynamic_cast<TBTSchalter*>(object.get()))
+      return *static_cast<TSchalter*>(static_cast<TFP_Element*>(component->Element));
+  throw std::runtime_error("no switch in the macro");
+}
+
+// A picture's name goes into the project as 255 characters of Windows-1252:
+// a name the record can't hold is refused with the reason and the picture
+// shown before stays; every other name comes back with its picture.
+TEST_F(MainWindowTest, APictureNameIsTakenOnlyWhenTheProjectComesBackWithIt) {
+  struct Case {
+    const char* what;
+    QString folder;
+    const char* reason; // empty: taken
+  };
+  const Case cases[] = {
+      {"Greek", QStringLiteral("Μετρήσεις Ω/Λογότυπο"), "Zeichen"},
+      {"CJK", QStringLiteral("測定/ロゴ"), "Zeichen"},
+      {"emoji", QStringLiteral("Bilder 🖼"), "Zeichen"},
+      {"over 255 characters", QString(130, u'x') + u'/' + QString(130, u'y'), "länger als die 255 Zeichen"},
+      {"umlauts and sharp s", QStringLiteral("Prüfstand ß/Übung"), ""},
+      {"spaces and quotes", QStringLiteral("mein \"Logo\"/'Firma' 2"), ""},
+      {"a leading dash", QStringLiteral("-Bilder/-a"), ""},
+  };
+  QImage before(12, 8, QImage::Format_RGB32), chosen(30, 20, QImage::Format_RGB32);
+  before.fill(Qt::red);
+  chosen.fill(Qt::blue);
+  ASSERT_TRUE(before.save(Path("alt.bmp"), "BMP"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(c.folder));
+    const QString picture = Path(c.folder) + QStringLiteral("/logo.bmp");
+    ASSERT_TRUE(chosen.save(picture, "BMP"));
+    const bool taken = *c.reason == 0;
+    TForm1& form = Start();
+    TDesign& design = TFrontplatte::Instance()->RootDesign();
+    auto* logo = static_cast<TLogo*>(design.AddElement(QStringLiteral("TLogo")));
+    ASSERT_TRUE(logo->UserEdit());
+    chosenFile = Path("alt.bmp");
+    logo->OpenProperties();
+    chosenFile = picture;
+    logo->OpenProperties();
+    ASSERT_EQ(messages.size(), taken ? 0 : 1);
+    if (!taken) {
+      EXPECT_TRUE(messages[0].startsWith(picture + u'\r'));
+      EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.reason))) << messages[0].toStdString();
+    }
+    const QString kept = taken ? picture : Path("alt.bmp");
+    EXPECT_EQ(logo->FileName(), kept);
+    EXPECT_EQ(logo->Picture().size(), taken ? chosen.size() : before.size());
+    ASSERT_TRUE(form.SaveProject(Path("logo.prj")));
+    ASSERT_TRUE(form.OpenProject(Path("logo.prj")));
+    const TLogo* reopened = nullptr;
+    for (const TFP_Element* element : design.Elements())
+      if (const auto* found = dynamic_cast<const TLogo*>(element)) reopened = found;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->FileName(), kept);
+    EXPECT_EQ(reopened->Picture().size(), taken ? chosen.size() : before.size());
+    messages.clear();
+    window.reset();
+  }
+}
+
+// The panel settings of a macro come back through F2 and F3, and through the
+// remembered last setting, whatever letters the names of the macro and of the
+// project hold.
+TEST_F(MainWindowTest, PanelSettingsOfAMacroComeBackWhateverItsName) {
+  const std::pair<const char*, QString> cases[] = {
+      {"Greek", QStringLiteral("Ωμ Schalte")},
+      {"CJK", QStringLiteral("測定マクロ")},
+      {"emoji", QStringLiteral("Motor 😀")},
+      {"umlauts and sharp s", QStringLiteral("Prüf ß Öl")},
+      {"spaces and quotes", QStringLiteral("\"A\" 'B'")},
+      {"a leading dash", QStringLiteral("-Makro")},
+  };
+  for (const auto& [what, name] : cases) {
+    SCOPED_TRACE(what);
+    const QString project = Path(name + QStringLiteral(".prj"));
+    SavePanelProject(project, name, true);
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(project));
+    EXPECT_EQ(LastMacro(form.RootBoard())->Designation, name);
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    MacroSwitch(form).SetEingeschaltet(true);
+    chosenFile = Path(name + QStringLiteral(".EST"));
+    panel.findChild<QAction*>("SaveBtn")->trigger();
+    MacroSwitch(form).SetEingeschaltet(false);
+    panel.findChild<QAction*>("OpenBtn")->trigger();
+    EXPECT_TRUE(MacroSwitch(form).Eingeschaltet()) << "F3";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(form.SaveProject(project));
+    ASSERT_TRUE(form.OpenProject(project));
+    EXPECT_TRUE(MacroSwitch(form).Eingeschaltet()) << "remembered";
+    messages.clear();
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowTest, AProjectWithElementsAndAMacroPanelSavesOpensAndSavesAgainByteForByte) {

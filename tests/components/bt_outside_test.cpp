@@ -263,7 +263,12 @@ TEST(Sound, TheDialogTakesOnlyNamesTheRecordHolds) {
   };
   const Case cases[] = {
       {QStringLiteral("/home/ola/Klänge/ding.wav"), true},
+      {QStringLiteral("/home/ola/Grüße/\"groß\" 'ß'.wav"), true},
+      {QStringLiteral("-Töne/-a.wav"), true},
       {QString::fromUtf8("/home/ola/dźwięki/ding.wav"), false},
+      {QStringLiteral("/home/ola/Ήχοι/κουδούνι.wav"), false},
+      {QStringLiteral("/home/ola/音/鐘.wav"), false},
+      {QStringLiteral("/home/ola/🔔.wav"), false},
       {QStringLiteral("/home/ola/") + QString(250, QLatin1Char('x')) + QStringLiteral(".wav"), false},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // forms, Windows-1252 and CRLF, lines kept on rewrite, atomic update.
 #include "platform/ini.h"
 
+#include "platform/codec.h"
 #include "platform/stream.h"
 #include "test_support.h"
 
@@ -163,6 +164,58 @@ TEST_F(IniTest, TextIsWindows1252) {
     ini.WriteString(QStringLiteral("Änderung"), "Neu", QStringLiteral("Öl €"));
   }
   EXPECT_EQ(Get(), QByteArray("[\xC4nderung]\r\nText=\xD6l\r\nNeu=\xD6l \x80\r\n"));
+}
+
+// A name Windows-1252 can't hold, in a section name or a value, comes back
+// after a rewrite: the file is then UTF-16 as Windows keeps such profiles.
+// Every other file stays Windows-1252 byte for byte.
+TEST_F(IniTest, NamesComeBackWhateverTheirLetters) {
+  struct Case {
+    const char* what;
+    QString name;
+    bool windows1252;
+  };
+  const QString longPath = QStringLiteral("/home/ola/") + QString(300, u'x') + QStringLiteral(".prj");
+  const Case cases[] = {
+      {"Greek", QStringLiteral("/home/ola/Μετρήσεις Ω/Πείραμα α.prj"), false},
+      {"CJK", QStringLiteral("/home/ola/測定/実験.prj"), false},
+      {"emoji", QStringLiteral("/home/ola/Messung 📈.prj"), false},
+      {"Greek over 255 characters", longPath + QStringLiteral("Ω"), false},
+      {"over 255 characters", longPath, true},
+      {"umlauts and sharp s", QStringLiteral("/home/ola/Prüfstand/Übung ß €.prj"), true},
+      {"spaces and quotes", QStringLiteral("/home/ola/mein \"Test\" 'Lauf'.prj"), true},
+      {"a leading dash", QStringLiteral("-Versuch.prj"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(path);
+    {
+      TIniFile ini(path);
+      ini.WriteString(QStringLiteral("DIRECTORIES"), QStringLiteral("PROJECTS"),
+                      QStringLiteral("/home/ola/"));
+      ini.WriteString(c.name, QStringLiteral("D1"), c.name);
+      ini.UpdateFile();
+    }
+    const QString text =
+        QStringLiteral("[DIRECTORIES]\r\nPROJECTS=/home/ola/\r\n[%1]\r\nD1=%1\r\n").arg(c.name);
+    if (c.windows1252) {
+      EXPECT_EQ(Get(), ToCp1252(text));
+    } else {
+      QByteArray utf16("\xFF\xFE");
+      for (QChar ch : text)
+        utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+      EXPECT_EQ(Get(), utf16);
+    }
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("DIRECTORIES"), c.name}));
+    EXPECT_EQ(ini.ReadString(c.name, QStringLiteral("D1"), QString()), c.name);
+    // Rewritten unchanged, the file stays as it is.
+    const QByteArray before = Get();
+    ini.WriteString(QStringLiteral("DIRECTORIES"), QStringLiteral("MACROS"), QStringLiteral("/m/"));
+    ini.DeleteKey(QStringLiteral("DIRECTORIES"), QStringLiteral("MACROS"));
+    ini.UpdateFile();
+    EXPECT_EQ(Get(), before);
+  }
 }
 
 TEST_F(IniTest, EraseSectionAndDeleteKey) {
