@@ -8,8 +8,33 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QThread>
+#include <atomic>
+
+// Qt's hooks for tools that follow objects: every QObject made and destroyed.
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 namespace {
+
+constexpr int AddQObjectHook = 3, RemoveQObjectHook = 4;
+std::atomic<int> liveObjects{0};
+
+// Counts the QObjects made and destroyed while it lives.
+class TObjectCount {
+public:
+  TObjectCount() : add_(qtHookData[AddQObjectHook]), remove_(qtHookData[RemoveQObjectHook]) {
+    liveObjects = 0;
+    qtHookData[AddQObjectHook] = reinterpret_cast<quintptr>(+[](QObject*) { ++liveObjects; });
+    qtHookData[RemoveQObjectHook] = reinterpret_cast<quintptr>(+[](QObject*) { --liveObjects; });
+  }
+  ~TObjectCount() {
+    qtHookData[AddQObjectHook] = add_;
+    qtHookData[RemoveQObjectHook] = remove_;
+  }
+  int Live() const { return liveObjects; }
+
+private:
+  quintptr add_, remove_;
+};
 
 class FakeClock final : public TClock {
 public:
@@ -117,4 +142,20 @@ TEST(TimerService, TicksOnTheSettingThreadUntilKilled) {
   service.KillEvent(idB);
   EXPECT_EQ(ticksA, 1);
   EXPECT_TRUE(onThisThread);
+}
+
+// A recording started and stopped by the circuit many times in one run: events
+// are only processed as the run loop does, which never frees what is handed to
+// deleteLater, and the timers stay as many as run at once.
+TEST(TimerService, StartsAndStopsKeepTheTimersItHolds) {
+  EnsureApplication();
+  TTimerService& service = TimerService();
+  const TObjectCount objects;
+  for (int k = 0; k < 1000; ++k) {
+    const uint32_t id = service.SetEvent(20, [](uint32_t) {});
+    ASSERT_NE(id, 0u);
+    service.KillEvent(id);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_LE(objects.Live(), 1);
 }
