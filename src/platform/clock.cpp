@@ -1,5 +1,6 @@
 // The process-wide clock and timer service, and the real ones behind them:
-// std::chrono's steady clock and periodic Qt timers on the calling thread.
+// std::chrono's steady clock and periodic Qt timers on the calling thread; and
+// the run loop's pauses of the circuit.
 #include "platform/clock.h"
 
 #include <QThread>
@@ -72,6 +73,10 @@ private:
   std::vector<QTimer*> idle_;
 };
 
+// On the user-interface thread only, as the run loop and the clocks are.
+std::vector<TPauseListener*> pauseListeners;
+int pauseDepth = 0;
+
 std::atomic<TClock*> injectedClock{nullptr};
 std::atomic<TTimerService*> injectedService{nullptr};
 
@@ -100,4 +105,23 @@ int64_t TickMs() {
   TClock& clock = Clock();
   const int64_t counter = clock.Counter(), frequency = clock.Frequency();
   return counter / frequency * 1000 + counter % frequency * 1000 / frequency;
+}
+
+void ListenToCircuitPauses(TPauseListener* listener, bool listen) {
+  std::erase(pauseListeners, listener);
+  if (listen) pauseListeners.push_back(listener);
+}
+
+bool CircuitPausedNow() { return pauseDepth > 0; }
+
+TCircuitPause::TCircuitPause() {
+  if (pauseDepth++ > 0) return;
+  for (TPauseListener* listener : pauseListeners)
+    listener->CircuitPaused(true);
+}
+
+TCircuitPause::~TCircuitPause() {
+  if (--pauseDepth > 0) return;
+  for (TPauseListener* listener : pauseListeners)
+    listener->CircuitPaused(false);
 }

@@ -38,13 +38,12 @@ public:
   }
   void Stop() override { active = false; }
   bool Active() const override { return active; }
-  void Hold(bool on) override { held = on; }
   void Tick(int n = 1) {
-    for (int i = 0; i < n && active && !held; ++i)
+    for (int i = 0; i < n && active; ++i)
       tick_();
   }
   int period = 0;
-  bool active = false, held = false;
+  bool active = false;
 
 private:
   std::function<void()> tick_;
@@ -134,20 +133,6 @@ TEST_F(Recorder, PrintOpensThePreviewOfTheGraph) {
   SetShowModalHandler(previous);
 }
 
-TEST_F(Recorder, PrintingWhileRecordingTakesNoFrozenValues) {
-  Start();
-  clock->Tick(3);
-  const TShowModalFn previous = SetShowModalHandler([&](QDialog&) {
-    clock->Tick(5); // the clock's ticks while the run stands still
-    return int(mrCancel);
-  });
-  Graf().Button(6)->click();
-  SetShowModalHandler(previous);
-  EXPECT_EQ(Graf().Channel(0).size(), 3u);
-  clock->Tick(2);
-  EXPECT_EQ(Graf().Channel(0).size(), 5u) << "recording on after the preview";
-}
-
 TEST_F(Recorder, EdgesStartAndStop) {
   Connect("11111-");
   rec.Reset();
@@ -224,19 +209,30 @@ TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
   timers.counter.Advance(0.1);
   timers.service.Fire();
   EXPECT_EQ(ticks, 5);
-  // Held: nothing fires, and the held time is not made up afterwards.
+  // A pause of the circuit: the interval it began in, then nothing, and the
+  // paused time is not made up afterwards.
   clock.Start(2, [&] { ++ticks; });
   ticks = 0;
-  clock.Hold(true);
-  timers.counter.Advance(1);
+  {
+    const TCircuitPause pause;
+    timers.counter.Advance(1);
+    timers.service.Fire();
+    EXPECT_EQ(ticks, 1);
+  }
   timers.service.Fire();
-  EXPECT_EQ(ticks, 0);
-  clock.Hold(false);
-  timers.service.Fire();
-  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(ticks, 1);
   timers.counter.Advance(0.004);
   timers.service.Fire();
-  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(ticks, 3);
+  // A clock started while the circuit pauses waits for it as well.
+  {
+    const TCircuitPause pause;
+    clock.Start(2, [&] { ++ticks; });
+    timers.counter.Advance(1);
+    timers.service.Fire();
+  }
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 4);
 }
 
 TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
@@ -266,6 +262,61 @@ TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
   Levels(true, true);
   Levels(true, false);
   EXPECT_FALSE(timers.service.Current()) << "stopped";
+}
+
+// A window held open over the run for 16 s, or a handler as slow, while the
+// clock goes on waking up every millisecond as the real timer does in the
+// window's own event loop: the recording takes the interval the pause began in
+// and no copies, and its time stands still over the pause.
+TEST_F(Recorder, AModalWindowOverTheRunAddsNoCopies) {
+  TimerScope timers;
+  Graf().SetSampleClock(std::make_unique<TTimerSampleClock>());
+  Graf().TimebaseIndex = 0; // 1 ms
+  const auto run = [&](int ms, bool wake) {
+    for (int i = 0; i < ms; ++i) {
+      timers.counter.Advance(0.001);
+      if (wake) timers.service.Fire();
+    }
+  };
+  const auto held = [&] { run(16000, true); };
+  QTemporaryDir dir;
+  const auto modal = SetShowModalHandler([&](QDialog&) { return held(), int(mrCancel); });
+  const auto files = SetFileDlgHandler([&](const TFileDialogRequest&, bool) {
+    held();
+    return dir.filePath("held.GRF");
+  });
+  const auto boxes = SetMessageDlgHandler([&](const TMessageRequest&) { return held(), int(mrOk); });
+  struct Case {
+    const char* what;
+    std::function<void()> during;
+  };
+  const Case cases[] = {
+      {"print preview", [&] { Graf().Button(6)->click(); }},
+      {"save dialog", [&] { Graf().Button(7)->click(); }},
+      {"range dialog", [&] { Graf().Button(9)->click(); }},
+      {"message", [&] { Graf().Button(8)->click(); }},
+      {"slow handler", [&] { run(16000, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    run(5, true);
+    {
+      const TCircuitPause pause;
+      c.during();
+    }
+    run(5, true);
+    EXPECT_TRUE(rec.Recording());
+    const auto& records = Graf().Channel(0);
+    ASSERT_EQ(records.size(), 11u);
+    for (size_t i = 0; i < records.size(); ++i)
+      EXPECT_DOUBLE_EQ(records[i].t, 0.001 * double(i));
+    Levels(false, false);
+  }
+  EXPECT_TRUE(QFile::exists(dir.filePath("held.GRF")));
+  SetShowModalHandler(modal);
+  SetFileDlgHandler(files);
+  SetMessageDlgHandler(boxes);
 }
 
 TEST_F(Recorder, ViewDividerFollowsTheInterval) {
