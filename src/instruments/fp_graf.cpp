@@ -443,7 +443,12 @@ void TFPGraf::ApplyYRange() {
 TGrfData TFPGraf::ToGrf() const {
   TGrfData d;
   const TRaster& raster = *graf_->Raster();
+  // The records are spaced by the interval they were taken with, not by a time
+  // base chosen since for the next start.
   d.Timebase = TimebaseIndex;
+  if (std::any_of(std::begin(channels_), std::end(channels_), [](const auto& c) { return !c.empty(); }))
+    for (int i = 0; i < TimebaseCount; ++i)
+      if (RecorderTimebase(i) == Dt) d.Timebase = i;
   d.XCaption = graf_->XCaption()->text();
   d.Unit = graf_->UnitLabel()->text();
   d.X0 = double(raster.x0);

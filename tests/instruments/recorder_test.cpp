@@ -841,4 +841,32 @@ TEST_F(Recorder, SettingsFileWithAnotherTimeBaseIsRefusedWhileRecording) {
   EXPECT_DOUBLE_EQ(Graf().Channel(0).back().t, 5.0);
 }
 
+// A time base chosen after recording is for the next start: the file names the
+// one the records were taken with, and the recording shows after loading as it
+// did before saving.
+TEST_F(Recorder, ATimeBaseChosenAfterRecordingLeavesTheSavedRecordingAsShown) {
+  Start(); // 1 ms
+  clock->Tick(5000);
+  Levels(false, false);
+  Graf().ZoomAll();
+  {
+    TYRangeDlg dialog(Graf());
+    dialog.CB_Timebase->setCurrentIndex(9); // 1 s
+    dialog.done(QDialog::Accepted);
+  }
+  ASSERT_EQ(Graf().TimebaseIndex, 9);
+  const size_t shown = Graf().Graf().Curves()[0]->Points.size();
+  ASSERT_GT(shown, 100u);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.GRF");
+  ASSERT_TRUE(Graf().SaveToFile(path));
+  TDesign other;
+  auto* copy = static_cast<TFPGraf*>(other.AddElement(QStringLiteral("TFPGraf")));
+  ASSERT_TRUE(copy->LoadFromFile(path));
+  EXPECT_EQ(copy->TimebaseIndex, 0);
+  EXPECT_DOUBLE_EQ(copy->Dt, 0.001);
+  EXPECT_EQ(View(*copy), View(Graf()));
+  EXPECT_EQ(copy->Graf().Curves()[0]->Points.size(), shown);
+}
+
 } // namespace
