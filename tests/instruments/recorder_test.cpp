@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -494,6 +495,7 @@ TEST(GrfFile, RefusesWhatIsNotAWholeFile) {
       {replaceLine(17, "99999999999"), "Line 17:"},
       {replaceLine(19, "1.0x"), "Line 19:"},
       {replaceLine(4, "1E+5000"), "Line 4:"},
+      {replaceLine(4, "1.79769313486233E+0308"), "Line 4:"},
       {good.left(good.size() - 10), "Line"},
   };
   for (const Case& c : cases) {
@@ -505,6 +507,45 @@ TEST(GrfFile, RefusesWhatIsNotAWholeFile) {
     }
   }
   EXPECT_NO_THROW(ReadGrf(good));
+}
+
+// Every value a record can hold comes back from the 15 digits the file keeps:
+// the largest doubles, written rounded up past the range, as the largest one.
+TEST(GrfFile, EveryValueARecordCanHoldLoadsBack) {
+  constexpr double max = std::numeric_limits<double>::max(), tiny = std::numeric_limits<double>::denorm_min();
+  const double values[] = {max,
+                           -max,
+                           std::nextafter(max, 0.0),
+                           std::numeric_limits<double>::min(),
+                           tiny,
+                           -tiny,
+                           1e-310,
+                           -0.0,
+                           INFINITY,
+                           -INFINITY,
+                           std::nan("")};
+  TGrfData d;
+  d.Channels.resize(1);
+  for (const double v : values)
+    d.Channels[0].Samples.push_back({v, v});
+  d.X0 = -max;
+  d.X1 = max;
+  const TGrfData back = ReadGrf(WriteGrf(d));
+  EXPECT_EQ(back.X0, -max);
+  EXPECT_EQ(back.X1, max);
+  ASSERT_EQ(back.Channels[0].Samples.size(), std::size(values));
+  for (size_t i = 0; i < std::size(values); ++i) {
+    const double v = values[i], y = back.Channels[0].Samples[i].y;
+    SCOPED_TRACE(GrfReal(v).toStdString());
+    EXPECT_EQ(GrfReal(y), GrfReal(v));
+    if (std::isnan(v))
+      EXPECT_TRUE(std::isnan(y));
+    else
+      EXPECT_TRUE(y == v || std::fabs(y - v) <= std::fabs(v) * 1e-14) << y;
+    EXPECT_EQ(std::signbit(y), std::signbit(v));
+  }
+  EXPECT_EQ(back.Channels[0].Samples[0].y, max);
+  EXPECT_EQ(back.Channels[0].Samples[4].y, tiny);
 }
 
 TEST_F(Recorder, GrfSaveLoadSaveIsByteIdentical) {
