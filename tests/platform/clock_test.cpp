@@ -144,6 +144,26 @@ TEST(TimerService, TicksOnTheSettingThreadUntilKilled) {
   EXPECT_TRUE(onThisThread);
 }
 
+// A tick that stops its own event and sets another, as a recording restarted
+// from its own tick does: the new event may run on the same timer, and ticks
+// from its own first period on, not within the tick that set it.
+TEST(TimerService, ATickThatReplacesItsEventStartsTheNewOneAfresh) {
+  EnsureApplication();
+  TTimerService& service = TimerService();
+  int first = 0, second = 0;
+  uint32_t next = 0;
+  const uint32_t id = service.SetEvent(1, [&](uint32_t own) {
+    ++first;
+    service.KillEvent(own);
+    next = service.SetEvent(1, [&](uint32_t) { ++second; });
+    EXPECT_EQ(second, 0);
+  });
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second >= 5; }, 10'000));
+  service.KillEvent(next);
+  EXPECT_EQ(first, 1);
+}
+
 // A recording started and stopped by the circuit many times in one run: events
 // are only processed as the run loop does, which never frees what is handed to
 // deleteLater, and the timers stay as many as run at once.
