@@ -4,8 +4,10 @@
 
 #include "platform/files.h"
 
+#include <QFile>
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 class TFailingSaves {
 public:
@@ -16,11 +18,15 @@ public:
     RenameFails, // the finished file cannot take the old one's place
   };
 
-  // `onWrite` runs before each write of the save.
-  explicit TFailingSaves(TFault fault, std::function<void()> onWrite = {}) : saved_(SaveCalls()) {
+  // `onWrite` runs before each write of the save. With `only`, the fault is that
+  // of the disk under that file alone: writes to other files go through.
+  explicit TFailingSaves(TFault fault, std::function<void()> onWrite = {}, const QString& only = {})
+      : saved_(SaveCalls()) {
     fault_ = fault;
     writes_ = 0;
     onWrite_ = std::move(onWrite);
+    only_ = {};
+    if (!only.isEmpty() && ::stat(QFile::encodeName(only).constData(), &only_) != 0) only_.st_ino = 0;
     SaveCalls().Write = &Write;
     SaveCalls().Sync = &Sync;
     SaveCalls().Rename = &Rename;
@@ -35,6 +41,10 @@ public:
 private:
   static ssize_t Write(int fd, const void* buffer, size_t count) {
     if (onWrite_) onWrite_();
+    struct stat file {};
+    if (only_.st_ino != 0 &&
+        (::fstat(fd, &file) != 0 || file.st_ino != only_.st_ino || file.st_dev != only_.st_dev))
+      return real_.Write(fd, buffer, count);
     if (fault_ == TFault::FullOnWrite && (writes_++ > 0 || count < 2)) {
       errno = ENOSPC;
       return -1;
@@ -58,4 +68,5 @@ private:
   static inline TFault fault_ = TFault::None;
   static inline int writes_ = 0;
   static inline std::function<void()> onWrite_;
+  static inline struct stat only_ {};
 };

@@ -1,6 +1,7 @@
 // Program entry: the editor or, under any other program name, a compiled program.
 #include "app/mainwindow.h"
 #include "core/sprachen.h"
+#include "instruments/bt_sampler.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   options.ProgramFile = QCoreApplication::applicationFilePath();
   options.Arguments = QCoreApplication::arguments().mid(1);
   TForm1 window(options);
+  // Before a compiled program's run begins, in the language just read.
+  KeepSamplerRecordingsLeftBehind();
   if (!window.ShowAndStart()) return 1;
   return app.exec();
 }

@@ -175,7 +175,10 @@ void TForm1::StartSimulation() {
     while (SimRunning) {
       root.SimulationStep();
       if (root.StepCounter % 17 == 0 && clock::now() >= nextEvents) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        {
+          const TCircuitPause pause; // however long a window or a handler keeps the events
+          QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
         if (!self) return; // the window went away with the program
         nextEvents = clock::now() + EventLatency;
       }

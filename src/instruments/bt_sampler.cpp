@@ -10,6 +10,7 @@
 #include "platform/stream.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -51,9 +53,7 @@ TBTSampler::TBTSampler() : TBTTyped(SamplerInfo) {
   SetChannels(4);
   FileName = ProgramDir + QStringLiteral("SAMPLE.SMP");
   try {
-    QTemporaryFile file(PrivateTempDir() + QStringLiteral("SMPXXXXXX.tmp"));
-    file.setAutoRemove(false);
-    if (file.open()) temp_ = file.fileName();
+    temp_ = NewFile(PrivateTempDir() + QStringLiteral("SMPXXXXXX.tmp"));
   } catch (const EStreamError&) {
     // Without a temporary file a start says so.
   }
@@ -145,22 +145,40 @@ QString TBTSampler::ChosenFile() const {
   return WithSlash(ProjectDir) + name;
 }
 
-bool TBTSampler::CopyFile(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty() || !QFileInfo::exists(from)) return false;
+QString TBTSampler::Name() const { return DesignatorPrefix + QString::number(ComponentNumber); }
+
+QString TBTSampler::NewFile(const QString& pattern) {
+  QTemporaryFile file(pattern);
+  file.setAutoRemove(false);
+  if (!file.open())
+    throw EStreamError(QStringLiteral("Cannot create \"%1\": %2").arg(pattern, file.errorString()));
+  return file.fileName();
+}
+
+void TBTSampler::UseTempFile(const QString& path) {
+  if (!temp_.isEmpty() && temp_ != path) QFile::remove(temp_);
+  temp_ = path;
+}
+
+// Into a new file, never over the temporary one in place: a recording kept in
+// the data folder may share its bytes.
+bool TBTSampler::TakeIntoTemp(const QString& from) {
+  QString copy;
   try {
-    CopyFileContents(from, to, CopyChunk);
+    copy = NewFile(PrivateTempDir() + QStringLiteral("SMPXXXXXX.tmp"));
+    CopyFileContents(from, copy, CopyChunk);
   } catch (const EStreamError& e) {
+    if (!copy.isEmpty()) QFile::remove(copy);
     WarnLater(e.Message());
     return false;
   }
+  UseTempFile(copy);
   return true;
 }
 
-QString TBTSampler::Name() const { return DesignatorPrefix + QString::number(ComponentNumber); }
-
 bool TBTSampler::LoadChosenFile() {
   const QString chosen = ChosenFile();
-  if (!CopyFile(chosen, temp_)) return false;
+  if (chosen.isEmpty() || !QFileInfo::exists(chosen) || !TakeIntoTemp(chosen)) return false;
   keptIn_ = chosen;
   return true;
 }
@@ -168,58 +186,88 @@ bool TBTSampler::LoadChosenFile() {
 bool TBTSampler::SaveChosenFile() {
   const QString chosen = ChosenFile();
   if (chosen.isEmpty() || !QFileInfo(temp_).isFile()) return false;
-  if (CopyFile(temp_, chosen)) {
-    keptIn_ = chosen;
-    return true;
-  }
-  WarnLater(Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern; die Datei bleibt, wie sie war.\r",
-               "The sampler %1 cannot save the recording in \"%2\"; the file stays as it was.\r")
-                .arg(Name(), chosen) +
-            (keptIn_.isEmpty()
-                 ? KeepInDataFolder(chosen)
-                 : Tr("Die Aufnahme liegt in \"%1\".", "The recording is in \"%1\".").arg(keptIn_)));
+  const QString failure = StoreRecording(chosen);
+  if (failure.isEmpty()) return true;
+  WarnLater(failure);
   return false;
+}
+
+QString TBTSampler::StoreRecording(const QString& chosen) {
+  try {
+    CopyFileContents(temp_, chosen, CopyChunk);
+    keptIn_ = chosen;
+    MarkKept();
+    return {};
+  } catch (const EStreamError& e) {
+    return Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern: %3\rDie Datei bleibt, wie sie "
+              "war.\r",
+              "The sampler %1 cannot save the recording in \"%2\": %3\rThe file stays as it was.\r")
+               .arg(Name(), chosen, e.Message()) +
+           (keptIn_.isEmpty()
+                ? KeepInDataFolder(chosen)
+                : Tr("Die Aufnahme liegt in \"%1\".", "The recording is in \"%1\".").arg(keptIn_));
+  }
 }
 
 QString TBTSampler::KeepInDataFolder(const QString& chosen) {
   const QFileInfo name(chosen);
-  QString kept = UserDataDir() + name.completeBaseName() + QStringLiteral("-XXXXXX");
-  if (!name.suffix().isEmpty()) kept += QLatin1Char('.') + name.suffix();
-  QString reason;
-  QTemporaryFile place(kept);
-  place.setAutoRemove(false);
-  if (place.open()) {
-    kept = place.fileName();
-    place.close();
-    try {
+  QString kept, reason;
+  try {
+    kept = NewFile(UserDataDir() + name.completeBaseName() + QStringLiteral("-XXXXXX") +
+                   (name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix()));
+    // A recording in the data folder already needs no room for a second name.
+    const QByteArray from = QFile::encodeName(temp_), to = QFile::encodeName(kept);
+    if (::unlink(to.constData()) != 0 || ::link(from.constData(), to.constData()) != 0)
       CopyFileContents(temp_, kept, CopyChunk);
-      keptIn_ = kept;
-      return Tr("Die Aufnahme ist in \"%1\" aufbewahrt.", "The recording is kept in \"%1\".").arg(kept);
-    } catch (const EStreamError& e) {
-      QFile::remove(kept);
-      reason = e.Message();
-    }
-  } else {
-    reason = QStringLiteral("\"%1\": %2").arg(kept, place.errorString());
+    keptIn_ = kept;
+    MarkKept();
+    return Tr("Die Aufnahme ist in \"%1\" aufbewahrt.", "The recording is kept in \"%1\".").arg(kept);
+  } catch (const EStreamError& e) {
+    if (!kept.isEmpty()) QFile::remove(kept);
+    reason = e.Message();
   }
   return Tr("Auch anderswo kann sie nicht aufbewahrt werden (%1): Die Aufnahme geht verloren.",
             "Nor can it be kept elsewhere (%1): the recording is lost.")
       .arg(reason);
 }
 
+void TBTSampler::MarkKept() {
+  if (!temp_.endsWith(QLatin1String(".SMP"))) return;
+  const QString kept = temp_ + QStringLiteral(".kept");
+  if (QFile::rename(temp_, kept)) temp_ = kept;
+}
+
 void TBTSampler::KeepRecording() {
-  if (recording_ && SaveToFile && !failed_) SaveChosenFile();
+  if (recording_ && SaveToFile) SaveChosenFile();
 }
 
 void TBTSampler::RecordingFailed(const QString& reason) {
-  failed_ = true;
   active_ = false;
+  recording_ = false;
   stream_.reset();
   QString text =
       Tr("Der Sampler %1 kann nicht aufzeichnen: %2", "The sampler %1 cannot record: %2").arg(Name(), reason);
-  if (SaveToFile)
+  const int64_t frameBytes = int64_t(channels_) * 4;
+  const int64_t frames = temp_.isEmpty() ? 0 : QFileInfo(temp_).size() / frameBytes;
+  // A frame cut short is no frame.
+  if (frames > 0 && QFile::resize(temp_, frames * frameBytes)) {
+    const QString chosen = ChosenFile();
+    const QString failure = SaveToFile && !chosen.isEmpty() ? StoreRecording(chosen) : QString();
+    if (!failure.isEmpty())
+      text += QLatin1Char('\r') + failure;
+    else if (SaveToFile && !chosen.isEmpty())
+      text += Tr("\rDie %1 Datensätze bis dahin sind in \"%2\" gespeichert.",
+                 "\rThe %1 frames recorded until then are saved in \"%2\".")
+                  .arg(frames)
+                  .arg(chosen);
+    else
+      text += Tr("\rDie %1 Datensätze bis dahin bleiben für die Wiedergabe.",
+                 "\rThe %1 frames recorded until then stay for playback.")
+                  .arg(frames);
+  } else if (SaveToFile) {
     text +=
         Tr("\rDie Datei \"%1\" bleibt, wie sie war.", "\rThe file \"%1\" stays as it was.").arg(ChosenFile());
+  }
   WarnLater(text);
 }
 
@@ -240,11 +288,21 @@ void TBTSampler::ShowState() {
 }
 
 void TBTSampler::StartRun(bool record) {
-  stream_ = std::make_unique<QFile>(temp_);
   recording_ = record;
-  failed_ = false;
   if (record) {
     keptIn_.clear();
+    // Each recording in a new file, kept where it outlives a crash of the
+    // program, or else in the private temporary folder.
+    for (const auto& folder : {SurvivingTempDir, PrivateTempDir})
+      try {
+        UseTempFile(NewFile(folder() + Name() + Tr(" Aufnahme ", " recording ") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
+                            QStringLiteral(" XXXXXX.SMP")));
+        break;
+      } catch (const EStreamError&) {
+        // the next folder
+      }
+    stream_ = std::make_unique<QFile>(temp_);
     // Unbuffered: each frame's write is checked as it happens.
     if (temp_.isEmpty())
       RecordingFailed(Tr("keine temporäre Datei", "no temporary file"));
@@ -253,6 +311,7 @@ void TBTSampler::StartRun(bool record) {
     return;
   }
   if (SaveToFile) LoadChosenFile();
+  stream_ = std::make_unique<QFile>(temp_);
   if (!stream_->open(QIODevice::ReadOnly)) {
     active_ = false;
     return;
@@ -357,9 +416,32 @@ void TBTSampler::EditProperties() {
   // A file newly chosen that exists already is taken for playback, not overwritten.
   const QString chosen = ToLinuxPath(FileName);
   if (chosen != before && QFileInfo(chosen).isFile()) {
-    if (CopyFile(chosen, temp_)) keptIn_ = chosen;
+    if (TakeIntoTemp(chosen)) keptIn_ = chosen;
   } else if (keptIn_ != ChosenFile()) {
     // What came from the chosen file needs no writing back (it may well be read-only).
     SaveChosenFile();
   }
+}
+
+void KeepSamplerRecordingsLeftBehind() {
+  QStringList kept;
+  TakeLeftBehindTempDirs([&kept](const QString& dir) {
+    bool all = true;
+    for (const QFileInfo& file : QDir(dir).entryInfoList({QStringLiteral("*.SMP")}, QDir::Files)) {
+      if (file.size() == 0) continue;
+      const QString target = UserDataDir() + file.fileName();
+      if (!QFileInfo::exists(target) && QFile::rename(file.filePath(), target))
+        kept << target;
+      else
+        all = false;
+    }
+    return all;
+  });
+  if (kept.isEmpty()) return;
+  MessageDlg(
+      Tr("Das Programm endete zuletzt, ohne aufzuräumen. Was Sampler bis dahin aufgezeichnet hatten, "
+         "liegt jetzt in:\r",
+         "The program last ended without tidying up. What samplers had recorded until then is now in:\r") +
+          kept.join(QLatin1Char('\r')),
+      QStringLiteral("Tessovar"), TMsgIcon::Information);
 }

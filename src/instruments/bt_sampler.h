@@ -55,16 +55,26 @@ protected:
   void CheckRecord(int inputs, int outputs, int64_t recordAt) const override;
 
 private:
-  // Copies a whole file piece by piece; a failure is reported after the step.
-  bool CopyFile(const QString& from, const QString& to);
   QString Name() const;
-  // A finished recording into the chosen file, unless it failed.
+  // A new empty file made from `pattern`; throws EStreamError when it can't be.
+  static QString NewFile(const QString& pattern);
+  // The temporary file is now `path`; the one before goes.
+  void UseTempFile(const QString& path);
+  // A copy of `from` becomes the temporary file; a failure is told after the step.
+  bool TakeIntoTemp(const QString& from);
+  // The recording into the chosen file, else into the data folder: empty when
+  // the chosen file has it, else the message that says why not and where it is.
+  QString StoreRecording(const QString& chosen);
+  // A finished recording into the chosen file.
   void KeepRecording();
-  // Ends the recording and says why; the chosen file is left alone.
+  // The recording ends at a write the disk refused; what was recorded until then
+  // is kept, and one message says why and where.
   void RecordingFailed(const QString& reason);
-  // A copy of the temporary file in the user's data folder; a text that says
-  // where it is, or that it could not be made.
+  // A copy of the recording in the user's data folder; a text that says where
+  // it is, or that it could not be made.
   QString KeepInDataFolder(const QString& chosen);
+  // The recording is safe elsewhere: a crash no longer leaves it behind.
+  void MarkKept();
   // Every byte checked; false ends the recording.
   bool WriteFrame(const char* bytes, size_t count);
   void StartRun(bool record);
@@ -77,10 +87,14 @@ private:
   QString temp_;
   uint8_t run_ = 0;
   bool active_ = false, recording_ = false;
-  bool failed_ = false; // the running recording lost a write
-  QString keptIn_;      // a file that holds what the temporary file holds, when there is one
+  QString keptIn_; // a file that holds what the temporary file holds, when there is one
   std::unique_ptr<QFile> stream_;
   int64_t last_ = 0;
   int64_t frames_ = 0; // whole frames in the file being played
   int64_t played_ = 0;
 };
+
+// Recordings that samplers held when the program last ended without tidying up
+// (killed, crashed) are moved into the user's data folder, and the user is told
+// where they are.
+void KeepSamplerRecordingsLeftBehind();

@@ -170,36 +170,39 @@ void TTimerSampleClock::Start(int periodMs, std::function<void()> tick) {
   Stop();
   tick_ = std::move(tick);
   period_ = std::max<int64_t>(1, int64_t(periodMs) * PerfFrequency() / 1000);
-  start_ = Clock().Counter();
+  start_ = pausedAt_ = Clock().Counter();
   fired_ = 0;
-  held_ = false;
   // A tick of a stopped or destroyed clock may still arrive: it finds no match.
   id_ = TimerService().SetEvent(uint32_t(periodMs), [this, alive = std::weak_ptr<bool>(alive_)](uint32_t id) {
     if (alive.lock()) Wake(id);
   });
+  paused_ = CircuitPausedNow();
+  if (id_ != 0) ListenToCircuitPauses(this, true);
 }
 
 void TTimerSampleClock::Stop() {
   if (id_ != 0) TimerService().KillEvent(id_);
   id_ = 0;
+  ListenToCircuitPauses(this, false);
 }
 
-void TTimerSampleClock::Hold(bool on) {
-  if (on == held_) return;
-  held_ = on;
+void TTimerSampleClock::CircuitPaused(bool paused) {
   const int64_t now = Clock().Counter();
-  if (on)
-    heldAt_ = now;
+  if (paused)
+    pausedAt_ = now;
   else
-    start_ += now - heldAt_;
+    start_ += std::max<int64_t>(0, now - pausedAt_ - period_);
+  paused_ = paused;
 }
 
 void TTimerSampleClock::Wake(uint32_t id) {
-  if (id == 0 || id != id_ || busy_ || held_) return;
+  if (id == 0 || id != id_ || busy_) return;
   busy_ = true;
   const std::weak_ptr<bool> alive = alive_;
   // Only what is due now: intervals that pass meanwhile wait for the next wake-up.
-  const int64_t due = (Clock().Counter() - start_) / period_;
+  int64_t now = Clock().Counter();
+  if (paused_) now = std::min(now, pausedAt_ + period_);
+  const int64_t due = (now - start_) / period_;
   // A tick may stop or restart the clock, or free it: each runs from its own copy.
   const std::function<void()> tick = tick_;
   while (fired_ < due && id_ == id) {
@@ -440,7 +443,12 @@ void TFPGraf::ApplyYRange() {
 TGrfData TFPGraf::ToGrf() const {
   TGrfData d;
   const TRaster& raster = *graf_->Raster();
+  // The records are spaced by the interval they were taken with, not by a time
+  // base chosen since for the next start.
   d.Timebase = TimebaseIndex;
+  if (std::any_of(std::begin(channels_), std::end(channels_), [](const auto& c) { return !c.empty(); }))
+    for (int i = 0; i < TimebaseCount; ++i)
+      if (RecorderTimebase(i) == Dt) d.Timebase = i;
   d.XCaption = graf_->XCaption()->text();
   d.Unit = graf_->UnitLabel()->text();
   d.X0 = double(raster.x0);
@@ -576,15 +584,9 @@ void TFPGraf::CommandClick(int tag) {
     if (!path.isEmpty()) LoadFromFile(path);
     break;
   }
-  case 6: {
-    // The run stands still while the preview and its file dialog are open: the
-    // recording waits too, so it takes no frozen values and prints as previewed.
-    const bool hold = running_;
-    if (hold) clock_->Hold(true);
+  case 6:
     TPreviewDlg::PrintWithPreview(*graf_, this);
-    if (hold) clock_->Hold(false);
     break;
-  }
   case 9:
     EditProperties();
     break;

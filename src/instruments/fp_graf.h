@@ -5,6 +5,7 @@
 
 #include "frontpanel/fp_element.h"
 #include "instruments/graf.h"
+#include "platform/clock.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -36,31 +37,31 @@ public:
   virtual void Start(int periodMs, std::function<void()> tick) = 0;
   virtual void Stop() = 0;
   virtual bool Active() const = 0;
-  // While held no tick fires, and the intervals of the hold are not made up.
-  // A clock ticked by hand has nothing of its own to hold.
-  virtual void Hold(bool) {}
 };
 
 // Wakes up on the periodic timer service and then fires once for every interval
 // the performance counter says has passed since the start: ticks the busy user
 // interface held back are made up, so tick count times period is the real time.
+// While the circuit pauses, an interval in which it made no step is no interval:
+// the clock fires for the one the pause began in and holds until the circuit
+// steps again, so the recording's time stands still over the pause.
 // A wake-up that arrives while a tick is being handled is dropped.
-class TTimerSampleClock final : public TSampleClock {
+class TTimerSampleClock final : public TSampleClock, private TPauseListener {
 public:
   ~TTimerSampleClock() override;
   void Start(int periodMs, std::function<void()> tick) override;
   void Stop() override;
   bool Active() const override { return id_ != 0; }
-  void Hold(bool on) override;
 
 private:
+  void CircuitPaused(bool paused) override;
   void Wake(uint32_t id);
 
   std::function<void()> tick_;
   uint32_t id_ = 0;
   int64_t start_ = 0, period_ = 1; // counter counts
-  int64_t fired_ = 0, heldAt_ = 0;
-  bool busy_ = false, held_ = false;
+  int64_t fired_ = 0, pausedAt_ = 0;
+  bool busy_ = false, paused_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

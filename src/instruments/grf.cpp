@@ -3,10 +3,15 @@
 
 #include "platform/codec.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
+// The largest double as a file holds it: " 1.79769313486232E+0308".
+constexpr long double LargestWritten = 1.79769313486232e308L;
 
 class TLines {
 public:
@@ -62,8 +67,15 @@ public:
     if (lower == "-inf") return -INFINITY;
     bool ok = false;
     const double v = line.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) Fail(QStringLiteral("\"%1\" is no number").arg(Excerpt(line)));
-    return v;
+    if (ok && std::isfinite(v)) return v;
+    // The largest doubles are written rounded up to 15 digits, just past the
+    // range of a double: such a number is the largest double.
+    long double wide = 0;
+    const auto [end, error] = std::from_chars(line.constBegin(), line.constEnd(), wide);
+    if (error == std::errc() && end == line.constEnd() && std::fabs(wide) > DBL_MAX &&
+        std::fabs(wide) <= LargestWritten)
+      return std::copysign(DBL_MAX, double(wide));
+    Fail(QStringLiteral("\"%1\" is no number").arg(Excerpt(line)));
   }
 
 private:

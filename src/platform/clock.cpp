@@ -1,11 +1,15 @@
 // The process-wide clock and timer service, and the real ones behind them:
-// std::chrono's steady clock and periodic Qt timers on the calling thread.
+// std::chrono's steady clock and periodic Qt timers on the calling thread; and
+// the run loop's pauses of the circuit.
 #include "platform/clock.h"
 
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -20,7 +24,10 @@ public:
 };
 
 // Each event is a precise periodic QTimer owned by the thread that set it, so
-// its ticks arrive on that thread's event loop: the user-interface thread.
+// its ticks arrive on that thread's event loop: the user-interface thread. A
+// killed event's timer waits for the next event of its thread: the tick being
+// handled may be its own, and a run loop that only processes events never frees
+// what is handed to deleteLater, so the timers stay as many as ever run at once.
 class QtTimerService final : public TTimerService {
 public:
   uint32_t MinPeriod() const override { return 1; }
@@ -32,7 +39,7 @@ public:
       ++lastId_;
     } while (lastId_ == 0 || timers_.count(lastId_));
     const uint32_t id = lastId_;
-    auto* timer = new QTimer;
+    QTimer* timer = IdleTimer();
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(int(periodMs));
     QObject::connect(timer, &QTimer::timeout, timer, [tick = std::move(tick), id] { tick(id); });
@@ -48,13 +55,27 @@ public:
     timers_.erase(it);
     timer->stop();
     timer->disconnect();
-    timer->deleteLater(); // the tick being handled may be this timer's own
+    idle_.push_back(timer);
   }
 
 private:
+  QTimer* IdleTimer() {
+    const auto it = std::find_if(idle_.begin(), idle_.end(),
+                                 [](QTimer* t) { return t->thread() == QThread::currentThread(); });
+    if (it == idle_.end()) return new QTimer;
+    QTimer* timer = *it;
+    idle_.erase(it);
+    return timer;
+  }
+
   uint32_t lastId_ = 0;
   std::map<uint32_t, QTimer*> timers_;
+  std::vector<QTimer*> idle_;
 };
+
+// On the user-interface thread only, as the run loop and the clocks are.
+std::vector<TPauseListener*> pauseListeners;
+int pauseDepth = 0;
 
 std::atomic<TClock*> injectedClock{nullptr};
 std::atomic<TTimerService*> injectedService{nullptr};
@@ -84,4 +105,23 @@ int64_t TickMs() {
   TClock& clock = Clock();
   const int64_t counter = clock.Counter(), frequency = clock.Frequency();
   return counter / frequency * 1000 + counter % frequency * 1000 / frequency;
+}
+
+void ListenToCircuitPauses(TPauseListener* listener, bool listen) {
+  std::erase(pauseListeners, listener);
+  if (listen) pauseListeners.push_back(listener);
+}
+
+bool CircuitPausedNow() { return pauseDepth > 0; }
+
+TCircuitPause::TCircuitPause() {
+  if (pauseDepth++ > 0) return;
+  for (TPauseListener* listener : pauseListeners)
+    listener->CircuitPaused(true);
+}
+
+TCircuitPause::~TCircuitPause() {
+  if (--pauseDepth > 0) return;
+  for (TPauseListener* listener : pauseListeners)
+    listener->CircuitPaused(false);
 }

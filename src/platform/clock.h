@@ -43,3 +43,23 @@ public:
 
 TTimerService& TimerService();
 void SetTimerService(TTimerService* service); // nullptr restores the real one
+
+// The circuit stands still while the run loop lets events in, and a modal window,
+// a message or a slow handler may keep it there for any time. What samples the
+// circuit by a clock listens, so that it takes no samples of a circuit standing still.
+class TPauseListener {
+public:
+  virtual ~TPauseListener() = default;
+  virtual void CircuitPaused(bool paused) = 0;
+};
+void ListenToCircuitPauses(TPauseListener* listener, bool listen);
+bool CircuitPausedNow();
+
+// The run loop's pause, for as long as the object lives.
+class TCircuitPause {
+public:
+  TCircuitPause();
+  ~TCircuitPause();
+  TCircuitPause(const TCircuitPause&) = delete;
+  TCircuitPause& operator=(const TCircuitPause&) = delete;
+};

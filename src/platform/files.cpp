@@ -1,5 +1,5 @@
-// File lookup without regard to letter case, the place for settings and the
-// private temporary folder.
+// File lookup without regard to letter case, the place for settings, the
+// private temporary folder and the one whose files outlive a crash.
 #include "platform/files.h"
 
 #include "platform/stream.h"
@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -126,6 +128,80 @@ QString PrivateTempDir() {
     throw EStreamError(QStringLiteral("Cannot create a temporary folder: %1").arg(dir.errorString()));
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return WithSlash(dir.path());
+}
+
+namespace {
+
+// The surviving folders, one per process, each beside the lock that says
+// whether its process still runs.
+QString SurvivingParent() { return UserDataDir() + QStringLiteral("running/"); }
+
+// This process's surviving folder. Its lock is taken before the folder is made,
+// so a folder is never found without its lock held while its process lives; the
+// system lets go of the lock when the process ends, however it ends.
+class TSurvivingDir {
+public:
+  TSurvivingDir() {
+    const QString parent = SurvivingParent(), suffix = QStringLiteral(".lock");
+    QDir().mkpath(parent);
+    QTemporaryFile lock(parent + QStringLiteral("XXXXXX") + suffix);
+    lock.setAutoRemove(false);
+    if (!lock.open()) Fail(parent, lock.errorString());
+    lockPath_ = lock.fileName();
+    fd_ = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) Fail(lockPath_, SystemError(errno));
+    path_ = lockPath_.chopped(suffix.size()) + QLatin1Char('/');
+    if (::mkdir(QFile::encodeName(path_).constData(), 0700) != 0) Fail(path_, SystemError(errno));
+  }
+  ~TSurvivingDir() {
+    QDir(path_).removeRecursively();
+    QFile::remove(lockPath_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TSurvivingDir(const TSurvivingDir&) = delete;
+  TSurvivingDir& operator=(const TSurvivingDir&) = delete;
+  const QString& Path() const { return path_; }
+
+private:
+  [[noreturn]] void Fail(const QString& name, const QString& reason) {
+    if (!lockPath_.isEmpty()) QFile::remove(lockPath_);
+    if (fd_ >= 0) ::close(fd_);
+    throw EStreamError(QStringLiteral("Cannot create \"%1\": %2").arg(name, reason));
+  }
+  static QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+  QString path_, lockPath_;
+  int fd_ = -1;
+};
+
+} // namespace
+
+QString SurvivingTempDir() {
+  static std::unique_ptr<TSurvivingDir> dir;
+  if (!dir || !QFileInfo(dir->Path()).isDir()) {
+    dir.reset();
+    dir = std::make_unique<TSurvivingDir>();
+  }
+  return dir->Path();
+}
+
+void TakeLeftBehindTempDirs(const std::function<bool(const QString& dir)>& take) {
+  const QString parent = SurvivingParent();
+  for (const QString& name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QString lock = parent + name + QStringLiteral(".lock");
+    // Held while it is taken, so two starts don't take the same folder.
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd); // its process runs
+      continue;
+    }
+    const QString dir = parent + name + QLatin1Char('/');
+    if (take(dir)) {
+      QDir(dir).removeRecursively();
+      QFile::remove(lock);
+    }
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 // --- Reading and saving whole files -----------------------------------------

@@ -40,6 +40,17 @@ QString UserDataDir();
 // mode 0700, removed with its content at exit. Ends with '/'.
 QString PrivateTempDir();
 
+// This process's folder for temporary files that must outlive it when it ends
+// without tidying up (killed, crashed, a power cut): in the user's data folder,
+// mode 0700, made on first use and again when it went, held under a lock while
+// the process lives and removed with its content at a normal exit. Throws
+// EStreamError when it can't be made. Ends with '/'.
+QString SurvivingTempDir();
+// Hands `take` each folder SurvivingTempDir gave a process that has ended
+// without removing it; the folder and what is left in it go afterwards, unless
+// `take` returns false, which leaves it for a later start.
+void TakeLeftBehindTempDirs(const std::function<bool(const QString& dir)>& take);
+
 // The largest file the program reads: anything bigger is damage or the wrong file.
 constexpr int64_t MaxFileSize = int64_t(256) << 20;
 

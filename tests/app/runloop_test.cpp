@@ -15,9 +15,14 @@
 #include "core/sprachen.h"
 #include "fake_timer_service.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/frontplatte.h"
+#include "instruments/fp_graf.h"
+#include "instruments/grf.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/stream.h"
 #include "run_during.h"
 
@@ -32,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -208,6 +214,58 @@ TEST_F(RunLoopTest, EventsComeInAtTheSeventeenStepCadence) {
   for (size_t k = 0; k < seenAt.size(); ++k)
     EXPECT_EQ(seenAt[k] % 17, 0) << seenAt[k];
   EXPECT_TRUE(std::adjacent_find(seenAt.begin(), seenAt.end(), std::greater_equal<>()) == seenAt.end());
+}
+
+// The Schreiber example records its sine every 20 ms. Its Save dialog is held
+// open for 16 s over the run, with the recorder's timer waking up inside the
+// dialog's own event loop as the real one does: the recording gets the one
+// sample the pause began in, and its time goes on from there.
+TEST_F(RunLoopTest, AWindowHeldOpenOverTheRunAddsNoCopiesToTheRecording) {
+  TForm1& form = StartWithManualTime();
+  ASSERT_TRUE(form.OpenProject(QStringLiteral(KESTRA_EXAMPLES_DIR "/Schreiber.prj")));
+  auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
+  const auto sampleEvent = [&]() -> uint32_t {
+    for (uint32_t id : service.live)
+      if (service.periods[id] == 20) return id;
+    return 0;
+  };
+  const auto sample = [&] {
+    clock.now += 20;
+    service.Fire(sampleEvent());
+  };
+  const QString saved = dir.filePath("held.GRF");
+  const TFileDlgFn previous = SetFileDlgHandler([&](const TFileDialogRequest&, bool) {
+    for (int k = 0; k < 800; ++k)
+      sample();
+    return saved;
+  });
+  int samples = 0;
+  std::function<void()> body = [&] {
+    if (sampleEvent() == 0) {
+      DuringRun(&form, body); // the power-on reset starts the recording a few steps in
+      return;
+    }
+    if (samples == 10)
+      recorder.Button(7)->click();
+    else if (samples == 20)
+      form.SB_StopClick();
+    else
+      sample();
+    ++samples;
+    if (SimRunning) DuringRun(&form, body);
+  };
+  DuringRun(&form, body);
+  form.StartSimulation();
+  SetFileDlgHandler(previous);
+  const auto& records = recorder.Channel(0);
+  ASSERT_EQ(records.size(), 20u);
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_DOUBLE_EQ(records[i].t, 0.02 * double(i));
+    if (i > 0) {
+      EXPECT_NE(records[i].y, records[i - 1].y) << i;
+    }
+  }
+  EXPECT_EQ(ReadGrf(ReadFileContents(saved)).Channels[0].Samples.size(), 11u) << "as far as it went";
 }
 
 TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {

@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -38,13 +39,12 @@ public:
   }
   void Stop() override { active = false; }
   bool Active() const override { return active; }
-  void Hold(bool on) override { held = on; }
   void Tick(int n = 1) {
-    for (int i = 0; i < n && active && !held; ++i)
+    for (int i = 0; i < n && active; ++i)
       tick_();
   }
   int period = 0;
-  bool active = false, held = false;
+  bool active = false;
 
 private:
   std::function<void()> tick_;
@@ -134,20 +134,6 @@ TEST_F(Recorder, PrintOpensThePreviewOfTheGraph) {
   SetShowModalHandler(previous);
 }
 
-TEST_F(Recorder, PrintingWhileRecordingTakesNoFrozenValues) {
-  Start();
-  clock->Tick(3);
-  const TShowModalFn previous = SetShowModalHandler([&](QDialog&) {
-    clock->Tick(5); // the clock's ticks while the run stands still
-    return int(mrCancel);
-  });
-  Graf().Button(6)->click();
-  SetShowModalHandler(previous);
-  EXPECT_EQ(Graf().Channel(0).size(), 3u);
-  clock->Tick(2);
-  EXPECT_EQ(Graf().Channel(0).size(), 5u) << "recording on after the preview";
-}
-
 TEST_F(Recorder, EdgesStartAndStop) {
   Connect("11111-");
   rec.Reset();
@@ -224,19 +210,30 @@ TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
   timers.counter.Advance(0.1);
   timers.service.Fire();
   EXPECT_EQ(ticks, 5);
-  // Held: nothing fires, and the held time is not made up afterwards.
+  // A pause of the circuit: the interval it began in, then nothing, and the
+  // paused time is not made up afterwards.
   clock.Start(2, [&] { ++ticks; });
   ticks = 0;
-  clock.Hold(true);
-  timers.counter.Advance(1);
+  {
+    const TCircuitPause pause;
+    timers.counter.Advance(1);
+    timers.service.Fire();
+    EXPECT_EQ(ticks, 1);
+  }
   timers.service.Fire();
-  EXPECT_EQ(ticks, 0);
-  clock.Hold(false);
-  timers.service.Fire();
-  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(ticks, 1);
   timers.counter.Advance(0.004);
   timers.service.Fire();
-  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(ticks, 3);
+  // A clock started while the circuit pauses waits for it as well.
+  {
+    const TCircuitPause pause;
+    clock.Start(2, [&] { ++ticks; });
+    timers.counter.Advance(1);
+    timers.service.Fire();
+  }
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 4);
 }
 
 TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
@@ -266,6 +263,61 @@ TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
   Levels(true, true);
   Levels(true, false);
   EXPECT_FALSE(timers.service.Current()) << "stopped";
+}
+
+// A window held open over the run for 16 s, or a handler as slow, while the
+// clock goes on waking up every millisecond as the real timer does in the
+// window's own event loop: the recording takes the interval the pause began in
+// and no copies, and its time stands still over the pause.
+TEST_F(Recorder, AModalWindowOverTheRunAddsNoCopies) {
+  TimerScope timers;
+  Graf().SetSampleClock(std::make_unique<TTimerSampleClock>());
+  Graf().TimebaseIndex = 0; // 1 ms
+  const auto run = [&](int ms, bool wake) {
+    for (int i = 0; i < ms; ++i) {
+      timers.counter.Advance(0.001);
+      if (wake) timers.service.Fire();
+    }
+  };
+  const auto held = [&] { run(16000, true); };
+  QTemporaryDir dir;
+  const auto modal = SetShowModalHandler([&](QDialog&) { return held(), int(mrCancel); });
+  const auto files = SetFileDlgHandler([&](const TFileDialogRequest&, bool) {
+    held();
+    return dir.filePath("held.GRF");
+  });
+  const auto boxes = SetMessageDlgHandler([&](const TMessageRequest&) { return held(), int(mrOk); });
+  struct Case {
+    const char* what;
+    std::function<void()> during;
+  };
+  const Case cases[] = {
+      {"print preview", [&] { Graf().Button(6)->click(); }},
+      {"save dialog", [&] { Graf().Button(7)->click(); }},
+      {"range dialog", [&] { Graf().Button(9)->click(); }},
+      {"message", [&] { Graf().Button(8)->click(); }},
+      {"slow handler", [&] { run(16000, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    run(5, true);
+    {
+      const TCircuitPause pause;
+      c.during();
+    }
+    run(5, true);
+    EXPECT_TRUE(rec.Recording());
+    const auto& records = Graf().Channel(0);
+    ASSERT_EQ(records.size(), 11u);
+    for (size_t i = 0; i < records.size(); ++i)
+      EXPECT_DOUBLE_EQ(records[i].t, 0.001 * double(i));
+    Levels(false, false);
+  }
+  EXPECT_TRUE(QFile::exists(dir.filePath("held.GRF")));
+  SetShowModalHandler(modal);
+  SetFileDlgHandler(files);
+  SetMessageDlgHandler(boxes);
 }
 
 TEST_F(Recorder, ViewDividerFollowsTheInterval) {
@@ -443,6 +495,7 @@ TEST(GrfFile, RefusesWhatIsNotAWholeFile) {
       {replaceLine(17, "99999999999"), "Line 17:"},
       {replaceLine(19, "1.0x"), "Line 19:"},
       {replaceLine(4, "1E+5000"), "Line 4:"},
+      {replaceLine(4, "1.79769313486233E+0308"), "Line 4:"},
       {good.left(good.size() - 10), "Line"},
   };
   for (const Case& c : cases) {
@@ -454,6 +507,45 @@ TEST(GrfFile, RefusesWhatIsNotAWholeFile) {
     }
   }
   EXPECT_NO_THROW(ReadGrf(good));
+}
+
+// Every value a record can hold comes back from the 15 digits the file keeps:
+// the largest doubles, written rounded up past the range, as the largest one.
+TEST(GrfFile, EveryValueARecordCanHoldLoadsBack) {
+  constexpr double max = std::numeric_limits<double>::max(), tiny = std::numeric_limits<double>::denorm_min();
+  const double values[] = {max,
+                           -max,
+                           std::nextafter(max, 0.0),
+                           std::numeric_limits<double>::min(),
+                           tiny,
+                           -tiny,
+                           1e-310,
+                           -0.0,
+                           INFINITY,
+                           -INFINITY,
+                           std::nan("")};
+  TGrfData d;
+  d.Channels.resize(1);
+  for (const double v : values)
+    d.Channels[0].Samples.push_back({v, v});
+  d.X0 = -max;
+  d.X1 = max;
+  const TGrfData back = ReadGrf(WriteGrf(d));
+  EXPECT_EQ(back.X0, -max);
+  EXPECT_EQ(back.X1, max);
+  ASSERT_EQ(back.Channels[0].Samples.size(), std::size(values));
+  for (size_t i = 0; i < std::size(values); ++i) {
+    const double v = values[i], y = back.Channels[0].Samples[i].y;
+    SCOPED_TRACE(GrfReal(v).toStdString());
+    EXPECT_EQ(GrfReal(y), GrfReal(v));
+    if (std::isnan(v))
+      EXPECT_TRUE(std::isnan(y));
+    else
+      EXPECT_TRUE(y == v || std::fabs(y - v) <= std::fabs(v) * 1e-14) << y;
+    EXPECT_EQ(std::signbit(y), std::signbit(v));
+  }
+  EXPECT_EQ(back.Channels[0].Samples[0].y, max);
+  EXPECT_EQ(back.Channels[0].Samples[4].y, tiny);
 }
 
 TEST_F(Recorder, GrfSaveLoadSaveIsByteIdentical) {
@@ -788,6 +880,34 @@ TEST_F(Recorder, SettingsFileWithAnotherTimeBaseIsRefusedWhileRecording) {
   clock->Tick();
   ASSERT_EQ(Graf().Channel(0).size(), 51u);
   EXPECT_DOUBLE_EQ(Graf().Channel(0).back().t, 5.0);
+}
+
+// A time base chosen after recording is for the next start: the file names the
+// one the records were taken with, and the recording shows after loading as it
+// did before saving.
+TEST_F(Recorder, ATimeBaseChosenAfterRecordingLeavesTheSavedRecordingAsShown) {
+  Start(); // 1 ms
+  clock->Tick(5000);
+  Levels(false, false);
+  Graf().ZoomAll();
+  {
+    TYRangeDlg dialog(Graf());
+    dialog.CB_Timebase->setCurrentIndex(9); // 1 s
+    dialog.done(QDialog::Accepted);
+  }
+  ASSERT_EQ(Graf().TimebaseIndex, 9);
+  const size_t shown = Graf().Graf().Curves()[0]->Points.size();
+  ASSERT_GT(shown, 100u);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.GRF");
+  ASSERT_TRUE(Graf().SaveToFile(path));
+  TDesign other;
+  auto* copy = static_cast<TFPGraf*>(other.AddElement(QStringLiteral("TFPGraf")));
+  ASSERT_TRUE(copy->LoadFromFile(path));
+  EXPECT_EQ(copy->TimebaseIndex, 0);
+  EXPECT_DOUBLE_EQ(copy->Dt, 0.001);
+  EXPECT_EQ(View(*copy), View(Graf()));
+  EXPECT_EQ(copy->Graf().Curves()[0]->Points.size(), shown);
 }
 
 } // namespace

@@ -16,8 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -27,9 +31,18 @@ namespace {
 
 class Sampler : public ApplicationTest {
 protected:
+  // Recordings go to a data folder of the test's own.
   void SetUp() override {
+    if (const char* home = std::getenv("XDG_DATA_HOME")) savedHome = home;
+    setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
     sampler.Period = 10;
     sampler.Reset();
+  }
+  void TearDown() override {
+    if (savedHome)
+      setenv("XDG_DATA_HOME", savedHome->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
   }
   // One step 5 ms after the last: "RUN", "P/R" as '1'/'0', then the channel values.
   void Step(const char* control, std::vector<Extended> values = {}) {
@@ -57,6 +70,8 @@ protected:
     ~ProjectDirScope() { ProjectDir = saved; }
     QString saved = ProjectDir;
   } projectDir;
+  QTemporaryDir data;
+  std::optional<std::string> savedHome;
   FakeClock clock;
   TBTSampler sampler;
   std::vector<Extended> cells;
@@ -197,16 +212,11 @@ protected:
     sampler.FileName = chosen;
     SaveFileContents(chosen, old);
     saved = SetMessageDlgHandler([this](const TMessageRequest& r) { return messages << r.Text, int(mrOk); });
-    if (const char* home = std::getenv("XDG_DATA_HOME")) savedHome = home;
-    setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
   }
   void TearDown() override {
     SetMessageDlgHandler(saved);
     TBTSampler::CopyChunk = size_t(1) << 20;
-    if (savedHome)
-      setenv("XDG_DATA_HOME", savedHome->c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
+    Sampler::TearDown();
   }
   // The recordings kept in the data folder, oldest name first.
   QStringList Kept() const {
@@ -225,12 +235,11 @@ protected:
     Step("01");
   }
 
-  QTemporaryDir dir, data;
+  QTemporaryDir dir;
   QString chosen = dir.filePath("KEEP.SMP");
   QByteArray old = QByteArray(1600, '\x11');
   QStringList messages;
   TMessageDlgFn saved;
-  std::optional<std::string> savedHome;
 };
 
 TEST_F(SamplerChosenFile, IsCopiedPieceByPieceWithoutAWholeFileRead) {
@@ -265,18 +274,23 @@ TEST_F(SamplerChosenFile, AFailedRecordingLeavesTheChosenFileAndSaysSo) {
 }
 
 // The private temporary folder goes with the program: a recording the chosen
-// file can't take is kept in the user's data folder, and the message says where;
-// only when that fails as well does the message say that it is lost.
+// file can't take is kept in the user's data folder, where the recording is
+// already and a second name needs no room on a full disk; one message gives the
+// reason and says where. Only when the data folder can't take it either does
+// the message say that it is lost.
 TEST_F(SamplerChosenFile, ARecordingTheChosenFileCantTakeOutlivesTheProgram) {
   const struct {
     const char* what;
     bool readOnly;              // the chosen file is read-only
     TFailingSaves::TFault disk; // and the disk fails so
-    bool kept;
+    bool dataFolder;            // the user's data folder can be made
   } cases[] = {
       {"read-only", true, TFailingSaves::TFault::None, true},
-      {"full disk", false, TFailingSaves::TFault::FullOnSync, false},
+      {"full disk", false, TFailingSaves::TFault::FullOnSync, true},
+      {"no data folder", true, TFailingSaves::TFault::None, false},
   };
+  const QString blocked = dir.filePath("blocked");
+  SaveFileContents(blocked, "a file where the data folder would be");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     messages.clear();
@@ -285,28 +299,149 @@ TEST_F(SamplerChosenFile, ARecordingTheChosenFileCantTakeOutlivesTheProgram) {
     Step("11", {1, 2, 3, 4});
     Step("11");
     Step("11", {5, 6, 7, 8});
+    if (!c.dataFolder) setenv("XDG_DATA_HOME", QFile::encodeName(blocked + "/share").constData(), 1);
     {
       TFailingSaves failing(c.disk);
       Step("01");
     }
+    setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
     EXPECT_EQ(ReadFileContents(chosen), old);
     const QByteArray recording = TempBytes();
     EXPECT_EQ(recording.size(), 32);
     QCoreApplication::processEvents();
-    ASSERT_EQ(messages.size(), 2); // the system's reason, then what stays where
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(chosen)) << messages[0].toStdString();
     const QStringList kept = Kept();
-    ASSERT_EQ(kept.size(), c.kept ? 1 : 0);
-    if (c.kept) {
-      EXPECT_FALSE(kept[0].startsWith(PrivateTempDir()));
-      EXPECT_TRUE(messages[1].contains(kept[0])) << messages[1].toStdString();
+    ASSERT_EQ(kept.size(), c.dataFolder ? 1 : 0);
+    if (c.dataFolder) {
+      EXPECT_TRUE(messages[0].contains(kept[0])) << messages[0].toStdString();
       EXPECT_EQ(ReadFileContents(kept[0]), recording);
       QFile::remove(kept[0]);
     } else {
-      EXPECT_TRUE(messages[1].contains("Die Aufnahme geht verloren")) << messages[1].toStdString();
+      EXPECT_TRUE(messages[0].contains("Die Aufnahme geht verloren")) << messages[0].toStdString();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KEEP.SMP"}) << "no piece left behind";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), QStringList({"KEEP.SMP", "blocked"}))
+        << "no piece left behind";
     QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
   }
+}
+
+// Frames of four channels {k, 1, 2, 3} for k = 0..n-1, as the file holds them.
+QByteArray Frames(int n) {
+  QByteArray bytes;
+  for (int k = 0; k < n; ++k)
+    for (const float v : {float(k), 1.0f, 2.0f, 3.0f}) {
+      const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
+      bytes.append(reinterpret_cast<const char*>(&bits), 4);
+    }
+  return bytes;
+}
+
+// The disk under the recording fills: the recording ends at the write it
+// refuses, and the whole frames recorded until then are kept, in the chosen
+// file on another disk, else in the data folder, else for playback. One
+// message says why and where.
+TEST_F(SamplerChosenFile, AFullDiskUnderTheRecordingKeepsWhatWasRecorded) {
+  const struct {
+    const char* what;
+    bool save, readOnly;
+    const char* said;
+  } cases[] = {
+      {"in the chosen file", true, false, "3 Datensätze bis dahin sind in"},
+      {"in the data folder", true, true, "aufbewahrt"},
+      {"for playback", false, false, "3 Datensätze bis dahin bleiben für die Wiedergabe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    sampler.SaveToFile = c.save;
+    ASSERT_TRUE(
+        QFile::setPermissions(chosen, c.readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
+    for (int k = 0; k < 3; ++k) {
+      Step("11", {float(k), 1, 2, 3});
+      Step("11");
+    }
+    {
+      TFailingSaves full(TFailingSaves::TFault::FullOnWrite, {}, sampler.TempFile());
+      Step("11", {3, 1, 2, 3}); // half of the fourth frame reaches the disk
+    }
+    EXPECT_FALSE(sampler.Active());
+    EXPECT_FALSE(Rec());
+    Step("11");
+    Step("01");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("No space left on device")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(c.said)) << messages[0].toStdString();
+    EXPECT_EQ(TempBytes(), Frames(3));
+    const QStringList kept = Kept();
+    EXPECT_EQ(ReadFileContents(chosen), c.save && !c.readOnly ? Frames(3) : old);
+    ASSERT_EQ(kept.size(), c.readOnly ? 1 : 0);
+    if (c.readOnly) {
+      EXPECT_TRUE(messages[0].contains(kept[0])) << messages[0].toStdString();
+      EXPECT_EQ(ReadFileContents(kept[0]), Frames(3));
+      QFile::remove(kept[0]);
+    }
+    QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
+    SaveFileContents(chosen, old);
+  }
+}
+
+// Not a test of its own: the child process of the test below, run with the
+// disabled tests, records three frames, says so and waits to be killed.
+TEST(SamplerKilled, DISABLED_RecordsUntilKilled) {
+  EnsureApplication();
+  FakeClock clock;
+  TBTSampler sampler;
+  sampler.Period = 10;
+  std::vector<Extended> cells(size_t(sampler.InputCount), LogicHigh);
+  for (size_t i = 0; i < cells.size(); ++i)
+    sampler.InputCells[i] = &cells[i];
+  sampler.Reset();
+  for (int k = 0; k < 3; ++k) {
+    cells[2] = k;
+    cells[3] = 1;
+    cells[4] = 2;
+    cells[5] = 3;
+    clock.Advance(0.01);
+    sampler.Calculate();
+  }
+  std::puts("recording");
+  std::fflush(stdout);
+  std::getchar();
+}
+
+// A program killed while its sampler records: the next start finds what was
+// recorded, moves it into the data folder and says where, once. The folder of
+// a program that still runs is left alone.
+TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"),
+               QStringLiteral("--gtest_filter=SamplerKilled.DISABLED_RecordsUntilKilled")});
+  QByteArray out;
+  while (!out.contains("recording\n") && child.waitForReadyRead(60000))
+    out += child.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("recording\n")) << out.toStdString();
+  KeepSamplerRecordingsLeftBehind();
+  EXPECT_TRUE(messages.isEmpty()) << "its program still runs";
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  KeepSamplerRecordingsLeftBehind();
+  ASSERT_EQ(messages.size(), 1);
+  const QStringList kept = Kept();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(messages[0].contains(kept[0])) << messages[0].toStdString();
+  EXPECT_EQ(ReadFileContents(kept[0]), Frames(3));
+  KeepSamplerRecordingsLeftBehind();
+  EXPECT_EQ(messages.size(), 1) << "said once";
 }
 
 TEST_F(SamplerChosenFile, AFifoAsTheChosenFileIsNeitherReadNorReplaced) {
@@ -318,7 +453,7 @@ TEST_F(SamplerChosenFile, AFifoAsTheChosenFileIsNeitherReadNorReplaced) {
   EXPECT_FALSE(QFileInfo(chosen).isFile()) << "still the FIFO";
   EXPECT_EQ(TempBytes().size(), 32) << "the recording stays";
   QCoreApplication::processEvents();
-  ASSERT_EQ(messages.size(), 3);
+  ASSERT_EQ(messages.size(), 2); // playback and keeping the recording
   for (const QString& text : messages)
     EXPECT_TRUE(text.contains(chosen)) << text.toStdString();
   QFile::remove(chosen);
@@ -337,9 +472,9 @@ TEST_F(SamplerChosenFile, AnUnsavedRecordingOutlivesItsComponent) {
   }
   EXPECT_FALSE(QFile::exists(temp));
   QCoreApplication::processEvents();
-  ASSERT_EQ(messages.size(), 2); // the system's reason, then where the recording stays
+  ASSERT_EQ(messages.size(), 1); // the system's reason and where the recording stays
   ASSERT_EQ(Kept().size(), 1);
-  EXPECT_TRUE(messages[1].contains(Kept()[0])) << messages[1].toStdString();
+  EXPECT_TRUE(messages[0].contains(Kept()[0])) << messages[0].toStdString();
   EXPECT_EQ(ReadFileContents(Kept()[0]), QByteArray(16, '\x22'));
   EXPECT_EQ(ReadFileContents(chosen), old);
 }
@@ -371,7 +506,7 @@ TEST_F(SamplerChosenFile, PickingAnotherFileLeavesBothFilesAndTheWaitingRecordin
   Step("00");
   EXPECT_EQ(ReadFileContents(chosen), old);
   EXPECT_EQ(ReadFileContents(other), QByteArray(48, '\x33'));
-  EXPECT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+  EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
 }
 
 TEST_F(Sampler, RecordAndDialog) {

@@ -8,8 +8,33 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QThread>
+#include <atomic>
+
+// Qt's hooks for tools that follow objects: every QObject made and destroyed.
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 namespace {
+
+constexpr int AddQObjectHook = 3, RemoveQObjectHook = 4;
+std::atomic<int> liveObjects{0};
+
+// Counts the QObjects made and destroyed while it lives.
+class TObjectCount {
+public:
+  TObjectCount() : add_(qtHookData[AddQObjectHook]), remove_(qtHookData[RemoveQObjectHook]) {
+    liveObjects = 0;
+    qtHookData[AddQObjectHook] = reinterpret_cast<quintptr>(+[](QObject*) { ++liveObjects; });
+    qtHookData[RemoveQObjectHook] = reinterpret_cast<quintptr>(+[](QObject*) { --liveObjects; });
+  }
+  ~TObjectCount() {
+    qtHookData[AddQObjectHook] = add_;
+    qtHookData[RemoveQObjectHook] = remove_;
+  }
+  int Live() const { return liveObjects; }
+
+private:
+  quintptr add_, remove_;
+};
 
 class FakeClock final : public TClock {
 public:
@@ -117,4 +142,40 @@ TEST(TimerService, TicksOnTheSettingThreadUntilKilled) {
   service.KillEvent(idB);
   EXPECT_EQ(ticksA, 1);
   EXPECT_TRUE(onThisThread);
+}
+
+// A tick that stops its own event and sets another, as a recording restarted
+// from its own tick does: the new event may run on the same timer, and ticks
+// from its own first period on, not within the tick that set it.
+TEST(TimerService, ATickThatReplacesItsEventStartsTheNewOneAfresh) {
+  EnsureApplication();
+  TTimerService& service = TimerService();
+  int first = 0, second = 0;
+  uint32_t next = 0;
+  const uint32_t id = service.SetEvent(1, [&](uint32_t own) {
+    ++first;
+    service.KillEvent(own);
+    next = service.SetEvent(1, [&](uint32_t) { ++second; });
+    EXPECT_EQ(second, 0);
+  });
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second >= 5; }, 10'000));
+  service.KillEvent(next);
+  EXPECT_EQ(first, 1);
+}
+
+// A recording started and stopped by the circuit many times in one run: events
+// are only processed as the run loop does, which never frees what is handed to
+// deleteLater, and the timers stay as many as run at once.
+TEST(TimerService, StartsAndStopsKeepTheTimersItHolds) {
+  EnsureApplication();
+  TTimerService& service = TimerService();
+  const TObjectCount objects;
+  for (int k = 0; k < 1000; ++k) {
+    const uint32_t id = service.SetEvent(20, [](uint32_t) {});
+    ASSERT_NE(id, 0u);
+    service.KillEvent(id);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_LE(objects.Live(), 1);
 }
