@@ -1,0 +1,228 @@
+// Edits that must keep the circuit a user built with macros and panel elements,
+// live and through saving and reopening in the main window: reordering, pins
+// deleted inside a used macro, panel elements pasted into a macro, and deep
+// nesting saved as a macro.
+#include "app/boardview.h"
+#include "app/mainwindow.h"
+#include "app/projectfile.h"
+#include "app/registration.h"
+#include "components/bt_gates.h"
+#include "components/bt_sources.h"
+#include "core/circuit_fixture.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_schalter.h"
+#include "frontpanel/frontplatte.h"
+#include "frontpanel/macro_panel_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MacroEdits : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureApplication();
+    RegisterStreamClasses();
+    Language = 0;
+    previousMessage_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
+      messages << r.Text;
+      return int(mrNo);
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    SetMessageDlgHandler(previousMessage_);
+    BoardModified = false;
+  }
+  TForm1& Start() {
+    window = std::make_unique<TForm1>(TStartOptions{dir.filePath("tessovar30"), {}, false});
+    window->ShowAndStart();
+    return *window;
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  // A click on the component's body, as the user selects it.
+  void Click(const TIOBauteil& component, bool shift = false) {
+    TPlatineView& view = window->CurrentView();
+    QTest::mouseClick(
+        view.viewport(), Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier,
+        view.BoardToDevice({(component.Body.Left + component.Body.Right) / 2, component.Body.Top + 10}));
+  }
+  void Trigger(const char* action) {
+    QApplication::setActiveWindow(window.get());
+    window->findChild<QAction*>(action)->trigger();
+  }
+
+  const GlobalsScope globals;
+  QTemporaryDir dir;
+  std::unique_ptr<TForm1> window;
+  QStringList messages;
+
+private:
+  TMessageDlgFn previousMessage_;
+};
+
+template <class T> T* First(const TPlatine& board, int skip = 0) {
+  for (const auto& o : board.Objects)
+    if (auto* t = dynamic_cast<T*>(o.get()); t && skip-- == 0) return t;
+  return nullptr;
+}
+
+// Vcc on input A and ground on input B of a macro whose AND gate drives its
+// output Q, which two inverters watch; its fourth pin N is unused.
+void SaveAndMacroProject(const QString& path) {
+  TPlatine root;
+  auto& vcc = Place<TBTVcc>(root, 300, 300);
+  auto& ground = Place<TBTMasse>(root, 300, 1200);
+  TMakro& macro = Place<TMakro>(root, 1500, 300);
+  macro.Designation = QStringLiteral("UND");
+  TPlatine& inner = root.MakeInnerBoard(macro);
+  auto& a = Place<TBTPin>(inner, 300, 300);
+  auto& b = Place<TBTPin>(inner, 300, 900);
+  auto& q = Place<TBTPin>(inner, 2200, 300);
+  auto& n = Place<TBTPin>(inner, 2200, 900);
+  a.PinName = QStringLiteral("A");
+  b.PinName = QStringLiteral("B");
+  q.PinName = QStringLiteral("Q");
+  n.PinName = QStringLiteral("N");
+  auto& gate = Place<TBTAnd>(inner, 1000, 300);
+  Wire(inner, a.Inputs[0], gate.Inputs[0]);
+  Wire(inner, b.Inputs[0], gate.Inputs[1]);
+  Wire(inner, gate.Outputs[0], q.Inputs[0]);
+  macro.SetPinCount(4);
+  for (int k = 1; k <= 4; ++k)
+    macro.SetPinName(k, inner.GetMacroPinName(k));
+  auto& watch = Place<TBTInverter>(root, 2800, 300);
+  Wire(root, vcc.Outputs[0], macro.Inputs[0]);
+  Wire(root, ground.Outputs[0], macro.Inputs[1]);
+  Wire(root, macro.Outputs[0], watch.Inputs[0]);
+  // A branch from the pin's tip: a junction dot there.
+  auto& branch = Place<TBTInverter>(root, 2800, 900);
+  Wire(root, macro.Outputs[0], branch.Inputs[0], true);
+  root.DeselectAll();
+  SaveProjectFile(path, root, TFrontPanelRecord());
+}
+
+// Every output value of the whole circuit, depth first, after a few steps of a run.
+std::vector<Extended> RunLevels(TPlatine& root) {
+  std::vector<Extended> levels;
+  std::function<void(TPlatine&)> collect = [&](TPlatine& board) {
+    for (auto& object : board.Objects) {
+      if (auto* macro = dynamic_cast<TMakro*>(object.get()))
+        collect(*macro->InnerBoard);
+      else if (auto* c = dynamic_cast<TIOBauteil*>(object.get()))
+        for (int j = 0; j < c->OutputCount; ++j)
+          levels.push_back(c->OutputCells[j]);
+    }
+  };
+  root.StartSimulation();
+  for (int i = 0; i < 10; ++i)
+    root.SimulationStep();
+  collect(root);
+  root.StopSimulation();
+  return levels;
+}
+
+// The outer pin labels of a macro, inputs then outputs.
+QStringList OuterPins(const TMakro& macro) {
+  QStringList names;
+  for (const auto* pins : {&macro.Inputs, &macro.Outputs})
+    for (const TPinRec& pin : *pins)
+      names << pin.Name;
+  return names;
+}
+
+TEST_F(MacroEdits, ReorderingAMacroPinKeepsEachOuterWireOnItsInnerPartner) {
+  SaveAndMacroProject(Path("und.prj"));
+  const QStringList pins{"A", "B", "Q", "N"};
+  struct Case {
+    const char* Action;
+    int Pin; // the macro pin reordered
+  };
+  for (const Case c : {Case{"NachHinten", 3}, Case{"NachVorn", 1}, Case{"NachHinten", 2}}) {
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(Path("und.prj")));
+    const std::vector<Extended> before = RunLevels(form.RootBoard());
+    TMakro* macro = First<TMakro>(form.RootBoard());
+    ASSERT_NE(macro, nullptr);
+    ASSERT_EQ(OuterPins(*macro), pins);
+    form.OpenMacroBoard(*macro);
+    TPlatine& inner = *macro->InnerBoard;
+    Click(*inner.FindMacroPin(c.Pin));
+    const TBauteil* gate = First<TBTAnd>(inner);
+    Trigger(c.Action);
+    // Still drawn behind or before the gate, as asked.
+    EXPECT_EQ(inner.IndexOf(inner.FindMacroPin(c.Pin)) < inner.IndexOf(gate),
+              QLatin1String(c.Action) == QLatin1String("NachHinten"))
+        << c.Action;
+    form.ShowCircuit(0);
+    ASSERT_TRUE(form.SaveProject(Path("reordered.prj")));
+    ASSERT_TRUE(form.OpenProject(Path("reordered.prj")));
+    macro = First<TMakro>(form.RootBoard());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(OuterPins(*macro), pins) << c.Action << " " << c.Pin;
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_EQ(macro->InnerBoard->GetMacroPinName(k), pins[k - 1]) << c.Action << " " << c.Pin;
+    EXPECT_EQ(RunLevels(form.RootBoard()), before) << c.Action << " " << c.Pin;
+    window.reset();
+  }
+}
+
+// Two switches remembered by the project's settings: the first on, the second off.
+TEST_F(MacroEdits, ReorderingASwitchKeepsBothSwitchesCaptionsAndRememberedStates) {
+  {
+    TDesign design;
+    TPlatine root;
+    BindBoardToDesign(root, design);
+    PlaceOnPanel<TBTLed>(root, 300, 900);
+    PlaceOnPanel<TBTSchalter>(root, 300, 300);
+    PlaceOnPanel<TBTSchalter>(root, 900, 300);
+    root.DeselectAll();
+    TFrontPanelRecord record;
+    record.cb_AutoSave = true;
+    SaveProjectFile(Path("start.prj"), root, record, false, &design);
+  }
+  struct Case {
+    const char* Action;
+    int Switch; // 0 the first, 1 the second
+  };
+  for (const Case c : {Case{"NachHinten", 1}, Case{"NachVorn", 0}}) {
+    // The settings are remembered beside each project file.
+    const QString project = Path(QStringLiteral("%1.prj").arg(QLatin1String(c.Action)));
+    ASSERT_TRUE(QFile::copy(Path("start.prj"), project));
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(project));
+    TPlatine& root = form.RootBoard();
+    TBTSchalter* switches[] = {First<TBTSchalter>(root), First<TBTSchalter>(root, 1)};
+    ASSERT_TRUE(switches[0] && switches[1]);
+    const QString prefix = switches[0]->DesignatorPrefix;
+    static_cast<TSchalter*>(switches[0]->Element)->SetEingeschaltet(true);
+    static_cast<TSchalter*>(switches[1]->Element)->SetEingeschaltet(false);
+    Click(*switches[c.Switch]);
+    Trigger(c.Action);
+    EXPECT_EQ(root.IndexOf(switches[c.Switch]) < root.IndexOf(First<TBTLed>(root)),
+              QLatin1String(c.Action) == QLatin1String("NachHinten"))
+        << c.Action;
+    ASSERT_TRUE(form.SaveProject(project));
+    ASSERT_TRUE(form.OpenProject(project));
+    for (int k = 0; k < 2; ++k) {
+      const TBTSchalter* s = First<TBTSchalter>(form.RootBoard(), k);
+      ASSERT_NE(s, nullptr);
+      // Told apart by where they stand.
+      const int which = s->X == 300 ? 0 : 1;
+      const auto* element = static_cast<const TSchalter*>(s->Element);
+      EXPECT_EQ(element->Caption(), prefix + QString::number(which + 1)) << c.Action;
+      EXPECT_EQ(element->Eingeschaltet(), which == 0) << c.Action;
+    }
+    window.reset();
+  }
+}
+
+} // namespace
