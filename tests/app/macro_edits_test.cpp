@@ -69,6 +69,11 @@ private:
   TMessageDlgFn previousMessage_;
 };
 
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 template <class T> T* First(const TPlatine& board, int skip = 0) {
   for (const auto& o : board.Objects)
     if (auto* t = dynamic_cast<T*>(o.get()); t && skip-- == 0) return t;
@@ -221,6 +226,49 @@ TEST_F(MacroEdits, ReorderingASwitchKeepsBothSwitchesCaptionsAndRememberedStates
       EXPECT_EQ(element->Caption(), prefix + QString::number(which + 1)) << c.Action;
       EXPECT_EQ(element->Eingeschaltet(), which == 0) << c.Action;
     }
+    window.reset();
+  }
+}
+
+// The pins go while the macro isn't selected on the main circuit (edited, the
+// main circuit shown, something else selected there and back), or while it is.
+TEST_F(MacroEdits, PinsDeletedInsideAUsedMacroLeaveItsOuterWiresTidyAtOnce) {
+  SaveAndMacroProject(Path("und.prj"));
+  struct Case {
+    std::vector<int> Doomed;
+    bool MacroSelected;
+  };
+  const Case cases[] = {{{2, 3}, false}, {{1, 4}, false}, {{3}, false}, {{2, 3}, true}, {{2}, true}};
+  for (const Case& c : cases) {
+    std::string name = c.MacroSelected ? "selected macro, pins" : "pins";
+    for (int k : c.Doomed)
+      name += " " + std::to_string(k);
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(Path("und.prj")));
+    TPlatine& root = form.RootBoard();
+    TMakro* macro = First<TMakro>(root);
+    ASSERT_NE(macro, nullptr);
+    Click(*macro);
+    Trigger("Bearbeiten2");
+    if (!c.MacroSelected) {
+      form.ShowCircuit(0);
+      Click(*First<TBTVcc>(root));
+      form.naechstes1Click();
+    }
+    TPlatine& inner = *macro->InnerBoard;
+    ASSERT_EQ(&form.CurrentBoard(), &inner);
+    ASSERT_EQ(macro->Selected, c.MacroSelected);
+    for (int k : c.Doomed)
+      Click(*inner.FindMacroPin(k), true);
+    Trigger("Lschen1");
+    ASSERT_EQ(inner.CountMacroPins(), 4 - int(c.Doomed.size())) << name;
+    EXPECT_EQ(ConnectionMarkProblem(root), QString()) << name;
+    EXPECT_EQ(StubProblem(root), QString()) << name;
+    form.ShowCircuit(0);
+    ASSERT_TRUE(form.SaveProject(Path("first.prj")));
+    ASSERT_TRUE(form.OpenProject(Path("first.prj")));
+    ASSERT_TRUE(form.SaveProject(Path("second.prj")));
+    EXPECT_EQ(FileBytes(Path("second.prj")).toHex(), FileBytes(Path("first.prj")).toHex()) << name;
     window.reset();
   }
 }
