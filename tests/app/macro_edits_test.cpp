@@ -273,4 +273,74 @@ TEST_F(MacroEdits, PinsDeletedInsideAUsedMacroLeaveItsOuterWiresTidyAtOnce) {
   }
 }
 
+// Shown when the front panel shows the page of the root that holds it.
+bool ShownOnPanel(const TFP_Element& element) {
+  TFrontplatte& panel = *TFrontplatte::Instance();
+  const TFP_Element* top = &element;
+  while (top->Designer && top->Designer != &panel.RootDesign())
+    top = top->Designer;
+  panel.ActivatePage(top->FrontplattenNR);
+  return element.isVisibleTo(&panel.RootDesign());
+}
+
+const TFP_Element& ElementOf(const TIOBauteil* component) {
+  if (!component || !component->Element) throw std::runtime_error("no element");
+  return *static_cast<const TFP_Element*>(component->Element);
+}
+
+// An LED on the second page of the panel, and a macro whose panel lies on the
+// first page and holds an LED stored with the second page, as a paste used to
+// store it.
+TEST_F(MacroEdits, APanelElementInAMacroShowsOnTheMacrosPanel) {
+  {
+    TDesign design;
+    TPlatine root;
+    BindBoardToDesign(root, design);
+    auto& led = PlaceOnPanel<TBTLed>(root, 300, 300);
+    static_cast<TFP_Element*>(led.Element)->SetFrontplattenNR(1);
+    TMakro& macro = PlaceMacroWithPanel(root);
+    macro.MoveBy({1500 - macro.X, 300 - macro.Y});
+    auto& inside = PlaceOnPanel<TBTLed>(*macro.InnerBoard, 300, 300);
+    static_cast<TFP_Element*>(inside.Element)->SetFrontplattenNR(1);
+    macro.InnerBoard->AddObject(std::make_unique<TBTPin>());
+    root.DeselectAll();
+    TFrontPanelRecord record;
+    record.TabCaptions = QStringList{"Frontplatte 1", "Frontplatte 2"};
+    SaveProjectFile(Path("stored.prj"), root, record, false, &design);
+  }
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("stored.prj")));
+  TMakro* macro = First<TMakro>(form.RootBoard());
+  ASSERT_NE(macro, nullptr);
+  EXPECT_TRUE(ShownOnPanel(ElementOf(First<TBTLed>(*macro->InnerBoard)))) << "stored on the second page";
+
+  // The LED of the second page copied into the macro.
+  Click(*First<TBTLed>(form.RootBoard()));
+  Trigger("Kopieren1");
+  form.OpenMacroBoard(*macro);
+  Trigger("Einfgen1");
+  form.CurrentView().SetMode(1, 0);
+  const TBTLed* pasted = First<TBTLed>(*macro->InnerBoard, 1);
+  EXPECT_TRUE(ShownOnPanel(ElementOf(pasted))) << "pasted";
+
+  // Saved and reopened, and saved as a macro placed in a new project.
+  ASSERT_TRUE(form.SaveProject(Path("led.mak")));
+  form.ShowCircuit(0);
+  ASSERT_TRUE(form.SaveProject(Path("pasted.prj")));
+  ASSERT_TRUE(form.OpenProject(Path("pasted.prj")));
+  macro = First<TMakro>(form.RootBoard());
+  ASSERT_NE(macro, nullptr);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_TRUE(ShownOnPanel(ElementOf(First<TBTLed>(*macro->InnerBoard, k)))) << "reopened, LED " << k;
+  form.NewProject();
+  messages.clear();
+  form.InsertMacroFromLibrary(Path("led.mak"));
+  form.CurrentView().SetMode(1, 0);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  macro = First<TMakro>(form.RootBoard());
+  ASSERT_NE(macro, nullptr);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_TRUE(ShownOnPanel(ElementOf(First<TBTLed>(*macro->InnerBoard, k)))) << "imported, LED " << k;
+}
+
 } // namespace
