@@ -36,10 +36,12 @@ protected:
       messages << r.Text;
       return int(mrNo);
     });
+    previousFile_ = SetFileDlgHandler([this](const TFileDialogRequest&, bool) { return chosenFile; });
   }
   void TearDown() override {
     window.reset();
     SetMessageDlgHandler(previousMessage_);
+    SetFileDlgHandler(previousFile_);
     BoardModified = false;
   }
   TForm1& Start() {
@@ -64,9 +66,11 @@ protected:
   QTemporaryDir dir;
   std::unique_ptr<TForm1> window;
   QStringList messages;
+  QString chosenFile; // the answer of every file dialog
 
 private:
   TMessageDlgFn previousMessage_;
+  TFileDlgFn previousFile_;
 };
 
 QByteArray FileBytes(const QString& path) {
@@ -341,6 +345,48 @@ TEST_F(MacroEdits, APanelElementInAMacroShowsOnTheMacrosPanel) {
   ASSERT_NE(macro, nullptr);
   for (int k = 0; k < 2; ++k)
     EXPECT_TRUE(ShownOnPanel(ElementOf(First<TBTLed>(*macro->InnerBoard, k)))) << "imported, LED " << k;
+}
+
+// A macro pin on the main circuit, and macros nested `levels` deep below it.
+void SaveDeepProject(const QString& path, int levels) {
+  TPlatine root;
+  Place<TBTPin>(root, 300, 300);
+  TPlatine* board = &root;
+  for (int level = 1; level <= levels; ++level)
+    board = &board->MakeInnerBoard(Place<TMakro>(*board, 1000, 300));
+  root.DeselectAll();
+  SaveProjectFile(path, root, TFrontPanelRecord());
+}
+
+// Placed, a macro is one level above the circuit it holds.
+TEST_F(MacroEdits, ACircuitSavedAsAMacroCanBePlacedOrItsSaveIsRefused) {
+  struct Case {
+    int Levels;
+    bool Saved;
+  };
+  for (const Case c : {Case{MaxMacroDepth - 1, true}, Case{MaxMacroDepth, false}}) {
+    const QString project = Path(QStringLiteral("deep%1.prj").arg(c.Levels));
+    const QString macroFile = Path(QStringLiteral("deep%1.mak").arg(c.Levels));
+    SaveDeepProject(project, c.Levels);
+    TForm1& form = Start();
+    ASSERT_TRUE(form.OpenProject(project)) << messages.join('\n').toStdString();
+    chosenFile = macroFile;
+    messages.clear();
+    Trigger("MakroSpeichern1");
+    EXPECT_EQ(QFile::exists(macroFile), c.Saved) << c.Levels;
+    if (c.Saved) {
+      EXPECT_EQ(messages, QStringList()) << "the macro page took it";
+      form.InsertMacroFromLibrary(macroFile);
+      form.CurrentView().SetMode(1, 0);
+      EXPECT_EQ(messages, QStringList());
+      EXPECT_NE(First<TMakro>(form.RootBoard(), 1), nullptr) << "placed beside the first";
+    } else {
+      EXPECT_EQ(messages, QStringList(QStringLiteral("Die Makros dieser Schaltung sind 32 Ebenen tief "
+                                                     "verschachtelt.\rAls Makro eingesetzt wären es 33 "
+                                                     "Ebenen, mehr als die 32 möglichen.")));
+    }
+    window.reset();
+  }
 }
 
 } // namespace
