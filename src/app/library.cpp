@@ -369,10 +369,11 @@ void TLibraryPanel::MakroClick() {
     TMemoryStream stream(page.Library);
     bibo_->LoadFromStream(stream);
   } catch (const EStreamError& e) {
-    ProgressBar1->hide();
-    SB_Bibliothek->show();
-    MessageDlg(e.Message(), Tr("Makros", "Macros"), TMsgIcon::Error);
-    return;
+    // The list shows the folder the edit names: its macros, or none.
+    page.Problems << e.Message();
+    page.Entries.clear();
+    TMemoryStream empty;
+    bibo_->LoadFromStream(empty);
   }
   // The prototypes are named after their files and labelled like their inner pins.
   for (int i = 0; i < bibo_->Count() && i < int(page.Entries.size()); ++i) {
@@ -394,6 +395,10 @@ void TLibraryPanel::MakroClick() {
   ProgressBar1->hide();
   SB_Bibliothek->show();
   SB_Bibliothek->verticalScrollBar()->setValue(0);
+  if (!page.Problems.isEmpty())
+    MessageDlg(Tr("Diese Makros können nicht geladen werden:\r", "These macros can't be loaded:\r") +
+                   page.Problems.join(QLatin1Char('\r')),
+               Tr("Makros", "Macros"), TMsgIcon::Error);
 }
 
 // Only what the user types or browses to opens the folder.

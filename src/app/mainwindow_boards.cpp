@@ -22,7 +22,11 @@ namespace {
 // The owner macro's pins follow the macro pins on its inner board: their count
 // (rounded up to even by the macro) and, by number, their names.
 void SetMacroPins(TMakro& macro, const std::vector<const TBTPin*>& pins) {
-  macro.SetPinCount(int(pins.size()));
+  // An unchanged count would only detach the wires of the board that holds the
+  // macro, with nothing to tidy them again.
+  const int count = int(pins.size());
+  if (count + (count & 1) != macro.TotalPins || macro.InputCount != macro.OutputCount)
+    macro.SetPinCount(count);
   for (int k = 1; k <= macro.TotalPins; ++k)
     macro.SetPinName(k, k <= int(pins.size()) ? pins[k - 1]->PinName : QString());
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace {
 
@@ -189,6 +190,19 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
   }
 }
 
+namespace {
+
+// How many levels of macros a board holds: 0 without any.
+int MacroLevels(const TPlatine& board) {
+  int levels = 0;
+  for (const auto& object : board.Objects)
+    if (const auto* macro = dynamic_cast<const TMakro*>(object.get()); macro && macro->InnerBoard)
+      levels = std::max(levels, 1 + MacroLevels(*macro->InnerBoard));
+  return levels;
+}
+
+} // namespace
+
 QString MacroSaveProblem(const TPlatine& board, bool rootLevel, int frontPanelPages) {
   if (board.CountMacroPins() == 0)
     return Tr("Diese Schaltung hat keine Pins für Makros definiert.\r"
@@ -202,6 +216,16 @@ QString MacroSaveProblem(const TPlatine& board, bool rootLevel, int frontPanelPa
               "This circuit contains more than one front panel.\r"
               "Move all macro controls to a single front panel\r"
               "before saving as macro.");
+  // Placed, the macro is one level more than the circuit it holds.
+  const int levels = MacroLevels(board);
+  if (levels + 1 > MaxMacroDepth)
+    return Tr("Die Makros dieser Schaltung sind %1 Ebenen tief verschachtelt.\r"
+              "Als Makro eingesetzt wären es %2 Ebenen, mehr als die %3 möglichen.",
+              "The macros of this circuit are nested %1 levels deep.\r"
+              "Placed as a macro it would take %2 levels, more than the %3 possible.")
+        .arg(levels)
+        .arg(levels + 1)
+        .arg(MaxMacroDepth);
   return {};
 }
 
@@ -229,11 +253,15 @@ TMacroPage BuildMacroPage(const QString& folder, const std::function<void(int)>&
   BindBoardToDesign(board, panel);
   for (int i = 0; i < names.size(); ++i) {
     const QString path = dir + names[i];
-    TMakro& macro = ImportMacroFile(path, board);
-    TMacroPageEntry entry{QFileInfo(names[i]).completeBaseName(), path, macro.TotalPins, {}};
-    for (int k = 1; k <= macro.TotalPins; ++k)
-      entry.PinNames << macro.InnerBoard->GetMacroPinName(k);
-    page.Entries.push_back(std::move(entry));
+    try {
+      TMakro& macro = ImportMacroFile(path, board);
+      TMacroPageEntry entry{QFileInfo(names[i]).completeBaseName(), path, macro.TotalPins, {}};
+      for (int k = 1; k <= macro.TotalPins; ++k)
+        entry.PinNames << macro.InnerBoard->GetMacroPinName(k);
+      page.Entries.push_back(std::move(entry));
+    } catch (const EStreamError& e) {
+      page.Problems << e.Message();
+    }
     if (progress) progress(int(Round(Extended(i + 1) / names.size() * 100)));
   }
   TMemoryStream stream;

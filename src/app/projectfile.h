@@ -79,7 +79,8 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board);
 void SyncMacroPins(TMakro& macro);
 
 // Why `board` can't be saved as a macro: the message text, or empty when it can.
-// `rootLevel` and `frontPanelPages` describe what the front panel shows.
+// `rootLevel` and `frontPanelPages` describe what the front panel shows. A macro
+// placed from the file would nest one level deeper than the board's macros.
 QString MacroSaveProblem(const TPlatine& board, bool rootLevel, int frontPanelPages);
 // Caption of that message for the current board's tab caption.
 QString MacroSaveCaption(const QString& tabCaption);
@@ -98,9 +99,10 @@ struct TMacroPageEntry {
 struct TMacroPage {
   QByteArray Library; // header and circuit as a ".bib" file holds them
   std::vector<TMacroPageEntry> Entries;
+  QStringList Problems; // why each macro file left out can't be read, naming the file
 };
 // Builds the page from `folder`; `progress` gets 0..100 after each file. A macro
-// file that can't be read abandons the build: EStreamError names the file.
+// file that can't be read is left out and told in `Problems`.
 TMacroPage BuildMacroPage(const QString& folder, const std::function<void(int percent)>& progress = {});
 
 // The macro folder the editor starts with: the program folder, or its "Makros/TTL"

@@ -10,6 +10,8 @@
 #include "core/text.h"
 #include "platform/stream.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -38,6 +40,49 @@ int32_t ClampMove(int32_t d, int32_t lo, int32_t hi, int32_t size) {
   if (d < 0 && lo + d < 0) d = lo >= 0 ? -(lo / g) * g : 0;
   if (d > 0 && hi + d > size) d = hi <= size ? (size - hi) / g * g : 0;
   return d;
+}
+
+// Reading numbers the components of each class in list order, and a macro's outer
+// pins, a panel element's caption and its remembered state follow those numbers.
+// So a reorder keeps each class in number order: a component sent to the back
+// takes those of its class numbered below it along, one brought to the front
+// those numbered above it. `objects` holds the order the command asked for.
+void KeepNumberOrder(std::vector<std::unique_ptr<TBauteil>>& objects, bool toBack) {
+  const size_t n = objects.size();
+  // To the back the list is walked from its start, to the front from its end.
+  auto place = [&](size_t k) { return toBack ? k : n - 1 - k; };
+  struct TClass {
+    std::vector<size_t> at; // places in the list, in the order the walk must give them
+    size_t next = 0;
+  };
+  QHash<QByteArray, TClass> classes;
+  auto number = [&](size_t i) { return static_cast<const TIOBauteil&>(*objects[i]).ComponentNumber; };
+  for (size_t k = 0; k < n; ++k)
+    if (const auto* c = dynamic_cast<const TIOBauteil*>(objects[place(k)].get()))
+      classes[QByteArray(c->ClassName()).toUpper()].at.push_back(place(k));
+  for (TClass& c : classes)
+    std::stable_sort(c.at.begin(), c.at.end(), [&](size_t a, size_t b) {
+      return toBack ? number(a) < number(b) : number(b) < number(a);
+    });
+  std::vector<std::unique_ptr<TBauteil>> walked;
+  walked.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = place(k);
+    if (!objects[i]) continue; // taken along already
+    const auto* c = dynamic_cast<const TIOBauteil*>(objects[i].get());
+    if (!c) {
+      walked.push_back(std::move(objects[i]));
+      continue;
+    }
+    TClass& members = classes[QByteArray(c->ClassName()).toUpper()];
+    for (bool reached = false; !reached; ++members.next) {
+      const size_t j = members.at[members.next];
+      reached = j == i;
+      walked.push_back(std::move(objects[j]));
+    }
+  }
+  if (!toBack) std::reverse(walked.begin(), walked.end());
+  objects = std::move(walked);
 }
 
 } // namespace
@@ -204,6 +249,7 @@ void TPlatine::BringToFront() {
   BeforeChange();
   std::stable_partition(Objects.begin(), Objects.end(),
                         [](const auto& o) { return !o->Selected || IsStub(*o); });
+  KeepNumberOrder(Objects, false);
   for (const auto& o : Objects)
     if (InSelection(*o)) Repaint(*o);
   BoardModified = true;
@@ -215,6 +261,7 @@ void TPlatine::SendToBack() {
   for (size_t i = 0; i < Objects.size(); ++i)
     if (Objects[i]->Selected && !IsStub(*Objects[i]))
       std::rotate(Objects.begin(), Objects.begin() + i, Objects.begin() + i + 1);
+  KeepNumberOrder(Objects, true);
   for (const auto& o : Objects)
     if (InSelection(*o)) Repaint(*o);
   BoardModified = true;

@@ -65,14 +65,23 @@ void TPlatine::InstallHandlers(TBauteil& object) {
   }
   auto* component = dynamic_cast<TIOBauteil*>(&object);
   if (!component) return;
-  // New pins get new stubs; the wires on the old ones are detached first and tidied after.
+  // New pins get new stubs. A component edited with the selection has the
+  // selection's wires detached first and tidied after; one whose pins change
+  // while it isn't selected (a macro whose inner pins changed) is tidied alone,
+  // and the selection is left as it is.
   component->OnPinsChanged = [this](TIOBauteil& c) {
-    RemovePinStubs(c);
-    ConnectObject(c);
-    TidySelectedWires();
+    if (c.Selected) {
+      RemovePinStubs(c);
+      ConnectObject(c);
+      TidySelectedWires();
+    } else {
+      RenewPinStubs(c);
+    }
     Repaint(c);
   };
-  component->OnPinsChanging = [this](TIOBauteil&) { DetachSelectedWires(); };
+  component->OnPinsChanging = [this](TIOBauteil& c) {
+    if (c.Selected) DetachSelectedWires();
+  };
   component->OnNeuZeichnen = [this](TIOBauteil& c) { Repaint(c); };
   if (auto* macro = dynamic_cast<TMakro*>(component)) InstallMacroHooks(*macro);
   if (auto* pin = dynamic_cast<TBTPin*>(component)) {

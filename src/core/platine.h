@@ -160,6 +160,10 @@ public:
   void AddWire(TPoint from, TPoint to);
   void DetachSelectedWires();
   void TidySelectedWires();
+  // New pin stubs for a component that stays where it is: the wires at its old
+  // stubs are tidied as if those were gone and its new stubs are tidied in,
+  // whatever is selected.
+  void RenewPinStubs(TIOBauteil& component);
   // After a whole circuit was read or restored: splits pieces where others end on
   // them (a file may hold them whole), sets the dots and marks the connected pins.
   void TidyWires();

@@ -269,6 +269,31 @@ void TPlatine::TidySelectedWires() {
   tidy.ClearTidyList();
 }
 
+void TPlatine::RenewPinStubs(TIOBauteil& component) {
+  TWireTidy tidy(*this);
+  // Every piece at a stub, selected or not: nothing moves here.
+  auto collectAround = [&](const TSegment& stub) {
+    for (const auto& object : Objects)
+      if (auto* s = dynamic_cast<TSegment*>(object.get()); s && s->Owner != &component && Touches(stub, *s))
+        tidy.AddToTidyList(s);
+  };
+  for (const auto& object : Objects)
+    if (auto* s = dynamic_cast<TSegment*>(object.get()); s && s->Owner == &component) collectAround(*s);
+  RemovePinStubs(component);
+  ConnectObject(component);
+  for (auto* pins : {&component.Inputs, &component.Outputs})
+    for (TPinRec& pin : *pins) {
+      collectAround(*pin.Stub);
+      tidy.AddToTidyList(pin.Stub);
+    }
+  tidy.MergeAll();
+  tidy.SplitAll();
+  tidy.UpdateJunctionDots();
+  tidy.UnmarkLoosePins();
+  tidy.MarkConnectedPins();
+  tidy.ClearTidyList();
+}
+
 void TPlatine::TidyWires() {
   TidyList.clear();
   for (const auto& object : Objects)

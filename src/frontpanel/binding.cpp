@@ -102,6 +102,9 @@ void AddComponentElement(TDesign& design, const TPlatine& board, TIOBauteil& com
                            .arg(QLatin1String(component.ClassName())),
                        at);
   design.ReadElement(element, reader, fileVersion);
+  // A macro's panel has one page: an element copied from another page, or stored
+  // on one by an earlier paste, lies on the page the panel shows.
+  if (design.Designer) element->SetFrontplattenNR(design.AktiveFrontplatte());
 }
 
 void WriteComponentElement(TIOBauteil& component, TWriter& writer) {

@@ -310,6 +310,51 @@ TEST_F(LibraryTest, MacroPageListsTheMacroFolderAndDeletesOnRequest) {
   EXPECT_EQ(bibo.Count(), 0);
 }
 
+// A damaged macro file is named and left out, and the list always shows the
+// folder that the edit names.
+TEST_F(LibraryTest, MacroPageOffersTheMacrosThatCanBeReadAndShowsTheFolderItLists) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("good") && QDir(dir.path()).mkpath("broken"));
+  WriteMacroFile(dir.filePath("good/Zaehler.mak"));
+  WriteMacroFile(dir.filePath("Addierer.mak"));
+  WriteMacroFile(dir.filePath("Takt.mak"));
+  const QString damaged = dir.filePath("Kaputt.mak");
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("023ebc030004")); // an Int32 cut short
+  }
+  ASSERT_TRUE(QFile::copy(damaged, dir.filePath("broken/Kaputt.mak")));
+  auto* edit = Panel().findChild<TCtlBrowseEdit*>(QStringLiteral("MakroPathEdit"));
+  struct Case {
+    QString Folder;
+    QStringList Offered;
+    QString Damaged; // named in the message, or none
+  };
+  const Case cases[] = {{dir.filePath("good"), {"Zaehler"}, {}},
+                        {dir.path(), {"Addierer", "Takt"}, damaged},
+                        {dir.filePath("broken"), {}, dir.filePath("broken/Kaputt.mak")}};
+  Panel().SetMacroFolder(dir.filePath("good"));
+  Panel().MakroClick();
+  for (const Case& c : cases) {
+    messages.clear();
+    edit->SetText(c.Folder);
+    EXPECT_EQ(QDir(Panel().MacroFolder()), QDir(c.Folder));
+    EXPECT_EQ(QDir(edit->GetText()), QDir(c.Folder));
+    QStringList offered;
+    for (int i = 0; i < Panel().Palette().Count(); ++i)
+      offered << dynamic_cast<TMakro&>(*Panel().Palette().Prototype(i)).Designation;
+    EXPECT_EQ(offered, c.Offered) << c.Folder.toStdString();
+    if (c.Damaged.isEmpty()) {
+      EXPECT_EQ(messages, QStringList()) << c.Folder.toStdString();
+    } else {
+      ASSERT_EQ(messages.size(), 1) << c.Folder.toStdString();
+      EXPECT_TRUE(messages[0].startsWith(
+          QStringLiteral("Makros|Diese Makros können nicht geladen werden:\r\"%1\"").arg(c.Damaged)))
+          << messages[0].toStdString();
+    }
+  }
+}
+
 // A glyph as pixels, for comparing an icon with its resource picture.
 QImage GlyphImage(const QIcon& icon) {
   return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);

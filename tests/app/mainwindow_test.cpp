@@ -1152,8 +1152,11 @@ TEST_F(MainWindowTest, EditCommandsLeaveAStateToUndoAndOrderTheList) {
   TForm1& form = Start();
   TPlatine& board = form.RootBoard();
   const std::vector<int32_t> start{300, 900, 1500, 2100};
-  for (int32_t x : start)
-    Place<TBTInverter>(board, x, 300);
+  // The gates moved are of classes of their own, which the reorder takes as asked.
+  Place<TBTInverter>(board, 300, 300);
+  Place<TBTAnd>(board, 900, 300);
+  Place<TBTInverter>(board, 1500, 300);
+  Place<TBTOr>(board, 2100, 300);
   struct Case {
     const char* action;
     std::vector<int32_t> after;

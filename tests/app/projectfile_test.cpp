@@ -438,9 +438,14 @@ TEST_F(ProjectFile, MacroPageHoldsEveryMacroOfTheFolderInListOrder) {
   EXPECT_EQ(stream.Remaining(), 0);
   EXPECT_EQ(StoredClasses(palette), (QStringList{QStringLiteral("TMakro"), QStringLiteral("TMakro")}));
 
+  // A file that can't be read is left out and named; the others stay.
   WriteAll(Path("macros/bad.mak"), QByteArray::fromHex("023ebc030004")); // an Int32 cut short
-  const QString message = MessageOf<EStreamError>([&] { BuildMacroPage(Path("macros")); });
-  EXPECT_TRUE(message.contains(QStringLiteral("bad.mak"))) << message.toStdString();
+  const TMacroPage withBad = BuildMacroPage(Path("macros"));
+  ASSERT_EQ(withBad.Entries.size(), 2u);
+  EXPECT_EQ(withBad.Entries[1].Designation, QStringLiteral("zaehler"));
+  ASSERT_EQ(withBad.Problems.size(), 1);
+  EXPECT_TRUE(withBad.Problems[0].contains(QStringLiteral("bad.mak"))) << withBad.Problems[0].toStdString();
+  EXPECT_EQ(withBad.Library, page.Library);
 }
 
 TEST_F(ProjectFile, LibraryFileOpensAsProjectWithoutFrontPanelSections) {

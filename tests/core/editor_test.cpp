@@ -53,9 +53,9 @@ TEST_F(EditorTest, SnapToGridRoundsHalfToEven) {
 
 TEST_F(EditorTest, BringToFrontKeepsOrderAndSendToBackReversesIt) {
   TBauteil* a = &Place<TTestNot>(board, 300, 300);
-  TBauteil* b = &Place<TTestNot>(board, 900, 300);
+  TBauteil* b = &Place<TTestSource>(board, 900, 300);
   TBauteil* c = &Place<TTestNot>(board, 1500, 300);
-  TBauteil* d = &Place<TTestNot>(board, 2100, 300);
+  TBauteil* d = &Place<TTestProbe>(board, 2100, 300);
   struct Case {
     void (TPlatine::*edit)();
     std::vector<TBauteil*> after;
@@ -75,6 +75,48 @@ TEST_F(EditorTest, BringToFrontKeepsOrderAndSendToBackReversesIt) {
     (board.*k.edit)();
     EXPECT_EQ(NonStubs(), k.after);
     EXPECT_EQ(StubProblem(board), QString());
+  }
+}
+
+// Reading numbers each class in list order, so a reorder keeps each class in
+// number order: a component sent back takes those numbered below it along, one
+// brought forward those numbered above it.
+TEST_F(EditorTest, AReorderKeepsTheComponentsOfAClassInNumberOrder) {
+  auto& n1 = Place<TTestNot>(board, 300, 300);
+  auto& probe = Place<TTestProbe>(board, 900, 300);
+  auto& n2 = Place<TTestNot>(board, 1500, 300);
+  auto& n3 = Place<TTestNot>(board, 2100, 300);
+  struct Case {
+    const char* name;
+    void (TPlatine::*edit)();
+    std::vector<TBauteil*> selected;
+    std::vector<TBauteil*> after;
+  };
+  const Case cases[] = {
+      {"n2 to back", &TPlatine::SendToBack, {&n2}, {&n1, &n2, &probe, &n3}},
+      {"n2 to front", &TPlatine::BringToFront, {&n2}, {&n1, &probe, &n2, &n3}},
+      {"n1 to front", &TPlatine::BringToFront, {&n1}, {&probe, &n1, &n2, &n3}},
+      {"probe to back", &TPlatine::SendToBack, {&probe}, {&probe, &n1, &n2, &n3}},
+      {"n3 and n1 to back", &TPlatine::SendToBack, {&n1, &n3}, {&n1, &n2, &n3, &probe}},
+      {"probe and n2 to front", &TPlatine::BringToFront, {&probe, &n2}, {&n1, &probe, &n2, &n3}},
+  };
+  for (const Case& c : cases) {
+    // Back to [n1, probe, n2, n3].
+    board.SelectAll(false);
+    for (TBauteil* o : {static_cast<TBauteil*>(&n1), static_cast<TBauteil*>(&probe),
+                        static_cast<TBauteil*>(&n2), static_cast<TBauteil*>(&n3)}) {
+      auto it =
+          std::find_if(board.Objects.begin(), board.Objects.end(), [o](auto& p) { return p.get() == o; });
+      std::rotate(it, it + 1, board.Objects.end());
+    }
+    for (TBauteil* o : c.selected)
+      board.SelectObject(*o, true);
+    (board.*c.edit)();
+    EXPECT_EQ(NonStubs(), c.after) << c.name;
+    EXPECT_EQ(std::vector<int32_t>({n1.ComponentNumber, n2.ComponentNumber, n3.ComponentNumber}),
+              std::vector<int32_t>({1, 2, 3}))
+        << c.name;
+    EXPECT_EQ(StubProblem(board), QString()) << c.name;
   }
 }
 
