@@ -170,10 +170,16 @@ TEST_F(FrontPanelWindowTest, ThePanelsHintGoesWhenTheCursorIsOutsideItsWindow) {
   ASSERT_TRUE(form.OpenProject(Path("stack.prj")));
   TFrontplatte& panel = *TFrontplatte::Instance();
   const CursorScope cursor;
-  QCursor::setPos(panel.mapToGlobal(QPoint(40, 60)));
+  const QPoint inside = panel.RootDesign().mapToGlobal(QPoint(10, 10));
+  QCursor::setPos(inside);
   panel.ShowHintBox(QStringLiteral("Schalter 1"));
   ASSERT_TRUE(panel.HintBox().isVisible());
-  QTest::mouseMove(&panel, QPoint(50, 60)); // inside: it stays
+  // Sent to the designer itself: offscreen, a move by the cursor goes to whichever
+  // window lies at that place first, and the main window may cover the panel.
+  const QPoint next = inside + QPoint(10, 0);
+  QMouseEvent move(QEvent::MouseMove, QPointF(panel.RootDesign().mapFromGlobal(next)), QPointF(next),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&panel.RootDesign(), &move); // inside: it stays
   EXPECT_TRUE(panel.HintBox().isVisible());
   const QPoint outside = panel.frameGeometry().bottomRight() + QPoint(40, 40);
   QCursor::setPos(outside);
