@@ -54,6 +54,18 @@ constexpr int64_t MaxFileSize = int64_t(256) << 20;
 // read-only one opened for writing.
 int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
 
+// What was being done to a file when it failed.
+enum class TFileAction { Open, Read, Write };
+// The message the user reads when `action` failed on the file `path`, in the
+// interface's language: the file and what failed, then `reason`.
+QString FileFault(TFileAction action, const QString& path, const QString& reason);
+// Why `action` on `path` failed with the system error `error`: the common causes
+// (a missing file or folder, no permission, a read-only file or drive, a full
+// disk, a folder or another file that is not a regular one, links in a circle,
+// too little memory) in the interface's language, any other in the system's own
+// words.
+QString FileErrorReason(TFileAction action, const QString& path, int error);
+
 // The whole content of a regular file of at most MaxFileSize bytes. Devices, FIFOs,
 // folders and larger files are refused before anything is read. Throws EStreamError
 // naming the file.
@@ -76,12 +88,14 @@ void SaveFileWith(const QString& path, const std::function<void(const TPutBytes&
 // a time: no size limit and never the whole file in memory.
 void CopyFileContents(const QString& from, const QString& to, size_t chunk = size_t(1) << 20);
 
-// The system calls behind SaveFileContents. Tests replace them to make a save
-// fail as a full disk or a failed rename would, whoever runs the test.
+// The system calls behind OpenRegularFile and SaveFileContents. Tests replace
+// them to make an open or a save fail as a missing permission, a full disk or a
+// failed rename would, whoever runs the test.
 struct TSaveCalls {
   ssize_t (*Write)(int fd, const void* buffer, size_t count);
   int (*Sync)(int fd);
   int (*Close)(int fd);
   int (*Rename)(const char* from, const char* to);
+  int (*Open)(const char* path, int flags, mode_t mode);
 };
 TSaveCalls& SaveCalls();

@@ -1,6 +1,7 @@
 // File lookup without regard to case, the settings place and the private temporary folder.
 #include "platform/files.h"
 
+#include "platform/language.h"
 #include "platform/stream.h"
 #include "test_support.h"
 
@@ -21,6 +22,7 @@ namespace {
 class Files : public ::testing::Test {
 protected:
   void SetUp() override {
+    Language = 1;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath(QStringLiteral("Daten/Sub"));
     QDir(dir.path()).mkpath(QStringLiteral("other"));
@@ -29,6 +31,7 @@ protected:
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
   }
+  void TearDown() override { Language = 0; }
   QString Root() const { return dir.path() + QLatin1Char('/'); }
   QTemporaryDir dir;
 };
