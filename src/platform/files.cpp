@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,6 +199,28 @@ namespace {
                 Tr("sie ist größer als %1 MB", "the file is larger than %1 MB").arg(MaxFileSize >> 20)));
 }
 
+// How many links in a row a save follows before it takes them for a circle, as
+// many as the system itself follows.
+constexpr int MaxLinks = 40;
+
+// The file a save of `path` replaces: the end of its chain of symbolic links, or
+// `path` itself. The end may not exist yet.
+QByteArray SaveTarget(const QString& path) {
+  QByteArray current = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  for (int links = 0;; ++links) {
+    struct stat info {};
+    if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (links == MaxLinks) ThrowFileError(TFileAction::Write, path, ELOOP);
+    char next[PATH_MAX];
+    const ssize_t n = ::readlink(current.constData(), next, sizeof next);
+    if (n < 0) ThrowFileError(TFileAction::Write, path, errno);
+    if (size_t(n) == sizeof next) ThrowFileError(TFileAction::Write, path, ENAMETOOLONG);
+    // A relative link names a place beside the link itself.
+    const QByteArray target(next, n);
+    current = target.startsWith('/') ? target : current.left(current.lastIndexOf('/') + 1) + target;
+  }
+}
+
 // A file that exists is replaced only when it is a regular file that may be
 // written. Root may write any file, so the file's own write bits decide as well.
 // Messages name `path`, the file the user saves, which may be a link to `target`.
@@ -306,9 +329,7 @@ void SaveFileContents(const QString& path, const QByteArray& bytes) {
 }
 
 void SaveFileWith(const QString& path, const std::function<void(const TPutBytes& put)>& fill) {
-  const QFileInfo link(path);
-  const QByteArray targetName =
-      QFile::encodeName(QFileInfo(link.isSymLink() ? link.symLinkTarget() : path).absoluteFilePath());
+  const QByteArray targetName = SaveTarget(path);
   const QString target = QFile::decodeName(targetName);
   CheckReplaceable(path, targetName);
   const TSaveCalls& calls = SaveCalls();

@@ -74,11 +74,12 @@ QByteArray ReadFileContents(const QString& path);
 // Saves `bytes` as the file `path` without ever leaving it half written: they go
 // to a temporary file in the same folder, every byte is checked to have reached
 // the disk, and only then is it renamed over the old file (whose permissions it
-// takes; a symbolic link is followed). An old file that is read-only (by its
-// mode, whoever saves), a folder or no regular file is refused before anything
-// is written. On failure the old file stays as it was, the temporary file is
-// removed and EStreamError gives the reason. Every save of the program goes
-// through here.
+// takes). A symbolic link is followed to the end of its chain, which is saved
+// (and made when it does not exist yet) while every link stays a link; links that
+// lead round in a circle are refused. An old file that is read-only (by its mode,
+// whoever saves), a folder or no regular file is refused before anything is
+// written. On failure the old file stays as it was, the temporary file is removed
+// and EStreamError gives the reason. Every save of the program goes through here.
 void SaveFileContents(const QString& path, const QByteArray& bytes);
 // As SaveFileContents, with the bytes handed over piece by piece: `fill` calls
 // `put` for each piece, and may throw EStreamError to abandon the save.

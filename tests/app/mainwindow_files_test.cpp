@@ -1,5 +1,6 @@
 // Opening and saving projects through the main window: what the user reads when
-// a file can't be opened, read or saved, in either language.
+// a file can't be opened, read or saved, in either language, and saves through
+// links that reach the file itself.
 #include "app/mainwindow.h"
 
 #include "components/bt_gates.h"
@@ -164,6 +165,29 @@ TEST_F(FileMessages, SavingSaysWhyInTheInterfacesLanguageAndKeepsTheOldFile) {
     }
   EXPECT_EQ(Bytes(Path("p.prj")), kept);
   EXPECT_EQ(Bytes(Path("fest.prj")), kept);
+}
+
+// Kette.prj -> Aktuell.prj -> echt.prj: the save reaches echt.prj and both links
+// stay links, as with a single link.
+TEST_F(FileMessages, ASaveThroughLinksReachesTheFileItself) {
+  ASSERT_TRUE(QFile::rename(Path("p.prj"), Path("echt.prj")));
+  const QByteArray old = Bytes(Path("echt.prj"));
+  ASSERT_EQ(::symlink("echt.prj", QFile::encodeName(Path("Aktuell.prj")).constData()), 0);
+  ASSERT_EQ(::symlink("Aktuell.prj", QFile::encodeName(Path("Kette.prj")).constData()), 0);
+  for (const char* name : {"Aktuell.prj", "Kette.prj"}) {
+    SCOPED_TRACE(name);
+    const QString link = Path(QLatin1String(name));
+    ASSERT_TRUE(form->OpenProject(link));
+    const int count = Inverters();
+    form->RootBoard().AddObject(std::make_unique<TBTInverter>());
+    EXPECT_TRUE(form->SaveProject(form->ProjectFileName()));
+    EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+    EXPECT_EQ(QFileInfo(Path("Kette.prj")).symLinkTarget(), Path("Aktuell.prj"));
+    EXPECT_EQ(QFileInfo(Path("Aktuell.prj")).symLinkTarget(), Path("echt.prj"));
+    EXPECT_NE(Bytes(Path("echt.prj")), old);
+    ASSERT_TRUE(form->OpenProject(Path("echt.prj")));
+    EXPECT_EQ(Inverters(), count + 1);
+  }
 }
 
 } // namespace
