@@ -78,20 +78,22 @@ QString TBTMesswertRecorder::NextFileName() const {
 
 void TBTMesswertRecorder::Fail(const QString& action, const QString& reason) {
   failed_ = true;
-  const QString text = Tr("Der Messwertrecorder %1%2 kann \"%3\" nicht %4: %5\rBis zum nächsten Start wird "
-                          "nichts mehr aufgezeichnet.",
-                          "The data recorder %1%2 cannot %4 \"%3\": %5\rNothing more is recorded until the "
-                          "next start.")
-                           .arg(DesignatorPrefix)
-                           .arg(ComponentNumber)
-                           .arg(fileName_, action, reason);
+  const QString text =
+      Tr("Der Messwertrecorder %1%2 kann die Datei \"%3\" nicht %4: %5\rBis zum nächsten Start wird "
+         "nichts mehr aufgezeichnet.",
+         "The data recorder %1%2 cannot %4 \"%3\": %5\rNothing more is recorded until the "
+         "next start.")
+          .arg(DesignatorPrefix)
+          .arg(ComponentNumber)
+          .arg(fileName_, action, reason);
   // Not in the middle of a step: the message waits for the event loop.
   QTimer::singleShot(0, qApp, [text] { MessageDlg(text, QStringLiteral("Tessovar"), TMsgIcon::Error); });
 }
 
 namespace {
 
-QString SystemError(const QByteArray& path, int error) {
+// Why writing the log `path` failed, in the interface's language.
+QString Reason(const QByteArray& path, int error) {
   return FileErrorReason(TFileAction::Write, QFile::decodeName(path), error);
 }
 
@@ -99,7 +101,7 @@ QString SystemError(const QByteArray& path, int error) {
 // regular file is written. -1 with `reason` set on failure.
 int OpenLog(const QByteArray& path, int flags, QString& reason) {
   const int fd = OpenRegularFile(path.constData(), O_WRONLY | O_CREAT | flags, 0644);
-  if (fd < 0) reason = SystemError(path, errno);
+  if (fd < 0) reason = Reason(path, errno);
   return fd;
 }
 
@@ -108,7 +110,7 @@ int OpenLog(const QByteArray& path, int flags, QString& reason) {
 bool AppendWhole(const QByteArray& path, int fd, const QByteArray& line, QString& reason) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    reason = SystemError(path, errno);
+    reason = Reason(path, errno);
     return false;
   }
   const char* next = line.constData();
@@ -117,7 +119,7 @@ bool AppendWhole(const QByteArray& path, int fd, const QByteArray& line, QString
     const ssize_t n = SaveCalls().Write(fd, next, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      reason = SystemError(path, n < 0 ? errno : ENOSPC);
+      reason = Reason(path, n < 0 ? errno : ENOSPC);
       if (::ftruncate(fd, info.st_size) != 0)
         reason += Tr("; die letzte Zeile ist unvollständig", "; the last line is incomplete");
       return false;
@@ -147,7 +149,7 @@ void TBTMesswertRecorder::Append(const QByteArray& line) {
   bool ok = fd >= 0 && AppendWhole(path_, fd, line, reason);
   if (fd >= 0 && ::close(fd) != 0 && ok) {
     ok = false;
-    reason = SystemError(path_, errno);
+    reason = Reason(path_, errno);
   }
   if (!ok) {
     Fail(Tr("erweitern", "append to"), reason);
