@@ -1,5 +1,6 @@
-// Makes saves fail as a full disk or a failed rename does, whoever runs the test
-// (root writes into read-only folders), and puts the real calls back at the end.
+// Makes opens and saves fail as a missing permission, a full disk or a failed
+// rename does, whoever runs the test (root may open and write anything), and puts
+// the real calls back at the end.
 #pragma once
 
 #include "platform/files.h"
@@ -12,10 +13,11 @@
 class TFailingSaves {
 public:
   enum class TFault {
-    None,        // every call as the system makes it
-    FullOnWrite, // the first write stops halfway, the next finds the disk full
-    FullOnSync,  // the bytes sit in the cache; the disk is found full when they go out
-    RenameFails, // the finished file cannot take the old one's place
+    None,         // every call as the system makes it
+    FullOnWrite,  // the first write stops halfway, the next finds the disk full
+    FullOnSync,   // the bytes sit in the cache; the disk is found full when they go out
+    RenameFails,  // the finished file cannot take the old one's place
+    NoPermission, // no file may be opened, neither to read nor to save
   };
 
   // `onWrite` runs before each write of the save. With `only`, the fault is that
@@ -30,6 +32,7 @@ public:
     SaveCalls().Write = &Write;
     SaveCalls().Sync = &Sync;
     SaveCalls().Rename = &Rename;
+    SaveCalls().Open = &Open;
   }
   ~TFailingSaves() {
     SaveCalls() = saved_;
@@ -59,6 +62,12 @@ private:
   }
   static int Rename(const char* from, const char* to) {
     if (fault_ != TFault::RenameFails) return real_.Rename(from, to);
+    errno = EACCES;
+    return -1;
+  }
+
+  static int Open(const char* path, int flags, mode_t mode) {
+    if (fault_ != TFault::NoPermission) return real_.Open(path, flags, mode);
     errno = EACCES;
     return -1;
   }

@@ -76,7 +76,7 @@ void TBibo::LoadGroup(const QString& fileName) {
     TFileStream stream(fileName, TFileStream::Mode::Read);
     LoadFromStream(stream);
   } catch (...) {
-    RethrowForFile(fileName);
+    RethrowForFile(fileName, TFileAction::Read);
   }
   fileName_ = fileName;
 }

@@ -109,7 +109,7 @@ void SaveProjectFile(const QString& path, TPlatine& board, const TFrontPanelReco
     WriteProject(writer, board, frontPanel, compiled, design);
     file.Commit();
   } catch (...) {
-    RethrowForFile(path);
+    RethrowForFile(path, TFileAction::Write);
   }
 }
 
@@ -159,7 +159,7 @@ TProjectInfo OpenProjectFile(const QString& path, TPlatine& board, const TReadOp
     TReader reader(file);
     return ReadProject(reader, board, options);
   } catch (...) {
-    RethrowForFile(path);
+    RethrowForFile(path, TFileAction::Read);
   }
 }
 
@@ -186,7 +186,7 @@ TMakro& ImportMacroFile(const QString& path, TPlatine& board) {
     if (added.MacroDesign) added.MacroDesign->SetCaption(added.DesignCaption());
     return added;
   } catch (...) {
-    RethrowForFile(path);
+    RethrowForFile(path, TFileAction::Read);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <new>
@@ -119,27 +120,42 @@ QString TPicture::FileFilter() {
   return parts.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+QImage ReadPicture(const QString& path) {
+  if (auto graphic = TPicture::CreateForFile(path)) {
+    graphic->LoadFromFile(path);
+    return graphic->ToImage();
+  }
+  QByteArray bytes = ReadFileContents(path);
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  // The size is checked from the header, before anything is decoded, and again
+  // once decoded for a reader whose header does not tell it; in between Qt
+  // refuses to allocate more than one picture at the bound.
+  QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20));
+  if (reader.size().isValid()) CheckShownAtOnce(path, reader.size(), reader.imageFormat());
+  QImage image = reader.read();
+  if (image.isNull()) throw EInvalidGraphic(reader.errorString());
+  CheckShownAtOnce(path, image.size(), image.format());
+  return image;
+}
+
+} // namespace
+
 QImage LoadPicture(const QString& path) {
   try {
-    if (auto graphic = TPicture::CreateForFile(path)) {
-      graphic->LoadFromFile(path);
-      return graphic->ToImage();
-    }
-    QByteArray bytes = ReadFileContents(path);
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    // The size is checked from the header, before anything is decoded, and again
-    // once decoded for a reader whose header does not tell it; in between Qt
-    // refuses to allocate more than one picture at the bound.
-    QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20));
-    if (reader.size().isValid()) CheckShownAtOnce(path, reader.size(), reader.imageFormat());
-    QImage image = reader.read();
-    if (image.isNull())
-      throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": %2").arg(path, reader.errorString()));
-    CheckShownAtOnce(path, image.size(), image.format());
-    return image;
+    return ReadPicture(path);
+  } catch (const EInvalidGraphic& e) {
+    if (!e.TooLargeSize().isEmpty()) throw; // not damaged: the caller says what it holds
+    throw EInvalidGraphic(DamagedFile(path, e.Message()));
+  } catch (const EStreamError& e) {
+    // Opening and reading the file name it already.
+    if (e.Message().contains(path)) throw;
+    throw EInvalidGraphic(DamagedFile(path, e.Message()));
   } catch (const std::bad_alloc&) {
     // What was read is freed by now.
-    throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": out of memory").arg(path));
+    throw EInvalidGraphic(
+        FileFault(TFileAction::Read, path, FileErrorReason(TFileAction::Read, path, ENOMEM)));
   }
 }

@@ -90,8 +90,10 @@ bool SupportsClipboardFormat(const QString& format);
 
 // Reads a picture file through its registered class, other formats through Qt's
 // readers; only a regular file of bounded size is read, and nothing waits for
-// one. Throws EInvalidGraphic or EStreamError with a message naming the fault;
-// running out of memory reading or composing it is EInvalidGraphic too. A
-// picture of more than MaxPicturePixels, or whose pixels take more than
-// MaxPictureBytes, is refused as too large before it is decoded.
+// one. Throws EInvalidGraphic or EStreamError with a message that names the file
+// and says what failed in the interface's language, the reader's own words on a
+// damaged picture after that; running out of memory reading or composing it is
+// EInvalidGraphic too. A picture of more than MaxPicturePixels, or whose pixels
+// take more than MaxPictureBytes, is refused as too large before it is decoded,
+// with its size in the exception for the caller's words.
 QImage LoadPicture(const QString& path);

@@ -20,12 +20,7 @@
 #include <memory>
 #include <string>
 
-uint8_t Language = 0;
 QString ProgramDir;
-
-QString Tr(const char* german, const char* english) {
-  return QString::fromUtf8(Language == 1 ? english : german);
-}
 
 namespace {
 

@@ -1,19 +1,16 @@
-// The process-wide language and program folder, the help call, and the number
-// texts that stored data and device displays use whatever the locale says.
+// The language setting and program folder, the help call, and the number texts
+// that stored data and device displays use whatever the locale says.
 #pragma once
 
+#include "platform/language.h"
 #include "platform/pascal.h"
 
 #include <QString>
 #include <cstdint>
 
-extern uint8_t Language;   // 0 German, 1 English; English texts only for 1
 extern QString ProgramDir; // the program's folder with a trailing '/', set at start-up
 
 class QTranslator;
-
-// The text of the current language; both given as UTF-8.
-QString Tr(const char* german, const char* english);
 
 // [Sprache] Sprache of "SPRACHE.INI" in the program folder; 0 when file or key is missing.
 int ReadLanguage();

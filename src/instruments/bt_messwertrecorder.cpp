@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QTimer>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,41 +78,39 @@ QString TBTMesswertRecorder::NextFileName() const {
 
 void TBTMesswertRecorder::Fail(const QString& action, const QString& reason) {
   failed_ = true;
-  const QString text = Tr("Der Messwertrecorder %1%2 kann \"%3\" nicht %4: %5\rBis zum nächsten Start wird "
-                          "nichts mehr aufgezeichnet.",
-                          "The data recorder %1%2 cannot %4 \"%3\": %5\rNothing more is recorded until the "
-                          "next start.")
-                           .arg(DesignatorPrefix)
-                           .arg(ComponentNumber)
-                           .arg(fileName_, action, reason);
+  const QString text =
+      Tr("Der Messwertrecorder %1%2 kann die Datei \"%3\" nicht %4: %5\rBis zum nächsten Start wird "
+         "nichts mehr aufgezeichnet.",
+         "The data recorder %1%2 cannot %4 \"%3\": %5\rNothing more is recorded until the "
+         "next start.")
+          .arg(DesignatorPrefix)
+          .arg(ComponentNumber)
+          .arg(fileName_, action, reason);
   // Not in the middle of a step: the message waits for the event loop.
   QTimer::singleShot(0, qApp, [text] { MessageDlg(text, QStringLiteral("Tessovar"), TMsgIcon::Error); });
 }
 
 namespace {
 
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// Why writing the log `path` failed, in the interface's language.
+QString Reason(const QByteArray& path, int error) {
+  return FileErrorReason(TFileAction::Write, QFile::decodeName(path), error);
+}
 
 // Non-blocking, so that a FIFO in the file's place cannot hold the step; only a
 // regular file is written. -1 with `reason` set on failure.
 int OpenLog(const QByteArray& path, int flags, QString& reason) {
   const int fd = OpenRegularFile(path.constData(), O_WRONLY | O_CREAT | flags, 0644);
-  if (fd >= 0) return fd;
-  if (errno == EACCES)
-    reason = Tr("die Datei ist schreibgeschützt", "the file is read-only");
-  else if (errno == ENODEV || errno == EISDIR)
-    reason = Tr("es ist keine gewöhnliche Datei", "it is not a regular file");
-  else
-    reason = SystemError(errno);
-  return -1;
+  if (fd < 0) reason = Reason(path, errno);
+  return fd;
 }
 
 // The whole line or nothing: a line cut by a full disk is taken back, so that no
 // program reading the file finds a false record.
-bool AppendWhole(int fd, const QByteArray& line, QString& reason) {
+bool AppendWhole(const QByteArray& path, int fd, const QByteArray& line, QString& reason) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    reason = SystemError(errno);
+    reason = Reason(path, errno);
     return false;
   }
   const char* next = line.constData();
@@ -122,7 +119,7 @@ bool AppendWhole(int fd, const QByteArray& line, QString& reason) {
     const ssize_t n = SaveCalls().Write(fd, next, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      reason = SystemError(n < 0 ? errno : ENOSPC);
+      reason = Reason(path, n < 0 ? errno : ENOSPC);
       if (::ftruncate(fd, info.st_size) != 0)
         reason += Tr("; die letzte Zeile ist unvollständig", "; the last line is incomplete");
       return false;
@@ -149,10 +146,10 @@ void TBTMesswertRecorder::Empty() {
 void TBTMesswertRecorder::Append(const QByteArray& line) {
   QString reason;
   const int fd = OpenLog(path_, O_APPEND, reason);
-  bool ok = fd >= 0 && AppendWhole(fd, line, reason);
+  bool ok = fd >= 0 && AppendWhole(path_, fd, line, reason);
   if (fd >= 0 && ::close(fd) != 0 && ok) {
     ok = false;
-    reason = SystemError(errno);
+    reason = Reason(path_, errno);
   }
   if (!ok) {
     Fail(Tr("erweitern", "append to"), reason);

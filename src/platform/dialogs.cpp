@@ -1,6 +1,7 @@
 // Message boxes, file, font and modal dialogs over Qt, each replaceable by a test.
 #include "platform/dialogs.h"
 
+#include "platform/language.h"
 #include "platform/pascal.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -105,12 +107,49 @@ QString RealFileDialog(const TFileDialogRequest& request, bool save) {
   return dialog.selectedFiles().first();
 }
 
-// The sixteen colours a font dialog with effects offers.
-constexpr TColor FontColors[16] = {clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
-                                   clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
-const char* const FontColorNames[16] = {"Black", "Maroon",  "Green",  "Olive", "Navy", "Purple",
-                                        "Teal",  "Gray",    "Silver", "Red",   "Lime", "Yellow",
-                                        "Blue",  "Fuchsia", "Aqua",   "White"};
+// The sixteen colours a font dialog with effects offers, with their names.
+struct TFontColor {
+  TColor Color;
+  const char* German;
+  const char* English;
+};
+constexpr TFontColor FontColors[16] = {{clBlack, "Schwarz", "Black"},  {clMaroon, "Kastanienbraun", "Maroon"},
+                                       {clGreen, "Grün", "Green"},     {clOlive, "Olivgrün", "Olive"},
+                                       {clNavy, "Marineblau", "Navy"}, {clPurple, "Violett", "Purple"},
+                                       {clTeal, "Blaugrün", "Teal"},   {clGray, "Grau", "Gray"},
+                                       {clSilver, "Silber", "Silver"}, {clRed, "Rot", "Red"},
+                                       {clLime, "Hellgrün", "Lime"},   {clYellow, "Gelb", "Yellow"},
+                                       {clBlue, "Blau", "Blue"},       {clFuchsia, "Fuchsie", "Fuchsia"},
+                                       {clAqua, "Aquamarin", "Aqua"},  {clWhite, "Weiß", "White"}};
+
+// The embedded chooser is a dialog of its own: Escape or Return in any of its
+// fields would close just the chooser and leave the window empty. Its keys act on
+// the whole dialog instead, before the chooser sees them; an open list's popup
+// keeps its own.
+class TDialogKeys final : public QObject {
+public:
+  explicit TDialogKeys(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() != &dialog_) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Cancel)) {
+      dialog_.reject();
+      return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      dialog_.accept();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QDialog& dialog_;
+};
 
 // Font heights are cell heights in pixels at 96 dots per inch; the dialog shows points.
 QFont ToQFont(const TFont& font) {
@@ -125,26 +164,32 @@ QFont ToQFont(const TFont& font) {
 
 bool RealFontDialog(TFont& font, QWidget* parent) {
   QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("Font"));
+  dialog.setWindowTitle(Tr("Schriftart", "Font"));
   auto* chooser = new QFontDialog(ToQFont(font), &dialog);
   chooser->setOptions(QFontDialog::NoButtons | QFontDialog::ScalableFonts);
   chooser->setWindowFlags(Qt::Widget);
+  auto* keys = new TDialogKeys(dialog);
+  chooser->installEventFilter(keys);
+  for (QWidget* field : chooser->findChildren<QWidget*>())
+    field->installEventFilter(keys);
   auto* colors = new QComboBox(&dialog);
   int current = -1;
   for (int i = 0; i < 16; ++i) {
-    colors->addItem(QString::fromLatin1(FontColorNames[i]), FontColors[i]);
-    if (ColorToRGB(font.Color) == FontColors[i]) current = i;
+    colors->addItem(Tr(FontColors[i].German, FontColors[i].English), FontColors[i].Color);
+    if (ColorToRGB(font.Color) == FontColors[i].Color) current = i;
   }
   if (current < 0) {
-    colors->addItem(QStringLiteral("Custom"), font.Color);
+    colors->addItem(Tr("Benutzerdefiniert", "Custom"), font.Color);
     current = 16;
   }
   colors->setCurrentIndex(current);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  // Else the chooser's own hidden OK would be the default, and Return in the colour box did nothing.
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* colorRow = new QFormLayout;
-  colorRow->addRow(QStringLiteral("Color"), colors);
+  colorRow->addRow(Tr("Farbe", "Color"), colors);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(chooser);
   layout->addLayout(colorRow);

@@ -2,6 +2,7 @@
 // private temporary folder and the one whose files outlive a crash.
 #include "platform/files.h"
 
+#include "platform/language.h"
 #include "platform/stream.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -206,32 +208,111 @@ void TakeLeftBehindTempDirs(const std::function<bool(const QString& dir)>& take)
 
 // --- Reading and saving whole files -----------------------------------------
 
-namespace {
-
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-[[noreturn]] void ThrowCannotRead(const QString& path, const QString& reason) {
-  throw EStreamError(QStringLiteral("Cannot open \"%1\": %2").arg(path, reason));
+QString FileFault(TFileAction action, const QString& path, const QString& reason) {
+  switch (action) {
+  case TFileAction::Open:
+    return Tr("Die Datei \"%1\" kann nicht geöffnet werden: %2", "Cannot open \"%1\": %2").arg(path, reason);
+  case TFileAction::Read:
+    return Tr("Die Datei \"%1\" kann nicht gelesen werden: %2", "Cannot read \"%1\": %2").arg(path, reason);
+  case TFileAction::Write:
+    break;
+  }
+  return Tr("Die Datei \"%1\" kann nicht gespeichert werden: %2", "Cannot write \"%1\": %2")
+      .arg(path, reason);
 }
 
-QString TooLarge() { return QStringLiteral("the file is larger than %1 MB").arg(MaxFileSize >> 20); }
+QString FileErrorReason(TFileAction action, const QString& path, int error) {
+  switch (error) {
+  case ENOENT:
+  case ENOTDIR: {
+    const QDir folder = QFileInfo(path).absoluteDir();
+    if (folder.exists()) return Tr("sie existiert nicht", "the file does not exist");
+    return Tr("der Ordner \"%1\" existiert nicht", "the folder \"%1\" does not exist").arg(folder.path());
+  }
+  case EACCES:
+  case EPERM: {
+    // Root may write any file: a file without write bits is refused by its mode.
+    struct stat info {};
+    if (action == TFileAction::Write && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+        (info.st_mode & 0222) == 0)
+      return Tr("sie ist schreibgeschützt", "the file is read-only");
+    return Tr("keine Berechtigung", "permission denied");
+  }
+  case EROFS:
+    return Tr("das Laufwerk ist schreibgeschützt", "the drive is read-only");
+  case ENOSPC:
+  case EDQUOT:
+    return Tr("der Datenträger ist voll", "the disk is full");
+  case EISDIR:
+    return Tr("es ist ein Ordner", "it is a folder");
+  case ENODEV:
+    return Tr("es ist keine gewöhnliche Datei", "it is not a regular file");
+  case ELOOP:
+    return Tr("ihre Verknüpfungen führen im Kreis", "its links lead round in a circle");
+  case ENAMETOOLONG:
+    return Tr("der Name ist zu lang", "the name is too long");
+  case ENOMEM:
+    return Tr("nicht genug Speicher", "not enough memory");
+  default:
+    return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
+namespace {
+
+[[noreturn]] void ThrowFileError(TFileAction action, const QString& path, int error) {
+  throw EStreamError(FileFault(action, path, FileErrorReason(action, path, error)));
+}
+
+// A save of `path` that failed on `target`, the file at the end of its links.
+[[noreturn]] void ThrowSaveError(const QString& path, const QString& target, int error) {
+  throw EStreamError(FileFault(TFileAction::Write, path, FileErrorReason(TFileAction::Write, target, error)));
+}
+
+[[noreturn]] void ThrowTooLarge(const QString& path) {
+  throw EStreamError(
+      FileFault(TFileAction::Open, path,
+                Tr("sie ist größer als %1 MB", "the file is larger than %1 MB").arg(MaxFileSize >> 20)));
+}
+
+// How many links in a row a save follows before it takes them for a circle, as
+// many as the system itself follows.
+constexpr int MaxLinks = 40;
+
+// The file a save of `path` replaces: the end of its chain of symbolic links, or
+// `path` itself. The end may not exist yet.
+QByteArray SaveTarget(const QString& path) {
+  QByteArray current = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  for (int links = 0;; ++links) {
+    struct stat info {};
+    if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (links == MaxLinks) ThrowFileError(TFileAction::Write, path, ELOOP);
+    char next[PATH_MAX];
+    const ssize_t n = ::readlink(current.constData(), next, sizeof next);
+    if (n < 0) ThrowFileError(TFileAction::Write, path, errno);
+    if (size_t(n) == sizeof next) ThrowFileError(TFileAction::Write, path, ENAMETOOLONG);
+    // A relative link names a place beside the link itself.
+    const QByteArray target(next, n);
+    current = target.startsWith('/') ? target : current.left(current.lastIndexOf('/') + 1) + target;
+  }
+}
 
 // A file that exists is replaced only when it is a regular file that may be
 // written. Root may write any file, so the file's own write bits decide as well.
-void CheckReplaceable(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+// Messages name `path`, the file the user saves, which may be a link to `target`.
+void CheckReplaceable(const QString& path, const QByteArray& target) {
   struct stat info {};
-  if (::stat(name.constData(), &info) != 0) return; // a new file: its folder decides
-  QString reason;
+  if (::stat(target.constData(), &info) != 0) return; // a new file: its folder decides
+  int error = 0;
   if (S_ISDIR(info.st_mode))
-    reason = QStringLiteral("it is a folder");
+    error = EISDIR;
   else if (!S_ISREG(info.st_mode))
-    reason = QStringLiteral("it is not a regular file");
+    error = ENODEV;
   else if ((info.st_mode & 0222) == 0)
-    reason = QStringLiteral("the file is read-only");
-  else if (::access(name.constData(), W_OK) != 0)
-    reason = SystemError(errno);
-  if (!reason.isEmpty()) throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
+    error = EACCES; // which its mode tells as read-only
+  else if (::access(target.constData(), W_OK) != 0)
+    error = errno;
+  if (error != 0) ThrowSaveError(path, QFile::decodeName(target), error);
 }
 
 } // namespace
@@ -252,7 +333,7 @@ int OpenRegularFile(const char* path, int flags, mode_t mode) {
     return -1;
   }
   // It may have changed since: the open must not wait, and fstat has the last word.
-  const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  const int fd = SaveCalls().Open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
@@ -274,11 +355,7 @@ namespace {
 struct TReadableFile {
   explicit TReadableFile(const QString& path)
       : fd(OpenRegularFile(QFile::encodeName(path).constData(), O_RDONLY)) {
-    if (fd >= 0) return;
-    const int error = errno;
-    if (error == EISDIR) ThrowCannotRead(path, QStringLiteral("it is a folder"));
-    if (error == ENODEV) ThrowCannotRead(path, QStringLiteral("it is not a regular file"));
-    ThrowCannotRead(path, SystemError(error));
+    if (fd < 0) ThrowFileError(TFileAction::Open, path, errno);
   }
   ~TReadableFile() { ::close(fd); }
   TReadableFile(const TReadableFile&) = delete;
@@ -292,19 +369,19 @@ QByteArray ReadFileContents(const QString& path) {
   const TReadableFile file(path);
   const int fd = file.fd;
   struct stat info {};
-  if (::fstat(fd, &info) != 0) ThrowCannotRead(path, SystemError(errno));
-  if (info.st_size > MaxFileSize) ThrowCannotRead(path, TooLarge());
+  if (::fstat(fd, &info) != 0) ThrowFileError(TFileAction::Read, path, errno);
+  if (info.st_size > MaxFileSize) ThrowTooLarge(path);
   // The file may change while it is read: read to its end, within the limit.
   QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
   qsizetype used = 0;
   for (;;) {
     if (used == data.size()) {
-      if (used > MaxFileSize) ThrowCannotRead(path, TooLarge());
+      if (used > MaxFileSize) ThrowTooLarge(path);
       data.resize(std::min<qsizetype>(2 * used, MaxFileSize + 1));
     }
     const ssize_t n = ::read(fd, data.data() + used, size_t(data.size() - used));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EStreamError(QStringLiteral("Cannot read \"%1\": %2").arg(path, SystemError(errno)));
+    if (n < 0) ThrowFileError(TFileAction::Read, path, errno);
     if (n == 0) break;
     used += n;
   }
@@ -318,6 +395,7 @@ TSaveCalls& SaveCalls() {
       [](int fd) { return ::fsync(fd); },
       [](int fd) { return ::close(fd); },
       [](const char* from, const char* to) { return ::rename(from, to); },
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
   };
   return calls;
 }
@@ -327,26 +405,24 @@ void SaveFileContents(const QString& path, const QByteArray& bytes) {
 }
 
 void SaveFileWith(const QString& path, const std::function<void(const TPutBytes& put)>& fill) {
-  CheckReplaceable(path);
+  const QByteArray targetName = SaveTarget(path);
+  const QString target = QFile::decodeName(targetName);
+  CheckReplaceable(path, targetName);
   const TSaveCalls& calls = SaveCalls();
-  const QFileInfo link(path);
-  const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
-  const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
   QByteArray tempName;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    tempName = QFile::encodeName(target.absoluteFilePath()) + '.' +
-               QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16) + ".tmp";
+    tempName =
+        targetName + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16) + ".tmp";
     // 0666 less the umask, as any new file gets.
-    fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 9))
-      throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, SystemError(errno)));
+    fd = calls.Open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 9)) ThrowSaveError(path, target, errno);
   }
   auto fail = [&](int error) {
     if (fd >= 0) calls.Close(fd);
     fd = -1;
     ::unlink(tempName.constData());
-    throw EStreamError(QStringLiteral("Cannot write \"%1\": %2").arg(path, SystemError(error)));
+    ThrowSaveError(path, target, error);
   };
   struct stat old {};
   if (::stat(targetName.constData(), &old) == 0) {
@@ -391,7 +467,7 @@ void CopyFileContents(const QString& from, const QString& to, size_t chunk) {
     for (;;) {
       const ssize_t n = ::read(fd, buffer.data(), buffer.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw EStreamError(QStringLiteral("Cannot read \"%1\": %2").arg(from, SystemError(errno)));
+      if (n < 0) ThrowFileError(TFileAction::Read, from, errno);
       if (n == 0) return;
       put(buffer.data(), size_t(n));
     }

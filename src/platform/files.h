@@ -65,6 +65,18 @@ constexpr int64_t MaxFileSize = int64_t(256) << 20;
 // read-only one opened for writing.
 int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
 
+// What was being done to a file when it failed.
+enum class TFileAction { Open, Read, Write };
+// The message the user reads when `action` failed on the file `path`, in the
+// interface's language: the file and what failed, then `reason`.
+QString FileFault(TFileAction action, const QString& path, const QString& reason);
+// Why `action` on `path` failed with the system error `error`: the common causes
+// (a missing file or folder, no permission, a read-only file or drive, a full
+// disk, a folder or another file that is not a regular one, links in a circle,
+// too little memory) in the interface's language, any other in the system's own
+// words.
+QString FileErrorReason(TFileAction action, const QString& path, int error);
+
 // The whole content of a regular file of at most MaxFileSize bytes. Devices, FIFOs,
 // folders and larger files are refused before anything is read. Throws EStreamError
 // naming the file.
@@ -73,11 +85,12 @@ QByteArray ReadFileContents(const QString& path);
 // Saves `bytes` as the file `path` without ever leaving it half written: they go
 // to a temporary file in the same folder, every byte is checked to have reached
 // the disk, and only then is it renamed over the old file (whose permissions it
-// takes; a symbolic link is followed). An old file that is read-only (by its
-// mode, whoever saves), a folder or no regular file is refused before anything
-// is written. On failure the old file stays as it was, the temporary file is
-// removed and EStreamError gives the reason. Every save of the program goes
-// through here.
+// takes). A symbolic link is followed to the end of its chain, which is saved
+// (and made when it does not exist yet) while every link stays a link; links that
+// lead round in a circle are refused. An old file that is read-only (by its mode,
+// whoever saves), a folder or no regular file is refused before anything is
+// written. On failure the old file stays as it was, the temporary file is removed
+// and EStreamError gives the reason. Every save of the program goes through here.
 void SaveFileContents(const QString& path, const QByteArray& bytes);
 // As SaveFileContents, with the bytes handed over piece by piece: `fill` calls
 // `put` for each piece, and may throw EStreamError to abandon the save.
@@ -87,12 +100,14 @@ void SaveFileWith(const QString& path, const std::function<void(const TPutBytes&
 // a time: no size limit and never the whole file in memory.
 void CopyFileContents(const QString& from, const QString& to, size_t chunk = size_t(1) << 20);
 
-// The system calls behind SaveFileContents. Tests replace them to make a save
-// fail as a full disk or a failed rename would, whoever runs the test.
+// The system calls behind OpenRegularFile and SaveFileContents. Tests replace
+// them to make an open or a save fail as a missing permission, a full disk or a
+// failed rename would, whoever runs the test.
 struct TSaveCalls {
   ssize_t (*Write)(int fd, const void* buffer, size_t count);
   int (*Sync)(int fd);
   int (*Close)(int fd);
   int (*Rename)(const char* from, const char* to);
+  int (*Open)(const char* path, int flags, mode_t mode);
 };
 TSaveCalls& SaveCalls();

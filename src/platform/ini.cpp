@@ -6,6 +6,7 @@
 
 #include "platform/codec.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "platform/stream.h"
 
 #include <QFile>
@@ -389,7 +390,8 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
 
 void TIniFile::UpdateFile() {
   if (!d_->loadError.isEmpty())
-    throw EStreamError(QStringLiteral("\"%1\" was not written because it could not be read: %2")
+    throw EStreamError(Tr("Die Datei \"%1\" wird nicht überschrieben, weil sie sich nicht lesen ließ: %2",
+                          "\"%1\" was not written because it could not be read: %2")
                            .arg(d_->path, d_->loadError));
   QString text;
   const auto addLine = [&text](const QString& line) {

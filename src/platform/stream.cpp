@@ -4,8 +4,10 @@
 
 #include "platform/codec.h"
 #include "platform/files.h"
+#include "platform/language.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -77,19 +79,27 @@ EStreamError::EStreamError(const QString& message, int64_t offset)
 
 QString EStreamError::Message() const { return QString::fromStdString(what()); }
 
-void RethrowForFile(const QString& path) {
+void RethrowForFile(const QString& path, TFileAction action) {
   try {
     throw;
   } catch (const EStreamError& error) {
     // Errors of opening and saving name the file already.
     if (error.Message().contains(path)) throw;
-    QString message = QStringLiteral("\"%1\": %2").arg(path, error.Message());
+    QString detail = error.Message();
     const QString offset = QStringLiteral(" at offset %1").arg(error.Offset());
-    if (error.Offset() >= 0 && !message.contains(offset)) message += offset;
-    throw EStreamError(message, error.Offset());
+    if (error.Offset() >= 0 && !detail.contains(offset)) detail += offset;
+    if (action == TFileAction::Write) throw EStreamError(FileFault(action, path, detail), error.Offset());
+    throw EStreamError(DamagedFile(path, detail), error.Offset());
   } catch (const std::bad_alloc&) {
-    throw EStreamError(QStringLiteral("\"%1\": not enough memory").arg(path));
+    throw EStreamError(FileFault(action, path, FileErrorReason(action, path, ENOMEM)));
   }
+}
+
+QString DamagedFile(const QString& path, const QString& detail) {
+  return Tr("Die Datei \"%1\" ist beschädigt oder in einem Format, das dieses Programm nicht liest.",
+            "The file \"%1\" is damaged or in a format this program does not read.")
+             .arg(path) +
+         QLatin1Char('\r') + detail;
 }
 
 QString Excerpt(const QString& text) {

@@ -2,6 +2,7 @@
 // macro, library and clipboard data share with files of the original program.
 #pragma once
 
+#include "platform/files.h"
 #include "platform/pascal.h"
 
 #include <QByteArray>
@@ -20,10 +21,16 @@ private:
   int64_t offset_;
 };
 
-// Inside a catch block around the reading or writing of one file: rethrows what
-// was caught as an EStreamError that names the file and the offset once, with
-// memory exhaustion in plain words. Other exceptions pass unchanged.
-[[noreturn]] void RethrowForFile(const QString& path);
+// Inside a catch block around the reading (`action` Open or Read) or the writing
+// of one file: rethrows what was caught as an EStreamError that says in the
+// interface's language what failed on the named file. A fault in the data read
+// says that the file is damaged, with the technical detail and the offset after
+// it; memory exhaustion is said in plain words. Errors of opening and saving name
+// the file already and pass as they are, as do other exceptions.
+[[noreturn]] void RethrowForFile(const QString& path, TFileAction action);
+// The message of a file whose data can't be read: that it is damaged, in the
+// interface's language, then the technical `detail`.
+QString DamagedFile(const QString& path, const QString& detail);
 
 // The beginning of a text read from outside, for messages: a damaged file may hold
 // megabytes where a name belongs.

@@ -234,7 +234,8 @@ TEST_F(BiboTest, GroupThatCantBeReadKeepsWhatIsShown) {
     bibo.LoadGroup(cut);
     ADD_FAILURE() << "no error";
   } catch (const EStreamError& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("\"%1\": ").arg(cut))) << e.what();
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Datei \"%1\" ist beschädigt").arg(cut)))
+        << e.what();
     EXPECT_EQ(e.Message().count(QStringLiteral("offset")), 1) << e.what();
   }
   EXPECT_EQ(bibo.Count(), 2);

@@ -645,7 +645,7 @@ TEST_F(MainWindowTest, ASettingsFileThatCantBeWrittenIsToldOnce) {
   ASSERT_TRUE(form.OpenProject(Path("one.prj")));
   ASSERT_TRUE(form.OpenProject(Path("two.prj")));
   EXPECT_TRUE(form.close());
-  EXPECT_EQ(messages.filter(QStringLiteral("read-only")).size(), 1)
+  EXPECT_EQ(messages.filter(QStringLiteral("schreibgeschützt")).size(), 1)
       << messages.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(ReadFileContents(settings), "[Options]\r\n");
 }
@@ -1376,9 +1376,12 @@ TEST_F(MainWindowTest, AFullDiskFailsEachSaveAndKeepsTheOldFiles) {
     EXPECT_TRUE(form.close());
   }
   ASSERT_EQ(messages.size(), 3); // the save, the question on closing, the settings
-  EXPECT_EQ(messages[0], QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("p.prj")));
+  EXPECT_EQ(messages[0],
+            QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: der Datenträger ist voll")
+                .arg(Path("p.prj")));
   EXPECT_EQ(messages[2],
-            QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("KESTRA.INI")));
+            QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: der Datenträger ist voll")
+                .arg(Path("KESTRA.INI")));
   EXPECT_EQ(bytes(Path("p.prj")), project);
   EXPECT_EQ(bytes(Path("KESTRA.INI")), settings);
 
@@ -1397,7 +1400,8 @@ TEST_F(MainWindowTest, AFullDiskFailsEachSaveAndKeepsTheOldFiles) {
   }
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0],
-            QStringLiteral("Cannot write \"%1\": No space left on device").arg(Path("comp.mod")));
+            QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: der Datenträger ist voll")
+                .arg(Path("comp.mod")));
   EXPECT_EQ(bytes(Path("comp.mod")), program);
   QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
   files.sort();
@@ -1416,8 +1420,10 @@ TEST_F(MainWindowTest, SavingOntoAReadOnlyProjectIsRefusedWithItsReason) {
   form.RootBoard().AddObject(std::make_unique<TBTInverter>());
   BoardModified = true;
   EXPECT_FALSE(form.SaveProject(form.ProjectFileName()));
-  EXPECT_EQ(messages,
-            QStringList{QStringLiteral("Cannot write \"%1\": the file is read-only").arg(Path("p.prj"))});
+  EXPECT_EQ(
+      messages,
+      QStringList{QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: sie ist schreibgeschützt")
+                      .arg(Path("p.prj"))});
   EXPECT_TRUE(BoardModified);
   EXPECT_EQ(FileBytes(Path("p.prj")), project);
 }

@@ -309,6 +309,8 @@ TEST_F(ProjectFile, AReadOnlyFileOrOneThatIsNoRegularFileIsNotReplaced) {
       {"fifo.prj", "it is not a regular file"},
       {"folder.prj", "it is a folder"},
   };
+  const GlobalsScope globals;
+  Language = 1;
   for (const auto& c : cases) {
     const QString path = Path(QLatin1String(c.name));
     EXPECT_EQ(
@@ -480,8 +482,10 @@ TEST_F(ProjectFile, MacroFoldersFallBackToTheProgramFolder) {
 
 } // namespace
 
-// Errors of a file name it and give the offset once.
+// Errors of a file name it, say it is damaged and give the offset once.
 TEST_F(ProjectFile, ErrorsNameTheFileAndTheOffsetOnce) {
+  const GlobalsScope globals;
+  Language = 1;
   TPlatine board;
   Place<TTestNot>(board, 12340, 0);
   SaveProjectFile(Path("far.prj"), board, TFrontPanelRecord());
@@ -500,7 +504,9 @@ TEST_F(ProjectFile, ErrorsNameTheFileAndTheOffsetOnce) {
       OpenProjectFile(path, target);
       ADD_FAILURE() << "no error";
     } catch (const EStreamError& error) {
-      EXPECT_EQ(error.Message(), QStringLiteral("\"%1\": %2").arg(path, message));
+      EXPECT_EQ(error.Message(),
+                QStringLiteral("The file \"%1\" is damaged or in a format this program does not read.\r%2")
+                    .arg(path, message));
     }
   }
 }

@@ -129,7 +129,9 @@ TEST_F(ReadOnlySaves, EverySaveRefusesAReadOnlyFileAndLeavesIt) {
     ASSERT_EQ(::chmod(QFile::encodeName(c.file).constData(), 0444), 0);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     const QString reported = c.save(c.file);
-    const QString reason = QStringLiteral("Cannot write \"%1\": the file is read-only").arg(c.file);
+    const QString reason =
+        QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: sie ist schreibgeschützt")
+            .arg(c.file);
     EXPECT_TRUE(reported.contains(reason)) << reported.toStdString();
     EXPECT_EQ(ReadFileContents(c.file), "old contents");
     EXPECT_EQ(QFile::permissions(c.file) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),

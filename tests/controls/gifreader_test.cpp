@@ -2,6 +2,7 @@
 // data cut short or hostile, interlacing, and every failure with its message.
 #include "controls/gifextension.h"
 #include "gif_test_util.h"
+#include "platform/language.h"
 
 #include <QFile>
 #include <QPainter>
@@ -585,7 +586,43 @@ TEST(GifReader, PicturesLoadThroughTheRegistryInAnyCase) {
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("not a picture at all");
   bad.close();
-  EXPECT_THROW(LoadPicture(bad.fileName()), GIFException);
+  EXPECT_THROW(LoadPicture(bad.fileName()), EInvalidGraphic);
+}
+
+// A picture that can't be read says so in the interface's language, naming the
+// file, and then what the reader found.
+TEST(GifReader, APictureThatCantBeReadSaysSoInTheInterfacesLanguage) {
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    QByteArray data;
+    const char* detail; // null: whatever the reader says
+  } cases[] = {
+      {"bad.gif", "not a picture at all", "Invalid GIF signature"},
+      {"cut.gif", Header(2, 2).left(10), nullptr},
+      {"bad.png", "not a picture at all", "Unsupported image format"},
+  };
+  const char* const sentences[2] = {
+      "Die Datei \"%1\" ist beschädigt oder in einem Format, das dieses Programm nicht liest.\r",
+      "The file \"%1\" is damaged or in a format this program does not read.\r"};
+  for (const auto& c : cases) {
+    QFile file(dir.filePath(c.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.data);
+    file.close();
+    for (const uint8_t language : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(language));
+      Language = language;
+      const QString message = MessageOf<EInvalidGraphic>([&] { LoadPicture(file.fileName()); });
+      const QString sentence = QString::fromUtf8(sentences[language]).arg(file.fileName());
+      EXPECT_TRUE(message.startsWith(sentence)) << message.toStdString();
+      if (c.detail)
+        EXPECT_EQ(message.mid(sentence.size()), QLatin1String(c.detail));
+      else
+        EXPECT_GT(message.size(), sentence.size()) << "and what the reader found";
+    }
+  }
+  Language = 0;
 }
 
 // Running out of memory while a picture is read or composed, whatever its
@@ -599,7 +636,8 @@ TEST(GifReader, OutOfMemoryRefusesThePictureNamingTheFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_EQ(MessageOf<EInvalidGraphic>([&] { LoadPicture(file.fileName()); }),
-              QStringLiteral("Cannot read picture \"%1\": out of memory").arg(file.fileName()));
+              QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: nicht genug Speicher")
+                  .arg(file.fileName()));
   }
 }
 

@@ -135,7 +135,8 @@ TEST_F(PicturesByName, OneThatRunsOutOfMemoryIsNotShown) {
   }
   ASSERT_EQ(messages.size(), 2) << "the switch dialog says each picture can't be loaded";
   for (const QString& message : messages)
-    EXPECT_TRUE(message.endsWith(QStringLiteral("out of memory"))) << "and why: " << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("nicht genug Speicher")))
+        << "and why: " << message.toStdString();
 }
 
 TEST_F(PicturesByName, SlidesShowGifsOnlyTheProgramsReaderTakes) {

@@ -179,6 +179,7 @@ TEST_F(DataRecorder, AFullDiskTakesBackTheCutLine) {
   QCoreApplication::processEvents();
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("Datei.LOG")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("der Datenträger ist voll")) << "in the interface's language";
 }
 
 TEST_F(DataRecorder, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {

@@ -1,6 +1,7 @@
 // The dialog wrappers: test hooks answer them, and the real dialogs behind them
 // are driven through the modal-run hook without a user.
 #include "platform/dialogs.h"
+#include "platform/language.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -9,9 +10,13 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +27,7 @@ protected:
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) GTEST_SKIP() << "no widget application";
   }
   void TearDown() override {
+    Language = 0;
     SetMessageDlgHandler({});
     SetFileDlgHandler({});
     SetFontDlgHandler({});
@@ -123,6 +129,7 @@ TEST_F(DialogWrappers, FileDialogStartsWhereAskedAndAddsTheDefaultExtension) {
 }
 
 TEST_F(DialogWrappers, FontDialogChangesTheFontOnlyOnOk) {
+  Language = 1;
   const TFont start{QStringLiteral("Arial"), 36, 0, clBlack, 0};
   bool accept = true;
   SetShowModalHandler([&](QDialog& dialog) {
@@ -158,6 +165,94 @@ TEST_F(DialogWrappers, FontDialogChangesTheFontOnlyOnOk) {
   font = start;
   EXPECT_FALSE(FontDialog(font));
   EXPECT_EQ(font, start);
+}
+
+TEST_F(DialogWrappers, FontDialogSpeaksTheInterfacesLanguage) {
+  const struct {
+    uint8_t language;
+    const char* title;
+    const char* colour;
+    const char* black;
+    const char* custom;
+  } cases[] = {
+      {0, "Schriftart", "Farbe", "Schwarz", "Benutzerdefiniert"},
+      {1, "Font", "Color", "Black", "Custom"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Language = c.language;
+    QStringList seen;
+    SetShowModalHandler([&](QDialog& dialog) {
+      auto* colors = dialog.findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+      auto* row = dialog.findChild<QFormLayout*>();
+      if (!colors || !row) return int(QDialog::Rejected);
+      seen << dialog.windowTitle() << qobject_cast<QLabel*>(row->labelForField(colors))->text()
+           << colors->itemText(0) << colors->currentText();
+      return int(QDialog::Rejected);
+    });
+    TFont font{QStringLiteral("Arial"), 36, 0, TColor(0x123456), 0}; // no colour of the list
+    EXPECT_FALSE(FontDialog(font));
+    EXPECT_EQ(seen, (QStringList{QString::fromUtf8(c.title), QString::fromUtf8(c.colour),
+                                 QString::fromUtf8(c.black), QString::fromUtf8(c.custom)}));
+  }
+}
+
+// The chooser inside is a dialog of its own, whose Escape and Return used to
+// close just that part and leave an empty window. In every field they act on
+// the whole dialog: Escape cancels it, Return takes what it shows.
+TEST_F(DialogWrappers, FontDialogEscapeCancelsAndReturnTakesTheWholeDialog) {
+  Language = 1;
+  // The fields a key can reach: the chooser's lists, edits, boxes and writing
+  // systems, and the colour box; not the buttons, which take Return themselves.
+  const auto fields = [](QDialog& dialog) {
+    QList<QWidget*> found;
+    for (QWidget* field : dialog.findChildren<QWidget*>())
+      if (field->focusPolicy() != Qt::NoFocus && !qobject_cast<QPushButton*>(field) &&
+          field->isVisibleTo(&dialog))
+        found << field;
+    return found;
+  };
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool accepted;
+  } keys[] = {{Qt::Key_Escape, Qt::NoModifier, false},
+              {Qt::Key_Return, Qt::NoModifier, true},
+              {Qt::Key_Enter, Qt::KeypadModifier, true}};
+  qsizetype count = 1;
+  bool sizeTyped = false;
+  for (qsizetype i = 0; i < count; ++i)
+    for (const auto& k : keys) {
+      QString field;
+      bool shown = true, whole = false, typed = false;
+      SetShowModalHandler([&](QDialog& dialog) {
+        dialog.show();
+        const QList<QWidget*> all = fields(dialog);
+        count = all.size();
+        QWidget* target = all.value(i);
+        if (!target) return int(QDialog::Rejected);
+        field = QString::fromLatin1(target->metaObject()->className());
+        if (auto* size = qobject_cast<QLineEdit*>(target); size && size->validator()) {
+          size->selectAll();
+          QTest::keyClicks(size, QStringLiteral("18")); // what Return takes
+          typed = true;
+        }
+        QTest::keyClick(target, Qt::Key(k.key), k.modifiers);
+        shown = dialog.isVisible();
+        whole = dialog.findChild<QFontDialog*>()->isVisibleTo(&dialog);
+        return dialog.result();
+      });
+      TFont font{QStringLiteral("Arial"), 36, 0, clBlack, 0};
+      const bool accepted = FontDialog(font);
+      SCOPED_TRACE(field.toStdString() + " " + std::to_string(i) + " key " + std::to_string(k.key));
+      EXPECT_EQ(accepted, k.accepted);
+      EXPECT_FALSE(shown) << "the dialog stays open";
+      EXPECT_TRUE(whole) << "the chooser was closed alone";
+      EXPECT_EQ(font.Height, typed && k.accepted ? 24 : 36);
+      sizeTyped |= typed;
+    }
+  EXPECT_GE(count, 8) << "three lists, the size edit, two boxes, the writing systems and the colours";
+  EXPECT_TRUE(sizeTyped);
 }
 
 } // namespace

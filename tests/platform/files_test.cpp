@@ -1,6 +1,7 @@
 // File lookup without regard to case, the settings place and the private temporary folder.
 #include "platform/files.h"
 
+#include "platform/language.h"
 #include "platform/stream.h"
 #include "test_support.h"
 
@@ -21,6 +22,7 @@ namespace {
 class Files : public ::testing::Test {
 protected:
   void SetUp() override {
+    Language = 1;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath(QStringLiteral("Daten/Sub"));
     QDir(dir.path()).mkpath(QStringLiteral("other"));
@@ -29,6 +31,7 @@ protected:
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
   }
+  void TearDown() override { Language = 0; }
   QString Root() const { return dir.path() + QLatin1Char('/'); }
   QTemporaryDir dir;
 };
@@ -186,6 +189,65 @@ TEST_F(Files, ASaveRefusesAReadOnlyFileAFolderAndAFifo) {
   EXPECT_EQ(QFileInfo(locked).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
             QFile::Permissions());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+}
+
+// A save through links reaches the file at the end of the chain, however long,
+// and every link stays a link. A chain that ends at no file makes that file; one
+// whose end lies in a missing folder, or that leads round in a circle, is
+// refused and changes nothing.
+TEST_F(Files, ASaveFollowsEveryLinkToTheFileItself) {
+  const auto link = [&](const char* name, const QString& target) {
+    return ::symlink(QFile::encodeName(target).constData(),
+                     QFile::encodeName(Root() + QLatin1String(name)).constData());
+  };
+  SaveFileContents(Root() + QStringLiteral("echt.prj"), "old");
+  ASSERT_EQ(link("Daten/Aktuell.prj", QStringLiteral("../echt.prj")), 0);
+  ASSERT_EQ(link("Kette.prj", Root() + QStringLiteral("Daten/Aktuell.prj")), 0);
+  ASSERT_EQ(link("Eins.prj", QStringLiteral("echt.prj")), 0);
+  ASSERT_EQ(link("Offen.prj", QStringLiteral("Zwischen.prj")), 0);
+  ASSERT_EQ(link("Zwischen.prj", QStringLiteral("neu.prj")), 0);
+  ASSERT_EQ(link("Leer.prj", QStringLiteral("Fehlt/neu.prj")), 0);
+  ASSERT_EQ(link("Kreis.prj", QStringLiteral("Rund.prj")), 0);
+  ASSERT_EQ(link("Rund.prj", QStringLiteral("Kreis.prj")), 0);
+  const auto links = [&] {
+    QStringList targets;
+    for (const char* name : {"Daten/Aktuell.prj", "Kette.prj", "Eins.prj", "Offen.prj", "Zwischen.prj",
+                             "Leer.prj", "Kreis.prj", "Rund.prj"}) {
+      char target[256];
+      const ssize_t n =
+          ::readlink(QFile::encodeName(Root() + QLatin1String(name)).constData(), target, sizeof target);
+      targets << QLatin1String(name) + QStringLiteral(" -> ") +
+                     (n < 0 ? QString() : QString::fromUtf8(target, n));
+    }
+    return targets;
+  };
+  const QStringList before = links();
+  const struct {
+    const char* name;
+    const char* saved;  // the file that takes the bytes; null: refused
+    const char* reason; // with the root for %1
+  } cases[] = {
+      {"Eins.prj", "echt.prj", nullptr},
+      {"Kette.prj", "echt.prj", nullptr},
+      {"Offen.prj", "neu.prj", nullptr},
+      {"Leer.prj", nullptr, "the folder \"%1Fehlt\" does not exist"},
+      {"Kreis.prj", nullptr, "its links lead round in a circle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Root() + QLatin1String(c.name);
+    const QByteArray bytes = QByteArray("new ") + c.name;
+    if (c.saved) {
+      SaveFileContents(path, bytes);
+      EXPECT_EQ(ReadFileContents(Root() + QLatin1String(c.saved)), bytes);
+    } else {
+      EXPECT_EQ(MessageOf<EStreamError>([&] { SaveFileContents(path, bytes); }),
+                QStringLiteral("Cannot write \"%1\": %2").arg(path, QLatin1String(c.reason).arg(Root())));
+    }
+    EXPECT_EQ(links(), before);
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("Fehlt")));
 }
 
 } // namespace

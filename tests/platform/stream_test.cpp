@@ -5,6 +5,7 @@
 
 #include "failing_saves.h"
 #include "platform/files.h"
+#include "platform/language.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,8 @@ TEST(TMemoryStream, ReadsWritesAndSeeks) {
 
 class TFileStreamTest : public ::testing::Test {
 protected:
+  void SetUp() override { Language = 1; }
+  void TearDown() override { Language = 0; }
   QTemporaryDir dir;
   QString Path(const QString& name) const { return dir.filePath(name); }
   static void Put(const QString& path, const QByteArray& bytes) {
@@ -401,9 +404,9 @@ TEST_F(TFileStreamTest, FailedCommitKeepsTheOldFileAndSaysWhy) {
     TFault fault;
     const char* reason;
   } cases[] = {
-      {TFault::FullOnWrite, "No space left on device"},
-      {TFault::FullOnSync, "No space left on device"},
-      {TFault::RenameFails, "Permission denied"},
+      {TFault::FullOnWrite, "the disk is full"},
+      {TFault::FullOnSync, "the disk is full"},
+      {TFault::RenameFails, "permission denied"},
   };
   for (const auto& c : cases) {
     Put(Path("a.mod"), "old contents");
@@ -463,28 +466,56 @@ TEST_F(TFileStreamTest, OnlyRegularFilesOfASaneSizeAreRead) {
   }
 }
 
-// Errors around one file name it and give the offset once; exhausted memory is
+// Errors around one file name it in the interface's language: damaged data
+// first says so, then gives the detail and the offset once; exhausted memory is
 // said in plain words.
-TEST(RethrowForFile, NamesTheFileOnce) {
-  auto rethrown = [](const std::function<void()>& fail) {
+TEST(RethrowForFile, NamesTheFileOnceInTheInterfacesLanguage) {
+  auto rethrown = [](const std::function<void()>& fail, TFileAction action) {
     try {
       try {
         fail();
       } catch (...) {
-        RethrowForFile(QStringLiteral("/p/a.prj"));
+        RethrowForFile(QStringLiteral("/p/a.prj"), action);
       }
     } catch (const EStreamError& e) {
       return e.Message();
     }
     return QStringLiteral("no error");
   };
-  const std::pair<std::function<void()>, const char*> cases[] = {
-      {[] { throw EStreamError("Bad thing", 8); }, "\"/p/a.prj\": Bad thing at offset 8"},
-      {[] { throw EStreamError("Bad thing at offset 8", 8); }, "\"/p/a.prj\": Bad thing at offset 8"},
-      {[] { throw EStreamError("Bad thing"); }, "\"/p/a.prj\": Bad thing"},
-      {[] { throw EStreamError("Cannot open \"/p/a.prj\": gone"); }, "Cannot open \"/p/a.prj\": gone"},
-      {[] { throw std::bad_alloc(); }, "\"/p/a.prj\": not enough memory"},
+  const char* const damaged[2] = {
+      "Die Datei \"/p/a.prj\" ist beschädigt oder in einem Format, das dieses Programm nicht liest.\r",
+      "The file \"/p/a.prj\" is damaged or in a format this program does not read.\r"};
+  const struct {
+    std::function<void()> fail;
+    TFileAction action;
+    const char* german; // after `damaged` where that is the start
+    const char* english;
+    bool damaged;
+  } cases[] = {
+      {[] { throw EStreamError("Bad thing", 8); }, TFileAction::Read, "Bad thing at offset 8",
+       "Bad thing at offset 8", true},
+      {[] { throw EStreamError("Bad thing at offset 8", 8); }, TFileAction::Read, "Bad thing at offset 8",
+       "Bad thing at offset 8", true},
+      {[] { throw EStreamError("Bad thing"); }, TFileAction::Read, "Bad thing", "Bad thing", true},
+      {[] { throw EStreamError("Cannot open \"/p/a.prj\": gone"); }, TFileAction::Read,
+       "Cannot open \"/p/a.prj\": gone", "Cannot open \"/p/a.prj\": gone", false},
+      {[] { throw std::bad_alloc(); }, TFileAction::Read,
+       "Die Datei \"/p/a.prj\" kann nicht gelesen werden: nicht genug Speicher",
+       "Cannot read \"/p/a.prj\": not enough memory", false},
+      {[] { throw EStreamError("Bad thing", 8); }, TFileAction::Write,
+       "Die Datei \"/p/a.prj\" kann nicht gespeichert werden: Bad thing at offset 8",
+       "Cannot write \"/p/a.prj\": Bad thing at offset 8", false},
+      {[] { throw std::bad_alloc(); }, TFileAction::Write,
+       "Die Datei \"/p/a.prj\" kann nicht gespeichert werden: nicht genug Speicher",
+       "Cannot write \"/p/a.prj\": not enough memory", false},
   };
-  for (const auto& [fail, message] : cases)
-    EXPECT_EQ(rethrown(fail), QLatin1String(message));
+  for (const auto& c : cases)
+    for (const uint8_t language : {0, 1}) {
+      SCOPED_TRACE(c.english);
+      Language = language;
+      const QString expected = (c.damaged ? QString::fromUtf8(damaged[language]) : QString()) +
+                               QString::fromUtf8(language == 0 ? c.german : c.english);
+      EXPECT_EQ(rethrown(c.fail, c.action), expected);
+    }
+  Language = 0;
 }
