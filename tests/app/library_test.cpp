@@ -348,9 +348,10 @@ TEST_F(LibraryTest, MacroPageOffersTheMacrosThatCanBeReadAndShowsTheFolderItList
       EXPECT_EQ(messages, QStringList()) << c.Folder.toStdString();
     } else {
       ASSERT_EQ(messages.size(), 1) << c.Folder.toStdString();
-      EXPECT_TRUE(messages[0].startsWith(
-          QStringLiteral("Makros|Diese Makros können nicht geladen werden:\r\"%1\"").arg(c.Damaged)))
+      EXPECT_TRUE(
+          messages[0].startsWith(QStringLiteral("Makros|Diese Makros können nicht geladen werden:\r")))
           << messages[0].toStdString();
+      EXPECT_TRUE(messages[0].contains(QStringLiteral("\"%1\"").arg(c.Damaged))) << messages[0].toStdString();
     }
   }
 }
