@@ -307,7 +307,8 @@ void TBTSampler::StartRun(bool record) {
     if (temp_.isEmpty())
       RecordingFailed(Tr("keine temporäre Datei", "no temporary file"));
     else if (!stream_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-      RecordingFailed(QStringLiteral("\"%1\": %2").arg(temp_, stream_->errorString()));
+      RecordingFailed(
+          FileFault(TFileAction::Write, temp_, FileErrorReason(TFileAction::Write, temp_, errno)));
     return;
   }
   if (SaveToFile) LoadChosenFile();
@@ -337,7 +338,8 @@ bool TBTSampler::WriteFrame(const char* bytes, size_t count) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      RecordingFailed(QStringLiteral("\"%1\": %2").arg(temp_, QString::fromLocal8Bit(std::strerror(error))));
+      RecordingFailed(
+          FileFault(TFileAction::Write, temp_, FileErrorReason(TFileAction::Write, temp_, error)));
       return false;
     }
     bytes += n;

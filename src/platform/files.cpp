@@ -127,7 +127,9 @@ QString UserDataDir() {
 QString PrivateTempDir() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestra-XXXXXX"));
   if (!dir.isValid())
-    throw EStreamError(QStringLiteral("Cannot create a temporary folder: %1").arg(dir.errorString()));
+    throw EStreamError(Tr("Der temporäre Ordner \"%1\" kann nicht angelegt werden: %2",
+                          "Cannot create the temporary folder \"%1\": %2")
+                           .arg(QDir::tempPath(), dir.errorString()));
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return WithSlash(dir.path());
 }
@@ -151,9 +153,11 @@ public:
     if (!lock.open()) Fail(parent, lock.errorString());
     lockPath_ = lock.fileName();
     fd_ = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) Fail(lockPath_, SystemError(errno));
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+      Fail(lockPath_, FileErrorReason(TFileAction::Write, lockPath_, errno));
     path_ = lockPath_.chopped(suffix.size()) + QLatin1Char('/');
-    if (::mkdir(QFile::encodeName(path_).constData(), 0700) != 0) Fail(path_, SystemError(errno));
+    if (::mkdir(QFile::encodeName(path_).constData(), 0700) != 0)
+      Fail(path_, FileErrorReason(TFileAction::Write, path_, errno));
   }
   ~TSurvivingDir() {
     QDir(path_).removeRecursively();
@@ -168,9 +172,9 @@ private:
   [[noreturn]] void Fail(const QString& name, const QString& reason) {
     if (!lockPath_.isEmpty()) QFile::remove(lockPath_);
     if (fd_ >= 0) ::close(fd_);
-    throw EStreamError(QStringLiteral("Cannot create \"%1\": %2").arg(name, reason));
+    throw EStreamError(
+        Tr("\"%1\" kann nicht angelegt werden: %2", "Cannot create \"%1\": %2").arg(name, reason));
   }
-  static QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
   QString path_, lockPath_;
   int fd_ = -1;

@@ -371,7 +371,9 @@ TEST_F(SamplerChosenFile, AFullDiskUnderTheRecordingKeepsWhatWasRecorded) {
     Step("01");
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("No space left on device")) << messages[0].toStdString();
+    EXPECT_TRUE(
+        messages[0].contains(QStringLiteral("kann nicht gespeichert werden: der Datenträger ist voll")))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(c.said)) << messages[0].toStdString();
     EXPECT_EQ(TempBytes(), Frames(3));
     const QStringList kept = Kept();
