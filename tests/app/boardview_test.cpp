@@ -10,10 +10,14 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_schalter.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/portio.h"
 #include "platform/canvas.h"
+#include "platform/stream.h"
 
 #include <QApplication>
 #include <QImage>
@@ -538,9 +542,8 @@ TEST_F(LevelRunTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
   EXPECT_EQ(Differences(Shown(), Paint()), 0);
 }
 
-// Flip-flops and counters take part in the recolouring, so a run of them costs
-// no repaint of their areas; an LED, which draws what it shows, is painted anew.
-// Either way each refresh shows what a whole repaint shows.
+// Flip-flops, counters and LEDs take part in the recolouring, so a run of them
+// costs no repaint of their areas, and each refresh shows what a whole repaint shows.
 TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   view.resize(700, 500);
   const std::vector<TCountingNot*> ring = PlaceRing();
@@ -553,7 +556,7 @@ TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   Wire(board, counter.Outputs[0], led.Inputs[0]);
   EXPECT_TRUE(flipFlop.ListLevelColours());
   EXPECT_TRUE(counter.ListLevelColours());
-  EXPECT_FALSE(led.ListLevelColours());
+  EXPECT_TRUE(led.ListLevelColours());
   StartRun(true);
   view.ZoomToObjects(false);
   Shown();
@@ -571,6 +574,60 @@ TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
     before = after;
   }
   StopRun();
+}
+
+// Panel components draw symbols that stand still while their levels change: the
+// view recolours their pin lines and marks in place, so LEDs changing in every
+// step cost no repaint of their areas (a gate beside them is not painted again).
+// A switch operated during the run asks for its new symbol, which the next
+// paint shows. Each refresh shows what a whole repaint shows.
+TEST_F(LevelRunTest, PanelComponentsAreRecolouredInPlace) {
+  RegisterStreamClasses();
+  TDesign design;
+  auto bind = [&](TIOBauteil& component) {
+    TMemoryStream flag;
+    TWriter(flag).WriteBoolean(false);
+    flag.SetPosition(0);
+    TReader reader(flag);
+    AddComponentElement(design, board, component, 3, reader);
+  };
+  view.resize(700, 500);
+  for (const bool states : {false, true}) {
+    board.Clear();
+    const std::vector<TCountingNot*> ring = PlaceRing();
+    TBTLed& led = Place<TBTLed>(board, 400, 900);
+    TBTDuoLED& duo = Place<TBTDuoLED>(board, 1000, 900);
+    TBTSchalter& sw = Place<TBTSchalter>(board, 1600, 900);
+    for (TIOBauteil* component : std::initializer_list<TIOBauteil*>{&led, &duo, &sw})
+      bind(*component);
+    Wire(board, ring[0]->Outputs[0], led.Inputs[0], true);
+    Wire(board, ring[1]->Outputs[0], duo.Inputs[0], true);
+    Wire(board, ring[2]->Outputs[0], duo.Inputs[1], true);
+    const TRect bounds = led.GetBounds();
+    TCountingNot& beside = Place<TCountingNot>(board, bounds.Left, bounds.Bottom + 40);
+    StartRun(states);
+    view.ZoomToObjects(false);
+    Shown();
+    QImage before = Shown();
+    for (int step = 0; step < 4; ++step) {
+      beside.Paints = 0;
+      Step();
+      const QImage after = Shown();
+      EXPECT_EQ(beside.Paints, 0) << states << " " << step;
+      EXPECT_NE(after, before) << states << " " << step;
+      EXPECT_EQ(Differences(after, Paint()), 0) << states << " " << step;
+      before = after;
+    }
+    static_cast<TSchalter*>(static_cast<TFP_Element*>(sw.Element))->SetEingeschaltet(true);
+    Step();
+    const QImage operated = Shown();
+    EXPECT_EQ(Differences(operated, Paint()), 0) << states;
+    const QRect body(view.BoardToDevice({sw.Body.Left, sw.Body.Top}),
+                     view.BoardToDevice({sw.Body.Right, sw.Body.Bottom}));
+    EXPECT_NE(operated.copy(body), before.copy(body)) << states << " the switch shows its new state";
+    StopRun();
+  }
+  board.Clear();
 }
 
 // A hardware component's pin lines and their marks are recoloured too, so a run
