@@ -687,8 +687,9 @@ int LevelShownAt(const QImage& image, QPoint at) {
 
 // One refresh shows one moment. The run loop steps on after a refresh before the
 // view paints, and every level of the ring has turned by then: each pin end
-// still shows the level of its wire, on gates the view recolours in place, a
-// device, a macro and a gate it paints anew, with and without the pin states.
+// still shows the level of its wire, on gates and an LED the view recolours in
+// place, a device, a macro and a gate it paints anew, with and without the pin
+// states.
 TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
   RegisterStreamClasses();
   TSimulatedPorts ports;
@@ -719,6 +720,8 @@ TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
     port.Device()->Address = 0x378;
     port.Device()->AddressChanged();
     Wire(board, macro.Outputs[0], port.Inputs[0], true);
+    TBTLed& led = Place<TBTLed>(board, 800, 1400);
+    Wire(board, painted.Outputs[0], led.Inputs[0], true);
     const TPoint to = Tip(port.Inputs[1]);
     board.AddSegment(back, {back.x + 160, back.y});
     board.AddSegment({back.x + 160, back.y}, {back.x + 160, to.y});
@@ -754,7 +757,7 @@ TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
             ++pinEnds;
           }
       }
-      EXPECT_EQ(pinEnds, 11);
+      EXPECT_EQ(pinEnds, 13);
       EXPECT_EQ(Differences(shown, Paint()), 0) << states << " " << step;
     }
     StopRun();
@@ -835,6 +838,43 @@ TEST_F(LevelRunTest, APaintBeforeARefreshsUpdateLeavesNoLevelOffTheScreen) {
     view.viewport()->repaint(QRect(view.viewport()->width() - 4, view.viewport()->height() - 4, 4, 4));
     for (int k = 0; k < 3; ++k)
       QCoreApplication::processEvents();
+    EXPECT_EQ(Differences(OnScreen(*view.viewport()), Paint()), 0) << step;
+  }
+  StopRun();
+}
+
+// A refresh of many levels at once (sixty inverters, each feeding itself back,
+// every level turning in every step) takes to the screen what a whole repaint
+// shows too, and paints no gate again.
+TEST_F(LevelRunTest, ARefreshOfManyLevelsShowsWhatAWholeRepaintShows) {
+  view.resize(700, 500);
+  std::vector<TCountingNot*> gates;
+  for (int k = 0; k < 60; ++k) {
+    TCountingNot& gate = Place<TCountingNot>(board, 300 + 400 * (k % 10), 300 + 400 * (k / 10));
+    const TPoint out = Tip(gate.Outputs[0]), in = Tip(gate.Inputs[0]);
+    const int above = gate.Body.Top - 40;
+    board.AddSegment(out, {out.x + 40, out.y});
+    board.AddSegment({out.x + 40, out.y}, {out.x + 40, above});
+    board.AddSegment({out.x + 40, above}, {in.x - 40, above});
+    board.AddSegment({in.x - 40, above}, {in.x - 40, in.y});
+    board.AddSegment({in.x - 40, in.y}, in);
+    gates.push_back(&gate);
+  }
+  StartRun(true);
+  view.ZoomToObjects(false);
+  for (int k = 0; k < 3; ++k) {
+    Step();
+    Shown();
+  }
+  QCoreApplication::processEvents();
+  for (int step = 0; step < 3; ++step) {
+    for (TCountingNot* gate : gates)
+      gate->Paints = 0;
+    Step();
+    for (int k = 0; k < 3; ++k)
+      QCoreApplication::processEvents();
+    for (TCountingNot* gate : gates)
+      EXPECT_EQ(gate->Paints, 0) << step;
     EXPECT_EQ(Differences(OnScreen(*view.viewport()), Paint()), 0) << step;
   }
   StopRun();
