@@ -139,8 +139,16 @@ constexpr int MaxClipRects = 32;
 // The union of many areas, by pairwise unions: each area takes part in log n of
 // them. Qt clips every line and text against each rectangle of a region: beyond
 // a few dozen that costs more than drawing the objects of their bounding box.
+// Many more areas than that (a refresh of thousands of levels) hardly ever join
+// into so few, and joining them costs more than the paint: their box is taken.
 QRegion Join(const std::vector<QRect>& areas) {
   if (areas.empty()) return {};
+  if (areas.size() > 4 * MaxClipRects) {
+    QRect box;
+    for (const QRect& area : areas)
+      box |= area;
+    return box;
+  }
   std::vector<QRegion> regions(areas.begin(), areas.end());
   while (regions.size() > 1) {
     size_t k = 0;

@@ -20,8 +20,8 @@ public:
   explicit TDesignLinkImpl(TDesign& design) : QObject(&design), design_(design) { setObjectName(LinkName); }
   TDesign& Design() const { return design_; }
 
-  int ZOrder() const override { return design_.ZOrder; }
-  void SetZOrder(int z) override { design_.ZOrder = z; }
+  int ZOrder() const override { return design_.ZOrder(); }
+  void SetZOrder(int z) override { design_.SetZOrder(z); }
   bool Transparent() const override { return design_.GetBisteTransparent(); }
   void SetTransparent(bool on) override { design_.SetBisteTransparent(on); }
   int PageNumber() const override { return design_.FrontplattenNR; }

@@ -63,7 +63,6 @@ constexpr TTypeInfo DuoLedInfo{
 
 TBTFront::TBTFront(const TTypeInfo& info, const char* elementClass)
     : TBTTyped(info), elementClass_(elementClass) {
-  RecolourLevels = false; // lamps, displays and knobs draw what they show
   GradientLeft = RGB(234, 234, 234);
   GradientRight = RGB(160, 160, 202);
 }

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -44,16 +45,17 @@ TFP_Element* TDesign::AddElement(const QString& className) {
   std::unique_ptr<TFP_Element> made = CreateElement(className);
   if (!made) return nullptr;
   TFP_Element* element = made.release();
+  // The last child lies on top of the others.
   element->setParent(this);
   elements_.push_back(element);
   element->move(element->x() + FrameMargin, element->y() + FrameMargin);
   element->SetUserEdit(editing_);
   element->SetFrontplattenNR(activePage_);
   element->Designer = this;
+  zOrders_.insert(element->ZOrder());
   element->setVisible(true);
-  element->raise();
   // On top, also at the next restoring of the stacking (run start, undo).
-  element->ZOrder = TopZOrder(element);
+  element->SetZOrder(TopZOrder(element));
   return element;
 }
 
@@ -62,6 +64,7 @@ void TDesign::RemoveElement(TFP_Element* element) {
   if (index < 0) return;
   DeselectElement(element);
   elements_.erase(elements_.begin() + index);
+  zOrders_.erase(zOrders_.find(element->ZOrder()));
   delete element;
   update();
 }
@@ -76,9 +79,9 @@ TFP_Element* TDesign::DuplicateElement(TFP_Element* element) {
   if (!twin) return nullptr;
   copy.SetPosition(0);
   TReader reader(copy);
-  const int z = twin->ZOrder; // the copy lies on top, not beside its source
+  const int z = twin->ZOrder(); // the copy lies on top, not beside its source
   twin->LoadFromStream(reader, 10);
-  twin->ZOrder = z;
+  twin->SetZOrder(z);
   twin->move(element->x() + 4, element->y() + 4);
   return twin;
 }
@@ -197,22 +200,54 @@ bool TDesign::IsDecoration(const TFP_Element* element) {
 
 void TDesign::NumberZOrder() {
   for (size_t i = 0; i < elements_.size(); ++i)
-    elements_[i]->ZOrder = int(i) + 1;
+    elements_[i]->SetZOrder(int(i) + 1);
+}
+
+void TDesign::ZOrderChanged(int from, int to) {
+  zOrders_.erase(zOrders_.find(from));
+  zOrders_.insert(to);
 }
 
 int TDesign::TopZOrder(const TFP_Element* element) const {
-  int top = int(elements_.size());
-  for (const TFP_Element* other : elements_)
-    if (other != element) top = std::max(top, other->ZOrder == INT32_MAX ? INT32_MAX : other->ZOrder + 1);
-  return top;
+  const int count = int(elements_.size());
+  if (zOrders_.empty()) return count;
+  // The highest number of the others: passing one instance of the element's own.
+  auto highest = std::prev(zOrders_.end());
+  if (*highest == element->ZOrder()) {
+    if (highest == zOrders_.begin()) return count;
+    --highest;
+  }
+  return std::max(count, *highest == INT32_MAX ? INT32_MAX : *highest + 1);
 }
 
 void TDesign::RestoreZOrder() {
   // Equal numbers keep their order; numbers left above the count by deletions still rank.
   std::stable_sort(elements_.begin(), elements_.end(),
-                   [](const TFP_Element* a, const TFP_Element* b) { return a->ZOrder < b->ZOrder; });
-  for (TFP_Element* element : elements_)
-    element->raise();
+                   [](const TFP_Element* a, const TFP_Element* b) { return a->ZOrder() < b->ZOrder(); });
+  // The widgets stack as the list. Moving one costs a pass over all of them, so
+  // the longest run of the list that stacks in its order already stays where it
+  // is: the elements below it go to the bottom, those above it to the top. A
+  // macro's panel shown in the window itself is raised there, as before.
+  std::unordered_map<const QObject*, int> stacked;
+  const QObjectList& children = this->children();
+  for (int k = 0; k < int(children.size()); ++k)
+    stacked[children[k]] = k;
+  const int count = int(elements_.size());
+  int first = 0, end = 0, start = 0, previous = -1;
+  for (int k = 0; k < count; ++k) {
+    const auto at = stacked.find(elements_[k]);
+    if (at == stacked.end()) continue;
+    if (at->second < previous) start = k;
+    previous = at->second;
+    if (k + 1 - start > end - first) {
+      first = start;
+      end = k + 1;
+    }
+  }
+  for (int k = first - 1; k >= 0; --k)
+    if (stacked.count(elements_[k])) elements_[k]->lower();
+  for (int k = 0; k < count; ++k)
+    if (k >= end || !stacked.count(elements_[k])) elements_[k]->raise();
   for (TSizer* sizer : sizers_)
     sizer->raise();
 }

@@ -7,6 +7,7 @@
 #include "frontpanel/sizer.h"
 
 #include <QRect>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -49,7 +50,8 @@ public:
 
   void NumberZOrder();
   void RestoreZOrder();
-  // The stacking number that puts `element` above every other element.
+  // The stacking number that puts `element`, one of the designer's, above every
+  // other element: one above the highest of the others, and at least the count.
   int TopZOrder(const TFP_Element* element) const;
   void ToFront();
   void ToBack();
@@ -96,6 +98,8 @@ protected:
   void leaveEvent(QEvent*) override;
 
 private:
+  friend class TFP_Element; // tells of every change of a stacking number
+  void ZOrderChanged(int from, int to);
   void BuildMenu();
   void AddDecoration(const char* className);
   void DeleteSelection();
@@ -110,6 +114,7 @@ private:
   TSizer* MakeSizer(TFP_Element* element);
 
   std::vector<TFP_Element*> elements_; // owned, bottom first
+  std::multiset<int> zOrders_;         // the stacking numbers of the elements
   std::vector<TFP_Element*> selection_;
   std::vector<TSizer*> sizers_; // owned through Qt
   int activePage_ = 0;

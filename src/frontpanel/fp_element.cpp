@@ -32,10 +32,21 @@ int ClampExtent(int32_t value) { return std::clamp<int32_t>(value, 0, MaxPanelCo
 TFP_Element::TFP_Element(QWidget* parent) : QWidget(parent) {
   setGeometry(10, 10, 185, 41);
   setFocusPolicy(Qt::NoFocus);
+  UpdateOpacity();
+}
+
+void TFP_Element::SetBisteTransparent(bool on) {
+  transparent_ = on;
+  UpdateOpacity();
+}
+
+void TFP_Element::SetZOrder(int z) {
+  if (Designer) Designer->ZOrderChanged(zOrder_, z);
+  zOrder_ = z;
 }
 
 void TFP_Element::SaveToStream(TWriter& writer) {
-  writer.WriteInteger(ZOrder);
+  writer.WriteInteger(zOrder_);
   writer.WriteBoolean(GetBisteTransparent());
   writer.WriteInteger(FrontplattenNR);
   writer.WriteString(Hint);
@@ -43,7 +54,7 @@ void TFP_Element::SaveToStream(TWriter& writer) {
 }
 
 void TFP_Element::LoadFromStream(TReader& reader, int fileVersion) {
-  ZOrder = reader.ReadInteger();
+  SetZOrder(reader.ReadInteger());
   SetBisteTransparent(reader.ReadBoolean());
   // Older records carry no page, hint or edit flag: the element has none.
   if (fileVersion < 3) {
@@ -59,7 +70,7 @@ void TFP_Element::LoadFromStream(TReader& reader, int fileVersion) {
 }
 
 void TFP_Element::StackOnTop() {
-  if (Designer) ZOrder = Designer->TopZOrder(this);
+  if (Designer) SetZOrder(Designer->TopZOrder(this));
 }
 
 void TFP_Element::AddSectionNames(const QString& prefix, QSet<QString>& names) const {

@@ -41,7 +41,7 @@ public:
   virtual void SaveToStream(TWriter& writer);
   virtual void LoadFromStream(TReader& reader, int fileVersion);
   virtual void EditProperties() {}
-  virtual void SetBisteTransparent(bool on) { transparent_ = on; }
+  virtual void SetBisteTransparent(bool on);
   virtual bool GetBisteTransparent() const { return transparent_; }
   virtual void ApplyState() {}
   virtual void Reset() {}
@@ -68,10 +68,14 @@ public:
   // element, so the element is enabled while its dialog is open.
   void OpenProperties();
 
+  // The stacking number: 1 for the element at the bottom, the count for the one
+  // on top once the designer has numbered them.
+  int ZOrder() const { return zOrder_; }
+  void SetZOrder(int z);
+
   int FrontplattenNR = 0;
   QString Hint;
   bool Editierbar = false;
-  int ZOrder = 0;
   TDesign* Designer = nullptr;
 
 protected:
@@ -84,9 +88,15 @@ protected:
   void PaintBackground(QPainter& painter);
   // The small red triangle of elements that take keys.
   void PaintFocusMark(QPainter& painter);
+  // Every element paints its whole area (PaintBackground first) unless it is
+  // transparent: Qt then paints nothing under it, and a repaint of an element
+  // that others cover costs nothing. Called whenever GetBisteTransparent may
+  // answer otherwise.
+  void UpdateOpacity() { setAttribute(Qt::WA_OpaquePaintEvent, !GetBisteTransparent()); }
 
 private:
   QString caption_;
+  int zOrder_ = 0;
   bool transparent_ = false;
   bool userEdit_ = false;
 };

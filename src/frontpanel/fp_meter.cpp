@@ -445,6 +445,7 @@ void TMeter::paintEvent(QPaintEvent*) {
     DrawMovement(movement_);
   }
   QPainter painter(this);
+  PaintBackground(painter); // the bevel leaves the last column and row
   const QRect r = rect().adjusted(0, 0, -1, -1);
   // Outer bevel raised, inner lowered.
   painter.setPen(Qt::white);

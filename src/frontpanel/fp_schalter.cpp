@@ -147,6 +147,7 @@ void TSchalter::ApplyUserBitmaps() {
 int TSchalter::PictureId() const { return SwitchPictureId(farbe_, typ_) + (on_ ? 1 : 0); }
 
 void TSchalter::LoadPictures() {
+  UpdateOpacity(); // the look of type 4 shows what lies under it
   if (representation_ == 2) return;
   offPicture_ = SwitchPicture(SwitchPictureId(farbe_, typ_));
   onPicture_ = SwitchPicture(SwitchPictureId(farbe_, typ_) + 1);
@@ -161,6 +162,7 @@ void TSchalter::LoadPictures() {
 }
 
 void TSchalter::ShowParts() {
+  UpdateOpacity();
   button_->setVisible(representation_ == 1);
   lamp_->setVisible(representation_ == 3);
   button_->setGeometry(rect());

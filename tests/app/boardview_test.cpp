@@ -10,10 +10,14 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_schalter.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/portio.h"
 #include "platform/canvas.h"
+#include "platform/stream.h"
 
 #include <QApplication>
 #include <QImage>
@@ -538,9 +542,8 @@ TEST_F(LevelRunTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
   EXPECT_EQ(Differences(Shown(), Paint()), 0);
 }
 
-// Flip-flops and counters take part in the recolouring, so a run of them costs
-// no repaint of their areas; an LED, which draws what it shows, is painted anew.
-// Either way each refresh shows what a whole repaint shows.
+// Flip-flops, counters and LEDs take part in the recolouring, so a run of them
+// costs no repaint of their areas, and each refresh shows what a whole repaint shows.
 TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   view.resize(700, 500);
   const std::vector<TCountingNot*> ring = PlaceRing();
@@ -553,7 +556,7 @@ TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
   Wire(board, counter.Outputs[0], led.Inputs[0]);
   EXPECT_TRUE(flipFlop.ListLevelColours());
   EXPECT_TRUE(counter.ListLevelColours());
-  EXPECT_FALSE(led.ListLevelColours());
+  EXPECT_TRUE(led.ListLevelColours());
   StartRun(true);
   view.ZoomToObjects(false);
   Shown();
@@ -571,6 +574,60 @@ TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
     before = after;
   }
   StopRun();
+}
+
+// Panel components draw symbols that stand still while their levels change: the
+// view recolours their pin lines and marks in place, so LEDs changing in every
+// step cost no repaint of their areas (a gate beside them is not painted again).
+// A switch operated during the run asks for its new symbol, which the next
+// paint shows. Each refresh shows what a whole repaint shows.
+TEST_F(LevelRunTest, PanelComponentsAreRecolouredInPlace) {
+  RegisterStreamClasses();
+  TDesign design;
+  auto bind = [&](TIOBauteil& component) {
+    TMemoryStream flag;
+    TWriter(flag).WriteBoolean(false);
+    flag.SetPosition(0);
+    TReader reader(flag);
+    AddComponentElement(design, board, component, 3, reader);
+  };
+  view.resize(700, 500);
+  for (const bool states : {false, true}) {
+    board.Clear();
+    const std::vector<TCountingNot*> ring = PlaceRing();
+    TBTLed& led = Place<TBTLed>(board, 400, 900);
+    TBTDuoLED& duo = Place<TBTDuoLED>(board, 1000, 900);
+    TBTSchalter& sw = Place<TBTSchalter>(board, 1600, 900);
+    for (TIOBauteil* component : std::initializer_list<TIOBauteil*>{&led, &duo, &sw})
+      bind(*component);
+    Wire(board, ring[0]->Outputs[0], led.Inputs[0], true);
+    Wire(board, ring[1]->Outputs[0], duo.Inputs[0], true);
+    Wire(board, ring[2]->Outputs[0], duo.Inputs[1], true);
+    const TRect bounds = led.GetBounds();
+    TCountingNot& beside = Place<TCountingNot>(board, bounds.Left, bounds.Bottom + 40);
+    StartRun(states);
+    view.ZoomToObjects(false);
+    Shown();
+    QImage before = Shown();
+    for (int step = 0; step < 4; ++step) {
+      beside.Paints = 0;
+      Step();
+      const QImage after = Shown();
+      EXPECT_EQ(beside.Paints, 0) << states << " " << step;
+      EXPECT_NE(after, before) << states << " " << step;
+      EXPECT_EQ(Differences(after, Paint()), 0) << states << " " << step;
+      before = after;
+    }
+    static_cast<TSchalter*>(static_cast<TFP_Element*>(sw.Element))->SetEingeschaltet(true);
+    Step();
+    const QImage operated = Shown();
+    EXPECT_EQ(Differences(operated, Paint()), 0) << states;
+    const QRect body(view.BoardToDevice({sw.Body.Left, sw.Body.Top}),
+                     view.BoardToDevice({sw.Body.Right, sw.Body.Bottom}));
+    EXPECT_NE(operated.copy(body), before.copy(body)) << states << " the switch shows its new state";
+    StopRun();
+  }
+  board.Clear();
 }
 
 // A hardware component's pin lines and their marks are recoloured too, so a run
@@ -630,8 +687,9 @@ int LevelShownAt(const QImage& image, QPoint at) {
 
 // One refresh shows one moment. The run loop steps on after a refresh before the
 // view paints, and every level of the ring has turned by then: each pin end
-// still shows the level of its wire, on gates the view recolours in place, a
-// device, a macro and a gate it paints anew, with and without the pin states.
+// still shows the level of its wire, on gates and an LED the view recolours in
+// place, a device, a macro and a gate it paints anew, with and without the pin
+// states.
 TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
   RegisterStreamClasses();
   TSimulatedPorts ports;
@@ -662,6 +720,8 @@ TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
     port.Device()->Address = 0x378;
     port.Device()->AddressChanged();
     Wire(board, macro.Outputs[0], port.Inputs[0], true);
+    TBTLed& led = Place<TBTLed>(board, 800, 1400);
+    Wire(board, painted.Outputs[0], led.Inputs[0], true);
     const TPoint to = Tip(port.Inputs[1]);
     board.AddSegment(back, {back.x + 160, back.y});
     board.AddSegment({back.x + 160, back.y}, {back.x + 160, to.y});
@@ -697,7 +757,7 @@ TEST_F(LevelRunTest, PinEndsShowTheLevelOfTheirWireAtTheRefresh) {
             ++pinEnds;
           }
       }
-      EXPECT_EQ(pinEnds, 11);
+      EXPECT_EQ(pinEnds, 13);
       EXPECT_EQ(Differences(shown, Paint()), 0) << states << " " << step;
     }
     StopRun();
@@ -778,6 +838,43 @@ TEST_F(LevelRunTest, APaintBeforeARefreshsUpdateLeavesNoLevelOffTheScreen) {
     view.viewport()->repaint(QRect(view.viewport()->width() - 4, view.viewport()->height() - 4, 4, 4));
     for (int k = 0; k < 3; ++k)
       QCoreApplication::processEvents();
+    EXPECT_EQ(Differences(OnScreen(*view.viewport()), Paint()), 0) << step;
+  }
+  StopRun();
+}
+
+// A refresh of many levels at once (sixty inverters, each feeding itself back,
+// every level turning in every step) takes to the screen what a whole repaint
+// shows too, and paints no gate again.
+TEST_F(LevelRunTest, ARefreshOfManyLevelsShowsWhatAWholeRepaintShows) {
+  view.resize(700, 500);
+  std::vector<TCountingNot*> gates;
+  for (int k = 0; k < 60; ++k) {
+    TCountingNot& gate = Place<TCountingNot>(board, 300 + 400 * (k % 10), 300 + 400 * (k / 10));
+    const TPoint out = Tip(gate.Outputs[0]), in = Tip(gate.Inputs[0]);
+    const int above = gate.Body.Top - 40;
+    board.AddSegment(out, {out.x + 40, out.y});
+    board.AddSegment({out.x + 40, out.y}, {out.x + 40, above});
+    board.AddSegment({out.x + 40, above}, {in.x - 40, above});
+    board.AddSegment({in.x - 40, above}, {in.x - 40, in.y});
+    board.AddSegment({in.x - 40, in.y}, in);
+    gates.push_back(&gate);
+  }
+  StartRun(true);
+  view.ZoomToObjects(false);
+  for (int k = 0; k < 3; ++k) {
+    Step();
+    Shown();
+  }
+  QCoreApplication::processEvents();
+  for (int step = 0; step < 3; ++step) {
+    for (TCountingNot* gate : gates)
+      gate->Paints = 0;
+    Step();
+    for (int k = 0; k < 3; ++k)
+      QCoreApplication::processEvents();
+    for (TCountingNot* gate : gates)
+      EXPECT_EQ(gate->Paints, 0) << step;
     EXPECT_EQ(Differences(OnScreen(*view.viewport()), Paint()), 0) << step;
   }
   StopRun();

@@ -145,6 +145,53 @@ TEST_F(FrontPanelWindowTest, AShapeBehindASwitchStaysBehindThroughOpenSaveAndRun
   EXPECT_GT(after, before) << "the switch turned on";
 }
 
+// Switches and LEDs whose stacking the designer changed at both ends, with a
+// shape among them: the open puts back what was saved, moving some elements to
+// the bottom and some to the top, and saves the same bytes again.
+TEST_F(FrontPanelWindowTest, AStackingChangedAtBothEndsComesBackThroughOpenAndSave) {
+  {
+    TDesign design;
+    design.resize(300, 200);
+    TPlatine root;
+    BindBoardToDesign(root, design);
+    for (int k = 0; k < 3; ++k) {
+      PlaceOnPanel<TBTSchalter>(root, 300, 300 + 400 * k);
+      PlaceOnPanel<TBTLed>(root, 900, 300 + 400 * k);
+    }
+    design.AddElement(QStringLiteral("TFlaeche"));
+    design.show(); // only what is shown can be selected
+    const auto select = [&](std::initializer_list<int> indices) {
+      design.Deselect(-1);
+      const std::vector<TFP_Element*> elements = design.Elements();
+      for (const int i : indices)
+        design.SelectElement(design.IndexOfElement(elements[size_t(i)]));
+    };
+    select({3, 5});
+    design.ToBack();
+    select({2, 4});
+    design.ToFront();
+    design.Deselect(-1);
+    root.DeselectAll();
+    design.NumberZOrder();
+    SaveProjectFile(Path("stacked.prj"), root, TFrontPanelRecord(), false, &design);
+  }
+  TForm1& form = Start();
+  ASSERT_TRUE(form.OpenProject(Path("stacked.prj")));
+  TDesign& design = TFrontplatte::Instance()->RootDesign();
+  std::vector<std::string> order, stacked;
+  for (const TFP_Element* element : design.Elements())
+    order.push_back(element->ClassName() + (" " + element->Caption().toStdString()));
+  for (const QObject* child : design.children())
+    if (const auto* element = dynamic_cast<const TFP_Element*>(child))
+      stacked.push_back(element->ClassName() + (" " + element->Caption().toStdString()));
+  // Saved bottom first: the two sent back, the rest in their order, the two brought forward.
+  EXPECT_EQ(order, (std::vector<std::string>{"TPLED LED2", "TPLED LED3", "TPLED LED1", "TSchalter S3",
+                                             "TFlaeche ", "TSchalter S1", "TSchalter S2"}));
+  EXPECT_EQ(stacked, order);
+  ASSERT_TRUE(form.SaveProject(Path("again.prj")));
+  EXPECT_TRUE(FileBytes(Path("again.prj")) == FileBytes(Path("stacked.prj")));
+}
+
 // Each way of opening a project brings up its front panel, as the command line does.
 TEST_F(FrontPanelWindowTest, EachWayOfOpeningAProjectShowsItsFrontPanel) {
   SaveShapeBehindSwitch(Path("stack.prj"));

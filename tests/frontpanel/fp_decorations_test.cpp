@@ -377,7 +377,7 @@ TEST_F(Decorations, ElementMenuAddsDeletesAndDuplicatesDecorationsOnly) {
   EXPECT_STREQ(scale->ClassName(), "TSkale");
   EXPECT_EQ(scale->FrontplattenNR, 1);
   EXPECT_EQ(scale->pos(), QPoint(16, 16));
-  EXPECT_EQ(design.Elements()[1]->ZOrder, 2) << "a new decoration stays on top when reopened";
+  EXPECT_EQ(design.Elements()[1]->ZOrder(), 2) << "a new decoration stays on top when reopened";
 
   design.PrepareMenu();
   EXPECT_FALSE(Item(menu, "Löschen")->isEnabled());

@@ -6,6 +6,7 @@
 #include "frontpanel/fp_record.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/registration.h"
+#include "frontpanel/sizer.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
@@ -15,7 +16,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -38,7 +42,7 @@ QByteArray BaseRecord(TFP_Element& element) {
 
 TEST_F(Designer, BaseRecordBytesAndVersionGate) {
   TPLED led;
-  led.ZOrder = 1;
+  led.SetZOrder(1);
   led.FrontplattenNR = 2;
   led.Hint = QStringLiteral("abc");
   led.Editierbar = true;
@@ -49,7 +53,7 @@ TEST_F(Designer, BaseRecordBytesAndVersionGate) {
   TReader reader(stream);
   TPLED old;
   old.TFP_Element::LoadFromStream(reader, 2);
-  EXPECT_EQ(old.ZOrder, 1);
+  EXPECT_EQ(old.ZOrder(), 1);
   EXPECT_EQ(old.FrontplattenNR, 0);
   EXPECT_TRUE(old.Hint.isEmpty());
   EXPECT_FALSE(old.Editierbar);
@@ -121,10 +125,10 @@ TEST_F(Designer, StackingNumbersFollowTheList) {
   design.SelectElement(0);
   design.ToFront();
   EXPECT_EQ(design.Elements().back(), a);
-  EXPECT_EQ(a->ZOrder, 2);
-  EXPECT_EQ(b->ZOrder, 1);
-  a->ZOrder = 1;
-  b->ZOrder = 2;
+  EXPECT_EQ(a->ZOrder(), 2);
+  EXPECT_EQ(b->ZOrder(), 1);
+  a->SetZOrder(1);
+  b->SetZOrder(2);
   design.RestoreZOrder();
   EXPECT_EQ(design.Elements().back(), b);
 }
@@ -230,7 +234,7 @@ TEST_F(Designer, RestoringTheStackingOrdersByNumber) {
     std::vector<TFP_Element*> made;
     for (const int z : c.numbers) {
       made.push_back(panel.AddElement(QStringLiteral("TPLed")));
-      made.back()->ZOrder = z;
+      made.back()->SetZOrder(z);
     }
     panel.RestoreZOrder();
     std::vector<TFP_Element*> expected;
@@ -245,6 +249,181 @@ TEST_F(Designer, RestoringTheStackingOrdersByNumber) {
   }
 }
 
+// Restoring moves only the widgets out of their places, yet ends as a sort of
+// the list by number does whatever the widgets' stacking was before: the
+// widgets stack as the list, the frames of the selection above them.
+TEST_F(Designer, RestoringTheStackingSortsAnyStackingByNumber) {
+  std::mt19937 random(56);
+  auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+  for (int trial = 0; trial < 300; ++trial) {
+    TDesign panel;
+    panel.resize(400, 300);
+    panel.show();
+    const int count = 1 + pick(12);
+    for (int k = 0; k < count; ++k)
+      panel.AddElement(QStringLiteral("TPLed"))->move(20 * k, 10);
+    // Widgets stacked as To front and To back and an earlier restoring may leave them.
+    for (int k = pick(2 * count); k > 0; --k) {
+      TFP_Element* element = panel.Elements()[size_t(pick(count))];
+      pick(2) ? element->raise() : element->lower();
+    }
+    const int numbers[] = {-1, 0, 1, 2, 3, 5, 8, 13, INT32_MAX};
+    for (TFP_Element* element : panel.Elements())
+      element->SetZOrder(pick(3) ? pick(count + 2) : numbers[pick(int(std::size(numbers)))]);
+    if (pick(3) == 0) panel.SelectElement(pick(count));
+    std::vector<TFP_Element*> expected = panel.Elements();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const TFP_Element* a, const TFP_Element* b) { return a->ZOrder() < b->ZOrder(); });
+    panel.RestoreZOrder();
+    ASSERT_EQ(panel.Elements(), expected) << trial;
+    std::vector<TFP_Element*> stacked;
+    int lastElement = -1, firstFrame = INT32_MAX;
+    for (int k = 0; k < int(panel.children().size()); ++k) {
+      QObject* child = panel.children()[k];
+      if (auto* element = dynamic_cast<TFP_Element*>(child)) {
+        stacked.push_back(element);
+        lastElement = k;
+      } else if (dynamic_cast<TSizer*>(child) && child->isWidgetType() &&
+                 static_cast<QWidget*>(child)->isVisible()) {
+        firstFrame = std::min(firstFrame, k);
+      }
+    }
+    ASSERT_EQ(stacked, expected) << trial;
+    EXPECT_LT(lastElement, firstFrame) << trial;
+  }
+}
+
+// The number that puts an element on top is one above the highest number of the
+// others and at least the count, through every way the numbers change: adding,
+// removing, duplicating, numbering, reading a record, stacking on top.
+TEST_F(Designer, TheNumberOnTopFollowsEveryChangeOfTheNumbers) {
+  std::mt19937 random(56);
+  auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+  auto onTop = [&](const TFP_Element* element) {
+    int top = int(design.Elements().size());
+    for (const TFP_Element* other : design.Elements())
+      if (other != element)
+        top = std::max(top, other->ZOrder() == INT32_MAX ? INT32_MAX : other->ZOrder() + 1);
+    return top;
+  };
+  const int numbers[] = {-5, -1, 0, 1, 2, 7, 40, INT32_MAX - 1, INT32_MAX};
+  for (int step = 0; step < 1000; ++step) {
+    const auto& elements = design.Elements();
+    TFP_Element* some = elements.empty() ? nullptr : elements[size_t(pick(int(elements.size())))];
+    switch (elements.empty() ? 0 : pick(7)) {
+    case 0:
+      if (elements.size() < 12) design.AddElement(QStringLiteral("TFlaeche"));
+      break;
+    case 1:
+      if (elements.size() > 3) design.RemoveElement(some);
+      break;
+    case 2:
+      if (elements.size() < 12) design.DuplicateElement(some);
+      break;
+    case 3:
+      design.NumberZOrder();
+      break;
+    case 4:
+      some->StackOnTop();
+      break;
+    case 5: {
+      // A record of the element with another number, read back into it.
+      const int z = some->ZOrder();
+      some->SetZOrder(numbers[pick(int(std::size(numbers)))]);
+      TMemoryStream stream;
+      TWriter writer(stream);
+      design.WriteElement(some, writer);
+      some->SetZOrder(z);
+      stream.SetPosition(0);
+      TReader reader(stream);
+      design.ReadElement(some, reader, 3);
+      break;
+    }
+    default:
+      some->SetZOrder(numbers[pick(int(std::size(numbers)))]);
+      break;
+    }
+    for (const TFP_Element* element : design.Elements())
+      ASSERT_EQ(design.TopZOrder(element), onTop(element)) << step;
+  }
+}
+
+// Elements one over the other, as new elements lie: a repaint of one that
+// others cover paints nothing, and one of the element on top paints it alone;
+// under a transparent element the one below shows, and is painted with it.
+TEST_F(Designer, ARepaintOfStackedElementsPaintsOnlyWhatShows) {
+  class TPaints final : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++Count[watched];
+      return false;
+    }
+    std::map<QObject*, int> Count;
+  } paints;
+  std::vector<TFP_Element*> stack;
+  for (int k = 0; k < 5; ++k) {
+    stack.push_back(design.AddElement(QStringLiteral("TPLed")));
+    stack.back()->installEventFilter(&paints);
+  }
+  design.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&design));
+  QCoreApplication::processEvents();
+  auto paintedAfter = [&](TFP_Element* element) {
+    paints.Count.clear();
+    element->update();
+    QCoreApplication::processEvents();
+    std::vector<int> painted;
+    for (TFP_Element* e : stack)
+      painted.push_back(paints.Count[e]);
+    return painted;
+  };
+  EXPECT_EQ(paintedAfter(stack[1]), (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(paintedAfter(stack[4]), (std::vector<int>{0, 0, 0, 0, 1}));
+  stack[4]->SetBisteTransparent(true);
+  EXPECT_EQ(paintedAfter(stack[4]), (std::vector<int>{0, 0, 0, 1, 1}));
+}
+
+// Qt paints nothing under an element that is not transparent, so every element
+// class must then cover its whole area, as made and in the looks that change
+// what it paints; a transparent one lets Qt paint what lies under it.
+TEST_F(Designer, ElementsThatHideWhatLiesUnderThemPaintTheirWholeArea) {
+  const char* const names[] = {
+      "TDesign",         "TSchalter",  "TPLED",         "TDuoLED",       "TWochenSchaltuhr",
+      "TTagesSchaltuhr", "TSchaltUhr", "TStopUhr",      "TMeter",        "TPoti",
+      "TSlider",         "TPLampe",    "TProjektor",    "TAuswahlliste", "TNumEingabe",
+      "T7Segment",       "TTabelle",   "TSkale",        "TBeschriftung", "TRahmen",
+      "TLogo",           "TFlaeche",   "TNumDisplay",   "TCounter",      "TASCII_Display",
+      "TTastatur",       "TLEDBAR",    "TLeuchtbalken", "THexInput",     "THexDisplay"};
+  const QColor unpainted(1, 2, 3);
+  auto check = [&](TFP_Element& element, const std::string& look) {
+    const bool opaque = !element.GetBisteTransparent();
+    EXPECT_EQ(element.testAttribute(Qt::WA_OpaquePaintEvent), opaque) << look;
+    if (!opaque) return;
+    QImage image(element.size(), QImage::Format_ARGB32);
+    image.fill(unpainted);
+    element.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int left = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        left += image.pixelColor(x, y) == unpainted;
+    EXPECT_EQ(left, 0) << look;
+  };
+  for (const char* name : names) {
+    std::unique_ptr<TFP_Element> element = CreateElement(QLatin1String(name));
+    ASSERT_TRUE(element) << name;
+    check(*element, name);
+    element->SetBisteTransparent(true);
+    check(*element, std::string(name) + " transparent");
+  }
+  TSchalter looks;
+  for (const int representation : {1, 3, 0}) {
+    looks.SetRepresentation(representation);
+    check(looks, "switch look " + std::to_string(representation));
+  }
+  looks.SetTyp(4);
+  check(looks, "switch type 4");
+}
+
 TEST_F(Designer, ANewElementStaysOnTopWhenTheStackingIsRestored) {
   TFP_Element* shape = design.AddElement(QStringLiteral("TFlaeche"));
   TFP_Element* led = design.AddElement(QStringLiteral("TPLed"));
@@ -257,7 +436,7 @@ TEST_F(Designer, ANewElementStaysOnTopWhenTheStackingIsRestored) {
   design.RestoreZOrder(); // as at the start of a run
   EXPECT_EQ(design.Elements(), (std::vector<TFP_Element*>{led, shape, placed}));
   // The same with numbers left at the top by whatever came before.
-  shape->ZOrder = INT32_MAX;
+  shape->SetZOrder(INT32_MAX);
   TFP_Element* next = design.AddElement(QStringLiteral("TPLed"));
   design.RestoreZOrder();
   EXPECT_EQ(design.Elements().back(), next);

@@ -1,0 +1,399 @@
+// Large boards with their front panels, opened from files in the main window as
+// the user opens them:
+// - the level display over hundreds of changing LEDs: "level_share" is the run
+//   loop's step rate with the level display on over its rate with it off on the
+//   same board, in windows side by side; the goal is at least 0.8;
+// - panels of thousands of elements opened and deleted, and the run loop with
+//   thousands of elements lying one over the other where new elements start:
+//   "ratio" is the time of the work at four times the size over the time at the
+//   size, the median of pairs run in turns; growing with the size alone gives 4,
+//   the goal is at most 6 (for the run loop, see "growth" there).
+// It runs offscreen unless QT_QPA_PLATFORM names a platform: "QT_QPA_PLATFORM=xcb"
+// measures a real display (Xvfb with a window manager will do).
+#include "app/boardview.h"
+#include "app/mainwindow.h"
+#include "app/projectfile.h"
+#include "bench_support.h"
+#include "components/bt_counters.h"
+#include "components/bt_gates.h"
+#include "core/platine.h"
+#include "frontpanel/binding.h"
+#include "frontpanel/bt_front.h"
+#include "frontpanel/design.h"
+#include "frontpanel/fp_record.h"
+#include "frontpanel/frontplatte.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Counts the steps; added to every board measured here.
+class TStepCount final : public TGrundBT {
+public:
+  const char* ClassName() const override { return "TStepCount"; }
+  void Calculate() override { ++Steps; }
+  int64_t Steps = 0;
+};
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+TForm1& Window() {
+  static int argc = 1;
+  static char name[] = "bench_large_panels";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  static TForm1* form = [] {
+    auto* f = new TForm1(TStartOptions{Folder().filePath("tessovar30"), {}, false});
+    f->ShowAndStart();
+    f->showNormal();
+    f->resize(1600, 1000);
+    // Opening over a project asks nothing.
+    SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
+    return f;
+  }();
+  return *form;
+}
+
+void Trigger(TForm1& form, const char* action) { form.findChild<QAction*>(QLatin1String(action))->trigger(); }
+
+void SetLevelDisplay(TForm1& form, bool on) {
+  auto* action = form.findChild<QAction*>(QStringLiteral("SB_HILO"));
+  if (action->isChecked() != on) action->trigger();
+}
+
+template <class T> T& Place(TPlatine& board, TDesign& design, int x, int y) {
+  auto object = std::make_unique<T>();
+  T& placed = *object;
+  placed.MoveBy({x - placed.X, y - placed.Y});
+  board.AddObject(std::move(object));
+  if (!placed.ElementClass.isEmpty()) {
+    // As a component placed from the palette: its element is new, with no record.
+    TMemoryStream flag;
+    TWriter(flag).WriteBoolean(false);
+    flag.SetPosition(0);
+    TReader reader(flag);
+    AddComponentElement(design, board, placed, FormatVersion, reader);
+  }
+  return placed;
+}
+
+TPoint Tip(const TPinRec& pin) { return {pin.X, pin.Y}; }
+
+// What drives the LEDs of a project: nothing, a NAND whose output feeds its
+// first input (it turns in every step), or that NAND clocking a 4-bit counter
+// whose lowest bit the LED shows; or the same with an inverter in place of
+// the LED, the board of gates alone.
+enum class TCell { Led, Blinker, Counter, CounterAndInverter };
+
+// A project of `cells` cells of the kind, in rows on the board. The LEDs'
+// elements lie where new elements start, one over the other, above four
+// decorations at the back of the panel. Written once per kind and size.
+QString PanelProject(TCell cell, int cells) {
+  const QString path = Folder().filePath(QStringLiteral("cells%1-%2.prj").arg(int(cell)).arg(cells));
+  if (QFile::exists(path)) return path;
+  Window();       // the classes a project holds are registered
+  TDesign design; // before the board: its components point into it
+  TPlatine board;
+  BindBoardToDesign(board, design);
+  for (const char* decoration : {"TFlaeche", "TRahmen", "TBeschriftung", "TSkale"})
+    design.AddElement(QLatin1String(decoration));
+  // Pitches that keep the largest boards measured here on the board.
+  const int columns = cell == TCell::Led ? 100 : cell == TCell::Blinker ? 32 : 20;
+  const int dx = cell == TCell::Led ? 190 : cell == TCell::Blinker ? 600 : 950;
+  const int dy = cell == TCell::Led ? 190 : cell == TCell::Blinker ? 250 : 450;
+  for (int k = 0; k < cells; ++k) {
+    const int x = 200 + (k % columns) * dx, y = 200 + (k / columns) * dy;
+    if (cell == TCell::Led) {
+      Place<TBTLed>(board, design, x, y);
+      continue;
+    }
+    auto& nand = Place<TBTNand>(board, design, x, y + 60);
+    const TPoint out = Tip(nand.Outputs[0]), in = Tip(nand.Inputs[0]);
+    const int above = nand.Body.Top - 40;
+    board.AddSegment(out, {out.x + 40, out.y});
+    board.AddSegment({out.x + 40, out.y}, {out.x + 40, above});
+    board.AddSegment({out.x + 40, above}, {in.x - 40, above});
+    board.AddSegment({in.x - 40, above}, {in.x - 40, in.y});
+    board.AddSegment({in.x - 40, in.y}, in);
+    if (cell == TCell::Blinker) {
+      auto& led = Place<TBTLed>(board, design, x + 400, y + 60);
+      board.AddSegment({out.x + 40, out.y}, Tip(led.Inputs[0]));
+      continue;
+    }
+    auto& counter = Place<TBTCNT4>(board, design, x + 350, y);
+    TIOBauteil& shows = cell == TCell::Counter
+                            ? static_cast<TIOBauteil&>(Place<TBTLed>(board, design, x + 700, y))
+                            : Place<TBTInverter>(board, design, x + 700, y);
+    board.AddSegment({out.x + 40, out.y}, Tip(counter.Inputs[0]));
+    board.AddSegment(Tip(counter.Outputs[4]), Tip(shows.Inputs[0]));
+  }
+  board.DeselectAll();
+  design.NumberZOrder();
+  SaveProjectFile(path, board, TFrontPanelRecord(), false, &design);
+  return path;
+}
+
+// The LEDs of a board, or the inverters that stand in their places.
+template <class T = TBTLed> std::vector<const TIOBauteil*> LedsOf(const TPlatine& board) {
+  std::vector<const TIOBauteil*> leds;
+  for (const auto& object : board.Objects)
+    if (const auto* led = dynamic_cast<const T*>(object.get())) leds.push_back(led);
+  return leds;
+}
+
+// Opens the project of `cells` cells of the kind and adds the step counter.
+// Null, and the benchmark skipped with an error, when the project does not open
+// or its LEDs (or their inverters) do not change: a board standing still
+// measures nothing the benchmark means.
+TStepCount* OpenCells(benchmark::State& state, TForm1& form, TCell cell, int cells) {
+  if (!form.OpenProject(PanelProject(cell, cells))) {
+    state.SkipWithError("the project does not open");
+    return nullptr;
+  }
+  TPlatine& board = form.RootBoard();
+  auto counter = std::make_unique<TStepCount>();
+  TStepCount* count = counter.get();
+  board.AddObject(std::move(counter));
+  board.DeselectAll();
+  board.StartSimulation();
+  TChangeCounter watch;
+  for (const TIOBauteil* shown :
+       cell == TCell::CounterAndInverter ? LedsOf<TBTInverter>(board) : LedsOf(board))
+    watch.Watch(shown->InputCells[0]);
+  const bool moves = RequireChanges(
+      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
+      "the LEDs do not change: the board would stand still");
+  board.StopSimulation();
+  state.counters["cells"] = double(watch.Watched());
+  return moves ? count : nullptr;
+}
+
+// Steps per second of the run loop in windows of 0.5 s, `between` called before
+// each window, from 1.2 s after the start, once the step rate is known; each
+// window begins 0.5 s after it, once the views have caught up (on the largest
+// boards the level display takes that long to make its picture).
+std::vector<double> WindowRates(TForm1& form, TStepCount& count, int windows,
+                                const std::function<void(int window)>& between) {
+  std::vector<double> rates;
+  int64_t firstSteps = 0;
+  double firstTime = 0;
+  QTimer clock;
+  int ticks = 0;
+  // Tenths of a second: a window is prepared at 0, measured from 5 to 10.
+  QObject::connect(&clock, &QTimer::timeout, &form, [&] {
+    const int at = ticks++ % 10;
+    if (at == 0) {
+      if (int(rates.size()) == windows) return form.SB_StopClick();
+      between(int(rates.size()));
+    } else if (at == 5) {
+      firstSteps = count.Steps;
+      firstTime = ThreadSeconds();
+    } else if (at == 9) {
+      rates.push_back(double(count.Steps - firstSteps) / (ThreadSeconds() - firstTime));
+    }
+  });
+  QTimer::singleShot(1200, &form, [&] { clock.start(100); });
+  form.StartSimulation();
+  return rates;
+}
+
+// The run loop on `range(0)` cells of a counter and an LED (or with
+// `range(1)` 0, an inverter in place of the LED) with the whole circuit in view,
+// the level display switched off and on in turns; "level_share" is each window
+// with it on over the mean of the windows with it off beside it.
+void BM_LevelDisplay(benchmark::State& state) {
+  TForm1& form = Window();
+  const TCell cell = state.range(1) ? TCell::Counter : TCell::CounterAndInverter;
+  TStepCount* count = OpenCells(state, form, cell, int(state.range(0)));
+  if (!count) return;
+  form.CurrentView().ZoomToObjects(false);
+  QCoreApplication::processEvents();
+  constexpr int Windows = 9;
+  std::vector<double> share, off, on;
+  for (auto _ : state) {
+    const std::vector<double> rates =
+        WindowRates(form, *count, Windows, [&](int window) { SetLevelDisplay(form, window % 2); });
+    if (int(rates.size()) < Windows || *std::min_element(rates.begin(), rates.end()) <= 0) {
+      state.SkipWithError("the run loop made no step in a measured window");
+      break;
+    }
+    for (int k = 0; k < Windows; ++k)
+      (k % 2 ? on : off).push_back(rates[size_t(k)]);
+    for (int k = 1; k < Windows; k += 2)
+      share.push_back(rates[size_t(k)] * 2 / (rates[size_t(k - 1)] + rates[size_t(k + 1)]));
+  }
+  SetLevelDisplay(form, false);
+  state.SetLabel(QGuiApplication::platformName().toStdString() + (state.range(1) ? " LEDs" : " inverters"));
+  state.counters["steps_per_s_off"] = Quantile(off, 0.5);
+  state.counters["steps_per_s_on"] = Quantile(on, 0.5);
+  TPairedBatches::ReportSpread(state, "level_share", share);
+  Trigger(form, "DateiNeuBtn");
+}
+BENCHMARK(BM_LevelDisplay)
+    ->Args({50, 1})
+    ->Args({200, 1})
+    ->Args({800, 1})
+    ->Args({800, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+
+// Runs `work(k)` for k = 0 (a quarter of the size) and 1 (the size) in turns,
+// the side that goes first alternating, `prepare(k)` before each outside the
+// time; `work` returns its seconds, or a negative value when it failed.
+// "ratio" is the size's time over the quarter's, the median of the pairs.
+void QuarterAndWhole(benchmark::State& state, const std::function<void(int)>& prepare,
+                     const std::function<double(int)>& work) {
+  std::vector<double> seconds[2], ratios;
+  for (auto _ : state) {
+    double took[2];
+    const int first = int(ratios.size() % 2);
+    for (int n = 0; n < 2; ++n) {
+      const int k = first ^ n;
+      prepare(k);
+      took[k] = work(k);
+      if (took[k] < 0) return;
+      seconds[k].push_back(took[k]);
+    }
+    ratios.push_back(took[1] / took[0]);
+  }
+  state.counters["s_quarter"] = Quantile(seconds[0], 0.5);
+  state.counters["s_whole"] = Quantile(seconds[1], 0.5);
+  TPairedBatches::ReportSpread(state, "ratio", ratios);
+}
+
+// The panel holds the LEDs' elements and the decorations, the decorations at
+// the bottom of the stacking as the file says.
+bool PanelAsStored(const TDesign& design, int leds) {
+  const auto& elements = design.Elements();
+  if (int(elements.size()) != leds + 4) return false;
+  for (int k = 0; k < int(elements.size()); ++k)
+    if (TDesign::IsDecoration(elements[size_t(k)]) != (k < 4) || elements[size_t(k)]->ZOrder() != k + 1)
+      return false;
+  return true;
+}
+
+TDesign& RootDesign() { return TFrontplatte::Instance()->RootDesign(); }
+
+// Opening a project of LEDs whose elements make a panel of `range(0)` elements
+// (and four decorations), against a quarter of them, until the panel is shown.
+void BM_OpenPanel(benchmark::State& state) {
+  TForm1& form = Window();
+  const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
+  const QString files[2] = {PanelProject(TCell::Led, leds[0]), PanelProject(TCell::Led, leds[1])};
+  QuarterAndWhole(
+      state,
+      [&](int) {
+        Trigger(form, "DateiNeuBtn");
+        QCoreApplication::processEvents();
+      },
+      [&](int k) {
+        const double start = ThreadSeconds();
+        const bool opened = form.OpenProject(files[k]);
+        QCoreApplication::processEvents();
+        const double took = ThreadSeconds() - start;
+        if (!opened || !PanelAsStored(RootDesign(), leds[k])) {
+          state.SkipWithError("the panel did not open as it was stored");
+          return -1.0;
+        }
+        return took;
+      });
+  Trigger(form, "DateiNeuBtn");
+}
+BENCHMARK(BM_OpenPanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::kSecond);
+
+// Select all and Delete on a board of LEDs whose elements make a panel of
+// `range(0)` elements, against a quarter of them, until the views are shown
+// again; the decorations stay.
+void BM_DeletePanel(benchmark::State& state) {
+  TForm1& form = Window();
+  const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
+  const QString files[2] = {PanelProject(TCell::Led, leds[0]), PanelProject(TCell::Led, leds[1])};
+  QuarterAndWhole(
+      state,
+      [&](int k) {
+        form.OpenProject(files[k]);
+        Trigger(form, "Allesauswhlen1");
+        QCoreApplication::processEvents();
+      },
+      [&](int) {
+        const double start = ThreadSeconds();
+        Trigger(form, "Lschen1");
+        QCoreApplication::processEvents();
+        const double took = ThreadSeconds() - start;
+        if (RootDesign().Elements().size() != 4 || !LedsOf(form.RootBoard()).empty()) {
+          state.SkipWithError("the delete left elements of the LEDs");
+          return -1.0;
+        }
+        return took;
+      });
+  Trigger(form, "DateiNeuBtn");
+}
+BENCHMARK(BM_DeletePanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::kSecond);
+
+// Steps per second of the bare step of the board, without any display. The
+// machine is shared: rates here count the processor time of this thread.
+double BareRate(TPlatine& board, TStepCount& count, double seconds) {
+  board.StartSimulation();
+  board.StepRate = 0;
+  const int64_t first = count.Steps;
+  const double start = ThreadSeconds();
+  double elapsed = 0;
+  while (elapsed < seconds) {
+    for (int k = 0; k < 100; ++k)
+      board.SimulationStep();
+    elapsed = ThreadSeconds() - start;
+  }
+  board.StopSimulation();
+  return double(count.Steps - first) / elapsed;
+}
+
+// The run loop on blinking LEDs, all their elements one over the other on the
+// shown panel, `range(0)` of them against a quarter. A board four times the size
+// steps more than four times slower already (its objects no longer fit the
+// processor's caches), so beside "ratio", the time of a step of the loop, stand
+// "bare_ratio", the same for the bare step of the same boards, and "growth",
+// the one over the other: how much faster the loop's cost grows than the
+// boards' own, the figure whose goal is at most 1.5 (6 for 4).
+void BM_StackedElementsRunLoop(benchmark::State& state) {
+  TForm1& form = Window();
+  const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
+  TStepCount* counts[2] = {};
+  std::vector<double> bare[2], loop[2];
+  QuarterAndWhole(
+      state, [&](int k) { counts[k] = OpenCells(state, form, TCell::Blinker, leds[k]); },
+      [&](int k) {
+        if (!counts[k]) return -1.0;
+        bare[k].push_back(1 / BareRate(form.RootBoard(), *counts[k], 0.5));
+        const std::vector<double> rates = WindowRates(form, *counts[k], 2, [](int) {});
+        if (rates.size() < 2 || rates[0] <= 0 || rates[1] <= 0) {
+          state.SkipWithError("the run loop made no step in a measured window");
+          return -1.0;
+        }
+        loop[k].push_back(2 / (rates[0] + rates[1]));
+        return loop[k].back();
+      });
+  std::vector<double> bareRatios, growth;
+  for (size_t i = 0; i < std::min(loop[0].size(), loop[1].size()); ++i) {
+    bareRatios.push_back(bare[1][i] / bare[0][i]);
+    growth.push_back(loop[1][i] / loop[0][i] / bareRatios.back());
+  }
+  state.counters["leds"] = double(leds[1]);
+  TPairedBatches::ReportSpread(state, "bare_ratio", bareRatios);
+  TPairedBatches::ReportSpread(state, "growth", growth);
+  Trigger(form, "DateiNeuBtn");
+}
+BENCHMARK(BM_StackedElementsRunLoop)->Arg(2400)->Iterations(3)->Unit(benchmark::kSecond);
+
+} // namespace
