@@ -393,7 +393,12 @@ void TPlatineView::RepaintObject(TBauteil& object) {
   const QRect area = OutwardRect(r.Inflated(30), scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
   if (!area.intersects(viewport()->rect())) return;
   if (levels_) foreign_.push_back(area);
-  if (!SimRunning) return viewport()->update(area);
+  if (!SimRunning) {
+    // Each area added to the update region costs time in the number of those
+    // before it: past a few dozen the view asks for their bounding box.
+    pendingBounds_ |= area;
+    return viewport()->update(++pendingAreas_ <= MaxClipRects ? area : pendingBounds_);
+  }
   // A level refresh asks for hundreds of areas at once; added to the update
   // region one by one they would cost time in the square of their number.
   if (dirty_.empty())
@@ -663,6 +668,8 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
 }
 
 void TPlatineView::paintEvent(QPaintEvent* event) {
+  pendingAreas_ = 0;
+  pendingBounds_ = QRect();
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::TextAntialiasing);
   TCanvas canvas(painter);
@@ -845,7 +852,10 @@ void TPlatineView::EndDrag(bool left) {
       for (int k = board_.Count() - 1; k >= 0; --k) {
         TBauteil* o = board_.Object(k);
         if (auto* s = dynamic_cast<TSegment*>(o); s && s->IsStub()) continue;
-        if (o->HasDevice) o->EditProperties();
+        if (o->HasDevice) {
+          o->EditProperties();
+          RepaintObject(*o);
+        }
         break;
       }
     }
@@ -854,7 +864,6 @@ void TPlatineView::EndDrag(bool left) {
   autoScrollDir_ = 0;
   editTimer_.stop();
   placeFromPalette_ = false;
-  viewport()->update();
 }
 
 bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion, bool fromPalette) {
