@@ -962,9 +962,11 @@ void PaintSelectionOn(QPaintDevice& device, TPlatine& board, const TRect& bounds
 QImage PaintSelection(TPlatine& board) {
   TRect b;
   if (!board.SelectionBounds(true, b)) return {};
-  // 254 units to 80 pixels, as the view at zoom 5; very large selections are drawn smaller.
-  const double largest = std::max(b.Width(), b.Height());
-  const int ppu = int(std::min(80.0, 4000.0 * 254 / std::max(1.0, largest)));
+  // 254 units to 80 pixels, as the view at zoom 5; large selections are drawn
+  // smaller, within 4 million pixels (16 MB), whatever their size.
+  constexpr double MaxPixels = 4e6;
+  const double area = std::max(1.0, double(b.Width()) * b.Height());
+  const int ppu = std::max(1, int(std::min(80.0, 254 * std::sqrt(MaxPixels / area))));
   const QSize size(std::max<int64_t>(1, int64_t(b.Width()) * ppu / 254),
                    std::max<int64_t>(1, int64_t(b.Height()) * ppu / 254));
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
