@@ -1,6 +1,7 @@
 // Editing large boards in the main window: select all and move, select all and
 // delete, the undo of that delete, and copy and paste with its first move and
-// its drop. The boards hold 600 and 2,400 components, a NAND, a 4-bit counter
+// its drop; and the parts list of boards four times as large. The boards hold
+// 600 and 2,400 components, a NAND, a 4-bit counter
 // and an LED a cell, wired in rows, and fill the upper half of the board.
 // Both sizes run in alternating batches, timed in the thread's processor time
 // with the repaints they ask for; the paints themselves follow between the
@@ -10,9 +11,11 @@
 #include "bench_support.h"
 
 #include "app/boardview.h"
+#include "app/library.h"
 #include "app/mainwindow.h"
 #include "app/projectfile.h"
 #include "app/registration.h"
+#include "app/slist.h"
 #include "components/bt_counters.h"
 #include "components/bt_gates.h"
 #include "core/globals.h"
@@ -319,5 +322,31 @@ void BM_CopyAndPaste(benchmark::State& state) {
   Report(state, pastes);
 }
 BENCHMARK(BM_CopyAndPaste)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// The parts list with group headlines, from the program's own library files,
+// of boards of 2,400 and 9,600 components: each kind is counted once per board.
+void BM_PartsList(benchmark::State& state) {
+  SetUp();
+  QTemporaryDir dir;
+  WriteLibraryGroups(dir.path());
+  TPartsCatalog catalog;
+  catalog.Load(dir.path() + QLatin1Char('/'));
+  const int sizes[] = {2400, 9600};
+  TPlatine boards[2];
+  for (int k = 0; k < 2; ++k)
+    OpenProjectFile(WriteProject(dir, sizes[k]), boards[k]);
+  const QString counters = QStringLiteral("%1x ").arg(sizes[1] / 3);
+  if (!PartsList(boards[1], catalog, {false, true}).filter(counters).size()) {
+    state.SkipWithError("the list does not count the large board's components");
+    return;
+  }
+  TPairedBatches lists;
+  for (auto _ : state)
+    lists.Run([&](int k) { benchmark::DoNotOptimize(PartsList(boards[k], catalog, {false, true}).size()); });
+  lists.Report(state, "ratio");
+  for (int k = 0; k < 2; ++k)
+    state.counters["ms_" + std::to_string(sizes[k])] = lists.MedianSeconds(k, 1) * 1e3;
+}
+BENCHMARK(BM_PartsList)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
