@@ -1,8 +1,10 @@
 #include "circuit_fixture.h"
+#include "platform/stream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -563,6 +565,75 @@ TEST_F(WireTidy, SelectionTidyingGivesWhatThePairByPairRulesGive) {
       ASSERT_EQ(Dump(board), Dump(rules)) << "seed " << seed << ", step " << step << ": " << edit;
       ASSERT_TRUE(board.TidyList.empty());
     }
+  }
+}
+
+// Rows of cells, each an inverter feeding a probe and, through a fork, the
+// next cell's probe: every wire ends on a pin or on another wire.
+void BuildRows(TPlatine& board, int rows, int columns) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      auto& gate = Place<TTestNot>(board, 200 + c * 600, 200 + r * 400);
+      auto& probe = Place<TTestProbe>(board, 500 + c * 600, 200 + r * 400, 2);
+      const TPoint out = Tip(gate.Outputs[0]), in0 = Tip(probe.Inputs[0]), in1 = Tip(probe.Inputs[1]);
+      const int32_t fork = out.x + 60;
+      board.AddSegment(out, {fork, out.y});
+      board.AddSegment({fork, std::min(in0.y, out.y)}, {fork, std::max(in1.y, out.y)});
+      board.AddSegment({fork, in0.y}, in0);
+      board.AddSegment({fork, in1.y}, in1);
+      if (c > 0) board.AddSegment({out.x - 600, out.y + 100}, {out.x, out.y + 100});
+    }
+  board.DeselectAll();
+  board.TidyWires();
+}
+
+// Large selections of a board in rows, moved onto other wires and back, and a
+// copy pasted on top of its original and dropped elsewhere, tidied by the
+// board and by the rules as written.
+TEST_F(WireTidy, LargeSelectionsGiveWhatThePairByPairRulesGive) {
+  struct Case {
+    const char* name;
+    std::function<bool(int index, const TBauteil&)> selected;
+    TPoint by;
+  };
+  const Case cases[] = {
+      {"every other object", [](int i, const TBauteil&) { return i % 2 == 0; }, {0, 100}},
+      {"the upper half", [](int, const TBauteil& o) { return o.GetBounds().Top < 1000; }, {300, 200}},
+      {"the components alone", [](int, const TBauteil& o) { return o.IsComponent; }, {-60, 0}},
+      {"everything", [](int, const TBauteil&) { return true; }, {40, 40}},
+  };
+  for (const Case& c : cases) {
+    TPlatine board, rules;
+    for (TPlatine* b : {&board, &rules}) {
+      BuildRows(*b, 5, 6);
+      for (int i = 0; i < b->Count(); ++i)
+        if (!TRuleTidy::IsStub(*b->Object(i)) && c.selected(i, *b->Object(i)))
+          b->SelectObject(*b->Object(i), true);
+    }
+    TRuleTidy reference(rules);
+    for (const TPoint by : {c.by, TPoint{-c.by.x, -c.by.y}, TPoint{c.by.y, c.by.x}}) {
+      board.DetachSelectedWires();
+      reference.Detach();
+      MoveSelected(board, by);
+      MoveSelected(rules, by);
+      board.TidySelectedWires();
+      reference.TidySelected();
+      ASSERT_EQ(Dump(board), Dump(rules)) << c.name << ", moved by " << by.x << "," << by.y;
+    }
+    TMemoryStream copy;
+    board.CopySelection(copy);
+    board.PasteFromStream(copy, 3);
+    rules.PasteFromStream(copy, 3);
+    for (const TPoint by : {TPoint{0, 0}, TPoint{20, 0}, TPoint{0, 2000}}) {
+      board.DetachSelectedWires();
+      reference.Detach();
+      MoveSelected(board, by);
+      MoveSelected(rules, by);
+      ASSERT_EQ(Dump(board), Dump(rules)) << c.name << ", copy moved by " << by.x << "," << by.y;
+    }
+    board.TidySelectedWires();
+    reference.TidySelected();
+    ASSERT_EQ(Dump(board), Dump(rules)) << c.name << ", copy dropped";
   }
 }
 
