@@ -74,11 +74,16 @@ public:
         for (const int32_t id : it->second)
           f(id);
   }
-  // Every piece that may touch s.
-  template <class F> void Touching(const TSegment& s, F&& f) const {
+  // The pieces that share an end with s or end inside it: each pair that
+  // touches is met from one side at least.
+  template <class F> void Meeting(const TSegment& s, F&& f) const {
     EndingAt(s.P1, f);
     if (!(s.P2 == s.P1)) EndingAt(s.P2, f);
     EndsInside(s, f);
+  }
+  // Every piece that may touch s.
+  template <class F> void Touching(const TSegment& s, F&& f) const {
+    Meeting(s, f);
     Around(s.P1, f);
     if (!(s.P2 == s.P1)) Around(s.P2, f);
   }
@@ -145,14 +150,20 @@ public:
     auto counts = EndCounts();
     std::vector<bool> gone(size_t(n), false);
     TPairs pairs;
-    auto consider = [&](int32_t i) {
+    // The pairs of piece i that may merge: with every piece it touches, or
+    // with those it meets when each piece is looked at in turn.
+    auto consider = [&](int32_t i, bool touching) {
       if (list_[i]->IsStub()) return; // stubs never merge
-      index.Touching(*list_[i], [&](int32_t j) {
+      auto note = [&](int32_t j) {
         if (i != j && !gone[size_t(j)] && MayMerge(*list_[i], *list_[j], counts)) Note(pairs, i, j);
-      });
+      };
+      if (touching)
+        index.Touching(*list_[i], note);
+      else
+        index.Meeting(*list_[i], note);
     };
     for (int32_t i = 0; i < n; ++i)
-      consider(i);
+      consider(i, false);
     std::vector<TBauteil*> merged;
     while (!pairs.empty()) {
       const auto [i, j] = *pairs.begin();
@@ -169,10 +180,10 @@ public:
       merged.push_back(&b);
       CountEnds(counts, a, +1);
       index.Add(i, a);
-      consider(i);
+      consider(i, true);
       for (const TPoint p : changed)
         index.EndingAt(p, [&](int32_t k) {
-          if (!gone[size_t(k)] && HasEnd(*list_[k], p)) consider(k);
+          if (!gone[size_t(k)] && HasEnd(*list_[k], p)) consider(k, true);
         });
     }
     size_t kept = 0;
