@@ -401,7 +401,12 @@ void TPlatineView::RepaintObject(TBauteil& object) {
   const QRect area = OutwardRect(r.Inflated(30), scale, {-ScrollX(), -ScrollY()}).adjusted(-2, -2, 2, 2);
   if (!area.intersects(viewport()->rect())) return;
   if (levels_) foreign_.push_back(area);
-  if (!SimRunning) return viewport()->update(area);
+  if (!SimRunning) {
+    // Each area added to the update region costs time in the number of those
+    // before it: past a few dozen the view asks for their bounding box.
+    pendingBounds_ |= area;
+    return viewport()->update(++pendingAreas_ <= MaxClipRects ? area : pendingBounds_);
+  }
   // A level refresh asks for hundreds of areas at once; added to the update
   // region one by one they would cost time in the square of their number.
   if (dirty_.empty())
@@ -671,6 +676,8 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
 }
 
 void TPlatineView::paintEvent(QPaintEvent* event) {
+  pendingAreas_ = 0;
+  pendingBounds_ = QRect();
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::TextAntialiasing);
   TCanvas canvas(painter);
@@ -853,7 +860,10 @@ void TPlatineView::EndDrag(bool left) {
       for (int k = board_.Count() - 1; k >= 0; --k) {
         TBauteil* o = board_.Object(k);
         if (auto* s = dynamic_cast<TSegment*>(o); s && s->IsStub()) continue;
-        if (o->HasDevice) o->EditProperties();
+        if (o->HasDevice) {
+          o->EditProperties();
+          RepaintObject(*o);
+        }
         break;
       }
     }
@@ -862,7 +872,6 @@ void TPlatineView::EndDrag(bool left) {
   autoScrollDir_ = 0;
   editTimer_.stop();
   placeFromPalette_ = false;
-  viewport()->update();
 }
 
 bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion, bool fromPalette) {
@@ -961,9 +970,11 @@ void PaintSelectionOn(QPaintDevice& device, TPlatine& board, const TRect& bounds
 QImage PaintSelection(TPlatine& board) {
   TRect b;
   if (!board.SelectionBounds(true, b)) return {};
-  // 254 units to 80 pixels, as the view at zoom 5; very large selections are drawn smaller.
-  const double largest = std::max(b.Width(), b.Height());
-  const int ppu = int(std::min(80.0, 4000.0 * 254 / std::max(1.0, largest)));
+  // 254 units to 80 pixels, as the view at zoom 5; large selections are drawn
+  // smaller, within 4 million pixels (16 MB), whatever their size.
+  constexpr double MaxPixels = 4e6;
+  const double area = std::max(1.0, double(b.Width()) * b.Height());
+  const int ppu = std::max(1, int(std::min(80.0, 254 * std::sqrt(MaxPixels / area))));
   const QSize size(std::max<int64_t>(1, int64_t(b.Width()) * ppu / 254),
                    std::max<int64_t>(1, int64_t(b.Height()) * ppu / 254));
   QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -158,6 +158,9 @@ private:
   bool placeFromPalette_ = false;
   QTimer editTimer_;
   std::vector<QRect> dirty_; // device areas to repaint
+  // The areas asked for by RepaintObject since the last paint, outside a run.
+  int pendingAreas_ = 0;
+  QRect pendingBounds_;
   struct TLevelFrame;
   std::unique_ptr<TLevelFrame> levels_;
   bool levelRefresh_ = false;   // the level display asked for the next paint

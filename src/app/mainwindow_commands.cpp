@@ -43,6 +43,21 @@ struct TModeTool {
 };
 constexpr TModeTool ModeTools[] = {{1, 1, 0}, {2, 0, 1}, {3, 2, -1}};
 
+// A vector drawing grows with every line and text it holds, some 3 KB an
+// object and 13 KB a counter: beyond this many objects the picture alone goes
+// along, which keeps within its pixels whatever is copied.
+constexpr int MaxSvgObjects = 400;
+
+int CountSelectedObjects(const TPlatine& board) {
+  int n = 0;
+  for (const auto& object : board.Objects)
+    if (object->Selected) {
+      const auto* s = dynamic_cast<const TSegment*>(object.get());
+      n += !(s && s->IsStub());
+    }
+  return n;
+}
+
 // The selection as drawn into `picture`, as vector drawing: the same pixel grid
 // and physical size, so both formats show the circuit alike.
 QByteArray SelectionSvg(TPlatine& board, const QImage& picture) {
@@ -474,14 +489,15 @@ void TForm1::CopySelection() {
   UpdateEditActions();
 }
 
-// Other programs get the picture, as PNG and as SVG; the circuit stream rides
-// along for a paste.
+// Other programs get the picture, as PNG and, for selections that aren't
+// large, as SVG; the circuit stream rides along for a paste.
 void TForm1::PublishClipboard() {
   auto* data = new QMimeData;
   const QImage picture = PaintSelection(CurrentBoard());
   if (!picture.isNull()) {
     data->setImageData(picture);
-    data->setData(QStringLiteral("image/svg+xml"), SelectionSvg(CurrentBoard(), picture));
+    if (CountSelectedObjects(CurrentBoard()) <= MaxSvgObjects)
+      data->setData(QStringLiteral("image/svg+xml"), SelectionSvg(CurrentBoard(), picture));
   }
   data->setData(QStringLiteral("application/x-tessovar-circuit"), clipboard_.Data());
   QGuiApplication::clipboard()->setMimeData(data);

@@ -28,8 +28,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -42,36 +45,53 @@ bool IsOneOf(std::string_view name, auto const& names) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-// Hardware components are one class for many devices: they count as the same
-// part only with the same kind of device.
-bool SameKind(const TBauteil& object, const TBauteil& prototype) {
-  if (std::string_view(object.ClassName()) != prototype.ClassName()) return false;
-  const auto* hardware = dynamic_cast<const TBTHardware*>(&object);
-  if (!hardware) return true;
-  const TIOInterface* device = hardware->Device();
-  const TIOInterface* wanted = static_cast<const TBTHardware&>(prototype).Device();
-  if (!device || !wanted) return device == wanted;
-  return std::string_view(device->ClassName()) == wanted->ClassName();
+// What counts as one kind of part: the class, and for hardware components,
+// which are one class for many devices, the kind of device (or none).
+std::string KindOf(const TBauteil& object) {
+  std::string kind = object.ClassName();
+  if (const auto* hardware = dynamic_cast<const TBTHardware*>(&object)) {
+    const TIOInterface* device = hardware->Device();
+    kind += device ? '\1' + std::string(device->ClassName()) : std::string(1, '\2');
+  }
+  return kind;
 }
 
-int CountOf(const TPlatine& board, const TBauteil& prototype, int inputs = -1, int outputs = -1) {
-  return int(std::count_if(board.Objects.begin(), board.Objects.end(), [&](const auto& object) {
-    if (!SameKind(*object, prototype)) return false;
-    const auto* component = dynamic_cast<const TIOBauteil*>(object.get());
-    return (inputs < 0 || (component && component->InputCount == inputs)) &&
-           (outputs < 0 || (component && component->OutputCount == outputs));
-  }));
+// The components of one kind on a board, in all, and by their input and output counts.
+struct TKindCount {
+  int All = 0;
+  std::map<int, int> ByInputs, ByOutputs;
+};
+
+// A board's objects by kind, counted in one pass.
+std::unordered_map<std::string, TKindCount> CountKinds(const TPlatine& board) {
+  std::unordered_map<std::string, TKindCount> kinds;
+  for (const auto& object : board.Objects) {
+    TKindCount& kind = kinds[KindOf(*object)];
+    ++kind.All;
+    if (const auto* component = dynamic_cast<const TIOBauteil*>(object.get())) {
+      ++kind.ByInputs[component->InputCount];
+      ++kind.ByOutputs[component->OutputCount];
+    }
+  }
+  return kinds;
 }
 
-void ListCategory(const TPlatine& board, const TPartsCatalog::Category& category, TPartsListOptions options,
-                  const QString& prefix, QStringList& lines) {
+int CountOf(const std::map<int, int>& counts, int n) {
+  const auto it = counts.find(n);
+  return it == counts.end() ? 0 : it->second;
+}
+
+void ListCategory(const std::unordered_map<std::string, TKindCount>& kinds,
+                  const TPartsCatalog::Category& category, TPartsListOptions options, const QString& prefix,
+                  QStringList& lines) {
   bool headline = false;
   const TBibo& palette = *category.Palette;
   for (int i = 0; i < palette.Count(); ++i) {
     const TBauteil& prototype = *palette.Prototype(i);
     const std::string_view className = prototype.ClassName();
-    const int count = CountOf(board, prototype);
-    if (count == 0) continue;
+    const auto kind = kinds.find(KindOf(prototype));
+    if (kind == kinds.end()) continue;
+    const TKindCount& count = kind->second;
     if (options.Groups && !headline) {
       lines << QString() << prefix + QStringLiteral("--- ") + category.Caption + QStringLiteral(" ---");
       headline = true;
@@ -79,11 +99,11 @@ void ListCategory(const TPlatine& board, const TPartsCatalog::Category& category
     const QString line = prefix + QStringLiteral("%1x ") + TBibo::OneLineCaption(prototype);
     const bool byInputs = IsOneOf(className, ByInputs), byOutputs = IsOneOf(className, ByOutputs);
     if (!byInputs && !byOutputs) {
-      lines << line.arg(count);
+      lines << line.arg(count.All);
       continue;
     }
     for (int n = 2; n <= MaxPinCount; ++n) {
-      const int counted = byInputs ? CountOf(board, prototype, n) : CountOf(board, prototype, -1, n);
+      const int counted = CountOf(byInputs ? count.ByInputs : count.ByOutputs, n);
       if (counted > 0)
         lines << line.arg(counted) + QStringLiteral(", %1").arg(n) +
                      (byInputs ? QStringLiteral(" Eingänge") : QStringLiteral(" Ausgänge"));
@@ -175,8 +195,9 @@ void TPartsCatalog::Load(const QString& folder) {
 void BuildPartsList(const TPlatine& board, const TPartsCatalog& catalog, TPartsListOptions options,
                     int indent, QStringList& lines) {
   const QString prefix(indent, QLatin1Char(' '));
+  const auto kinds = CountKinds(board);
   for (const TPartsCatalog::Category& category : catalog.Categories())
-    ListCategory(board, category, options, prefix, lines);
+    ListCategory(kinds, category, options, prefix, lines);
   ListMacros(board, catalog, options, indent, lines);
 }
 

@@ -234,11 +234,7 @@ void TPlatine::DeleteSelected() {
     Repaint(*o);
   const bool noPaint = NoPaint;
   NoPaint = true;
-  for (TBauteil* o : doomed) {
-    DeletingMacroPin = o->IsMacroPin;
-    DeleteObject(o);
-  }
-  DeletingMacroPin = false;
+  DeleteObjects(doomed);
   NoPaint = noPaint;
   if (!doomed.empty()) BoardModified = true;
   if (OnAktTools) OnAktTools(*this);

@@ -7,7 +7,9 @@
 #include "core/segment.h"
 #include "core/text.h"
 
+#include <QSet>
 #include <algorithm>
+#include <unordered_set>
 
 TPlatine::TPlatine() = default;
 
@@ -118,6 +120,48 @@ void TPlatine::DeleteObject(TBauteil* object) {
   const std::unique_ptr<TBauteil> owned = std::move(*it);
   Objects.erase(it);
   if (component) RenumberClass(*component);
+}
+
+void TPlatine::DeleteObjects(const std::vector<TBauteil*>& objects) {
+  std::unordered_set<const TBauteil*> doomed;
+  // The classes to renumber, each once its last object is gone.
+  std::vector<const TIOBauteil*> renumbered;
+  QSet<QByteArray> classes;
+  for (TBauteil* object : objects) {
+    auto* component = dynamic_cast<TIOBauteil*>(object);
+    if (!component) {
+      doomed.insert(object);
+      continue;
+    }
+    // The owner macro takes its pins from those left on the board, one pin at a time.
+    if (component->IsMacroPin) {
+      DeletingMacroPin = true;
+      DeleteObject(component);
+      DeletingMacroPin = false;
+      continue;
+    }
+    if (OnEntferneBauteil) OnEntferneBauteil(*this, *component);
+    doomed.insert(component);
+    const QByteArray name = QByteArray(component->ClassName()).toUpper();
+    if (!classes.contains(name)) {
+      classes.insert(name);
+      renumbered.push_back(component);
+    }
+  }
+  std::vector<std::unique_ptr<TBauteil>> gone;
+  size_t kept = 0;
+  for (size_t i = 0; i < Objects.size(); ++i) {
+    const auto* s = dynamic_cast<const TSegment*>(Objects[i].get());
+    if (doomed.contains(Objects[i].get()) || (s && s->Owner && doomed.contains(s->Owner))) {
+      gone.push_back(std::move(Objects[i]));
+    } else {
+      if (kept != i) Objects[kept] = std::move(Objects[i]);
+      ++kept;
+    }
+  }
+  Objects.resize(kept);
+  for (const TIOBauteil* component : renumbered)
+    RenumberClass(*component);
 }
 
 void TPlatine::Clear() {

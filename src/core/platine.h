@@ -72,6 +72,9 @@ public:
   void AddObject(std::unique_ptr<TBauteil> object);
   // Removes and frees one object; a component takes its pin stubs along.
   void DeleteObject(TBauteil* object);
+  // Removes and frees objects given in list order, none of them a pin stub, as
+  // DeleteObject on each in turn would, in one pass over the list.
+  void DeleteObjects(const std::vector<TBauteil*>& objects);
   void Clear();
   void DeselectAll();
 

@@ -8,8 +8,12 @@
 #include "core/segment.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -30,61 +34,199 @@ TPinRec& PinOf(const TSegment& stub) {
 
 uint64_t Key(TPoint p) { return uint64_t(uint32_t(p.x)) << 32 | uint32_t(p.y); }
 
+// The vertical line x = c or the horizontal line y = c.
+uint64_t Line(bool vertical, int32_t c) { return uint64_t(vertical) << 32 | uint32_t(c); }
+
+// Where pieces touch: their ends by point and along the lines through them,
+// and the pieces by the line that their inside lies on, as ContainsPoint sees
+// it. Pieces are known by numbers the caller gives; a piece that changes is
+// added again, and what it left behind is for the caller to check.
+class TTouchIndex {
+public:
+  void Add(int32_t id, const TSegment& s) {
+    AddEnd(id, s.P1);
+    if (!(s.P2 == s.P1)) AddEnd(id, s.P2);
+    if (Along(s, s.P1) < Along(s, s.P2)) insides_[InsideLine(s)].push_back(id);
+  }
+  void AddEnd(int32_t id, TPoint p) {
+    ends_[Key(p)].push_back(id);
+    along_[Line(true, p.x)].insert({p.y, id});
+    along_[Line(false, p.y)].insert({p.x, id});
+  }
+  // The pieces with an end at p.
+  template <class F> void EndingAt(TPoint p, F&& f) const {
+    if (const auto it = ends_.find(Key(p)); it != ends_.end())
+      for (const int32_t id : it->second)
+        f(id);
+  }
+  // The pieces with an end strictly inside s.
+  template <class F> void EndsInside(const TSegment& s, F&& f) const {
+    const auto it = along_.find(InsideLine(s));
+    if (it == along_.end() || Along(s, s.P1) >= Along(s, s.P2)) return;
+    for (auto e = it->second.upper_bound({Along(s, s.P1), INT32_MAX});
+         e != it->second.end() && e->first < Along(s, s.P2); ++e)
+      f(e->second);
+  }
+  // The pieces whose inside lies on a line through p: those that may hold it.
+  template <class F> void Around(TPoint p, F&& f) const {
+    for (const uint64_t line : {Line(true, p.x), Line(false, p.y)})
+      if (const auto it = insides_.find(line); it != insides_.end())
+        for (const int32_t id : it->second)
+          f(id);
+  }
+  // The pieces that share an end with s or end inside it: each pair that
+  // touches is met from one side at least.
+  template <class F> void Meeting(const TSegment& s, F&& f) const {
+    EndingAt(s.P1, f);
+    if (!(s.P2 == s.P1)) EndingAt(s.P2, f);
+    EndsInside(s, f);
+  }
+  // Every piece that may touch s.
+  template <class F> void Touching(const TSegment& s, F&& f) const {
+    Meeting(s, f);
+    Around(s.P1, f);
+    if (!(s.P2 == s.P1)) Around(s.P2, f);
+  }
+
+private:
+  // ContainsPoint takes a piece that is not vertical along x at the height of P1.
+  static uint64_t InsideLine(const TSegment& s) {
+    return Line(s.IsVertical(), s.IsVertical() ? s.P1.x : s.P1.y);
+  }
+  static int32_t Along(const TSegment& s, TPoint p) { return s.IsVertical() ? p.y : p.x; }
+
+  std::unordered_map<uint64_t, std::vector<int32_t>> ends_;
+  std::unordered_map<uint64_t, std::set<std::pair<int32_t, int32_t>>> along_;
+  std::unordered_map<uint64_t, std::vector<int32_t>> insides_;
+};
+
+// The pairs of the tidy list that a rule may change, in the order in which a
+// pass over all pairs from the start of the list meets them.
+using TPairs = std::set<std::pair<int32_t, int32_t>>;
+
+void Note(TPairs& pairs, int32_t i, int32_t j) {
+  if (i != j) pairs.insert({std::min(i, j), std::max(i, j)});
+}
+
 } // namespace
 
-// The steps of tidying, over the board's TidyList.
+// The steps of tidying, over the board's TidyList. The rules are told pair by
+// pair, from the start of the list again after every merge or split; the steps
+// find the pairs through an index of where pieces touch, and take them in the
+// same order, so the result is the same however large the board.
 class TWireTidy {
 public:
-  explicit TWireTidy(TPlatine& board) : board_(board), list_(board.TidyList) {}
+  explicit TWireTidy(TPlatine& board) : board_(board), list_(board.TidyList) {
+    listed_.insert(list_.begin(), list_.end());
+  }
 
+  // Collecting ends before the list is worked on: the index is of the board
+  // as it stood at the first segment collected.
   void CollectTouching(const TSegment& s) {
-    for (const auto& object : board_.Objects) {
-      auto* other = dynamic_cast<TSegment*>(object.get());
-      if (other && other != &s && !Moves(*other) && Touches(s, *other)) AddToTidyList(other);
-    }
+    if (!still_) IndexStill();
+    std::vector<int32_t> found;
+    still_->Touching(s, [&found](int32_t id) { found.push_back(id); });
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (const int32_t id : found)
+      if (stillSegments_[id] != &s && Touches(s, *stillSegments_[id])) AddToTidyList(stillSegments_[id]);
   }
 
   void AddToTidyList(TSegment* s) {
-    if (std::find(list_.begin(), list_.end(), s) == list_.end()) list_.push_back(s);
+    if (listed_.insert(s).second) list_.push_back(s);
   }
 
-  void ClearTidyList() { list_.clear(); }
+  void ClearTidyList() {
+    list_.clear();
+    listed_.clear();
+  }
 
+  // Merges the first pair that may merge, and again, until none may.
   void MergeAll() {
-    for (bool again = true; again;) {
-      again = false;
-      for (size_t i = 0; i + 1 < list_.size() && !again; ++i)
-        for (size_t j = i + 1; j < list_.size(); ++j) {
-          if (Moves(*list_[i]) && Moves(*list_[j])) continue;
-          if (!CanMerge(*list_[i], *list_[j])) continue;
-          TSegment* gone = list_[j];
-          list_.erase(list_.begin() + j);
-          MergeInto(*list_[i], *gone);
-          again = true;
-          break;
-        }
+    const auto n = int32_t(list_.size());
+    TTouchIndex index;
+    for (int32_t i = 0; i < n; ++i)
+      index.Add(i, *list_[i]);
+    auto counts = EndCounts();
+    std::vector<bool> gone(size_t(n), false);
+    TPairs pairs;
+    // The pairs of piece i that may merge: with every piece it touches, or
+    // with those it meets when each piece is looked at in turn.
+    auto consider = [&](int32_t i, bool touching) {
+      if (list_[i]->IsStub()) return; // stubs never merge
+      auto note = [&](int32_t j) {
+        if (i != j && !gone[size_t(j)] && MayMerge(*list_[i], *list_[j], counts)) Note(pairs, i, j);
+      };
+      if (touching)
+        index.Touching(*list_[i], note);
+      else
+        index.Meeting(*list_[i], note);
+    };
+    for (int32_t i = 0; i < n; ++i)
+      consider(i, false);
+    std::vector<TBauteil*> merged;
+    while (!pairs.empty()) {
+      const auto [i, j] = *pairs.begin();
+      pairs.erase(pairs.begin());
+      TSegment& a = *list_[i];
+      TSegment& b = *list_[j];
+      if (gone[size_t(i)] || gone[size_t(j)] || !MayMerge(a, b, counts)) continue;
+      // Counts change at the ends of both: a pair meeting there may merge now.
+      const TPoint changed[] = {a.P1, a.P2, b.P1, b.P2};
+      for (const TSegment* s : {&a, &b})
+        CountEnds(counts, *s, -1);
+      MergeInto(a, b);
+      gone[size_t(j)] = true;
+      merged.push_back(&b);
+      CountEnds(counts, a, +1);
+      index.Add(i, a);
+      consider(i, true);
+      for (const TPoint p : changed)
+        index.EndingAt(p, [&](int32_t k) {
+          if (!gone[size_t(k)] && HasEnd(*list_[k], p)) consider(k, true);
+        });
     }
+    size_t kept = 0;
+    for (int32_t k = 0; k < n; ++k)
+      if (!gone[size_t(k)]) list_[kept++] = list_[k];
+    list_.resize(kept);
+    if (!merged.empty()) board_.DeleteObjects(merged);
   }
 
+  // Splits the first pair that may split, and again, until none may. Pieces
+  // split off join the end of the list.
   void SplitAll() {
-    for (bool again = true; again;) {
-      again = false;
-      for (size_t i = 0; i + 1 < list_.size() && !again; ++i)
-        for (size_t j = i + 1; j < list_.size() && !again; ++j) {
-          // Splits append to the list, so take the pieces by pointer.
-          TSegment* a = list_[i];
-          TSegment* b = list_[j];
-          if (Moves(*a) && Moves(*b)) continue;
-          auto split = [&again, this](TSegment& s, TPoint p) {
-            if (!s.ContainsPoint(p)) return;
-            SplitAt(s, p);
-            again = true;
-          };
-          split(*a, b->P1);
-          split(*a, b->P2); // a may be shorter now
-          for (const TPoint end : {a->P1, a->P2})
-            split(*b, end);
-        }
+    TTouchIndex index;
+    for (size_t i = 0; i < list_.size(); ++i)
+      index.Add(int32_t(i), *list_[i]);
+    TPairs pairs;
+    auto consider = [&](int32_t i, int32_t j) {
+      if (MaySplit(*list_[i], *list_[j])) Note(pairs, i, j);
+    };
+    for (size_t i = 0; i < list_.size(); ++i)
+      index.EndsInside(*list_[i], [&](int32_t j) { consider(int32_t(i), j); });
+    while (!pairs.empty()) {
+      const auto [i, j] = *pairs.begin();
+      pairs.erase(pairs.begin());
+      TSegment& a = *list_[i];
+      TSegment& b = *list_[j];
+      if (!MaySplit(a, b)) continue;
+      const auto before = int32_t(list_.size());
+      SplitPair(a, b);
+      // What changed: both ends moved in, the new pieces came.
+      index.AddEnd(i, a.P2);
+      index.AddEnd(j, b.P2);
+      std::vector<int32_t> changed{i, j};
+      for (auto k = before; k < int32_t(list_.size()); ++k) {
+        index.Add(k, *list_[k]);
+        changed.push_back(k);
+      }
+      for (const int32_t k : changed) {
+        const TSegment& s = *list_[k];
+        index.EndsInside(s, [&](int32_t other) { consider(k, other); });
+        for (const TPoint p : {s.P1, s.P2})
+          index.Around(p, [&](int32_t other) { consider(k, other); });
+      }
     }
   }
 
@@ -139,18 +281,19 @@ public:
   void UnmarkLoosePins() { SetPinMarks(false); }
 
 private:
+  using TCounts = std::unordered_map<uint64_t, int>;
+
   // How many pieces of the list end at each point; a piece with both ends there counts once.
-  std::unordered_map<uint64_t, int> EndCounts() const {
-    std::unordered_map<uint64_t, int> counts;
-    for (const TSegment* s : list_) {
-      ++counts[Key(s->P1)];
-      if (!(s->P2 == s->P1)) ++counts[Key(s->P2)];
-    }
+  TCounts EndCounts() const {
+    TCounts counts;
+    for (const TSegment* s : list_)
+      CountEnds(counts, *s, +1);
     return counts;
   }
 
-  int EndCount(TPoint p) const {
-    return int(std::count_if(list_.begin(), list_.end(), [p](const TSegment* s) { return HasEnd(*s, p); }));
+  static void CountEnds(TCounts& counts, const TSegment& s, int by) {
+    counts[Key(s.P1)] += by;
+    if (!(s.P2 == s.P1)) counts[Key(s.P2)] += by;
   }
 
   // Marks the pins that a wire reaches (connect) or unmarks those it no longer reaches.
@@ -166,16 +309,35 @@ private:
     }
   }
 
-  bool CanMerge(const TSegment& a, const TSegment& b) const {
+  // The segments that stay where they are, in board order, and where they lie.
+  void IndexStill() {
+    still_ = std::make_unique<TTouchIndex>();
+    for (const auto& object : board_.Objects)
+      if (auto* s = dynamic_cast<TSegment*>(object.get()); s && !Moves(*s)) {
+        still_->Add(int32_t(stillSegments_.size()), *s);
+        stillSegments_.push_back(s);
+      }
+  }
+
+  // Two pieces of the list that the merge rule joins, unless both move.
+  static bool MayMerge(const TSegment& a, const TSegment& b, const TCounts& counts) {
+    if (Moves(a) && Moves(b)) return false;
     if (a.IsVertical() != b.IsVertical() || a.IsStub() || b.IsStub()) return false;
-    auto joins = [this](bool meets, TPoint p) { return meets && EndCount(p) < 3; };
+    auto joins = [&counts](bool meets, TPoint p) { return meets && counts.at(Key(p)) < 3; };
     return joins(a.P1 == b.P2, a.P1) || joins(a.P2 == b.P1, a.P2) || joins(a.P1 == b.P1, a.P1) ||
            joins(a.P2 == b.P2, a.P2) || joins(a.ContainsPoint(b.P1), b.P1) ||
            joins(a.ContainsPoint(b.P2), b.P2) || joins(b.ContainsPoint(a.P1), a.P1) ||
            joins(b.ContainsPoint(a.P2), a.P2);
   }
 
-  // Extends a over b and deletes b. An end that a takes over from b keeps b's dot.
+  // Two pieces of the list that the split rule cuts, unless both move.
+  static bool MaySplit(const TSegment& a, const TSegment& b) {
+    if (Moves(a) && Moves(b)) return false;
+    return a.ContainsPoint(b.P1) || a.ContainsPoint(b.P2) || b.ContainsPoint(a.P1) || b.ContainsPoint(a.P2);
+  }
+
+  // Extends a over b, which leaves the list; the caller deletes it from the
+  // board. An end that a takes over from b keeps b's dot.
   void MergeInto(TSegment& a, TSegment& b) {
     const bool vertical = a.IsVertical();
     auto before = [vertical](TPoint p, TPoint q) { return vertical ? p.y < q.y : p.x < q.x; };
@@ -187,8 +349,19 @@ private:
       a.P2 = b.P2;
       a.DotAtP2 = b.DotAtP2;
     }
-    board_.DeleteObject(&b);
+    listed_.erase(&b);
     board_.Repaint(a);
+  }
+
+  // The split rule on one pair: a at the ends of b, then b at the ends of a.
+  void SplitPair(TSegment& a, TSegment& b) {
+    auto split = [this](TSegment& s, TPoint p) {
+      if (s.ContainsPoint(p)) SplitAt(s, p);
+    };
+    split(a, b.P1);
+    split(a, b.P2); // a may be shorter now
+    for (const TPoint end : {a.P1, a.P2})
+      split(b, end);
   }
 
   // Shortens s to end at p and adds the rest as a new piece, which keeps the
@@ -202,13 +375,16 @@ private:
     TSegment* rest = board_.AddSegment(p, end);
     rest->DotAtP2 = s.DotAtP2;
     rest->Selected = s.Selected;
-    list_.push_back(rest);
+    AddToTidyList(rest);
     board_.Repaint(s);
     board_.Repaint(*rest);
   }
 
   TPlatine& board_;
   std::vector<TSegment*>& list_;
+  std::unordered_set<const TSegment*> listed_;
+  std::unique_ptr<TTouchIndex> still_;
+  std::vector<TSegment*> stillSegments_;
 };
 
 TPoint TPlatine::AxisSnap(TPoint from, TPoint to) {

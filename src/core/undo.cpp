@@ -42,11 +42,7 @@ void TPlatine::RestoreSnapshot(TBackupStream& stream) {
   }
   const bool noPaint = NoPaint;
   NoPaint = true;
-  for (TBauteil* object : doomed) {
-    DeletingMacroPin = object->IsMacroPin;
-    DeleteObject(object);
-  }
-  DeletingMacroPin = false;
+  DeleteObjects(doomed);
   NoPaint = noPaint;
   stream.SetPosition(0);
   TReader reader(stream);

@@ -91,4 +91,40 @@ TEST(ClipboardTest, CopyPutsPngSvgAndTheCircuitStream) {
   EXPECT_TRUE(first.Selected && second.Selected);
 }
 
+TEST(ClipboardTest, ALargeSelectionGoesAsAPictureOfBoundedSize) {
+  EnsureApplication();
+  const GlobalsScope globals;
+  QTemporaryDir dir;
+  TForm1 form(TStartOptions{dir.filePath("tessovar30"), {}, false});
+  ASSERT_TRUE(form.ShowAndStart());
+  TPlatine& board = form.RootBoard();
+  // Inverters over the whole board, more than a vector drawing takes.
+  constexpr int Gates = 30 * 30;
+  for (int k = 0; k < Gates; ++k)
+    Place<TBTInverter>(board, 200 + k % 30 * 640, 200 + k / 30 * 640);
+  board.SelectAll(true);
+  TRect bounds;
+  ASSERT_TRUE(board.SelectionBounds(true, bounds));
+  QGuiApplication::clipboard()->clear();
+
+  form.CurrentView().OnAktTools();
+  form.findChild<QAction*>("Kopieren1")->trigger();
+
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  const QImage png = qvariant_cast<QImage>(data->imageData());
+  ASSERT_FALSE(png.isNull());
+  EXPECT_LE(int64_t(png.width()) * png.height(), 4'000'000);
+  EXPECT_GT(int64_t(png.width()) * png.height(), 3'000'000);
+  EXPECT_NEAR(png.widthMM(), bounds.Width() * 0.2, bounds.Width() * 0.002);
+  EXPECT_FALSE(data->hasFormat("image/svg+xml"));
+  TMemoryStream stream(data->data("application/x-tessovar-circuit"));
+  TPlatine copy;
+  copy.PasteFromStream(stream, FormatVersion);
+  int gates = 0;
+  for (const auto& o : copy.Objects)
+    gates += dynamic_cast<TBTInverter*>(o.get()) != nullptr;
+  EXPECT_EQ(gates, Gates);
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -321,6 +323,93 @@ TEST_F(EditorViewTest, TheClipboardPictureShowsTheSelectionAtItsBounds) {
       QPoint((gate.Body.Left + gate.Body.Right) / 2 - r.Left, gate.Body.Top + 5 - r.Top) * 80 / 254;
   EXPECT_NE(picture.pixelColor(body).alpha(), 0);
   EXPECT_TRUE(gate.Selected);
+}
+
+// What the view shows after an edit, when only the areas the edit asked for
+// are painted: each paint copies its region from a whole repaint of the board.
+class TScreen {
+public:
+  explicit TScreen(TPlatineView& view) : view_(view), recorder_(view.viewport()) { Settle(); }
+  // Lets the view paint what was asked for; returns the region painted.
+  QRegion Settle() {
+    recorder_.Painted = QRegion();
+    for (int k = 0; k < 3; ++k)
+      QCoreApplication::processEvents();
+    const QImage full = WholeRepaint();
+    if (image_.isNull()) image_ = full;
+    QPainter painter(&image_);
+    painter.setClipRegion(recorder_.Painted);
+    painter.drawImage(0, 0, full);
+    return recorder_.Painted;
+  }
+  QImage WholeRepaint() const {
+    QImage image(view_.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    view_.SetMapping(canvas);
+    view_.PaintBoard(canvas);
+    return image;
+  }
+  const QImage& Image() const { return image_; }
+
+private:
+  TPlatineView& view_;
+  TPaintRecorder recorder_;
+  QImage image_;
+};
+
+TEST_F(EditorViewTest, EditsRepaintWhatTheyChangeAndAClickNoMore) {
+  auto& gate = Place<TTestNot>(board, 600, 600);
+  auto& other = Place<TTestNot>(board, 1200, 1200);
+  // More pieces than a paint takes areas of one by one.
+  for (int k = 0; k < 40; ++k)
+    board.AddSegment({100 + 40 * k, 1380}, {100 + 40 * k, 1440});
+  board.DeselectAll();
+  const TPoint in = Tip(gate.Inputs[0]), out = Tip(gate.Outputs[0]);
+  board.AddWire(in, {in.x - 300, in.y});
+  board.AddWire(out, {out.x + 300, out.y});
+  const TPoint corner{out.x + 300, out.y + 300};
+  board.AddWire({out.x + 300, out.y}, corner);
+  // A bar where the upright's lower end lands when dragged down by 45 pixels.
+  const QPoint grip = At({corner.x, corner.y - 100}), down = grip + QPoint(0, 45);
+  const int32_t bar =
+      corner.y + TPlatine::SnapToGrid({0, view.DeviceToBoard(down).y - view.DeviceToBoard(grip).y}).y;
+  board.AddWire({corner.x - 400, bar}, {corner.x + 400, bar});
+  const int wires = Wires();
+  TScreen screen(view);
+
+  Click(Centre(other));
+  const QRect clicked = screen.Settle().boundingRect();
+  EXPECT_FALSE(clicked.isEmpty());
+  EXPECT_LT(clicked.width(), view.viewport()->width() / 3);
+  EXPECT_LT(clicked.height(), view.viewport()->height() / 3);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"a gate dragged off its wires", [&] { Drag(Centre(gate), Centre(gate) + QPoint(0, 60)); }},
+      {"dragged back onto them", [&] { Drag(Centre(gate), Centre(gate) - QPoint(0, 60)); }},
+      {"an upright dropped on a bar, which splits there",
+       [&] {
+         Click(grip);
+         Drag(grip, down);
+         EXPECT_EQ(Wires(), wires + 1);
+       }},
+      {"and dragged back up",
+       [&] {
+         Drag(down, grip);
+         EXPECT_EQ(Wires(), wires);
+       }},
+      {"everything dragged",
+       [&] {
+         board.SelectAll(true);
+         Drag(Centre(gate), Centre(gate) + QPoint(30, 20));
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    edit();
+    screen.Settle();
+    EXPECT_TRUE(screen.Image() == screen.WholeRepaint()) << name;
+  }
 }
 
 } // namespace
