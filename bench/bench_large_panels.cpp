@@ -128,29 +128,19 @@ template <class T = TBTLed> std::vector<const TIOBauteil*> LedsOf(const TPlatine
 
 // Opens the project of `cells` cells of the kind and adds the step counter.
 // Null, and the benchmark skipped with an error, when the project does not open
-// or its LEDs (or their inverters) do not change: a board standing still
-// measures nothing the benchmark means.
+// or its LEDs (or their inverters) do not change.
 TStepCount* OpenCells(benchmark::State& state, TForm1& form, TCell cell, int cells) {
   if (!form.OpenProject(PanelProject(cell, cells))) {
     state.SkipWithError("the project does not open");
     return nullptr;
   }
   TPlatine& board = form.RootBoard();
-  auto counter = std::make_unique<TStepCount>();
-  TStepCount* count = counter.get();
-  board.AddObject(std::move(counter));
-  board.DeselectAll();
-  board.StartSimulation();
-  TChangeCounter watch;
-  for (const TIOBauteil* shown :
-       cell == TCell::CounterAndInverter ? LedsOf<TBTInverter>(board) : LedsOf(board))
-    watch.Watch(shown->InputCells[0]);
-  const bool moves = RequireChanges(
-      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
-      "the LEDs do not change: the board would stand still");
-  board.StopSimulation();
-  state.counters["cells"] = double(watch.Watched());
-  return moves ? count : nullptr;
+  return CountAndWatch(state, board, [&](TChangeCounter& watch) {
+    for (const TIOBauteil* shown :
+         cell == TCell::CounterAndInverter ? LedsOf<TBTInverter>(board) : LedsOf(board))
+      watch.Watch(shown->InputCells[0]);
+    state.counters["cells"] = double(watch.Watched());
+  });
 }
 
 // Each window of the run loop begins this many tenths of a second after it was

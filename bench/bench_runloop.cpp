@@ -125,24 +125,6 @@ void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count,
   SetDisplays(form, false);
 }
 
-// Adds the step counter to the board and checks that the watched levels move:
-// a circuit standing still is skipped with an error.
-TStepCount* CountAndWatch(benchmark::State& state, TPlatine& board,
-                          const std::function<void(TChangeCounter&)>& watchCells) {
-  auto counter = std::make_unique<TStepCount>();
-  TStepCount* count = counter.get();
-  board.AddObject(std::move(counter));
-  board.DeselectAll();
-  board.StartSimulation();
-  TChangeCounter watch;
-  watchCells(watch);
-  const bool moves = RequireChanges(
-      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
-      "the watched levels do not change: the displays would show a board standing still");
-  board.StopSimulation();
-  return moves ? count : nullptr;
-}
-
 void WatchOutputs(TChangeCounter& watch, const std::vector<TIOBauteil*>& components) {
   for (const TIOBauteil* component : components)
     for (int j = 0; j < component->OutputCount; ++j)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Counts the steps; added to every board whose rate is measured.
@@ -32,8 +33,8 @@ inline QTemporaryDir& Folder() {
   return dir;
 }
 
-// The main window, made and shown at the first call, as `program` shows it. It
-// runs offscreen unless QT_QPA_PLATFORM names a platform.
+// The main window of the program named `program`, made and shown at the first
+// call. It runs offscreen unless QT_QPA_PLATFORM names a platform.
 inline TForm1& MainWindow(const char* program) {
   static int argc = 1;
   static QByteArray name(program);
@@ -54,6 +55,25 @@ inline TForm1& MainWindow(const char* program) {
 inline void SetDisplay(TForm1& form, const char* name, bool on) {
   auto* action = form.findChild<QAction*>(QLatin1String(name));
   if (action->isChecked() != on) action->trigger();
+}
+
+// Adds the step counter to the board and checks that the levels `watchCells`
+// watches move: null, and the benchmark skipped with an error, for a circuit
+// standing still, which measures nothing the benchmark means.
+inline TStepCount* CountAndWatch(benchmark::State& state, TPlatine& board,
+                                 const std::function<void(TChangeCounter&)>& watchCells) {
+  auto counter = std::make_unique<TStepCount>();
+  TStepCount* count = counter.get();
+  board.AddObject(std::move(counter));
+  board.DeselectAll();
+  board.StartSimulation();
+  TChangeCounter watch;
+  watchCells(watch);
+  const bool moves = RequireChanges(
+      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
+      "the watched levels do not change: the displays would show a board standing still");
+  board.StopSimulation();
+  return moves ? count : nullptr;
 }
 
 // Steps per second of the bare step of the board, without any display, in
