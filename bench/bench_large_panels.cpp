@@ -24,54 +24,27 @@
 #include "frontpanel/frontplatte.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
+#include "run_loop.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <vector>
 
 namespace {
 
-// Counts the steps; added to every board measured here.
-class TStepCount final : public TGrundBT {
-public:
-  const char* ClassName() const override { return "TStepCount"; }
-  void Calculate() override { ++Steps; }
-  int64_t Steps = 0;
-};
-
-QTemporaryDir& Folder() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
 TForm1& Window() {
-  static int argc = 1;
-  static char name[] = "bench_large_panels";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  static TForm1* form = [] {
-    auto* f = new TForm1(TStartOptions{Folder().filePath("tessovar30"), {}, false});
-    f->ShowAndStart();
-    f->showNormal();
-    f->resize(1600, 1000);
+  static TForm1& form = []() -> TForm1& {
+    TForm1& f = MainWindow("bench_large_panels");
     // Opening over a project asks nothing.
     SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
     return f;
   }();
-  return *form;
+  return form;
 }
 
 void Trigger(TForm1& form, const char* action) { form.findChild<QAction*>(QLatin1String(action))->trigger(); }
-
-void SetLevelDisplay(TForm1& form, bool on) {
-  auto* action = form.findChild<QAction*>(QStringLiteral("SB_HILO"));
-  if (action->isChecked() != on) action->trigger();
-}
 
 template <class T> T& Place(TPlatine& board, TDesign& design, int x, int y) {
   auto object = std::make_unique<T>();
@@ -155,59 +128,25 @@ template <class T = TBTLed> std::vector<const TIOBauteil*> LedsOf(const TPlatine
 
 // Opens the project of `cells` cells of the kind and adds the step counter.
 // Null, and the benchmark skipped with an error, when the project does not open
-// or its LEDs (or their inverters) do not change: a board standing still
-// measures nothing the benchmark means.
+// or its LEDs (or their inverters) do not change.
 TStepCount* OpenCells(benchmark::State& state, TForm1& form, TCell cell, int cells) {
   if (!form.OpenProject(PanelProject(cell, cells))) {
     state.SkipWithError("the project does not open");
     return nullptr;
   }
   TPlatine& board = form.RootBoard();
-  auto counter = std::make_unique<TStepCount>();
-  TStepCount* count = counter.get();
-  board.AddObject(std::move(counter));
-  board.DeselectAll();
-  board.StartSimulation();
-  TChangeCounter watch;
-  for (const TIOBauteil* shown :
-       cell == TCell::CounterAndInverter ? LedsOf<TBTInverter>(board) : LedsOf(board))
-    watch.Watch(shown->InputCells[0]);
-  const bool moves = RequireChanges(
-      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
-      "the LEDs do not change: the board would stand still");
-  board.StopSimulation();
-  state.counters["cells"] = double(watch.Watched());
-  return moves ? count : nullptr;
+  return CountAndWatch(state, board, [&](TChangeCounter& watch) {
+    for (const TIOBauteil* shown :
+         cell == TCell::CounterAndInverter ? LedsOf<TBTInverter>(board) : LedsOf(board))
+      watch.Watch(shown->InputCells[0]);
+    state.counters["cells"] = double(watch.Watched());
+  });
 }
 
-// Steps per second of the run loop in windows of 0.5 s, `between` called before
-// each window, from 1.2 s after the start, once the step rate is known; each
-// window begins 0.5 s after it, once the views have caught up (on the largest
-// boards the level display takes that long to make its picture).
-std::vector<double> WindowRates(TForm1& form, TStepCount& count, int windows,
-                                const std::function<void(int window)>& between) {
-  std::vector<double> rates;
-  int64_t firstSteps = 0;
-  double firstTime = 0;
-  QTimer clock;
-  int ticks = 0;
-  // Tenths of a second: a window is prepared at 0, measured from 5 to 10.
-  QObject::connect(&clock, &QTimer::timeout, &form, [&] {
-    const int at = ticks++ % 10;
-    if (at == 0) {
-      if (int(rates.size()) == windows) return form.SB_StopClick();
-      between(int(rates.size()));
-    } else if (at == 5) {
-      firstSteps = count.Steps;
-      firstTime = ThreadSeconds();
-    } else if (at == 9) {
-      rates.push_back(double(count.Steps - firstSteps) / (ThreadSeconds() - firstTime));
-    }
-  });
-  QTimer::singleShot(1200, &form, [&] { clock.start(100); });
-  form.StartSimulation();
-  return rates;
-}
+// Each window of the run loop begins this many tenths of a second after it was
+// prepared, once the views have caught up: on the largest boards the level
+// display takes that long to make its picture.
+constexpr int Settle = 5;
 
 // The run loop on `range(0)` cells of a counter and an LED (or with
 // `range(1)` 0, an inverter in place of the LED) with the whole circuit in view,
@@ -223,18 +162,14 @@ void BM_LevelDisplay(benchmark::State& state) {
   constexpr int Windows = 9;
   std::vector<double> share, off, on;
   for (auto _ : state) {
-    const std::vector<double> rates =
-        WindowRates(form, *count, Windows, [&](int window) { SetLevelDisplay(form, window % 2); });
-    if (int(rates.size()) < Windows || *std::min_element(rates.begin(), rates.end()) <= 0) {
-      state.SkipWithError("the run loop made no step in a measured window");
-      break;
-    }
+    const std::vector<double> rates = WindowRates(
+        form, *count, Windows, Settle, [&](int window) { SetDisplay(form, "SB_HILO", window % 2); });
+    if (!SteppedInEach(state, rates, Windows)) break;
     for (int k = 0; k < Windows; ++k)
       (k % 2 ? on : off).push_back(rates[size_t(k)]);
-    for (int k = 1; k < Windows; k += 2)
-      share.push_back(rates[size_t(k)] * 2 / (rates[size_t(k - 1)] + rates[size_t(k + 1)]));
+    AddShares(share, rates);
   }
-  SetLevelDisplay(form, false);
+  SetDisplay(form, "SB_HILO", false);
   state.SetLabel(QGuiApplication::platformName().toStdString() + (state.range(1) ? " LEDs" : " inverters"));
   state.counters["steps_per_s_off"] = Quantile(off, 0.5);
   state.counters["steps_per_s_on"] = Quantile(on, 0.5);
@@ -342,23 +277,6 @@ void BM_DeletePanel(benchmark::State& state) {
 }
 BENCHMARK(BM_DeletePanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::kSecond);
 
-// Steps per second of the bare step of the board, without any display. The
-// machine is shared: rates here count the processor time of this thread.
-double BareRate(TPlatine& board, TStepCount& count, double seconds) {
-  board.StartSimulation();
-  board.StepRate = 0;
-  const int64_t first = count.Steps;
-  const double start = ThreadSeconds();
-  double elapsed = 0;
-  while (elapsed < seconds) {
-    for (int k = 0; k < 100; ++k)
-      board.SimulationStep();
-    elapsed = ThreadSeconds() - start;
-  }
-  board.StopSimulation();
-  return double(count.Steps - first) / elapsed;
-}
-
 // The run loop on blinking LEDs, all their elements one over the other on the
 // shown panel, `range(0)` of them against a quarter. A board four times the size
 // steps more than four times slower already (its objects no longer fit the
@@ -375,12 +293,9 @@ void BM_StackedElementsRunLoop(benchmark::State& state) {
       state, [&](int k) { counts[k] = OpenCells(state, form, TCell::Blinker, leds[k]); },
       [&](int k) {
         if (!counts[k]) return -1.0;
-        bare[k].push_back(1 / BareRate(form.RootBoard(), *counts[k], 0.5));
-        const std::vector<double> rates = WindowRates(form, *counts[k], 2, [](int) {});
-        if (rates.size() < 2 || rates[0] <= 0 || rates[1] <= 0) {
-          state.SkipWithError("the run loop made no step in a measured window");
-          return -1.0;
-        }
+        bare[k].push_back(1 / BareRate(form.RootBoard(), *counts[k], 0.5, 100));
+        const std::vector<double> rates = WindowRates(form, *counts[k], 2, Settle, [](int) {});
+        if (!SteppedInEach(state, rates, 2)) return -1.0;
         loop[k].push_back(2 / (rates[0] + rates[1]));
         return loop[k].back();
       });

@@ -21,6 +21,7 @@
 #include "hardware/bt_hardware.h"
 #include "hardware/portio.h"
 #include "platform/stream.h"
+#include "run_loop.h"
 #include "step_circuits.h"
 
 #include <QAbstractButton>
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -36,14 +36,6 @@
 namespace {
 
 using namespace stepbench;
-
-// Counts the steps; the last component of every circuit here.
-class TStepCount final : public TGrundBT {
-public:
-  const char* ClassName() const override { return "TStepCount"; }
-  void Calculate() override { ++Steps; }
-  int64_t Steps = 0;
-};
 
 // Outputs that all change in every step, recoloured by the view like a gate's.
 class TToggles final : public TGrundBT {
@@ -63,44 +55,7 @@ private:
   bool high_ = false;
 };
 
-TForm1& Window() {
-  static int argc = 1;
-  static char name[] = "bench_runloop";
-  static char* argv[] = {name, nullptr};
-  static QTemporaryDir dir;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  static TForm1* form = [] {
-    auto* f = new TForm1(TStartOptions{dir.filePath("tessovar30"), {}, false});
-    f->ShowAndStart();
-    f->showNormal();
-    f->resize(1600, 1000);
-    return f;
-  }();
-  return *form;
-}
-
-void SetDisplay(TForm1& form, const char* name, bool on) {
-  auto* action = form.findChild<QAction*>(QLatin1String(name));
-  if (action->isChecked() != on) action->trigger();
-}
-
-// Steps per second of the bare step, without display. The machine is shared:
-// rates here count the processor time of this thread, not the wall clock.
-double BareRate(TPlatine& board, TStepCount& count, double seconds) {
-  board.StartSimulation();
-  board.StepRate = 0;
-  const int64_t first = count.Steps;
-  const double start = ThreadSeconds();
-  double elapsed = 0;
-  while (elapsed < seconds) {
-    for (int k = 0; k < 1000; ++k)
-      board.SimulationStep();
-    elapsed = ThreadSeconds() - start;
-  }
-  board.StopSimulation();
-  return double(count.Steps - first) / elapsed;
-}
+TForm1& Window() { return MainWindow("bench_runloop"); }
 
 // Steps per second of the run loop between 1.2 s and 2.2 s after the start,
 // once the step rate is known and the displays refresh at their cadence.
@@ -140,35 +95,6 @@ void ShowView(TForm1& form, TView view) {
   QCoreApplication::processEvents();
 }
 
-// Steps per second of the run loop in windows of 0.5 s, the displays switched
-// off and on in turns from 1.2 s after the start, once the step rate is known;
-// each window begins 0.2 s after its switch, once the view has caught up. Rates
-// of windows side by side see the same pace of the machine, which can jump
-// within a run. Element k is the window with the displays off for even k.
-std::vector<double> WindowRates(TForm1& form, TStepCount& count, int windows) {
-  std::vector<double> rates;
-  int64_t firstSteps = 0;
-  double firstTime = 0;
-  QTimer clock;
-  int ticks = 0;
-  // Tenths of a second: a window is switched at 0, measured from 2 to 7.
-  QObject::connect(&clock, &QTimer::timeout, &form, [&] {
-    const int at = ticks++ % 7;
-    if (at == 0) {
-      if (int(rates.size()) == windows) return form.SB_StopClick();
-      SetDisplays(form, rates.size() % 2);
-    } else if (at == 2) {
-      firstSteps = count.Steps;
-      firstTime = ThreadSeconds();
-    } else if (at == 6) {
-      rates.push_back(double(count.Steps - firstSteps) / (ThreadSeconds() - firstTime));
-    }
-  });
-  QTimer::singleShot(1200, &form, [&] { clock.start(100); });
-  form.StartSimulation();
-  return rates;
-}
-
 // The loop against the bare step on the board as it stands, `count` among its
 // objects: "ratio_off" and "ratio_on" are the loop's rates over the bare step's,
 // and "share_on" each window with the displays on over the mean of the windows
@@ -179,17 +105,17 @@ void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count,
   constexpr int Windows = 9;
   std::vector<double> bare, off, on, share;
   for (auto _ : state) {
-    bare.push_back(BareRate(form.RootBoard(), count, 0.3));
+    bare.push_back(BareRate(form.RootBoard(), count, 0.3, 1000));
     if (beforeRun) beforeRun();
-    const std::vector<double> rates = WindowRates(form, count, Windows);
-    if (int(rates.size()) < Windows || *std::min_element(rates.begin(), rates.end()) <= 0) {
-      state.SkipWithError("the run loop made no step in a measured window");
-      break;
-    }
+    // The displays off and on in turns, each window 0.2 s after its switch:
+    // rates of windows side by side see the same pace of the machine, which
+    // can jump within a run.
+    const std::vector<double> rates =
+        WindowRates(form, count, Windows, 2, [&](int window) { SetDisplays(form, window % 2); });
+    if (!SteppedInEach(state, rates, Windows)) break;
     for (int k = 0; k < Windows; ++k)
       (k % 2 ? on : off).push_back(rates[size_t(k)] / bare.back());
-    for (int k = 1; k < Windows; k += 2)
-      share.push_back(rates[size_t(k)] * 2 / (rates[size_t(k - 1)] + rates[size_t(k + 1)]));
+    AddShares(share, rates);
   }
   state.SetLabel(QGuiApplication::platformName().toStdString());
   state.counters["bare_steps_per_s"] = Quantile(bare, 0.5);
@@ -197,24 +123,6 @@ void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count,
   TPairedBatches::ReportSpread(state, "ratio_on", on);
   TPairedBatches::ReportSpread(state, "share_on", share);
   SetDisplays(form, false);
-}
-
-// Adds the step counter to the board and checks that the watched levels move:
-// a circuit standing still is skipped with an error.
-TStepCount* CountAndWatch(benchmark::State& state, TPlatine& board,
-                          const std::function<void(TChangeCounter&)>& watchCells) {
-  auto counter = std::make_unique<TStepCount>();
-  TStepCount* count = counter.get();
-  board.AddObject(std::move(counter));
-  board.DeselectAll();
-  board.StartSimulation();
-  TChangeCounter watch;
-  watchCells(watch);
-  const bool moves = RequireChanges(
-      state, watch, 100, [&] { board.SimulationStep(); }, "changes_per_100_steps",
-      "the watched levels do not change: the displays would show a board standing still");
-  board.StopSimulation();
-  return moves ? count : nullptr;
 }
 
 void WatchOutputs(TChangeCounter& watch, const std::vector<TIOBauteil*>& components) {

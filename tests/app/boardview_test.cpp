@@ -498,6 +498,25 @@ protected:
     board.RefreshComponents();
   }
   QImage Shown() { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // Starts a run, with the pin states shown or not, and makes four steps with
+  // the whole board in view: each changes the picture, shows what a whole
+  // repaint shows and paints `beside` no more. The last picture shown.
+  QImage RecolouredSteps(bool states, TCountingNot& beside) {
+    StartRun(states);
+    view.ZoomToObjects(false);
+    Shown();
+    QImage before = Shown();
+    for (int step = 0; step < 4; ++step) {
+      beside.Paints = 0;
+      Step();
+      const QImage after = Shown();
+      EXPECT_EQ(beside.Paints, 0) << states << " " << step;
+      EXPECT_NE(after, before) << states << " " << step;
+      EXPECT_EQ(Differences(after, Paint()), 0) << states << " " << step;
+      before = after;
+    }
+    return before;
+  }
 
 private:
   bool wasRunning_ = false;
@@ -605,19 +624,7 @@ TEST_F(LevelRunTest, PanelComponentsAreRecolouredInPlace) {
     Wire(board, ring[2]->Outputs[0], duo.Inputs[1], true);
     const TRect bounds = led.GetBounds();
     TCountingNot& beside = Place<TCountingNot>(board, bounds.Left, bounds.Bottom + 40);
-    StartRun(states);
-    view.ZoomToObjects(false);
-    Shown();
-    QImage before = Shown();
-    for (int step = 0; step < 4; ++step) {
-      beside.Paints = 0;
-      Step();
-      const QImage after = Shown();
-      EXPECT_EQ(beside.Paints, 0) << states << " " << step;
-      EXPECT_NE(after, before) << states << " " << step;
-      EXPECT_EQ(Differences(after, Paint()), 0) << states << " " << step;
-      before = after;
-    }
+    const QImage before = RecolouredSteps(states, beside);
     static_cast<TSchalter*>(static_cast<TFP_Element*>(sw.Element))->SetEingeschaltet(true);
     Step();
     const QImage operated = Shown();
@@ -650,19 +657,7 @@ TEST_F(LevelRunTest, ADevicesPinsAreRecolouredInPlace) {
       Wire(board, ring[size_t(i)]->Outputs[0], port.Inputs[size_t(i)], true);
     const TRect bounds = port.GetBounds();
     TCountingNot& beside = Place<TCountingNot>(board, bounds.Right + 60, bounds.Top);
-    StartRun(states);
-    view.ZoomToObjects(false);
-    Shown();
-    QImage before = Shown();
-    for (int step = 0; step < 4; ++step) {
-      beside.Paints = 0;
-      Step();
-      const QImage after = Shown();
-      EXPECT_EQ(beside.Paints, 0) << states << " " << step;
-      EXPECT_NE(after, before) << states << " " << step;
-      EXPECT_EQ(Differences(after, Paint()), 0) << states << " " << step;
-      before = after;
-    }
+    RecolouredSteps(states, beside);
     StopRun();
   }
   board.Clear();

@@ -22,6 +22,17 @@
 
 namespace {
 
+// The inverters that the copy's circuit stream pastes onto an empty board.
+int InvertersPasted(const QMimeData& data) {
+  TMemoryStream stream(data.data("application/x-tessovar-circuit"));
+  TPlatine copy;
+  copy.PasteFromStream(stream, FormatVersion);
+  int gates = 0;
+  for (const auto& o : copy.Objects)
+    gates += dynamic_cast<TBTInverter*>(o.get()) != nullptr;
+  return gates;
+}
+
 TEST(ClipboardTest, CopyPutsPngSvgAndTheCircuitStream) {
   EnsureApplication();
   const GlobalsScope globals;
@@ -81,13 +92,7 @@ TEST(ClipboardTest, CopyPutsPngSvgAndTheCircuitStream) {
 
   // The stream pastes the two gates back.
   ASSERT_TRUE(data->hasFormat("application/x-tessovar-circuit"));
-  TMemoryStream stream(data->data("application/x-tessovar-circuit"));
-  TPlatine copy;
-  copy.PasteFromStream(stream, FormatVersion);
-  int gates = 0;
-  for (const auto& o : copy.Objects)
-    gates += dynamic_cast<TBTInverter*>(o.get()) != nullptr;
-  EXPECT_EQ(gates, 2);
+  EXPECT_EQ(InvertersPasted(*data), 2);
   EXPECT_TRUE(first.Selected && second.Selected);
 }
 
@@ -118,13 +123,7 @@ TEST(ClipboardTest, ALargeSelectionGoesAsAPictureOfBoundedSize) {
   EXPECT_GT(int64_t(png.width()) * png.height(), 3'000'000);
   EXPECT_NEAR(png.widthMM(), bounds.Width() * 0.2, bounds.Width() * 0.002);
   EXPECT_FALSE(data->hasFormat("image/svg+xml"));
-  TMemoryStream stream(data->data("application/x-tessovar-circuit"));
-  TPlatine copy;
-  copy.PasteFromStream(stream, FormatVersion);
-  int gates = 0;
-  for (const auto& o : copy.Objects)
-    gates += dynamic_cast<TBTInverter*>(o.get()) != nullptr;
-  EXPECT_EQ(gates, Gates);
+  EXPECT_EQ(InvertersPasted(*data), Gates);
 }
 
 } // namespace

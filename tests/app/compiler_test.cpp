@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "core/makro.h"
 #include "core/platine.h"
+#include "file_bytes.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_decorations.h"
 #include "frontpanel/frontplatte.h"
@@ -42,11 +43,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(Compiler, RefusesProgramNamesThatAreNoPlainNewFile) {

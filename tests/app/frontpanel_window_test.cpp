@@ -6,6 +6,7 @@
 #include "app/registration.h"
 #include "controls/hintbox.h"
 #include "core/circuit_fixture.h"
+#include "file_bytes.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
@@ -62,11 +63,6 @@ private:
   TMessageDlgFn previousMessage_;
   TFileDlgFn previousFile_;
 };
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A switch with a shape sent behind it, as the panel designer leaves them: the
 // shape is read after the switch, so only the stored stacking puts it back.

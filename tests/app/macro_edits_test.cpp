@@ -9,6 +9,7 @@
 #include "components/bt_gates.h"
 #include "components/bt_sources.h"
 #include "core/circuit_fixture.h"
+#include "file_bytes.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_schalter.h"
@@ -16,6 +17,7 @@
 #include "frontpanel/macro_panel_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
+#include "run_levels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,11 +75,6 @@ private:
   TFileDlgFn previousFile_;
 };
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 template <class T> T* First(const TPlatine& board, int skip = 0) {
   for (const auto& o : board.Objects)
     if (auto* t = dynamic_cast<T*>(o.get()); t && skip-- == 0) return t;
@@ -117,26 +114,6 @@ void SaveAndMacroProject(const QString& path) {
   Wire(root, macro.Outputs[0], branch.Inputs[0], true);
   root.DeselectAll();
   SaveProjectFile(path, root, TFrontPanelRecord());
-}
-
-// Every output value of the whole circuit, depth first, after a few steps of a run.
-std::vector<Extended> RunLevels(TPlatine& root) {
-  std::vector<Extended> levels;
-  std::function<void(TPlatine&)> collect = [&](TPlatine& board) {
-    for (auto& object : board.Objects) {
-      if (auto* macro = dynamic_cast<TMakro*>(object.get()))
-        collect(*macro->InnerBoard);
-      else if (auto* c = dynamic_cast<TIOBauteil*>(object.get()))
-        for (int j = 0; j < c->OutputCount; ++j)
-          levels.push_back(c->OutputCells[j]);
-    }
-  };
-  root.StartSimulation();
-  for (int i = 0; i < 10; ++i)
-    root.SimulationStep();
-  collect(root);
-  root.StopSimulation();
-  return levels;
 }
 
 // The outer pin labels of a macro, inputs then outputs.

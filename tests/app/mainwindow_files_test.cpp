@@ -7,17 +7,28 @@
 #include "core/circuit_fixture.h"
 #include "core/globals.h"
 #include "failing_saves.h"
+#include "file_bytes.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+struct TCause {
+  const char* what;
+  QString path;
+  TFailingSaves::TFault fault;
+  const char* german; // the reason after the sentence; %1 the test's folder
+  const char* english;
+};
 
 class FileMessages : public ApplicationTest {
 protected:
@@ -44,9 +55,25 @@ protected:
       count += dynamic_cast<TBTInverter*>(object.get()) != nullptr;
     return count;
   }
-  static QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  // Each cause in German and in English: `act` on its file fails under its
+  // fault, the user reads `sentence` in that language (%1 the file, %2 the
+  // cause's reason), and `check` holds after it.
+  void ExpectEachCauseSaid(std::span<const TCause> causes, const char* const (&sentence)[2],
+                           const std::function<bool(const QString&)>& act,
+                           const std::function<void()>& check) {
+    for (const TCause& c : causes)
+      for (const uint8_t language : {0, 1}) {
+        SCOPED_TRACE(std::string(c.what) + (language == 0 ? " German" : " English"));
+        Language = language;
+        errors.clear();
+        {
+          const TFailingSaves failing(c.fault);
+          EXPECT_FALSE(act(c.path));
+        }
+        const QString reason = QString::fromUtf8(language == 0 ? c.german : c.english).arg(dir.path());
+        EXPECT_EQ(errors, QStringList{QString::fromUtf8(sentence[language]).arg(c.path, reason)});
+        check();
+      }
   }
 
   const GlobalsScope globals;
@@ -56,14 +83,6 @@ protected:
 
 private:
   TMessageDlgFn previous_;
-};
-
-struct TCause {
-  const char* what;
-  QString path;
-  TFailingSaves::TFault fault;
-  const char* german; // the reason after the sentence; %1 the test's folder
-  const char* english;
 };
 
 // The common causes, each said in the interface's language, naming the file.
@@ -85,29 +104,17 @@ TEST_F(FileMessages, OpeningSaysWhyInTheInterfacesLanguage) {
       {"too large", Path("gross.prj"), TFault::None, "sie ist größer als 256 MB",
        "the file is larger than 256 MB"},
   };
-  for (const TCause& c : causes)
-    for (const uint8_t language : {0, 1}) {
-      SCOPED_TRACE(std::string(c.what) + (language == 0 ? " German" : " English"));
-      Language = language;
-      errors.clear();
-      {
-        const TFailingSaves failing(c.fault);
-        EXPECT_FALSE(form->OpenProject(c.path));
-      }
-      const QString reason = QString::fromUtf8(language == 0 ? c.german : c.english).arg(dir.path());
-      EXPECT_EQ(errors,
-                QStringList{(language == 0 ? QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                                           : QStringLiteral("Cannot open \"%1\": %2"))
-                                .arg(c.path, reason)});
-      EXPECT_EQ(form->ProjectFileName(), Path("p.prj")) << "the open project stays";
-    }
+  ExpectEachCauseSaid(
+      causes, {"Die Datei \"%1\" kann nicht geöffnet werden: %2", "Cannot open \"%1\": %2"},
+      [&](const QString& path) { return form->OpenProject(path); },
+      [&] { EXPECT_EQ(form->ProjectFileName(), Path("p.prj")) << "the open project stays"; });
 }
 
 // A damaged project says so first, then what the reader found and where.
 TEST_F(FileMessages, ADamagedProjectIsSaidToBeDamagedBeforeTheDetail) {
   QFile cut(Path("kaputt.prj"));
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-  cut.write(Bytes(Path("p.prj")).left(20));
+  cut.write(FileBytes(Path("p.prj")).left(20));
   cut.close();
   const char* const sentences[2] = {
       "Die Datei \"%1\" ist beschädigt oder in einem Format, das dieses Programm nicht liest.\r",
@@ -143,35 +150,22 @@ TEST_F(FileMessages, SavingSaysWhyInTheInterfacesLanguageAndKeepsTheOldFile) {
       {"a FIFO", Path("Rohr.prj"), TFault::None, "es ist keine gewöhnliche Datei",
        "it is not a regular file"},
   };
-  const QByteArray kept = Bytes(Path("p.prj"));
+  const QByteArray kept = FileBytes(Path("p.prj"));
   form->RootBoard().AddObject(std::make_unique<TBTInverter>());
   const QStringList files = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
-  for (const TCause& c : causes)
-    for (const uint8_t language : {0, 1}) {
-      SCOPED_TRACE(std::string(c.what) + (language == 0 ? " German" : " English"));
-      Language = language;
-      errors.clear();
-      {
-        const TFailingSaves failing(c.fault);
-        EXPECT_FALSE(form->SaveProject(c.path));
-      }
-      const QString reason = QString::fromUtf8(language == 0 ? c.german : c.english).arg(dir.path());
-      EXPECT_EQ(
-          errors,
-          QStringList{(language == 0 ? QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: %2")
-                                     : QStringLiteral("Cannot write \"%1\": %2"))
-                          .arg(c.path, reason)});
-      EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), files);
-    }
-  EXPECT_EQ(Bytes(Path("p.prj")), kept);
-  EXPECT_EQ(Bytes(Path("fest.prj")), kept);
+  ExpectEachCauseSaid(
+      causes, {"Die Datei \"%1\" kann nicht gespeichert werden: %2", "Cannot write \"%1\": %2"},
+      [&](const QString& path) { return form->SaveProject(path); },
+      [&] { EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), files); });
+  EXPECT_EQ(FileBytes(Path("p.prj")), kept);
+  EXPECT_EQ(FileBytes(Path("fest.prj")), kept);
 }
 
 // Kette.prj -> Aktuell.prj -> echt.prj: the save reaches echt.prj and both links
 // stay links, as with a single link.
 TEST_F(FileMessages, ASaveThroughLinksReachesTheFileItself) {
   ASSERT_TRUE(QFile::rename(Path("p.prj"), Path("echt.prj")));
-  const QByteArray old = Bytes(Path("echt.prj"));
+  const QByteArray old = FileBytes(Path("echt.prj"));
   ASSERT_EQ(::symlink("echt.prj", QFile::encodeName(Path("Aktuell.prj")).constData()), 0);
   ASSERT_EQ(::symlink("Aktuell.prj", QFile::encodeName(Path("Kette.prj")).constData()), 0);
   for (const char* name : {"Aktuell.prj", "Kette.prj"}) {
@@ -184,7 +178,7 @@ TEST_F(FileMessages, ASaveThroughLinksReachesTheFileItself) {
     EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
     EXPECT_EQ(QFileInfo(Path("Kette.prj")).symLinkTarget(), Path("Aktuell.prj"));
     EXPECT_EQ(QFileInfo(Path("Aktuell.prj")).symLinkTarget(), Path("echt.prj"));
-    EXPECT_NE(Bytes(Path("echt.prj")), old);
+    EXPECT_NE(FileBytes(Path("echt.prj")), old);
     ASSERT_TRUE(form->OpenProject(Path("echt.prj")));
     EXPECT_EQ(Inverters(), count + 1);
   }

@@ -19,6 +19,7 @@
 #include "devices/u12control.h"
 #include "devices/universallibrary.h"
 #include "failing_saves.h"
+#include "file_bytes.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_decorations.h"
@@ -39,6 +40,7 @@
 #include "platform/shell.h"
 #include "platform/stream.h"
 #include "run_during.h"
+#include "run_levels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,31 +197,6 @@ void BuildJunctionMacroLabel(TPlatine& root, bool junctionWhole) {
   label->Y = 1500;
   root.AddObject(std::move(label));
   root.DeselectAll();
-}
-
-// Every output value of the whole circuit, depth first, after a few steps of a run.
-std::vector<Extended> RunLevels(TPlatine& root) {
-  std::vector<Extended> levels;
-  std::function<void(TPlatine&)> collect = [&](TPlatine& board) {
-    for (auto& object : board.Objects) {
-      if (auto* macro = dynamic_cast<TMakro*>(object.get()))
-        collect(*macro->InnerBoard);
-      else if (auto* c = dynamic_cast<TIOBauteil*>(object.get()))
-        for (int j = 0; j < c->OutputCount; ++j)
-          levels.push_back(c->OutputCells[j]);
-    }
-  };
-  root.StartSimulation();
-  for (int i = 0; i < 10; ++i)
-    root.SimulationStep();
-  collect(root);
-  root.StopSimulation();
-  return levels;
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Where two files first differ, for the failure message; -1 when they are equal.
