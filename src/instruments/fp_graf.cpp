@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -510,16 +509,20 @@ void TFPGraf::TakeGrf(const TGrfData& d) {
 
 bool TFPGraf::LoadFromFile(const QString& path) {
   if (RefusedWhileRecording()) return false;
+  TGrfData data;
   try {
-    TFileStream file(path, TFileStream::Mode::Read);
-    const TGrfData data = ReadGrf(file.Data());
-    TakeGrf(data);
-    return true;
-  } catch (const std::exception& e) {
-    MessageDlg(QFileInfo(path).fileName() + QLatin1Char('\r') + QString::fromUtf8(e.what()),
-               Tr("Fehler beim Laden", "Load error"), TMsgIcon::Error);
+    try {
+      TFileStream file(path, TFileStream::Mode::Read);
+      data = ReadGrf(file.Data());
+    } catch (...) {
+      RethrowForFile(path, TFileAction::Read);
+    }
+  } catch (const EStreamError& e) {
+    MessageDlg(e.Message(), Tr("Fehler beim Laden", "Load error"), TMsgIcon::Error);
     return false;
   }
+  TakeGrf(data);
+  return true;
 }
 
 // While recording, what has been recorded so far.
@@ -541,8 +544,8 @@ bool TFPGraf::SaveToFile(const QString& path) {
     file.Commit();
     return true;
   } catch (const std::exception& e) {
-    MessageDlg(QFileInfo(path).fileName() + QLatin1Char('\r') + QString::fromUtf8(e.what()),
-               Tr("Fehler beim Speichern", "Save error"), TMsgIcon::Error);
+    // The save's own messages name the file.
+    MessageDlg(QString::fromUtf8(e.what()), Tr("Fehler beim Speichern", "Save error"), TMsgIcon::Error);
     return false;
   }
 }

@@ -28,7 +28,7 @@ public:
   }
 
   [[noreturn]] void Fail(const QString& what) const {
-    throw EGrfError(QStringLiteral("Line %1: %2").arg(next_).arg(what).toStdString());
+    throw EGrfError(QStringLiteral("Line %1: %2").arg(next_).arg(what));
   }
   qsizetype Remaining() const { return lines_.size() - next_; }
 

@@ -4,17 +4,17 @@
 #pragma once
 
 #include "instruments/graf.h"
+#include "platform/stream.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 #include <vector>
 
 // A file that does not follow the layout: the message names the line, "Line N: ...".
-class EGrfError : public std::runtime_error {
+class EGrfError : public EStreamError {
 public:
-  using std::runtime_error::runtime_error;
+  using EStreamError::EStreamError;
 };
 
 constexpr int GrfMaxChannels = 4;

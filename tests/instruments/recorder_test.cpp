@@ -599,6 +599,8 @@ TEST_F(Recorder, FailedLoadLeavesTheRecordingAndRecordingRefusesFiles) {
   EXPECT_FALSE(Graf().LoadFromFile(bad));
   ASSERT_EQ(messages.texts.size(), 1);
   EXPECT_TRUE(messages.texts[0].contains(QLatin1String("Line 4:"))) << messages.texts[0].toStdString();
+  EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Die Datei \"%1\" ist beschädigt").arg(bad)))
+      << messages.texts[0].toStdString();
   EXPECT_EQ(Graf().Channel(0).size(), 4u);
   EXPECT_EQ(Graf().TimebaseIndex, 0);
   Start();
