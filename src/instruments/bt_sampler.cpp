@@ -151,7 +151,8 @@ QString TBTSampler::NewFile(const QString& pattern) {
   QTemporaryFile file(pattern);
   file.setAutoRemove(false);
   if (!file.open())
-    throw EStreamError(QStringLiteral("Cannot create \"%1\": %2").arg(pattern, file.errorString()));
+    throw EStreamError(
+        FileFault(TFileAction::Write, pattern, FileErrorReason(TFileAction::Write, pattern, errno)));
   return file.fileName();
 }
 
