@@ -43,20 +43,10 @@ struct TModeTool {
 };
 constexpr TModeTool ModeTools[] = {{1, 1, 0}, {2, 0, 1}, {3, 2, -1}};
 
-// A vector drawing grows with every line and text it holds, some 3 KB an
-// object and 13 KB a counter: beyond this many objects the picture alone goes
-// along, which keeps within its pixels whatever is copied.
-constexpr int MaxSvgObjects = 400;
-
-int CountSelectedObjects(const TPlatine& board) {
-  int n = 0;
-  for (const auto& object : board.Objects)
-    if (object->Selected) {
-      const auto* s = dynamic_cast<const TSegment*>(object.get());
-      n += !(s && s->IsStub());
-    }
-  return n;
-}
+// A vector drawing grows with every line and text it holds, some 3 KB a
+// component and 13 KB a counter: beyond this many components the picture alone
+// goes along, which keeps within its pixels whatever is copied.
+constexpr int MaxSvgComponents = 400;
 
 // The selection as drawn into `picture`, as vector drawing: the same pixel grid
 // and physical size, so both formats show the circuit alike.
@@ -496,7 +486,7 @@ void TForm1::PublishClipboard() {
   const QImage picture = PaintSelection(CurrentBoard());
   if (!picture.isNull()) {
     data->setImageData(picture);
-    if (CountSelectedObjects(CurrentBoard()) <= MaxSvgObjects)
+    if (CurrentBoard().CountSelected() <= MaxSvgComponents)
       data->setData(QStringLiteral("image/svg+xml"), SelectionSvg(CurrentBoard(), picture));
   }
   data->setData(QStringLiteral("application/x-tessovar-circuit"), clipboard_.Data());
