@@ -59,7 +59,7 @@ void KeepNumberOrder(std::vector<std::unique_ptr<TBauteil>>& objects, bool toBac
   auto number = [&](size_t i) { return static_cast<const TIOBauteil&>(*objects[i]).ComponentNumber; };
   for (size_t k = 0; k < n; ++k)
     if (const auto* c = dynamic_cast<const TIOBauteil*>(objects[place(k)].get()))
-      classes[QByteArray(c->ClassName()).toUpper()].at.push_back(place(k));
+      classes[NumberingClass(*c)].at.push_back(place(k));
   for (TClass& c : classes)
     std::stable_sort(c.at.begin(), c.at.end(), [&](size_t a, size_t b) {
       return toBack ? number(a) < number(b) : number(b) < number(a);
@@ -74,7 +74,7 @@ void KeepNumberOrder(std::vector<std::unique_ptr<TBauteil>>& objects, bool toBac
       walked.push_back(std::move(objects[i]));
       continue;
     }
-    TClass& members = classes[QByteArray(c->ClassName()).toUpper()];
+    TClass& members = classes[NumberingClass(*c)];
     for (bool reached = false; !reached; ++members.next) {
       const size_t j = members.at[members.next];
       reached = j == i;

@@ -142,7 +142,7 @@ void TPlatine::DeleteObjects(const std::vector<TBauteil*>& objects) {
     }
     if (OnEntferneBauteil) OnEntferneBauteil(*this, *component);
     doomed.insert(component);
-    const QByteArray name = QByteArray(component->ClassName()).toUpper();
+    const QByteArray name = NumberingClass(*component);
     if (!classes.contains(name)) {
       classes.insert(name);
       renumbered.push_back(component);
@@ -212,16 +212,18 @@ void TPlatine::RemovePinStubs(TIOBauteil& component) {
   });
 }
 
+QByteArray NumberingClass(const TIOBauteil& component) { return QByteArray(component.ClassName()).toUpper(); }
+
 TRunningNumbers::TRunningNumbers(const TPlatine& board) {
   for (const auto& object : board.Objects)
     if (const auto* component = dynamic_cast<const TIOBauteil*>(object.get())) {
-      int32_t& highest = highest_[QByteArray(component->ClassName()).toUpper()];
+      int32_t& highest = highest_[NumberingClass(*component)];
       highest = std::max(highest, component->ComponentNumber);
     }
 }
 
 void TRunningNumbers::Assign(TIOBauteil& component) {
-  component.ComponentNumber = ++highest_[QByteArray(component.ClassName()).toUpper()];
+  component.ComponentNumber = ++highest_[NumberingClass(component)];
 }
 
 void TPlatine::RenumberClass(const TIOBauteil& component) {

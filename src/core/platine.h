@@ -37,6 +37,9 @@ public:
   virtual void Update() {}
 };
 
+// The class of a component as running numbers count it: its name in any letter case.
+QByteArray NumberingClass(const TIOBauteil& component);
+
 // The running numbers in use on a board, per class name in any letter case, so
 // that numbering many new components costs one pass over the board.
 class TRunningNumbers {
