@@ -40,7 +40,7 @@ QByteArray Saved(TForm1& window, const QString& path) {
 TEST(LargeEdits, ADeleteOfManyObjectsLeavesWhatDeletingThemOneByOneLeaves) {
   EnsureApplication();
   const GlobalsScope globals;
-  const TMessageDlgFn previous = SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
+  const HandlerScope noQuestions(&SetMessageDlgHandler, [](const TMessageRequest&) { return int(mrNo); });
   QTemporaryDir dir;
   const QDir examples(QStringLiteral(KESTRA_EXAMPLES_DIR));
   TForm1 window(TStartOptions{dir.filePath("tessovar30"), {}, false});
@@ -86,7 +86,6 @@ TEST(LargeEdits, ADeleteOfManyObjectsLeavesWhatDeletingThemOneByOneLeaves) {
 
   EXPECT_EQ(Numbers(board), Numbers(other));
   EXPECT_EQ(Saved(window, dir.filePath("at_once.prj")), Saved(rules, dir.filePath("one_by_one.prj")));
-  SetMessageDlgHandler(previous);
 }
 
 } // namespace
