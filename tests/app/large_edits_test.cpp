@@ -4,12 +4,12 @@
 #include "app/mainwindow.h"
 #include "core/circuit_fixture.h"
 #include "core/iobauteil.h"
+#include "file_bytes.h"
 #include "frontpanel/fp_element.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,9 +32,7 @@ std::string Numbers(const TPlatine& board) {
 
 QByteArray Saved(TForm1& window, const QString& path) {
   EXPECT_TRUE(window.SaveProject(path));
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
+  return FileBytes(path);
 }
 
 TEST(LargeEdits, ADeleteOfManyObjectsLeavesWhatDeletingThemOneByOneLeaves) {
