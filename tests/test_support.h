@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 
 // The widget application that drawing, fonts and widgets need. Made once and kept
@@ -42,6 +43,21 @@ template <class E> QString MessageOf(const std::function<void()>& action) {
   const std::optional<E> error = Thrown<E>(action);
   return error ? QString::fromUtf8(error->what()) : QStringLiteral("(nothing thrown)");
 }
+
+// Sets one of the dialog handlers while it lives and puts the one before back,
+// however the test ends: a handler often refers to the test's own locals.
+template <class Fn> class HandlerScope {
+public:
+  HandlerScope(Fn (*set)(Fn), std::type_identity_t<Fn> handler)
+      : set_(set), saved_(set(std::move(handler))) {}
+  ~HandlerScope() { set_(std::move(saved_)); }
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+  Fn (*set_)(Fn);
+  Fn saved_;
+};
 
 // Puts the pointer back where it was when the scope ends: its position is shared
 // by every test in the process.

@@ -290,6 +290,8 @@ TEST_F(CompileCommandTest, CompilesIntoAProgramThatRunsItsProjectAndEndsItself) 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  // Its start looks into the user's data folder for recordings left behind: this one.
+  env.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(folder);
   program.start(folder + "motor", {});

@@ -3,7 +3,6 @@
 #include "app/mainwindow.h"
 #include "frontpanel/tab_measures.h"
 
-#include "app/registration.h"
 #include "controls/hintbox.h"
 #include "core/circuit_fixture.h"
 #include "file_bytes.h"
@@ -15,54 +14,19 @@
 #include "frontpanel/macro_panel_fixture.h"
 #include "platform/dialogs.h"
 #include "run_during.h"
+#include "window_fixture.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class FrontPanelWindowTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    EnsureApplication();
-    Language = 0;
-    RegisterStreamClasses();
-    previousMessage_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
-      messages.push_back(r.Text);
-      return mrNo;
-    });
-    previousFile_ = SetFileDlgHandler([this](const TFileDialogRequest&, bool) { return chosenFile; });
-  }
-  void TearDown() override {
-    window.reset();
-    SetMessageDlgHandler(previousMessage_);
-    SetFileDlgHandler(previousFile_);
-  }
-
-  TForm1& Start() {
-    window = std::make_unique<TForm1>(TStartOptions{dir.filePath("tessovar30"), {}, false});
-    EXPECT_TRUE(window->ShowAndStart());
-    return *window;
-  }
-  QString Path(const QString& name) const { return dir.filePath(name); }
-
-  const GlobalsScope globals;
-  QTemporaryDir dir;
-  std::unique_ptr<TForm1> window;
-  QStringList messages;
-  QString chosenFile;
-
-private:
-  TMessageDlgFn previousMessage_;
-  TFileDlgFn previousFile_;
-};
+using FrontPanelWindowTest = WindowTest;
 
 // A switch with a shape sent behind it, as the panel designer leaves them: the
 // shape is read after the switch, so only the stored stacking puts it back.

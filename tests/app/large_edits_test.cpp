@@ -4,12 +4,12 @@
 #include "app/mainwindow.h"
 #include "core/circuit_fixture.h"
 #include "core/iobauteil.h"
+#include "file_bytes.h"
 #include "frontpanel/fp_element.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,15 +32,13 @@ std::string Numbers(const TPlatine& board) {
 
 QByteArray Saved(TForm1& window, const QString& path) {
   EXPECT_TRUE(window.SaveProject(path));
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
+  return FileBytes(path);
 }
 
 TEST(LargeEdits, ADeleteOfManyObjectsLeavesWhatDeletingThemOneByOneLeaves) {
   EnsureApplication();
   const GlobalsScope globals;
-  const TMessageDlgFn previous = SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
+  const HandlerScope noQuestions(&SetMessageDlgHandler, [](const TMessageRequest&) { return int(mrNo); });
   QTemporaryDir dir;
   const QDir examples(QStringLiteral(KESTRA_EXAMPLES_DIR));
   TForm1 window(TStartOptions{dir.filePath("tessovar30"), {}, false});
@@ -86,7 +84,6 @@ TEST(LargeEdits, ADeleteOfManyObjectsLeavesWhatDeletingThemOneByOneLeaves) {
 
   EXPECT_EQ(Numbers(board), Numbers(other));
   EXPECT_EQ(Saved(window, dir.filePath("at_once.prj")), Saved(rules, dir.filePath("one_by_one.prj")));
-  SetMessageDlgHandler(previous);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/stream.h"
 
 #include <QAction>
@@ -318,11 +319,7 @@ TEST_F(LibraryTest, MacroPageOffersTheMacrosThatCanBeReadAndShowsTheFolderItList
   WriteMacroFile(dir.filePath("Addierer.mak"));
   WriteMacroFile(dir.filePath("Takt.mak"));
   const QString damaged = dir.filePath("Kaputt.mak");
-  {
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("023ebc030004")); // an Int32 cut short
-  }
+  SaveFileContents(damaged, QByteArray::fromHex("023ebc030004")); // an Int32 cut short
   ASSERT_TRUE(QFile::copy(damaged, dir.filePath("broken/Kaputt.mak")));
   auto* edit = Panel().findChild<TCtlBrowseEdit*>(QStringLiteral("MakroPathEdit"));
   struct Case {

@@ -5,7 +5,6 @@
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "app/projectfile.h"
-#include "app/registration.h"
 #include "components/bt_gates.h"
 #include "components/bt_sources.h"
 #include "core/circuit_fixture.h"
@@ -15,43 +14,20 @@
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
 #include "frontpanel/macro_panel_fixture.h"
-#include "platform/dialogs.h"
 #include "platform/stream.h"
 #include "run_levels.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class MacroEdits : public ::testing::Test {
+class MacroEdits : public WindowTest {
 protected:
-  void SetUp() override {
-    EnsureApplication();
-    RegisterStreamClasses();
-    Language = 0;
-    previousMessage_ = SetMessageDlgHandler([this](const TMessageRequest& r) {
-      messages << r.Text;
-      return int(mrNo);
-    });
-    previousFile_ = SetFileDlgHandler([this](const TFileDialogRequest&, bool) { return chosenFile; });
-  }
-  void TearDown() override {
-    window.reset();
-    SetMessageDlgHandler(previousMessage_);
-    SetFileDlgHandler(previousFile_);
-    BoardModified = false;
-  }
-  TForm1& Start() {
-    window = std::make_unique<TForm1>(TStartOptions{dir.filePath("tessovar30"), {}, false});
-    window->ShowAndStart();
-    return *window;
-  }
-  QString Path(const QString& name) const { return dir.filePath(name); }
   // A click on the component's body, as the user selects it.
   void Click(const TIOBauteil& component, bool shift = false) {
     TPlatineView& view = window->CurrentView();
@@ -63,16 +39,6 @@ protected:
     QApplication::setActiveWindow(window.get());
     window->findChild<QAction*>(action)->trigger();
   }
-
-  const GlobalsScope globals;
-  QTemporaryDir dir;
-  std::unique_ptr<TForm1> window;
-  QStringList messages;
-  QString chosenFile; // the answer of every file dialog
-
-private:
-  TMessageDlgFn previousMessage_;
-  TFileDlgFn previousFile_;
 };
 
 template <class T> T* First(const TPlatine& board, int skip = 0) {

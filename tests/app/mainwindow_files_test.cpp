@@ -9,6 +9,7 @@
 #include "failing_saves.h"
 #include "file_bytes.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,10 +113,7 @@ TEST_F(FileMessages, OpeningSaysWhyInTheInterfacesLanguage) {
 
 // A damaged project says so first, then what the reader found and where.
 TEST_F(FileMessages, ADamagedProjectIsSaidToBeDamagedBeforeTheDetail) {
-  QFile cut(Path("kaputt.prj"));
-  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-  cut.write(FileBytes(Path("p.prj")).left(20));
-  cut.close();
+  SaveFileContents(Path("kaputt.prj"), FileBytes(Path("p.prj")).left(20));
   const char* const sentences[2] = {
       "Die Datei \"%1\" ist beschädigt oder in einem Format, das dieses Programm nicht liest.\r",
       "The file \"%1\" is damaged or in a format this program does not read.\r"};

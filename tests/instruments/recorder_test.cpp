@@ -281,12 +281,12 @@ TEST_F(Recorder, AModalWindowOverTheRunAddsNoCopies) {
   };
   const auto held = [&] { run(16000, true); };
   QTemporaryDir dir;
-  const auto modal = SetShowModalHandler([&](QDialog&) { return held(), int(mrCancel); });
-  const auto files = SetFileDlgHandler([&](const TFileDialogRequest&, bool) {
+  const HandlerScope modal(&SetShowModalHandler, [&](QDialog&) { return held(), int(mrCancel); });
+  const HandlerScope files(&SetFileDlgHandler, [&](const TFileDialogRequest&, bool) {
     held();
     return dir.filePath("held.GRF");
   });
-  const auto boxes = SetMessageDlgHandler([&](const TMessageRequest&) { return held(), int(mrOk); });
+  const HandlerScope boxes(&SetMessageDlgHandler, [&](const TMessageRequest&) { return held(), int(mrOk); });
   struct Case {
     const char* what;
     std::function<void()> during;
@@ -315,9 +315,6 @@ TEST_F(Recorder, AModalWindowOverTheRunAddsNoCopies) {
     Levels(false, false);
   }
   EXPECT_TRUE(QFile::exists(dir.filePath("held.GRF")));
-  SetShowModalHandler(modal);
-  SetFileDlgHandler(files);
-  SetMessageDlgHandler(boxes);
 }
 
 TEST_F(Recorder, ViewDividerFollowsTheInterval) {

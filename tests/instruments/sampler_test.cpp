@@ -417,9 +417,12 @@ TEST(SamplerKilled, DISABLED_RecordsUntilKilled) {
 // recorded, moves it into the data folder and says where, once. The folder of
 // a program that still runs is left alone.
 TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
+  // The killed program can't remove its private temporary folder: it lies in this one.
+  QTemporaryDir temp;
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+  env.insert(QStringLiteral("TMPDIR"), temp.path());
   env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
   env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
