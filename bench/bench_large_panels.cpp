@@ -184,28 +184,17 @@ BENCHMARK(BM_LevelDisplay)
     ->Iterations(3)
     ->Unit(benchmark::kSecond);
 
-// Runs `work(k)` for k = 0 (a quarter of the size) and 1 (the size) in turns,
-// the side that goes first alternating, `prepare(k)` before each outside the
-// time; `work` returns its seconds, or a negative value when it failed.
-// "ratio" is the size's time over the quarter's, the median of the pairs.
-void QuarterAndWhole(benchmark::State& state, const std::function<void(int)>& prepare,
-                     const std::function<double(int)>& work) {
-  std::vector<double> seconds[2], ratios;
-  for (auto _ : state) {
-    double took[2];
-    const int first = int(ratios.size() % 2);
-    for (int n = 0; n < 2; ++n) {
-      const int k = first ^ n;
-      prepare(k);
-      took[k] = work(k);
-      if (took[k] < 0) return;
-      seconds[k].push_back(took[k]);
-    }
-    ratios.push_back(took[1] / took[0]);
-  }
-  state.counters["s_quarter"] = Quantile(seconds[0], 0.5);
-  state.counters["s_whole"] = Quantile(seconds[1], 0.5);
-  TPairedBatches::ReportSpread(state, "ratio", ratios);
+// Runs `side(k)` for k = 0 (a quarter of the size) and 1 (the size) in pairs,
+// the side that goes first alternating; `side` returns its seconds, what it
+// prepares left out, or a negative value when it failed. "ratio" is the size's
+// time over the quarter's, the median of the pairs.
+void QuarterAndWhole(benchmark::State& state, const std::function<double(int)>& side) {
+  TPairedBatches pairs;
+  for (auto _ : state)
+    if (!pairs.RunMeasured(side)) return;
+  state.counters["s_quarter"] = pairs.MedianSeconds(0, 1);
+  state.counters["s_whole"] = pairs.MedianSeconds(1, 1);
+  pairs.Report(state, "ratio");
 }
 
 // The panel holds the LEDs' elements and the decorations, the decorations at
@@ -227,23 +216,19 @@ void BM_OpenPanel(benchmark::State& state) {
   TForm1& form = Window();
   const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
   const QString files[2] = {PanelProject(TCell::Led, leds[0]), PanelProject(TCell::Led, leds[1])};
-  QuarterAndWhole(
-      state,
-      [&](int) {
-        Trigger(form, "DateiNeuBtn");
-        QCoreApplication::processEvents();
-      },
-      [&](int k) {
-        const double start = ThreadSeconds();
-        const bool opened = form.OpenProject(files[k]);
-        QCoreApplication::processEvents();
-        const double took = ThreadSeconds() - start;
-        if (!opened || !PanelAsStored(RootDesign(), leds[k])) {
-          state.SkipWithError("the panel did not open as it was stored");
-          return -1.0;
-        }
-        return took;
-      });
+  QuarterAndWhole(state, [&](int k) {
+    Trigger(form, "DateiNeuBtn");
+    QCoreApplication::processEvents();
+    const double start = ThreadSeconds();
+    const bool opened = form.OpenProject(files[k]);
+    QCoreApplication::processEvents();
+    const double took = ThreadSeconds() - start;
+    if (!opened || !PanelAsStored(RootDesign(), leds[k])) {
+      state.SkipWithError("the panel did not open as it was stored");
+      return -1.0;
+    }
+    return took;
+  });
   Trigger(form, "DateiNeuBtn");
 }
 BENCHMARK(BM_OpenPanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::kSecond);
@@ -255,24 +240,20 @@ void BM_DeletePanel(benchmark::State& state) {
   TForm1& form = Window();
   const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
   const QString files[2] = {PanelProject(TCell::Led, leds[0]), PanelProject(TCell::Led, leds[1])};
-  QuarterAndWhole(
-      state,
-      [&](int k) {
-        form.OpenProject(files[k]);
-        Trigger(form, "Allesauswhlen1");
-        QCoreApplication::processEvents();
-      },
-      [&](int) {
-        const double start = ThreadSeconds();
-        Trigger(form, "Lschen1");
-        QCoreApplication::processEvents();
-        const double took = ThreadSeconds() - start;
-        if (RootDesign().Elements().size() != 4 || !LedsOf(form.RootBoard()).empty()) {
-          state.SkipWithError("the delete left elements of the LEDs");
-          return -1.0;
-        }
-        return took;
-      });
+  QuarterAndWhole(state, [&](int k) {
+    form.OpenProject(files[k]);
+    Trigger(form, "Allesauswhlen1");
+    QCoreApplication::processEvents();
+    const double start = ThreadSeconds();
+    Trigger(form, "Lschen1");
+    QCoreApplication::processEvents();
+    const double took = ThreadSeconds() - start;
+    if (RootDesign().Elements().size() != 4 || !LedsOf(form.RootBoard()).empty()) {
+      state.SkipWithError("the delete left elements of the LEDs");
+      return -1.0;
+    }
+    return took;
+  });
   Trigger(form, "DateiNeuBtn");
 }
 BENCHMARK(BM_DeletePanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::kSecond);
@@ -287,18 +268,16 @@ BENCHMARK(BM_DeletePanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::
 void BM_StackedElementsRunLoop(benchmark::State& state) {
   TForm1& form = Window();
   const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
-  TStepCount* counts[2] = {};
   std::vector<double> bare[2], loop[2];
-  QuarterAndWhole(
-      state, [&](int k) { counts[k] = OpenCells(state, form, TCell::Blinker, leds[k]); },
-      [&](int k) {
-        if (!counts[k]) return -1.0;
-        bare[k].push_back(1 / BareRate(form.RootBoard(), *counts[k], 0.5, 100));
-        const std::vector<double> rates = WindowRates(form, *counts[k], 2, Settle, [](int) {});
-        if (!SteppedInEach(state, rates, 2)) return -1.0;
-        loop[k].push_back(2 / (rates[0] + rates[1]));
-        return loop[k].back();
-      });
+  QuarterAndWhole(state, [&](int k) {
+    TStepCount* count = OpenCells(state, form, TCell::Blinker, leds[k]);
+    if (!count) return -1.0;
+    bare[k].push_back(1 / BareRate(form.RootBoard(), *count, 0.5, 100));
+    const std::vector<double> rates = WindowRates(form, *count, 2, Settle, [](int) {});
+    if (!SteppedInEach(state, rates, 2)) return -1.0;
+    loop[k].push_back(2 / (rates[0] + rates[1]));
+    return loop[k].back();
+  });
   std::vector<double> bareRatios, growth;
   for (size_t i = 0; i < std::min(loop[0].size(), loop[1].size()); ++i) {
     bareRatios.push_back(bare[1][i] / bare[0][i]);
