@@ -210,6 +210,20 @@ bool PanelAsStored(const TDesign& design, int leds) {
 
 TDesign& RootDesign() { return TFrontplatte::Instance()->RootDesign(); }
 
+// The seconds `act` takes until the views are shown again.
+template <class Act> double SecondsUntilShown(Act&& act) {
+  const double start = ThreadSeconds();
+  act();
+  QCoreApplication::processEvents();
+  return ThreadSeconds() - start;
+}
+
+// Skips the benchmark with `why`; the figure of a side that failed.
+double Failed(benchmark::State& state, const char* why) {
+  state.SkipWithError(why);
+  return -1;
+}
+
 // Opening a project of LEDs whose elements make a panel of `range(0)` elements
 // (and four decorations), against a quarter of them, until the panel is shown.
 void BM_OpenPanel(benchmark::State& state) {
@@ -219,15 +233,10 @@ void BM_OpenPanel(benchmark::State& state) {
   QuarterAndWhole(state, [&](int k) {
     Trigger(form, "DateiNeuBtn");
     QCoreApplication::processEvents();
-    const double start = ThreadSeconds();
-    const bool opened = form.OpenProject(files[k]);
-    QCoreApplication::processEvents();
-    const double took = ThreadSeconds() - start;
-    if (!opened || !PanelAsStored(RootDesign(), leds[k])) {
-      state.SkipWithError("the panel did not open as it was stored");
-      return -1.0;
-    }
-    return took;
+    bool opened = false;
+    const double took = SecondsUntilShown([&] { opened = form.OpenProject(files[k]); });
+    if (opened && PanelAsStored(RootDesign(), leds[k])) return took;
+    return Failed(state, "the panel did not open as it was stored");
   });
   Trigger(form, "DateiNeuBtn");
 }
@@ -244,15 +253,9 @@ void BM_DeletePanel(benchmark::State& state) {
     form.OpenProject(files[k]);
     Trigger(form, "Allesauswhlen1");
     QCoreApplication::processEvents();
-    const double start = ThreadSeconds();
-    Trigger(form, "Lschen1");
-    QCoreApplication::processEvents();
-    const double took = ThreadSeconds() - start;
-    if (RootDesign().Elements().size() != 4 || !LedsOf(form.RootBoard()).empty()) {
-      state.SkipWithError("the delete left elements of the LEDs");
-      return -1.0;
-    }
-    return took;
+    const double took = SecondsUntilShown([&] { Trigger(form, "Lschen1"); });
+    if (RootDesign().Elements().size() == 4 && LedsOf(form.RootBoard()).empty()) return took;
+    return Failed(state, "the delete left elements of the LEDs");
   });
   Trigger(form, "DateiNeuBtn");
 }
