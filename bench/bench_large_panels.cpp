@@ -250,7 +250,8 @@ void BM_DeletePanel(benchmark::State& state) {
   const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
   const QString files[2] = {PanelProject(TCell::Led, leds[0]), PanelProject(TCell::Led, leds[1])};
   QuarterAndWhole(state, [&](int k) {
-    form.OpenProject(files[k]);
+    if (!form.OpenProject(files[k]) || !PanelAsStored(RootDesign(), leds[k]))
+      return Failed(state, "the panel did not open as it was stored");
     Trigger(form, "Allesauswhlen1");
     QCoreApplication::processEvents();
     const double took = SecondsUntilShown([&] { Trigger(form, "Lschen1"); });
