@@ -14,6 +14,7 @@
 #include "app/mainwindow.h"
 #include "app/projectfile.h"
 #include "bench_support.h"
+#include "bound_element.h"
 #include "components/bt_counters.h"
 #include "components/bt_gates.h"
 #include "core/platine.h"
@@ -23,7 +24,6 @@
 #include "frontpanel/fp_record.h"
 #include "frontpanel/frontplatte.h"
 #include "platform/dialogs.h"
-#include "platform/stream.h"
 #include "run_loop.h"
 
 #include <QAction>
@@ -45,22 +45,6 @@ TForm1& Window() {
 }
 
 void Trigger(TForm1& form, const char* action) { form.findChild<QAction*>(QLatin1String(action))->trigger(); }
-
-template <class T> T& Place(TPlatine& board, TDesign& design, int x, int y) {
-  auto object = std::make_unique<T>();
-  T& placed = *object;
-  placed.MoveBy({x - placed.X, y - placed.Y});
-  board.AddObject(std::move(object));
-  if (!placed.ElementClass.isEmpty()) {
-    // As a component placed from the palette: its element is new, with no record.
-    TMemoryStream flag;
-    TWriter(flag).WriteBoolean(false);
-    flag.SetPosition(0);
-    TReader reader(flag);
-    AddComponentElement(design, board, placed, FormatVersion, reader);
-  }
-  return placed;
-}
 
 TPoint Tip(const TPinRec& pin) { return {pin.X, pin.Y}; }
 
@@ -89,10 +73,10 @@ QString PanelProject(TCell cell, int cells) {
   for (int k = 0; k < cells; ++k) {
     const int x = 200 + (k % columns) * dx, y = 200 + (k / columns) * dy;
     if (cell == TCell::Led) {
-      Place<TBTLed>(board, design, x, y);
+      PlaceBound<TBTLed>(design, board, x, y);
       continue;
     }
-    auto& nand = Place<TBTNand>(board, design, x, y + 60);
+    auto& nand = PlaceBound<TBTNand>(design, board, x, y + 60);
     const TPoint out = Tip(nand.Outputs[0]), in = Tip(nand.Inputs[0]);
     const int above = nand.Body.Top - 40;
     board.AddSegment(out, {out.x + 40, out.y});
@@ -101,14 +85,14 @@ QString PanelProject(TCell cell, int cells) {
     board.AddSegment({in.x - 40, above}, {in.x - 40, in.y});
     board.AddSegment({in.x - 40, in.y}, in);
     if (cell == TCell::Blinker) {
-      auto& led = Place<TBTLed>(board, design, x + 400, y + 60);
+      auto& led = PlaceBound<TBTLed>(design, board, x + 400, y + 60);
       board.AddSegment({out.x + 40, out.y}, Tip(led.Inputs[0]));
       continue;
     }
-    auto& counter = Place<TBTCNT4>(board, design, x + 350, y);
+    auto& counter = PlaceBound<TBTCNT4>(design, board, x + 350, y);
     TIOBauteil& shows = cell == TCell::Counter
-                            ? static_cast<TIOBauteil&>(Place<TBTLed>(board, design, x + 700, y))
-                            : Place<TBTInverter>(board, design, x + 700, y);
+                            ? static_cast<TIOBauteil&>(PlaceBound<TBTLed>(design, board, x + 700, y))
+                            : PlaceBound<TBTInverter>(design, board, x + 700, y);
     board.AddSegment({out.x + 40, out.y}, Tip(counter.Inputs[0]));
     board.AddSegment(Tip(counter.Outputs[4]), Tip(shows.Inputs[0]));
   }
