@@ -14,21 +14,17 @@
 #include "app/library.h"
 #include "app/mainwindow.h"
 #include "app/projectfile.h"
-#include "app/registration.h"
 #include "app/slist.h"
 #include "components/bt_counters.h"
 #include "components/bt_gates.h"
 #include "core/globals.h"
 #include "core/platine.h"
-#include "core/segment.h"
 #include "frontpanel/bt_front.h"
-#include "frontpanel/fp_record.h"
 #include "platform/dialogs.h"
-#include "platform/stream.h"
+#include "written_project.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -44,13 +40,9 @@ constexpr int Columns = 25, PitchX = 760, PitchY = 300, Left = 240, Top = 200;
 // The paste drops its copy this far down, in the lower half, clear of the original.
 constexpr int PasteDrop = 9800;
 
-struct TPiece {
-  TPoint a, b;
-};
-
 // Pieces from a to b: along x to the middle column, then along y, then along
 // x; one piece when a and b are level, as the editor would leave it.
-void Route(std::vector<TPiece>& pieces, TPoint a, TPoint b, int32_t middle) {
+void Route(std::vector<TWirePiece>& pieces, TPoint a, TPoint b, int32_t middle) {
   if (a.y == b.y) return pieces.push_back({a, b});
   const TPoint corners[] = {a, {middle, a.y}, {middle, b.y}, b};
   for (int k = 0; k < 3; ++k)
@@ -72,10 +64,7 @@ QString WriteProject(const QTemporaryDir& dir, int components) {
   const auto place = [](TIOBauteil& c, int cell, int dx) {
     c.MoveBy({Left + (cell % Columns) * PitchX + dx - c.X, Top + (cell / Columns) * PitchY - c.Y});
   };
-  TMemoryStream stream;
-  TWriter writer(stream);
-  WriteFileHeader(writer);
-  std::vector<TPiece> pieces;
+  std::vector<TWirePiece> pieces;
   for (int cell = 0; cell < cells; ++cell) {
     place(nand, cell, 0);
     place(counter, cell, 260);
@@ -93,60 +82,31 @@ QString WriteProject(const QTemporaryDir& dir, int components) {
     pieces.push_back({{fork, in0.y}, in0});
     pieces.push_back({{fork, in1.y}, in1});
   }
-  writer.WriteInteger(cells * 3 + int(pieces.size()));
-  for (int cell = 0; cell < cells; ++cell) {
-    place(nand, cell, 0);
-    place(counter, cell, 260);
-    place(led, cell, 560);
-    for (TIOBauteil* c : {static_cast<TIOBauteil*>(&nand), static_cast<TIOBauteil*>(&counter),
-                          static_cast<TIOBauteil*>(&led)}) {
-      writer.WriteString(QString::fromLatin1(c->ClassName()));
-      c->SaveToStream(writer);
-      writer.WriteBoolean(false); // the element keeps its defaults
-    }
-  }
-  TSegment piece;
-  for (const TPiece& p : pieces) {
-    piece.P1 = p.a;
-    piece.P2 = p.b;
-    piece.Normalize();
-    writer.WriteString(QString::fromLatin1(piece.ClassName()));
-    piece.SaveToStream(writer);
-  }
-  writer.WriteInteger(0); // decorations
-  TFrontPanelRecord().Write(writer);
-  const QString path = dir.filePath(QStringLiteral("cells%1.prj").arg(components));
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(stream.Data());
-  return path;
+  return WriteProjectFile(
+      dir.filePath(QStringLiteral("cells%1.prj").arg(components)), cells * 3,
+      [&](TWriter& writer) {
+        for (int cell = 0; cell < cells; ++cell) {
+          place(nand, cell, 0);
+          place(counter, cell, 260);
+          place(led, cell, 560);
+          for (TIOBauteil* c : {static_cast<TIOBauteil*>(&nand), static_cast<TIOBauteil*>(&counter),
+                                static_cast<TIOBauteil*>(&led)})
+            WriteComponentRecord(writer, *c);
+        }
+      },
+      pieces);
 }
 
 void SetUp() {
-  static int argc = 1;
-  static char name[] = "bench_editor";
-  static char* argv[] = {name, nullptr};
-  static const bool done = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    RegisterStreamClasses();
-    SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
-    return true;
-  }();
-  (void)done;
+  ProjectApplication("bench_editor");
+  // Every question is answered No.
+  SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
 }
 
 int CountComponents(const TPlatine& board) {
   int n = 0;
   for (const auto& o : board.Objects)
     n += dynamic_cast<const TIOBauteil*>(o.get()) != nullptr;
-  return n;
-}
-
-int CountWirePieces(const TPlatine& board) {
-  int n = 0;
-  for (const auto& o : board.Objects)
-    if (const auto* s = dynamic_cast<const TSegment*>(o.get()); s && !s->IsStub()) ++n;
   return n;
 }
 
@@ -167,7 +127,7 @@ public:
     opened = window.OpenProject(WriteProject(dir, components));
     Settle();
     components_ = CountComponents(Board());
-    pieces_ = CountWirePieces(Board());
+    pieces_ = WirePieces(Board());
   }
 
   TPlatine& Board() const { return window.RootBoard(); }
@@ -183,9 +143,7 @@ public:
     for (int k = 0; k < 3; ++k)
       QCoreApplication::processEvents();
   }
-  bool Complete() const {
-    return CountComponents(Board()) == components_ && CountWirePieces(Board()) == pieces_;
-  }
+  bool Complete() const { return CountComponents(Board()) == components_ && WirePieces(Board()) == pieces_; }
   int Components() const { return components_; }
   int Pieces() const { return pieces_; }
 
@@ -304,7 +262,7 @@ void BM_CopyAndPaste(benchmark::State& state) {
       const TPoint anchor = w.Board().Anchor;
       w.Mouse(QEvent::MouseMove, w.View().BoardToDevice({anchor.x, anchor.y + PasteDrop}));
       w.Mouse(QEvent::MouseButtonRelease, w.View().BoardToDevice({anchor.x, anchor.y + PasteDrop}));
-      if (CountComponents(w.Board()) != 2 * w.Components() || CountWirePieces(w.Board()) != 2 * w.Pieces() ||
+      if (CountComponents(w.Board()) != 2 * w.Components() || WirePieces(w.Board()) != 2 * w.Pieces() ||
           w.Board().Dragging || LowestComponent(w.Board()) < PasteDrop)
         failed = "the copy was not dropped whole in the lower half";
     });
