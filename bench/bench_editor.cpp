@@ -186,10 +186,12 @@ struct TBoards {
   std::vector<std::unique_ptr<TEditorWindow>> windows;
 };
 
-void Report(benchmark::State& state, const TPairedBatches& batches) {
-  batches.Report(state, "ratio");
+// "<prefix>ratio" and the milliseconds at each of the two sizes, "<prefix>ms_<size>".
+void Report(benchmark::State& state, const TPairedBatches& batches, const std::string& prefix = {},
+            const int (&sizes)[2] = Sizes) {
+  batches.Report(state, prefix + "ratio");
   for (int k = 0; k < 2; ++k)
-    state.counters["ms_" + std::to_string(Sizes[k])] = batches.MedianSeconds(k, 1) * 1e3;
+    state.counters[prefix + "ms_" + std::to_string(sizes[k])] = batches.MedianSeconds(k, 1) * 1e3;
 }
 
 // Select all, then a drag of the whole board by a few pixels: the first move
@@ -240,9 +242,7 @@ void BM_DeleteAndUndo(benchmark::State& state) {
     TEditorWindow::Settle();
   }
   Report(state, deletes);
-  undos.Report(state, "undo_ratio");
-  for (int k = 0; k < 2; ++k)
-    state.counters["undo_ms_" + std::to_string(Sizes[k])] = undos.MedianSeconds(k, 1) * 1e3;
+  Report(state, undos, "undo_");
 }
 BENCHMARK(BM_DeleteAndUndo)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
@@ -301,9 +301,7 @@ void BM_PartsList(benchmark::State& state) {
   TPairedBatches lists;
   for (auto _ : state)
     lists.Run([&](int k) { benchmark::DoNotOptimize(PartsList(boards[k], catalog, {false, true}).size()); });
-  lists.Report(state, "ratio");
-  for (int k = 0; k < 2; ++k)
-    state.counters["ms_" + std::to_string(sizes[k])] = lists.MedianSeconds(k, 1) * 1e3;
+  Report(state, lists, {}, sizes);
 }
 BENCHMARK(BM_PartsList)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
