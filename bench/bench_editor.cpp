@@ -1,8 +1,8 @@
 // Editing large boards in the main window: select all and move, select all and
 // delete, the undo of that delete, and copy and paste with its first move and
 // its drop; and the parts list of boards four times as large. The boards hold
-// 600 and 2,400 components, a NAND, a 4-bit counter
-// and an LED a cell, wired in rows, and fill the upper half of the board.
+// 600 and 2,400 components, a NAND, a 4-bit counter and an LED a cell, wired in
+// rows, and fill the upper half of the board.
 // Both sizes run in alternating batches, timed in the thread's processor time
 // with the repaints they ask for; the paints themselves follow between the
 // batches, where one window's paint can't fall into the other's time. "ratio"
@@ -174,10 +174,11 @@ struct TBoards {
     for (const int size : Sizes)
       windows.push_back(std::make_unique<TEditorWindow>(dir, size));
   }
+  // Whether each board opened with the components of its size.
   bool Opened(benchmark::State& state) const {
-    for (const auto& w : windows)
-      if (!w->opened || w->Components() == 0) {
-        state.SkipWithError("a board did not open");
+    for (size_t k = 0; k < windows.size(); ++k)
+      if (!windows[k]->opened || windows[k]->Components() != Sizes[k]) {
+        state.SkipWithError("a board did not open whole");
         return false;
       }
     return true;
