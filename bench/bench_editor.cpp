@@ -1,8 +1,8 @@
 // Editing large boards in the main window: select all and move, select all and
 // delete, the undo of that delete, and copy and paste with its first move and
 // its drop; and the parts list of boards four times as large. The boards hold
-// 600 and 2,400 components, a NAND, a 4-bit counter
-// and an LED a cell, wired in rows, and fill the upper half of the board.
+// 600 and 2,400 components, a NAND, a 4-bit counter and an LED a cell, wired in
+// rows, and fill the upper half of the board.
 // Both sizes run in alternating batches, timed in the thread's processor time
 // with the repaints they ask for; the paints themselves follow between the
 // batches, where one window's paint can't fall into the other's time. "ratio"
@@ -14,21 +14,17 @@
 #include "app/library.h"
 #include "app/mainwindow.h"
 #include "app/projectfile.h"
-#include "app/registration.h"
 #include "app/slist.h"
 #include "components/bt_counters.h"
 #include "components/bt_gates.h"
 #include "core/globals.h"
 #include "core/platine.h"
-#include "core/segment.h"
 #include "frontpanel/bt_front.h"
-#include "frontpanel/fp_record.h"
 #include "platform/dialogs.h"
-#include "platform/stream.h"
+#include "written_project.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -44,13 +40,9 @@ constexpr int Columns = 25, PitchX = 760, PitchY = 300, Left = 240, Top = 200;
 // The paste drops its copy this far down, in the lower half, clear of the original.
 constexpr int PasteDrop = 9800;
 
-struct TPiece {
-  TPoint a, b;
-};
-
 // Pieces from a to b: along x to the middle column, then along y, then along
 // x; one piece when a and b are level, as the editor would leave it.
-void Route(std::vector<TPiece>& pieces, TPoint a, TPoint b, int32_t middle) {
+void Route(std::vector<TWirePiece>& pieces, TPoint a, TPoint b, int32_t middle) {
   if (a.y == b.y) return pieces.push_back({a, b});
   const TPoint corners[] = {a, {middle, a.y}, {middle, b.y}, b};
   for (int k = 0; k < 3; ++k)
@@ -72,10 +64,7 @@ QString WriteProject(const QTemporaryDir& dir, int components) {
   const auto place = [](TIOBauteil& c, int cell, int dx) {
     c.MoveBy({Left + (cell % Columns) * PitchX + dx - c.X, Top + (cell / Columns) * PitchY - c.Y});
   };
-  TMemoryStream stream;
-  TWriter writer(stream);
-  WriteFileHeader(writer);
-  std::vector<TPiece> pieces;
+  std::vector<TWirePiece> pieces;
   for (int cell = 0; cell < cells; ++cell) {
     place(nand, cell, 0);
     place(counter, cell, 260);
@@ -93,60 +82,31 @@ QString WriteProject(const QTemporaryDir& dir, int components) {
     pieces.push_back({{fork, in0.y}, in0});
     pieces.push_back({{fork, in1.y}, in1});
   }
-  writer.WriteInteger(cells * 3 + int(pieces.size()));
-  for (int cell = 0; cell < cells; ++cell) {
-    place(nand, cell, 0);
-    place(counter, cell, 260);
-    place(led, cell, 560);
-    for (TIOBauteil* c : {static_cast<TIOBauteil*>(&nand), static_cast<TIOBauteil*>(&counter),
-                          static_cast<TIOBauteil*>(&led)}) {
-      writer.WriteString(QString::fromLatin1(c->ClassName()));
-      c->SaveToStream(writer);
-      writer.WriteBoolean(false); // the element keeps its defaults
-    }
-  }
-  TSegment piece;
-  for (const TPiece& p : pieces) {
-    piece.P1 = p.a;
-    piece.P2 = p.b;
-    piece.Normalize();
-    writer.WriteString(QString::fromLatin1(piece.ClassName()));
-    piece.SaveToStream(writer);
-  }
-  writer.WriteInteger(0); // decorations
-  TFrontPanelRecord().Write(writer);
-  const QString path = dir.filePath(QStringLiteral("cells%1.prj").arg(components));
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(stream.Data());
-  return path;
+  return WriteProjectFile(
+      dir.filePath(QStringLiteral("cells%1.prj").arg(components)), cells * 3,
+      [&](TWriter& writer) {
+        for (int cell = 0; cell < cells; ++cell) {
+          place(nand, cell, 0);
+          place(counter, cell, 260);
+          place(led, cell, 560);
+          for (TIOBauteil* c : {static_cast<TIOBauteil*>(&nand), static_cast<TIOBauteil*>(&counter),
+                                static_cast<TIOBauteil*>(&led)})
+            WriteComponentRecord(writer, *c);
+        }
+      },
+      pieces);
 }
 
 void SetUp() {
-  static int argc = 1;
-  static char name[] = "bench_editor";
-  static char* argv[] = {name, nullptr};
-  static const bool done = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    RegisterStreamClasses();
-    SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
-    return true;
-  }();
-  (void)done;
+  ProjectApplication("bench_editor");
+  // Every question is answered No.
+  SetMessageDlgHandler([](const TMessageRequest&) { return int(mrNo); });
 }
 
 int CountComponents(const TPlatine& board) {
   int n = 0;
   for (const auto& o : board.Objects)
     n += dynamic_cast<const TIOBauteil*>(o.get()) != nullptr;
-  return n;
-}
-
-int CountWirePieces(const TPlatine& board) {
-  int n = 0;
-  for (const auto& o : board.Objects)
-    if (const auto* s = dynamic_cast<const TSegment*>(o.get()); s && !s->IsStub()) ++n;
   return n;
 }
 
@@ -167,7 +127,7 @@ public:
     opened = window.OpenProject(WriteProject(dir, components));
     Settle();
     components_ = CountComponents(Board());
-    pieces_ = CountWirePieces(Board());
+    pieces_ = WirePieces(Board());
   }
 
   TPlatine& Board() const { return window.RootBoard(); }
@@ -183,9 +143,7 @@ public:
     for (int k = 0; k < 3; ++k)
       QCoreApplication::processEvents();
   }
-  bool Complete() const {
-    return CountComponents(Board()) == components_ && CountWirePieces(Board()) == pieces_;
-  }
+  bool Complete() const { return CountComponents(Board()) == components_ && WirePieces(Board()) == pieces_; }
   int Components() const { return components_; }
   int Pieces() const { return pieces_; }
 
@@ -216,10 +174,11 @@ struct TBoards {
     for (const int size : Sizes)
       windows.push_back(std::make_unique<TEditorWindow>(dir, size));
   }
+  // Whether each board opened with the components of its size.
   bool Opened(benchmark::State& state) const {
-    for (const auto& w : windows)
-      if (!w->opened || w->Components() == 0) {
-        state.SkipWithError("a board did not open");
+    for (size_t k = 0; k < windows.size(); ++k)
+      if (!windows[k]->opened || windows[k]->Components() != Sizes[k]) {
+        state.SkipWithError("a board did not open whole");
         return false;
       }
     return true;
@@ -228,10 +187,12 @@ struct TBoards {
   std::vector<std::unique_ptr<TEditorWindow>> windows;
 };
 
-void Report(benchmark::State& state, const TPairedBatches& batches) {
-  batches.Report(state, "ratio");
+// "<prefix>ratio" and the milliseconds at each of the two sizes, "<prefix>ms_<size>".
+void Report(benchmark::State& state, const TPairedBatches& batches, const std::string& prefix = {},
+            const int (&sizes)[2] = Sizes) {
+  batches.Report(state, prefix + "ratio");
   for (int k = 0; k < 2; ++k)
-    state.counters["ms_" + std::to_string(Sizes[k])] = batches.MedianSeconds(k, 1) * 1e3;
+    state.counters[prefix + "ms_" + std::to_string(sizes[k])] = batches.MedianSeconds(k, 1) * 1e3;
 }
 
 // Select all, then a drag of the whole board by a few pixels: the first move
@@ -282,9 +243,7 @@ void BM_DeleteAndUndo(benchmark::State& state) {
     TEditorWindow::Settle();
   }
   Report(state, deletes);
-  undos.Report(state, "undo_ratio");
-  for (int k = 0; k < 2; ++k)
-    state.counters["undo_ms_" + std::to_string(Sizes[k])] = undos.MedianSeconds(k, 1) * 1e3;
+  Report(state, undos, "undo_");
 }
 BENCHMARK(BM_DeleteAndUndo)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
@@ -304,7 +263,7 @@ void BM_CopyAndPaste(benchmark::State& state) {
       const TPoint anchor = w.Board().Anchor;
       w.Mouse(QEvent::MouseMove, w.View().BoardToDevice({anchor.x, anchor.y + PasteDrop}));
       w.Mouse(QEvent::MouseButtonRelease, w.View().BoardToDevice({anchor.x, anchor.y + PasteDrop}));
-      if (CountComponents(w.Board()) != 2 * w.Components() || CountWirePieces(w.Board()) != 2 * w.Pieces() ||
+      if (CountComponents(w.Board()) != 2 * w.Components() || WirePieces(w.Board()) != 2 * w.Pieces() ||
           w.Board().Dragging || LowestComponent(w.Board()) < PasteDrop)
         failed = "the copy was not dropped whole in the lower half";
     });
@@ -343,9 +302,7 @@ void BM_PartsList(benchmark::State& state) {
   TPairedBatches lists;
   for (auto _ : state)
     lists.Run([&](int k) { benchmark::DoNotOptimize(PartsList(boards[k], catalog, {false, true}).size()); });
-  lists.Report(state, "ratio");
-  for (int k = 0; k < 2; ++k)
-    state.counters["ms_" + std::to_string(sizes[k])] = lists.MedianSeconds(k, 1) * 1e3;
+  Report(state, lists, {}, sizes);
 }
 BENCHMARK(BM_PartsList)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 

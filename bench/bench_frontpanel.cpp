@@ -4,6 +4,7 @@
 // A bound LED must cost the step next to nothing even when it changes in every
 // step: painting comes later. Reports the ratio with/without panel.
 #include "bench_support.h"
+#include "bound_element.h"
 #include "components/bt_gates.h"
 #include "components/registration.h"
 #include "core/platine.h"
@@ -11,7 +12,6 @@
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
 #include "frontpanel/registration.h"
-#include "platform/stream.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -41,14 +41,6 @@ template <class T> T& Add(TPlatine& board, int x, int y) {
   return ref;
 }
 
-void Bind(TDesign& design, TPlatine& board, TIOBauteil& component) {
-  TMemoryStream flag;
-  TWriter(flag).WriteBoolean(false);
-  flag.SetPosition(0);
-  TReader reader(flag);
-  AddComponentElement(design, board, component, 3, reader);
-}
-
 void Segment(TPlatine& board, TPoint a, TPoint b) {
   if (!(a == b)) board.AddSegment(a, b);
 }
@@ -69,8 +61,8 @@ std::vector<const Extended*> Build(TPlatine& board, TDesign* design) {
     sw.MoveBy({0, nor.Inputs[0].Y - sw.Outputs[0].Y});
     led.MoveBy({0, second.Outputs[0].Y - led.Inputs[0].Y});
     if (design) {
-      Bind(*design, board, sw);
-      Bind(*design, board, led);
+      BindNewElement(*design, board, sw);
+      BindNewElement(*design, board, led);
     }
     Segment(board, Tip(sw.Outputs[0]), Tip(nor.Inputs[0]));
     Segment(board, Tip(nor.Outputs[0]), Tip(first.Inputs[0]));

@@ -5,6 +5,7 @@
 // is the share of the bare step rate that the watched circuit keeps (goal: at
 // least 0.90), the median of the pairs of blocks with its spread.
 #include "bench_support.h"
+#include "bound_element.h"
 #include "components/registration.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/design.h"
@@ -13,7 +14,6 @@
 #include "instruments/bt_scope.h"
 #include "instruments/osc_window.h"
 #include "instruments/registration.h"
-#include "platform/stream.h"
 #include "step_circuits.h"
 
 #include <QApplication>
@@ -35,19 +35,6 @@ void EnsureApplication() {
     RegisterComponentClasses();
     RegisterInstrumentClasses();
   }
-}
-
-template <class T> T& PlaceBound(TDesign& design, TPlatine& board, int x, int y) {
-  auto object = std::make_unique<T>();
-  T& c = *object;
-  c.MoveBy({x - c.X, y - c.Y});
-  board.AddObject(std::move(object));
-  TMemoryStream flag;
-  TWriter(flag).WriteBoolean(false);
-  flag.SetPosition(0);
-  TReader reader(flag);
-  AddComponentElement(design, board, c, 3, reader);
-  return c;
 }
 
 void Watch(TPlatine& board, const TPinRec& from, const TPinRec& to) {

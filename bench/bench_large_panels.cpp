@@ -14,6 +14,7 @@
 #include "app/mainwindow.h"
 #include "app/projectfile.h"
 #include "bench_support.h"
+#include "bound_element.h"
 #include "components/bt_counters.h"
 #include "components/bt_gates.h"
 #include "core/platine.h"
@@ -23,7 +24,6 @@
 #include "frontpanel/fp_record.h"
 #include "frontpanel/frontplatte.h"
 #include "platform/dialogs.h"
-#include "platform/stream.h"
 #include "run_loop.h"
 
 #include <QAction>
@@ -45,22 +45,6 @@ TForm1& Window() {
 }
 
 void Trigger(TForm1& form, const char* action) { form.findChild<QAction*>(QLatin1String(action))->trigger(); }
-
-template <class T> T& Place(TPlatine& board, TDesign& design, int x, int y) {
-  auto object = std::make_unique<T>();
-  T& placed = *object;
-  placed.MoveBy({x - placed.X, y - placed.Y});
-  board.AddObject(std::move(object));
-  if (!placed.ElementClass.isEmpty()) {
-    // As a component placed from the palette: its element is new, with no record.
-    TMemoryStream flag;
-    TWriter(flag).WriteBoolean(false);
-    flag.SetPosition(0);
-    TReader reader(flag);
-    AddComponentElement(design, board, placed, FormatVersion, reader);
-  }
-  return placed;
-}
 
 TPoint Tip(const TPinRec& pin) { return {pin.X, pin.Y}; }
 
@@ -89,10 +73,10 @@ QString PanelProject(TCell cell, int cells) {
   for (int k = 0; k < cells; ++k) {
     const int x = 200 + (k % columns) * dx, y = 200 + (k / columns) * dy;
     if (cell == TCell::Led) {
-      Place<TBTLed>(board, design, x, y);
+      PlaceBound<TBTLed>(design, board, x, y);
       continue;
     }
-    auto& nand = Place<TBTNand>(board, design, x, y + 60);
+    auto& nand = PlaceBound<TBTNand>(design, board, x, y + 60);
     const TPoint out = Tip(nand.Outputs[0]), in = Tip(nand.Inputs[0]);
     const int above = nand.Body.Top - 40;
     board.AddSegment(out, {out.x + 40, out.y});
@@ -101,14 +85,14 @@ QString PanelProject(TCell cell, int cells) {
     board.AddSegment({in.x - 40, above}, {in.x - 40, in.y});
     board.AddSegment({in.x - 40, in.y}, in);
     if (cell == TCell::Blinker) {
-      auto& led = Place<TBTLed>(board, design, x + 400, y + 60);
+      auto& led = PlaceBound<TBTLed>(design, board, x + 400, y + 60);
       board.AddSegment({out.x + 40, out.y}, Tip(led.Inputs[0]));
       continue;
     }
-    auto& counter = Place<TBTCNT4>(board, design, x + 350, y);
+    auto& counter = PlaceBound<TBTCNT4>(design, board, x + 350, y);
     TIOBauteil& shows = cell == TCell::Counter
-                            ? static_cast<TIOBauteil&>(Place<TBTLed>(board, design, x + 700, y))
-                            : Place<TBTInverter>(board, design, x + 700, y);
+                            ? static_cast<TIOBauteil&>(PlaceBound<TBTLed>(design, board, x + 700, y))
+                            : PlaceBound<TBTInverter>(design, board, x + 700, y);
     board.AddSegment({out.x + 40, out.y}, Tip(counter.Inputs[0]));
     board.AddSegment(Tip(counter.Outputs[4]), Tip(shows.Inputs[0]));
   }
@@ -184,28 +168,17 @@ BENCHMARK(BM_LevelDisplay)
     ->Iterations(3)
     ->Unit(benchmark::kSecond);
 
-// Runs `work(k)` for k = 0 (a quarter of the size) and 1 (the size) in turns,
-// the side that goes first alternating, `prepare(k)` before each outside the
-// time; `work` returns its seconds, or a negative value when it failed.
-// "ratio" is the size's time over the quarter's, the median of the pairs.
-void QuarterAndWhole(benchmark::State& state, const std::function<void(int)>& prepare,
-                     const std::function<double(int)>& work) {
-  std::vector<double> seconds[2], ratios;
-  for (auto _ : state) {
-    double took[2];
-    const int first = int(ratios.size() % 2);
-    for (int n = 0; n < 2; ++n) {
-      const int k = first ^ n;
-      prepare(k);
-      took[k] = work(k);
-      if (took[k] < 0) return;
-      seconds[k].push_back(took[k]);
-    }
-    ratios.push_back(took[1] / took[0]);
-  }
-  state.counters["s_quarter"] = Quantile(seconds[0], 0.5);
-  state.counters["s_whole"] = Quantile(seconds[1], 0.5);
-  TPairedBatches::ReportSpread(state, "ratio", ratios);
+// Runs `side(k)` for k = 0 (a quarter of the size) and 1 (the size) in pairs,
+// the side that goes first alternating; `side` returns its seconds, what it
+// prepares left out, or a negative value when it failed. "ratio" is the size's
+// time over the quarter's, the median of the pairs.
+void QuarterAndWhole(benchmark::State& state, const std::function<double(int)>& side) {
+  TPairedBatches pairs;
+  for (auto _ : state)
+    if (!pairs.RunMeasured(side)) return;
+  state.counters["s_quarter"] = pairs.MedianSeconds(0, 1);
+  state.counters["s_whole"] = pairs.MedianSeconds(1, 1);
+  pairs.Report(state, "ratio");
 }
 
 // The panel holds the LEDs' elements and the decorations, the decorations at
@@ -221,29 +194,34 @@ bool PanelAsStored(const TDesign& design, int leds) {
 
 TDesign& RootDesign() { return TFrontplatte::Instance()->RootDesign(); }
 
+// The seconds `act` takes until the views are shown again.
+template <class Act> double SecondsUntilShown(Act&& act) {
+  const double start = ThreadSeconds();
+  act();
+  QCoreApplication::processEvents();
+  return ThreadSeconds() - start;
+}
+
+// Skips the benchmark with `why`; the figure of a side that failed.
+double Failed(benchmark::State& state, const char* why) {
+  state.SkipWithError(why);
+  return -1;
+}
+
 // Opening a project of LEDs whose elements make a panel of `range(0)` elements
 // (and four decorations), against a quarter of them, until the panel is shown.
 void BM_OpenPanel(benchmark::State& state) {
   TForm1& form = Window();
   const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
   const QString files[2] = {PanelProject(TCell::Led, leds[0]), PanelProject(TCell::Led, leds[1])};
-  QuarterAndWhole(
-      state,
-      [&](int) {
-        Trigger(form, "DateiNeuBtn");
-        QCoreApplication::processEvents();
-      },
-      [&](int k) {
-        const double start = ThreadSeconds();
-        const bool opened = form.OpenProject(files[k]);
-        QCoreApplication::processEvents();
-        const double took = ThreadSeconds() - start;
-        if (!opened || !PanelAsStored(RootDesign(), leds[k])) {
-          state.SkipWithError("the panel did not open as it was stored");
-          return -1.0;
-        }
-        return took;
-      });
+  QuarterAndWhole(state, [&](int k) {
+    Trigger(form, "DateiNeuBtn");
+    QCoreApplication::processEvents();
+    bool opened = false;
+    const double took = SecondsUntilShown([&] { opened = form.OpenProject(files[k]); });
+    if (opened && PanelAsStored(RootDesign(), leds[k])) return took;
+    return Failed(state, "the panel did not open as it was stored");
+  });
   Trigger(form, "DateiNeuBtn");
 }
 BENCHMARK(BM_OpenPanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::kSecond);
@@ -255,24 +233,15 @@ void BM_DeletePanel(benchmark::State& state) {
   TForm1& form = Window();
   const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
   const QString files[2] = {PanelProject(TCell::Led, leds[0]), PanelProject(TCell::Led, leds[1])};
-  QuarterAndWhole(
-      state,
-      [&](int k) {
-        form.OpenProject(files[k]);
-        Trigger(form, "Allesauswhlen1");
-        QCoreApplication::processEvents();
-      },
-      [&](int) {
-        const double start = ThreadSeconds();
-        Trigger(form, "Lschen1");
-        QCoreApplication::processEvents();
-        const double took = ThreadSeconds() - start;
-        if (RootDesign().Elements().size() != 4 || !LedsOf(form.RootBoard()).empty()) {
-          state.SkipWithError("the delete left elements of the LEDs");
-          return -1.0;
-        }
-        return took;
-      });
+  QuarterAndWhole(state, [&](int k) {
+    if (!form.OpenProject(files[k]) || !PanelAsStored(RootDesign(), leds[k]))
+      return Failed(state, "the panel did not open as it was stored");
+    Trigger(form, "Allesauswhlen1");
+    QCoreApplication::processEvents();
+    const double took = SecondsUntilShown([&] { Trigger(form, "Lschen1"); });
+    if (RootDesign().Elements().size() == 4 && LedsOf(form.RootBoard()).empty()) return took;
+    return Failed(state, "the delete left elements of the LEDs");
+  });
   Trigger(form, "DateiNeuBtn");
 }
 BENCHMARK(BM_DeletePanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::kSecond);
@@ -287,18 +256,16 @@ BENCHMARK(BM_DeletePanel)->Arg(2400)->Arg(9600)->Iterations(3)->Unit(benchmark::
 void BM_StackedElementsRunLoop(benchmark::State& state) {
   TForm1& form = Window();
   const int leds[2] = {int(state.range(0)) / 4, int(state.range(0))};
-  TStepCount* counts[2] = {};
   std::vector<double> bare[2], loop[2];
-  QuarterAndWhole(
-      state, [&](int k) { counts[k] = OpenCells(state, form, TCell::Blinker, leds[k]); },
-      [&](int k) {
-        if (!counts[k]) return -1.0;
-        bare[k].push_back(1 / BareRate(form.RootBoard(), *counts[k], 0.5, 100));
-        const std::vector<double> rates = WindowRates(form, *counts[k], 2, Settle, [](int) {});
-        if (!SteppedInEach(state, rates, 2)) return -1.0;
-        loop[k].push_back(2 / (rates[0] + rates[1]));
-        return loop[k].back();
-      });
+  QuarterAndWhole(state, [&](int k) {
+    TStepCount* count = OpenCells(state, form, TCell::Blinker, leds[k]);
+    if (!count) return -1.0;
+    bare[k].push_back(1 / BareRate(form.RootBoard(), *count, 0.5, 100));
+    const std::vector<double> rates = WindowRates(form, *count, 2, Settle, [](int) {});
+    if (!SteppedInEach(state, rates, 2)) return -1.0;
+    loop[k].push_back(2 / (rates[0] + rates[1]));
+    return loop[k].back();
+  });
   std::vector<double> bareRatios, growth;
   for (size_t i = 0; i < std::min(loop[0].size(), loop[1].size()); ++i) {
     bareRatios.push_back(bare[1][i] / bare[0][i]);

@@ -4,16 +4,12 @@
 // most 3.5 times as long (compare the two sizes of each benchmark).
 #include "app/mainwindow.h"
 #include "app/projectfile.h"
-#include "app/registration.h"
 #include "components/bt_gates.h"
 #include "core/globals.h"
 #include "core/platine.h"
-#include "core/segment.h"
 #include "platform/dialogs.h"
-#include "platform/stream.h"
+#include "written_project.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -45,10 +41,7 @@ QString WriteProjectOfGates(const QTemporaryDir& dir, int count, int* pieces) {
     gate.MoveBy({Left + (i % Columns) * PitchX - gate.X, top + (i / Columns) * PitchY - gate.Y});
     return gate;
   };
-  struct TWire {
-    TPoint a, b;
-  };
-  std::vector<TWire> wires;
+  std::vector<TWirePiece> wires;
   for (int i = 0; i + 1 < count; ++i) {
     if ((i + 1) % Columns == 0) continue; // the last of a row
     const TPinRec& out = place(i).Outputs[0];
@@ -62,40 +55,13 @@ QString WriteProjectOfGates(const QTemporaryDir& dir, int count, int* pieces) {
     wires.push_back({{x, in1.y}, in1});
   }
   *pieces = int(wires.size());
-
-  TMemoryStream stream;
-  TWriter writer(stream);
-  WriteFileHeader(writer);
-  writer.WriteInteger(count + int(wires.size()));
-  for (int i = 0; i < count; ++i) {
-    TIOBauteil& gate = place(i);
-    writer.WriteString(QString::fromLatin1(gate.ClassName()));
-    gate.SaveToStream(writer);
-    writer.WriteBoolean(false); // no front-panel element
-  }
-  TSegment piece;
-  for (const TWire& w : wires) {
-    piece.P1 = w.a;
-    piece.P2 = w.b;
-    piece.Normalize();
-    writer.WriteString(QString::fromLatin1(piece.ClassName()));
-    piece.SaveToStream(writer);
-  }
-  writer.WriteInteger(0); // decorations
-  TFrontPanelRecord().Write(writer);
-  const QString path = dir.filePath(QStringLiteral("gates%1.prj").arg(count));
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(stream.Data());
-  return path;
-}
-
-// The wire pieces of a board, pin stubs left out.
-int WirePieces(const TPlatine& board) {
-  int n = 0;
-  for (int i = 0; i < board.Count(); ++i)
-    if (const auto* s = dynamic_cast<const TSegment*>(board.Object(i)); s && !s->IsStub()) ++n;
-  return n;
+  return WriteProjectFile(
+      dir.filePath(QStringLiteral("gates%1.prj").arg(count)), count,
+      [&](TWriter& writer) {
+        for (int i = 0; i < count; ++i)
+          WriteComponentRecord(writer, place(i));
+      },
+      wires);
 }
 
 // Opening must have split every fork where the output's piece meets it.
@@ -107,22 +73,9 @@ void CheckTidied(benchmark::State& state, const TPlatine& board, int pieces) {
   if (found != pieces + forks) state.SkipWithError("opening did not split the forks of the wires");
 }
 
-void SetUp() {
-  static int argc = 1;
-  static char name[] = "bench_open";
-  static char* argv[] = {name, nullptr};
-  static const bool done = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    RegisterStreamClasses();
-    return true;
-  }();
-  (void)done;
-}
-
 // The file read into a board: what every open, import and paste goes through.
 void BM_ReadProjectFile(benchmark::State& state) {
-  SetUp();
+  ProjectApplication("bench_open");
   QTemporaryDir dir;
   int pieces = 0;
   const QString path = WriteProjectOfGates(dir, int(state.range(0)), &pieces);
@@ -142,7 +95,7 @@ BENCHMARK(BM_ReadProjectFile)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisec
 
 // The whole open of the main window: reading, taking over the board, zooming to it.
 void BM_OpenInTheWindow(benchmark::State& state) {
-  SetUp();
+  ProjectApplication("bench_open");
   QTemporaryDir dir;
   int pieces = 0;
   const QString path = WriteProjectOfGates(dir, int(state.range(0)), &pieces);

@@ -9,6 +9,7 @@
 // (1,000 a second) and of one view update with its paint (10 a second), which
 // the machine's other load disturbs far less.
 #include "bench_support.h"
+#include "bound_element.h"
 #include "components/bt_gates.h"
 #include "components/registration.h"
 #include "core/platine.h"
@@ -18,7 +19,6 @@
 #include "instruments/bt_graf.h"
 #include "instruments/fp_graf.h"
 #include "instruments/registration.h"
-#include "platform/stream.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -86,11 +86,7 @@ struct Circuit {
       if (row == 0) first = watched = &gates.back()->Outputs[0];
     }
     recorder = &Add<TBTGraf>(board, 300 + 600 * PerRow + 600, 300);
-    TMemoryStream flag;
-    TWriter(flag).WriteBoolean(false);
-    flag.SetPosition(0);
-    TReader reader(flag);
-    AddComponentElement(design, board, *recorder, 3, reader);
+    BindNewElement(design, board, *recorder);
     // All four channels on the first ring's last output.
     // Routed over a bend: moving the placed recorder level with the output would
     // leave the board's connections at the old pin places, and the wire would

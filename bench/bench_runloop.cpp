@@ -14,13 +14,13 @@
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
+#include "bound_element.h"
 #include "controls/hintbox.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/frontplatte.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/portio.h"
-#include "platform/stream.h"
 #include "run_loop.h"
 #include "step_circuits.h"
 
@@ -323,17 +323,11 @@ void PanelLeds(benchmark::State& state, void (*build)(TCircuit&)) {
     if (auto* p = dynamic_cast<TFrontplatte*>(child)) panel = p;
   TDesign& design = panel->RootDesign();
   auto bind = [&](bool on) {
-    for (TBTLed* led : leds) {
-      if (!on) {
+    for (TBTLed* led : leds)
+      if (on)
+        BindNewElement(design, board, *led);
+      else
         RemoveComponentElement(*led);
-        continue;
-      }
-      TMemoryStream flag;
-      TWriter(flag).WriteBoolean(false);
-      flag.SetPosition(0);
-      TReader reader(flag);
-      AddComponentElement(design, board, *led, 3, reader);
-    }
   };
   bind(true);
   form.findChild<QAction*>(QStringLiteral("SB_Front"))->trigger();

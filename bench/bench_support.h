@@ -38,16 +38,26 @@ public:
   // Runs one batch of each side; `side(k)` runs side k once and the time is
   // the thread's processor time.
   template <class Side> void Run(Side&& side) {
+    RunMeasured([&](int k) {
+      const double start = ThreadSeconds();
+      side(k);
+      benchmark::ClobberMemory();
+      return ThreadSeconds() - start;
+    });
+  }
+  // As Run, but `side(k)` returns its own figure (the time of its work without
+  // what prepares it, say); a negative figure means it failed, and the pair is
+  // left out and false returned.
+  template <class Side> bool RunMeasured(Side&& side) {
     double took[2];
     const int first = int(pairs_.size() % 2);
     for (int n = 0; n < 2; ++n) {
       const int k = first ^ n;
-      const double start = ThreadSeconds();
-      side(k);
-      benchmark::ClobberMemory();
-      took[k] = ThreadSeconds() - start;
+      took[k] = side(k);
+      if (took[k] < 0) return false;
     }
     pairs_.emplace_back(took[0], took[1]);
+    return true;
   }
   // Seconds of side k's batches.
   std::vector<double> Seconds(int k) const {
