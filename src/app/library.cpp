@@ -401,8 +401,11 @@ void TLibraryPanel::MakroClick() {
                Tr("Makros", "Macros"), TMsgIcon::Error);
 }
 
-// Only what the user types or browses to opens the folder.
+// Only what the user types or browses to opens the folder. A text that names
+// the folder already stays as typed, with the cursor where the user has it.
 void TLibraryPanel::ShowMacroFolder(const QString& folder) {
+  const QString shown = MakroPathEdit->GetText();
+  if (!shown.isEmpty() && QDir(shown) == QDir(folder)) return;
   showingFolder_ = true;
   MakroPathEdit->SetText(folder);
   showingFolder_ = false;

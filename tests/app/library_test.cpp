@@ -313,6 +313,23 @@ TEST_F(LibraryTest, MacroPageListsTheMacroFolderAndDeletesOnRequest) {
 
 // A damaged macro file is named and left out, and the list always shows the
 // folder that the edit names.
+// A folder typed letter by letter opens each folder on the way, and the text
+// stays as typed.
+TEST_F(LibraryTest, AMacroFolderTypedIntoTheEditStaysAsTyped) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("typed/inner"));
+  WriteMacroFile(dir.filePath("typed/inner/Zaehler.mak"));
+  Panel().MakroClick();
+  auto* edit = Panel().findChild<TCtlBrowseEdit*>(QStringLiteral("MakroPathEdit"));
+  edit->SetText(QString());
+  edit->setFocus();
+  const QString typed = dir.filePath("typed/inner");
+  QTest::keyClicks(edit, typed);
+  EXPECT_EQ(edit->GetText(), typed);
+  EXPECT_EQ(QDir(Panel().MacroFolder()), QDir(typed));
+  ASSERT_EQ(Panel().Palette().Count(), 1);
+  EXPECT_EQ(dynamic_cast<TMakro&>(*Panel().Palette().Prototype(0)).Designation, QStringLiteral("Zaehler"));
+}
+
 TEST_F(LibraryTest, MacroPageOffersTheMacrosThatCanBeReadAndShowsTheFolderItLists) {
   ASSERT_TRUE(QDir(dir.path()).mkpath("good") && QDir(dir.path()).mkpath("broken"));
   WriteMacroFile(dir.filePath("good/Zaehler.mak"));
