@@ -4,6 +4,7 @@
 #include "platform/language.h"
 #include "platform/pascal.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -125,13 +126,20 @@ constexpr TFontColor FontColors[16] = {{clBlack, "Schwarz", "Black"},  {clMaroon
 // The embedded chooser is a dialog of its own: Escape or Return in any of its
 // fields would close just the chooser and leave the window empty. Its keys act on
 // the whole dialog instead, before the chooser sees them; an open list's popup
-// keeps its own.
+// keeps its own. A list that shows no entry as current (a size or a family it
+// lacks) would take its first entry as the user's choice when Tab reaches it:
+// it takes the focus without that.
 class TDialogKeys final : public QObject {
 public:
   explicit TDialogKeys(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      const auto* list = qobject_cast<QAbstractItemView*>(watched);
+      return list && !list->currentIndex().isValid() &&
+             static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason;
+    }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() != &dialog_) return false;
     const auto* key = static_cast<QKeyEvent*>(event);

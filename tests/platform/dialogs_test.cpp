@@ -197,6 +197,24 @@ TEST_F(DialogWrappers, FontDialogSpeaksTheInterfacesLanguage) {
   }
 }
 
+// A size the chooser's list lacks (36 pixels are 27 points) stays when Tab
+// passes through every field: the list shows no current size and must not take
+// its first as the user's choice.
+TEST_F(DialogWrappers, FontDialogTabThroughItsFieldsChangesNothing) {
+  SetShowModalHandler([](QDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.findChild<QFontDialog*>()->findChild<QLineEdit*>()->setFocus();
+    for (int k = 0; k < 20; ++k)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    dialog.accept();
+    return dialog.result();
+  });
+  TFont font{QStringLiteral("Arial"), 36, 0, clBlack, 0};
+  EXPECT_TRUE(FontDialog(font));
+  EXPECT_EQ(font.Height, 36);
+}
+
 // The chooser inside is a dialog of its own, whose Escape and Return used to
 // close just that part and leave an empty window. In every field they act on
 // the whole dialog: Escape cancels it, Return takes what it shows.
