@@ -277,6 +277,7 @@ void TBTSampler::Reset() { run_ = 0; }
 // A recording still running is kept in the chosen file as a falling "RUN" would keep it.
 void TBTSampler::SimStop() {
   TBTTyped::SimStop();
+  toldWhere_ = false;
   stream_.reset();
   KeepRecording();
   active_ = recording_ = false;
@@ -293,21 +294,35 @@ void TBTSampler::StartRun(bool record) {
   if (record) {
     keptIn_.clear();
     // Each recording in a new file, kept where it outlives a crash of the
-    // program, or else in the private temporary folder.
+    // program, or else in the private temporary folder, which a crash leaves
+    // too but no later start looks into: the user is told where it is.
+    QStringList faults;
     for (const auto& folder : {SurvivingTempDir, PrivateTempDir})
       try {
         UseTempFile(NewFile(folder() + Name() + Tr(" Aufnahme ", " recording ") +
                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
                             QStringLiteral(" XXXXXX.SMP")));
         break;
-      } catch (const EStreamError&) {
-        // the next folder
+      } catch (const EStreamError& e) {
+        faults << e.Message();
       }
+    if (faults.size() == 2) {
+      // Never into the file before: it may be a recording kept elsewhere under a second name.
+      UseTempFile({});
+      RecordingFailed(faults.back());
+      return;
+    }
+    if (!faults.isEmpty() && !toldWhere_) {
+      toldWhere_ = true;
+      WarnLater(Tr("Der Sampler %1 zeichnet in \"%2\" auf: %3\rEndet das Programm unerwartet, ist die "
+                   "Aufnahme nur dort zu finden.",
+                   "The sampler %1 records into \"%2\": %3\rShould the program end unexpectedly, the "
+                   "recording is found only there.")
+                    .arg(Name(), temp_, faults.front()));
+    }
     stream_ = std::make_unique<QFile>(temp_);
     // Unbuffered: each frame's write is checked as it happens.
-    if (temp_.isEmpty())
-      RecordingFailed(Tr("keine temporäre Datei", "no temporary file"));
-    else if (!stream_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!stream_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
       RecordingFailed(
           FileFault(TFileAction::Write, temp_, FileErrorReason(TFileAction::Write, temp_, errno)));
     return;

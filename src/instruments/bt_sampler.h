@@ -87,7 +87,8 @@ private:
   QString temp_;
   uint8_t run_ = 0;
   bool active_ = false, recording_ = false;
-  QString keptIn_; // a file that holds what the temporary file holds, when there is one
+  bool toldWhere_ = false; // this run was told that recordings go where no later start looks
+  QString keptIn_;         // a file that holds what the temporary file holds, when there is one
   std::unique_ptr<QFile> stream_;
   int64_t last_ = 0;
   int64_t frames_ = 0; // whole frames in the file being played

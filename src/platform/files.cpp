@@ -150,7 +150,7 @@ public:
     QDir().mkpath(parent);
     QTemporaryFile lock(parent + QStringLiteral("XXXXXX") + suffix);
     lock.setAutoRemove(false);
-    if (!lock.open()) Fail(parent, lock.errorString());
+    if (!lock.open()) Fail(parent, FileErrorReason(TFileAction::Write, parent, errno));
     lockPath_ = lock.fileName();
     fd_ = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)

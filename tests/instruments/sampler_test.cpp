@@ -326,6 +326,32 @@ TEST_F(SamplerChosenFile, ARecordingTheChosenFileCantTakeOutlivesTheProgram) {
   }
 }
 
+// Without a data folder the recording goes to the private temporary folder,
+// which a crash leaves behind but no later start looks into: the first
+// recording of a run says where it is, and records all the same.
+TEST_F(SamplerChosenFile, ARecordingWhereNoStartLooksSaysWhereItIs) {
+  sampler.SaveToFile = false;
+  const QString blocked = dir.filePath("blocked");
+  SaveFileContents(blocked, "a file where the data folder would be");
+  setenv("XDG_DATA_HOME", QFile::encodeName(blocked + "/share").constData(), 1);
+  QString first;
+  for (int run = 0; run < 2; ++run) {
+    Step("11", {1, 2, 3, 4});
+    Step("11");
+    Step("01");
+    EXPECT_EQ(TempBytes().size(), 16) << run;
+    if (run == 0) first = sampler.TempFile();
+  }
+  setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1) << "said once a run";
+  EXPECT_TRUE(messages[0].contains(
+      QStringLiteral("Der Sampler %1 zeichnet in \"%2\" auf")
+          .arg(sampler.DesignatorPrefix + QString::number(sampler.ComponentNumber), first)))
+      << messages[0].toStdString();
+  EXPECT_TRUE(first.startsWith(PrivateTempDir()));
+}
+
 // Frames of four channels {k, 1, 2, 3} for k = 0..n-1, as the file holds them.
 QByteArray Frames(int n) {
   QByteArray bytes;
