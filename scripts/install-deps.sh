@@ -13,6 +13,7 @@ packages=(
   qt6-multimedia-dev
   libhidapi-dev
   libusb-1.0-0-dev
+  locales
 )
 
 # One query for all: it is what a run with everything present costs.
@@ -21,10 +22,24 @@ missing=()
 for p in "${packages[@]}"; do
   grep -qxF "$p installed" <<<"$installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# The tests save and read files under a German locale, whose decimal comma must
+# not reach a file of fixed format.
+german_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+  echo "Generating the locale de_DE.UTF-8"
+  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  german_locale
+  exit 0
+fi
 
 # A fresh machine often runs apt at boot. dpkg's lock is waited for by apt itself
 # (DPkg::Lock::Timeout); the lists and archives locks are not, so a run refused
@@ -53,3 +68,4 @@ apt_get() {
 echo "Installing: ${missing[*]}"
 apt_get update -qq
 DEBIAN_FRONTEND=noninteractive apt_get install -y -qq --no-install-recommends "${missing[@]}"
+german_locale

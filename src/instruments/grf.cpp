@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -99,9 +98,11 @@ void Real(QByteArray& out, double value) { Line(out, GrfReal(value)); }
 QString GrfReal(double value) {
   if (std::isnan(value)) return QStringLiteral("Nan");
   if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("+Inf");
+  // Not printf: under a German locale it writes a decimal comma, which no reader takes.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14Le", static_cast<long double>(value));
-  const QString text = QString::fromLatin1(buffer);
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long double>(value),
+                                          std::chars_format::scientific, 14);
+  const QString text = QString::fromLatin1(buffer, end - buffer);
   const qsizetype e = text.indexOf(QLatin1Char('e'));
   QString mantissa = text.left(e);
   if (!mantissa.startsWith(QLatin1Char('-'))) mantissa.prepend(QLatin1Char(' '));

@@ -70,8 +70,11 @@ TEST(Formula, RankOrderAndFunctionResults) {
     const std::string r = FormelBerechnen(c.formula);
     if (std::string_view(c.result) == FormulaError)
       EXPECT_EQ(r, FormulaError) << c.formula;
-    else
-      EXPECT_EQ(ReadFormulaNumber(r), std::stod(c.result)) << c.formula << " gave " << r;
+    else {
+      double expected = 0; // from_chars: std::stod would read "0.5" as 0 on a German desktop
+      std::from_chars(c.result, c.result + std::strlen(c.result), expected);
+      EXPECT_EQ(ReadFormulaNumber(r), expected) << c.formula << " gave " << r;
+    }
   }
 }
 

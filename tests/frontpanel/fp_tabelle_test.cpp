@@ -10,6 +10,7 @@
 #include "frontpanel/registration.h"
 #include "frontpanel/schaltzeiten.h"
 #include "frontpanel/tabelle_dlg.h"
+#include "locale_scope.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -32,15 +33,6 @@ class FixedWallClock final : public TWallClock {
 public:
   TLocalTime Now() override { return now; }
   TLocalTime now{2026, 12, 13, 1, 10, 17, 34, 0};
-};
-
-class LocaleScope {
-public:
-  explicit LocaleScope(const QLocale& locale) : saved_(QLocale()) { QLocale::setDefault(locale); }
-  ~LocaleScope() { QLocale::setDefault(saved_); }
-
-private:
-  QLocale saved_;
 };
 
 class Table : public ApplicationTest {

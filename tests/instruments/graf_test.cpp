@@ -2,6 +2,7 @@
 // edge scrolling, zoom, traces clipped on screen and the drawing for print.
 #include "instruments/graf.h"
 #include "instruments/kommentardlg.h"
+#include "locale_scope.h"
 #include "platform/dialogs.h"
 #include "test_support.h"
 
@@ -47,6 +48,7 @@ TEST(RecorderTexts, TimeTextOfSeconds) {
 }
 
 TEST(RecorderTexts, LabelNumbersHaveFourDigits) {
+  const LocaleScope c(QLocale::c());
   struct Case {
     double v;
     const char* text;

@@ -83,6 +83,7 @@ TEST_F(DataRecorder, OneLinePerFallingEdgeOfAdd) {
   recorder.Reset();
   EXPECT_EQ(recorder.FileName(), dir.filePath("Datei.LOG")) << "beside the project";
   EXPECT_EQ(Log(), "");
+  QLocale::setDefault(QLocale::c());
   const QString time = LongTimeText(9, 5, 7);
   const QString date = QLocale().toString(QDate(2026, 12, 13), QLocale::ShortFormat);
   Step({1.5L, 2.0L}, '0', '-');

@@ -3,6 +3,7 @@
 #include "component_fixture.h"
 #include "fake_clock.h"
 #include "fake_timer_service.h"
+#include "locale_scope.h"
 
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -579,6 +580,34 @@ TEST_F(Recorder, GrfSaveLoadSaveIsByteIdentical) {
   EXPECT_EQ(copy->Graf().Comments, Graf().Graf().Comments);
   ASSERT_EQ(copy->Graf().Raster()->Inscriptions.size(), 1u);
   EXPECT_EQ(copy->Graf().Raster()->Inscriptions[0]->text(), "Spitze");
+}
+
+// Qt takes the C library's locale from the desktop: a German one must not put
+// its decimal comma into the file, which then would not load.
+TEST_F(Recorder, ARecordingSavedOnAGermanDesktopLoads) {
+  cells[2] = 1.5L;
+  cells[3] = -0.0025L;
+  Start();
+  clock->Tick(3);
+  Levels(false, false);
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("c.GRF"), german = dir.filePath("de.GRF");
+  ASSERT_TRUE(Graf().SaveToFile(plain));
+  Messages messages;
+  {
+    const DesktopLocaleScope locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.Set()) << "scripts/install-deps.sh generates the locale de_DE.UTF-8";
+    ASSERT_TRUE(Graf().SaveToFile(german));
+    TDesign other;
+    auto* copy = static_cast<TFPGraf*>(other.AddElement(QStringLiteral("TFPGraf")));
+    ASSERT_TRUE(copy->LoadFromFile(german)) << messages.texts.join('\n').toStdString();
+    ASSERT_EQ(copy->Channel(0).size(), 3u);
+    EXPECT_EQ(copy->Channel(0)[1].y, 1.5);
+    EXPECT_EQ(copy->Channel(1)[2].y, -0.0025);
+  }
+  const QByteArray bytes = ReadFileContents(german);
+  EXPECT_TRUE(bytes.contains("\r\n 1.50000000000000E+0000\r\n"));
+  EXPECT_EQ(bytes, ReadFileContents(plain));
 }
 
 TEST_F(Recorder, FailedLoadLeavesTheRecordingAndRecordingRefusesFiles) {
