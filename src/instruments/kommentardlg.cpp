@@ -8,9 +8,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -75,10 +75,15 @@ void TKommentarDlg::SetInscription(const QString& text, double x, double y, cons
 
 int TKommentarDlg::Execute() { return ShowModal(*this); }
 
+// '.' or a first ',' is the point whatever the locale, as in every number field:
+// the locale's reading took "1.500" for 1500 on a German desktop. A point off the
+// graph's finite range is no point.
 bool TKommentarDlg::NumberOf(const QLineEdit& edit, double& value) {
+  QString text = edit.text().trimmed();
+  if (const qsizetype comma = text.indexOf(QLatin1Char(',')); comma >= 0) text[comma] = QLatin1Char('.');
   bool ok = false;
-  const double v = QLocale().toDouble(edit.text().trimmed(), &ok);
-  if (!ok) return false;
+  const double v = text.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return false;
   value = v;
   return true;
 }

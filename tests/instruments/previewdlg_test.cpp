@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -274,6 +275,36 @@ TEST_F(InscriptionDialog, OkTakesThePointAtTheDigitsShown) {
                 }),
             mrOk);
   EXPECT_EQ(dialog.Text(), "x=2,5 ; y=" + FloatToStrGeneral(-1235000.0, 4, 4));
+}
+
+// The point is read as every number field reads: '.' or a first ',' as the
+// decimal sign, under any locale; a German desktop took "1.500" for 1500.
+TEST_F(InscriptionDialog, PointIsReadWithPointOrCommaUnderAnyLocale) {
+  SetMessageDlgHandler([](const TMessageRequest&) { return int(mrOk); });
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {{"1.500", 1.5}, {"1,500", 1.5},  {"1.5", 1.5},  {" -2,5E+0003 ", -2500.0},
+                        {"1e2", 100.0}, {"1.000,5", {}}, {"1,5,0", {}}, {"zwei", {}},
+                        {"", {}},       {"nan", {}},     {"inf", {}},   {"1e400", {}}};
+  for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+    QLocale::setDefault(locale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(locale.name().toStdString() + " \"" + c.text + "\"");
+      TKommentarDlg dialog;
+      dialog.SetInscription("a", 7.0, 2.0, {});
+      const int result = Run(dialog, [&](TKommentarDlg& d) {
+        d.xEdit->setText(QString::fromLatin1(c.text));
+        d.OKBtn->click();
+        if (d.result() == 0) d.CancelBtn->click();
+      });
+      EXPECT_EQ(result, c.value ? mrOk : mrCancel);
+      if (c.value) {
+        EXPECT_DOUBLE_EQ(dialog.X(), *c.value);
+      }
+    }
+  }
 }
 
 TEST_F(InscriptionDialog, TextThatIsNoNumberKeepsTheDialogOpenOnOkOnly) {
