@@ -4,8 +4,11 @@
 #include "core/sprachen.h"
 #include "core/text.h"
 #include "frontpanel/fp_colours.h"
+#include "instruments/analyser_settings.h"
 #include "instruments/inst_glyphs.h"
 #include "instruments/previewdlg.h"
+#include "platform/codec.h"
+#include "platform/dialogs.h"
 #include "platform/pascal.h"
 
 #include <QCheckBox>
@@ -129,10 +132,20 @@ void TLabel_D::SetLabelFont(const TFont& font) {
   setPalette(palette);
 }
 
+// The record keeps a name in 30 bytes: a longer one would come back cut short,
+// so it is refused with the dialog opened again on what was typed.
 void TLabel_D::Edit() {
   QString label = text();
   TFont font = LabelFont;
-  if (!EditLabel(label, font)) return;
+  for (;;) {
+    if (!EditLabel(label, font)) return;
+    if (ToCp1252(label).size() <= TAnalyserSettings::NameLength) break;
+    MessageDlg(Tr("%1\rDer Kanalname ist länger als die %2 Zeichen, die das Projekt speichern kann.",
+                  "%1\rThe channel name is longer than the %2 characters that the project can store.")
+                   .arg(label)
+                   .arg(TAnalyserSettings::NameLength),
+               Tr("Beschriftung", "Label"), TMsgIcon::Warning);
+  }
   setText(label);
   SetLabelFont(font);
   owner_.RebuildTriggerCombo();

@@ -10,7 +10,9 @@
 #include "instruments/bt_analyser.h"
 #include "instruments/fp_analyser.h"
 #include "instruments/registration.h"
+#include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -276,6 +278,32 @@ TEST_F(Analyser, RenamingAChannelRenamesItsTriggerEntry) {
   EXPECT_EQ(W().TriggerCombo->currentIndex(), 5) << "the selection stays";
   EXPECT_EQ(W().Label[2]->LabelFont.Height, 20);
   EXPECT_EQ(analyser.CurrentSettings().Names[2], "Takt");
+}
+
+// A name the record can't hold is refused, not cut short: the dialog opens
+// again on what was typed, and the name stays until one fits.
+TEST_F(Analyser, AChannelNameTooLongForTheRecordIsRefused) {
+  const QString tooLong = QString(31, QLatin1Char('x')), fits = QString(30, QLatin1Char('y'));
+  QStringList offered, messages;
+  SetEditLabelDialog([&](QString& text, TFont&) {
+    offered << text;
+    if (offered.size() == 3) return false;
+    text = offered.size() == 1 ? tooLong : fits;
+    return true;
+  });
+  const HandlerScope answer(&SetMessageDlgHandler, [&](const TMessageRequest& r) {
+    messages << r.Text;
+    return int(mrOk);
+  });
+  W().Label[3]->Edit();
+  W().Label[3]->Edit();
+  SetEditLabelDialog(nullptr);
+  EXPECT_EQ(offered, QStringList({"Data 3", tooLong, fits}));
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.value(0).contains(tooLong) && messages.value(0).contains("30"))
+      << messages.value(0).toStdString();
+  EXPECT_EQ(W().Label[3]->text(), fits) << "and cancel keeps it";
+  EXPECT_EQ(analyser.CurrentSettings().Names[3], fits);
 }
 
 TEST_F(Analyser, RecordCarriesTheWindowsSettings) {
