@@ -66,10 +66,13 @@ protected:
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
-  struct ProjectDirScope {
-    ~ProjectDirScope() { ProjectDir = saved; }
-    QString saved = ProjectDir;
-  } projectDir;
+  struct FoldersScope {
+    ~FoldersScope() {
+      ProjectDir = project;
+      ProgramDir = program;
+    }
+    QString project = ProjectDir, program = ProgramDir;
+  } folders;
   QTemporaryDir data;
   std::optional<std::string> savedHome;
   FakeClock clock;
@@ -242,6 +245,99 @@ protected:
   TMessageDlgFn saved;
 };
 
+// Frames of four channels {k, 1, 2, 3} for k = 0..n-1, as the file holds them.
+QByteArray Frames(int n) {
+  QByteArray bytes;
+  for (int k = 0; k < n; ++k)
+    for (const float v : {float(k), 1.0f, 2.0f, 3.0f}) {
+      const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
+      bytes.append(reinterpret_cast<const char*>(&bits), 4);
+    }
+  return bytes;
+}
+
+// Two frames of four channels, each channel `v`.
+QByteArray Filled(float v) {
+  QByteArray bytes;
+  for (int k = 0; k < 8; ++k) {
+    const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
+    bytes.append(reinterpret_cast<const char*>(&bits), 4);
+  }
+  return bytes;
+}
+
+// Files of the chosen name beside the project and in the program folder (where
+// SAMPLE.SMP is the default) may be another project's: while the chosen folder
+// exists, a recording goes into the chosen file alone and playback plays that
+// one. A folder that is not here takes the file of that name beside the
+// project, and a compiled program its copy.
+TEST_F(SamplerChosenFile, SameNamedFilesBesideTheProjectAndTheProgramStayAsTheyAre) {
+  QTemporaryDir project, program;
+  ProjectDir = project.path() + '/';
+  ProgramDir = program.path() + '/';
+  const QString beside = project.filePath("keep.smp"), inProgram = program.filePath("KEEP.SMP");
+  SaveFileContents(chosen, Filled(5));
+  SaveFileContents(beside, Filled(77));
+  SaveFileContents(inProgram, Filled(88));
+  Step("10");
+  EXPECT_EQ(A(1), 5.0L) << "the chosen file is played";
+  Step("00");
+  Record(2);
+  EXPECT_EQ(ReadFileContents(chosen), Frames(2));
+  EXPECT_EQ(ReadFileContents(beside), Filled(77));
+  EXPECT_EQ(ReadFileContents(inProgram), Filled(88));
+  Step("10");
+  EXPECT_EQ(A(2), 1.0L) << "what was recorded is played";
+  Step("00");
+
+  sampler.FileName = "D:\\rec\\KEEP.SMP";
+  Step("10");
+  EXPECT_EQ(A(1), 77.0L) << "a folder of another machine: the file beside the project";
+  Step("00");
+  ProjectDir = ProgramDir; // as a compiled program has it
+  Step("10");
+  EXPECT_EQ(A(1), 88.0L) << "a compiled program plays its copy";
+  Step("00");
+  Record(3);
+  EXPECT_EQ(ReadFileContents(inProgram), Frames(3));
+  EXPECT_EQ(ReadFileContents(chosen), Frames(2));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The chosen folder goes while a recording runs: the recording is kept in the
+// data folder, as for a full disk, and one message says why and where; no file
+// of its name beside the project takes it. Once the folder is back, the next
+// recording goes into it again.
+TEST_F(SamplerChosenFile, AChosenFolderGoneDuringTheRecordingSendsItToTheDataFolder) {
+  QTemporaryDir project;
+  ProjectDir = project.path() + '/';
+  const QString folder = dir.filePath("run1"), file = folder + "/rec.SMP";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  sampler.FileName = file;
+  Step("11", {0, 1, 2, 3});
+  Step("11");
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  Step("11", {1, 1, 2, 3});
+  Step("01");
+  EXPECT_EQ(TempBytes(), Frames(2));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1);
+  const QStringList kept = Kept();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(ReadFileContents(kept[0]), Frames(2));
+  for (const QString& said : {file, folder + "\" existiert nicht", kept[0]})
+    EXPECT_TRUE(messages[0].contains(said)) << messages[0].toStdString();
+  EXPECT_FALSE(messages[0].contains("bleibt, wie sie war")) << "there is no file to stay";
+  EXPECT_EQ(QDir(project.path()).entryList(QDir::Files), QStringList());
+
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Record(3);
+  EXPECT_EQ(ReadFileContents(file), Frames(3));
+  EXPECT_EQ(QDir(project.path()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_F(SamplerChosenFile, IsCopiedPieceByPieceWithoutAWholeFileRead) {
   Record(100);
   ASSERT_EQ(TempBytes().size(), 1600);
@@ -350,17 +446,6 @@ TEST_F(SamplerChosenFile, ARecordingWhereNoStartLooksSaysWhereItIs) {
           .arg(sampler.DesignatorPrefix + QString::number(sampler.ComponentNumber), first)))
       << messages[0].toStdString();
   EXPECT_TRUE(first.startsWith(PrivateTempDir()));
-}
-
-// Frames of four channels {k, 1, 2, 3} for k = 0..n-1, as the file holds them.
-QByteArray Frames(int n) {
-  QByteArray bytes;
-  for (int k = 0; k < n; ++k)
-    for (const float v : {float(k), 1.0f, 2.0f, 3.0f}) {
-      const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
-      bytes.append(reinterpret_cast<const char*>(&bits), 4);
-    }
-  return bytes;
 }
 
 // The disk under the recording fills: the recording ends at the write it
