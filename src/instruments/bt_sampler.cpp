@@ -305,7 +305,8 @@ void TBTSampler::StartRun(bool record) {
     target_ = ChosenFile();
     // Each recording in a new file, kept where it outlives a crash of the
     // program, or else in the private temporary folder, which a crash leaves
-    // too but no later start looks into: the user is told where it is.
+    // too but a later start takes only once it can make the data folder: the
+    // user is told where it is.
     QStringList faults;
     for (const auto& folder : {SurvivingTempDir, PrivateTempDir})
       try {

@@ -91,7 +91,7 @@ private:
   QString temp_;
   uint8_t run_ = 0;
   bool active_ = false, recording_ = false;
-  bool toldWhere_ = false; // this run was told that recordings go where no later start looks
+  bool toldWhere_ = false; // this run was told that recordings go into the private temporary folder
   QString keptIn_;         // a file that holds what the temporary file holds, when there is one
   QString target_;         // the chosen file as found when the recording began
   std::unique_ptr<QFile> stream_;
@@ -102,5 +102,5 @@ private:
 
 // Recordings that samplers held when the program last ended without tidying up
 // (killed, crashed) are moved into the user's data folder, and the user is told
-// where they are.
+// where they are; the temporary folders such a program left go with them.
 void KeepSamplerRecordingsLeftBehind();

@@ -524,16 +524,12 @@ TEST(SamplerKilled, DISABLED_RecordsUntilKilled) {
   std::getchar();
 }
 
-// A program killed while its sampler records: the next start finds what was
-// recorded, moves it into the data folder and says where, once. The folder of
-// a program that still runs is left alone.
-TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
-  // The killed program can't remove its private temporary folder: it lies in this one.
-  QTemporaryDir temp;
-  QProcess child;
+// Starts the child above with its private temporary folder below `tmp` and its
+// data folder `dataHome`, and returns once it records.
+void StartRecordingChild(QProcess& child, const QString& tmp, const QString& dataHome) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-  env.insert(QStringLiteral("TMPDIR"), temp.path());
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  env.insert(QStringLiteral("TMPDIR"), tmp);
   env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
   env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
@@ -545,6 +541,17 @@ TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
   while (!out.contains("recording\n") && child.waitForReadyRead(60000))
     out += child.readAllStandardOutput();
   ASSERT_TRUE(out.contains("recording\n")) << out.toStdString();
+}
+
+// A program killed while its sampler records: the next start finds what was
+// recorded, moves it into the data folder and says where, once. The folder of
+// a program that still runs is left alone.
+TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
+  // The killed program can't remove its private temporary folder: it lies in this one.
+  QTemporaryDir temp;
+  const EnvScope tmp("TMPDIR", temp.path());
+  QProcess child;
+  ASSERT_NO_FATAL_FAILURE(StartRecordingChild(child, temp.path(), data.path()));
   KeepSamplerRecordingsLeftBehind();
   EXPECT_TRUE(messages.isEmpty()) << "its program still runs";
   child.kill();
@@ -558,6 +565,33 @@ TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
   EXPECT_EQ(ReadFileContents(kept[0]), Frames(3));
   KeepSamplerRecordingsLeftBehind();
   EXPECT_EQ(messages.size(), 1) << "said once";
+}
+
+// A program killed while its sampler records into its private temporary
+// folder, as it does without a data folder: the next start takes the folder
+// and moves the recording into the data folder, while the folder of a program
+// that still runs stays.
+TEST_F(SamplerChosenFile, AKilledProgramsTemporaryFolderGoesAtTheNextStart) {
+  QTemporaryDir temp;
+  const EnvScope tmp("TMPDIR", temp.path());
+  const QString blocked = dir.filePath("blocked");
+  SaveFileContents(blocked, "a file where the data folder would be");
+  const auto left = [&] { return QDir(temp.path()).entryList({"kestra-*"}, QDir::Dirs); };
+  QProcess child;
+  ASSERT_NO_FATAL_FAILURE(StartRecordingChild(child, temp.path(), blocked + "/share"));
+  ASSERT_EQ(left().size(), 1);
+  KeepSamplerRecordingsLeftBehind();
+  EXPECT_EQ(left().size(), 1) << "its program still runs";
+  EXPECT_TRUE(messages.isEmpty());
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(60000));
+  KeepSamplerRecordingsLeftBehind();
+  EXPECT_EQ(left(), QStringList());
+  ASSERT_EQ(messages.size(), 1);
+  const QStringList kept = Kept();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(messages[0].contains(kept[0])) << messages[0].toStdString();
+  EXPECT_EQ(ReadFileContents(kept[0]), Frames(3));
 }
 
 TEST_F(SamplerChosenFile, AFifoAsTheChosenFileIsNeitherReadNorReplaced) {
