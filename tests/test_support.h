@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QString>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -57,6 +59,27 @@ public:
 private:
   Fn (*set_)(Fn);
   Fn saved_;
+};
+
+// Sets an environment variable while it lives and puts the value before back.
+class EnvScope {
+public:
+  EnvScope(const char* name, const QString& value) : name_(name) {
+    if (const char* before = std::getenv(name)) saved_ = before;
+    setenv(name, value.toLocal8Bit().constData(), 1);
+  }
+  ~EnvScope() {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+  const char* name_;
+  std::optional<std::string> saved_;
 };
 
 // Puts the pointer back where it was when the scope ends: its position is shared

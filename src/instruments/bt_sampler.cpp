@@ -135,14 +135,20 @@ QString TBTSampler::GetInfoText() const {
 
 QString TBTSampler::ChosenFile() const {
   const QString stored = ToLinuxPath(FileName);
-  const QString name = QFileInfo(stored).fileName();
+  const QFileInfo info(stored);
+  const QString name = info.fileName();
   if (name.isEmpty()) return {};
+  if (info.isAbsolute())
+    if (const QString folder = FindFile(info.path()); QFileInfo(folder).isDir()) {
+      const QString found = FindFile(name, {folder});
+      return found.isEmpty() ? WithSlash(folder) + name : found;
+    }
+  // Only now by name: beside the project or the program, a file of that name may
+  // well be another project's.
   for (const QString& folder : {ProjectDir, ProgramDir})
     if (!folder.isEmpty())
       if (const QString found = FindFile(name, {folder}); !found.isEmpty()) return found;
-  // A folder of another machine: the file goes beside the project.
-  if (QFileInfo(stored).absoluteDir().exists() || ProjectDir.isEmpty()) return stored;
-  return WithSlash(ProjectDir) + name;
+  return ProjectDir.isEmpty() ? stored : WithSlash(ProjectDir) + name;
 }
 
 QString TBTSampler::Name() const { return DesignatorPrefix + QString::number(ComponentNumber); }
@@ -184,8 +190,9 @@ bool TBTSampler::LoadChosenFile() {
   return true;
 }
 
-bool TBTSampler::SaveChosenFile() {
-  const QString chosen = ChosenFile();
+bool TBTSampler::SaveChosenFile() { return SaveInto(ChosenFile()); }
+
+bool TBTSampler::SaveInto(const QString& chosen) {
   if (chosen.isEmpty() || !QFileInfo(temp_).isFile()) return false;
   const QString failure = StoreRecording(chosen);
   if (failure.isEmpty()) return true;
@@ -200,10 +207,12 @@ QString TBTSampler::StoreRecording(const QString& chosen) {
     MarkKept();
     return {};
   } catch (const EStreamError& e) {
-    return Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern: %3\rDie Datei bleibt, wie sie "
-              "war.\r",
-              "The sampler %1 cannot save the recording in \"%2\": %3\rThe file stays as it was.\r")
+    return Tr("Der Sampler %1 kann die Aufnahme nicht in \"%2\" speichern: %3\r",
+              "The sampler %1 cannot save the recording in \"%2\": %3\r")
                .arg(Name(), chosen, e.Message()) +
+           // A folder gone meanwhile took the file with it.
+           (QFileInfo::exists(chosen) ? Tr("Die Datei bleibt, wie sie war.\r", "The file stays as it was.\r")
+                                      : QString()) +
            (keptIn_.isEmpty()
                 ? KeepInDataFolder(chosen)
                 : Tr("Die Aufnahme liegt in \"%1\".", "The recording is in \"%1\".").arg(keptIn_));
@@ -238,8 +247,10 @@ void TBTSampler::MarkKept() {
   if (QFile::rename(temp_, kept)) temp_ = kept;
 }
 
+// Into the file found when the recording began: should its folder go meanwhile,
+// the recording is kept as for a full disk, never in a file found by its name.
 void TBTSampler::KeepRecording() {
-  if (recording_ && SaveToFile) SaveChosenFile();
+  if (recording_ && SaveToFile) SaveInto(target_);
 }
 
 void TBTSampler::RecordingFailed(const QString& reason) {
@@ -252,22 +263,20 @@ void TBTSampler::RecordingFailed(const QString& reason) {
   const int64_t frames = temp_.isEmpty() ? 0 : QFileInfo(temp_).size() / frameBytes;
   // A frame cut short is no frame.
   if (frames > 0 && QFile::resize(temp_, frames * frameBytes)) {
-    const QString chosen = ChosenFile();
-    const QString failure = SaveToFile && !chosen.isEmpty() ? StoreRecording(chosen) : QString();
+    const QString failure = SaveToFile && !target_.isEmpty() ? StoreRecording(target_) : QString();
     if (!failure.isEmpty())
       text += QLatin1Char('\r') + failure;
-    else if (SaveToFile && !chosen.isEmpty())
+    else if (SaveToFile && !target_.isEmpty())
       text += Tr("\rDie %1 Datensätze bis dahin sind in \"%2\" gespeichert.",
                  "\rThe %1 frames recorded until then are saved in \"%2\".")
                   .arg(frames)
-                  .arg(chosen);
+                  .arg(target_);
     else
       text += Tr("\rDie %1 Datensätze bis dahin bleiben für die Wiedergabe.",
                  "\rThe %1 frames recorded until then stay for playback.")
                   .arg(frames);
   } else if (SaveToFile) {
-    text +=
-        Tr("\rDie Datei \"%1\" bleibt, wie sie war.", "\rThe file \"%1\" stays as it was.").arg(ChosenFile());
+    text += Tr("\rDie Datei \"%1\" bleibt, wie sie war.", "\rThe file \"%1\" stays as it was.").arg(target_);
   }
   WarnLater(text);
 }
@@ -293,9 +302,11 @@ void TBTSampler::StartRun(bool record) {
   recording_ = record;
   if (record) {
     keptIn_.clear();
+    target_ = ChosenFile();
     // Each recording in a new file, kept where it outlives a crash of the
     // program, or else in the private temporary folder, which a crash leaves
-    // too but no later start looks into: the user is told where it is.
+    // too but a later start takes only once it can make the data folder: the
+    // user is told where it is.
     QStringList faults;
     for (const auto& folder : {SurvivingTempDir, PrivateTempDir})
       try {

@@ -30,9 +30,11 @@ public:
   void SetChannels(int n);
   int Channels() const { return channels_; }
   const QString& TempFile() const { return temp_; }
-  // The chosen file as found: its name part in the last project's folder, else
-  // in the program folder, else the name as stored when its folder exists, else
-  // beside the project.
+  // The chosen file as found: in its stored folder (in any letter case) whenever
+  // that folder exists here, whether the file does yet or not. A folder that is
+  // not here (a project of another machine, a compiled program with its copy)
+  // gives the file of its name part in the last project's folder, else in the
+  // program folder, else a new one beside the project.
   QString ChosenFile() const;
   // The chosen file into the temporary one, and back; false when there is
   // nothing to copy or it can't be copied. A recording the chosen file can't
@@ -56,6 +58,8 @@ protected:
 
 private:
   QString Name() const;
+  // The recording into `chosen`; false when there is nothing to copy or it can't be copied.
+  bool SaveInto(const QString& chosen);
   // A new empty file made from `pattern`; throws EStreamError when it can't be.
   static QString NewFile(const QString& pattern);
   // The temporary file is now `path`; the one before goes.
@@ -87,8 +91,9 @@ private:
   QString temp_;
   uint8_t run_ = 0;
   bool active_ = false, recording_ = false;
-  bool toldWhere_ = false; // this run was told that recordings go where no later start looks
+  bool toldWhere_ = false; // this run was told that recordings go into the private temporary folder
   QString keptIn_;         // a file that holds what the temporary file holds, when there is one
+  QString target_;         // the chosen file as found when the recording began
   std::unique_ptr<QFile> stream_;
   int64_t last_ = 0;
   int64_t frames_ = 0; // whole frames in the file being played
@@ -97,5 +102,5 @@ private:
 
 // Recordings that samplers held when the program last ended without tidying up
 // (killed, crashed) are moved into the user's data folder, and the user is told
-// where they are.
+// where they are; the temporary folders such a program left go with them.
 void KeepSamplerRecordingsLeftBehind();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -124,8 +125,40 @@ QString UserDataDir() {
   return dir;
 }
 
+namespace {
+
+// Private temporary folders are named so, whoever made them.
+const QString PrivatePrefix = QStringLiteral("kestra-");
+// Held in each private temporary folder while its process lives.
+const QString PrivateLock = QStringLiteral(".lock");
+
+// The lock of this process's private temporary folder, held until the process
+// ends, however it ends. It is made under another name and renamed once held,
+// so no start ever finds it free while this process lives. Without it the
+// folder is still used; only no later start removes it.
+void HoldPrivateLock(const QString& dir) {
+  QByteArray made = QFile::encodeName(dir + QStringLiteral("/.lock-XXXXXX"));
+  const int fd = ::mkostemp(made.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::rename(made.constData(), QFile::encodeName(dir + QLatin1Char('/') + PrivateLock).constData()) != 0) {
+    ::unlink(made.constData());
+    ::close(fd);
+  }
+}
+
+struct TPrivateDir {
+  TPrivateDir() {
+    if (Dir.isValid()) HoldPrivateLock(Dir.path());
+  }
+  QTemporaryDir Dir{QDir::tempPath() + QLatin1Char('/') + PrivatePrefix + QStringLiteral("XXXXXX")};
+};
+
+} // namespace
+
 QString PrivateTempDir() {
-  static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestra-XXXXXX"));
+  static TPrivateDir made;
+  const QTemporaryDir& dir = made.Dir;
   if (!dir.isValid())
     throw EStreamError(Tr("Der temporäre Ordner \"%1\" kann nicht angelegt werden: %2",
                           "Cannot create the temporary folder \"%1\": %2")
@@ -191,6 +224,34 @@ QString SurvivingTempDir() {
   return dir->Path();
 }
 
+namespace {
+
+// The private temporary folders of this user's processes that ended without
+// removing them: named as PrivateTempDir names them, a folder (no link) of this
+// user, with a lock that no process holds. A folder without that lock is being
+// made just now, or is none of ours: it stays.
+void TakeEndedPrivateTempDirs(const std::function<bool(const QString& dir)>& take) {
+  static const QRegularExpression pattern(QLatin1Char('^') + PrivatePrefix +
+                                          QStringLiteral("[A-Za-z0-9]{6}$"));
+  const QString parent = WithSlash(QDir::tempPath());
+  for (const QString& name :
+       QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
+    if (!pattern.match(name).hasMatch()) continue;
+    const QString dir = parent + name + QLatin1Char('/');
+    struct stat info {};
+    if (::lstat(QFile::encodeName(parent + name).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid())
+      continue;
+    // Held while it is taken, so two starts don't take the same folder.
+    const int fd = ::open(QFile::encodeName(dir + PrivateLock).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && take(dir)) QDir(dir).removeRecursively();
+    ::close(fd);
+  }
+}
+
+} // namespace
+
 void TakeLeftBehindTempDirs(const std::function<bool(const QString& dir)>& take) {
   const QString parent = SurvivingParent();
   for (const QString& name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
@@ -208,6 +269,7 @@ void TakeLeftBehindTempDirs(const std::function<bool(const QString& dir)>& take)
     }
     if (fd >= 0) ::close(fd);
   }
+  TakeEndedPrivateTempDirs(take);
 }
 
 // --- Reading and saving whole files -----------------------------------------

@@ -37,7 +37,8 @@ QString SettingsPath(const QString& programDir, const QString& fileName);
 QString UserDataDir();
 
 // One private folder for this process's temporary files: created on first use with
-// mode 0700, removed with its content at exit. Ends with '/'.
+// mode 0700 and a lock held while the process lives, removed with its content at
+// exit. Ends with '/'.
 QString PrivateTempDir();
 
 // This process's folder for temporary files that must outlive it when it ends
@@ -46,9 +47,10 @@ QString PrivateTempDir();
 // the process lives and removed with its content at a normal exit. Throws
 // EStreamError when it can't be made. Ends with '/'.
 QString SurvivingTempDir();
-// Hands `take` each folder SurvivingTempDir gave a process that has ended
-// without removing it; the folder and what is left in it go afterwards, unless
-// `take` returns false, which leaves it for a later start.
+// Hands `take` each folder SurvivingTempDir or PrivateTempDir gave a process
+// that has ended without removing it (only this user's, and only those whose
+// lock tells that their process ended); the folder and what is left in it go
+// afterwards, unless `take` returns false, which leaves it for a later start.
 void TakeLeftBehindTempDirs(const std::function<bool(const QString& dir)>& take);
 
 // The largest file the program reads: anything bigger is damage or the wrong file.

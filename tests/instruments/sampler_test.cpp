@@ -66,10 +66,13 @@ protected:
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
-  struct ProjectDirScope {
-    ~ProjectDirScope() { ProjectDir = saved; }
-    QString saved = ProjectDir;
-  } projectDir;
+  struct FoldersScope {
+    ~FoldersScope() {
+      ProjectDir = project;
+      ProgramDir = program;
+    }
+    QString project = ProjectDir, program = ProgramDir;
+  } folders;
   QTemporaryDir data;
   std::optional<std::string> savedHome;
   FakeClock clock;
@@ -242,6 +245,99 @@ protected:
   TMessageDlgFn saved;
 };
 
+// Frames of four channels {k, 1, 2, 3} for k = 0..n-1, as the file holds them.
+QByteArray Frames(int n) {
+  QByteArray bytes;
+  for (int k = 0; k < n; ++k)
+    for (const float v : {float(k), 1.0f, 2.0f, 3.0f}) {
+      const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
+      bytes.append(reinterpret_cast<const char*>(&bits), 4);
+    }
+  return bytes;
+}
+
+// Two frames of four channels, each channel `v`.
+QByteArray Filled(float v) {
+  QByteArray bytes;
+  for (int k = 0; k < 8; ++k) {
+    const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
+    bytes.append(reinterpret_cast<const char*>(&bits), 4);
+  }
+  return bytes;
+}
+
+// Files of the chosen name beside the project and in the program folder (where
+// SAMPLE.SMP is the default) may be another project's: while the chosen folder
+// exists, a recording goes into the chosen file alone and playback plays that
+// one. A folder that is not here takes the file of that name beside the
+// project, and a compiled program its copy.
+TEST_F(SamplerChosenFile, SameNamedFilesBesideTheProjectAndTheProgramStayAsTheyAre) {
+  QTemporaryDir project, program;
+  ProjectDir = project.path() + '/';
+  ProgramDir = program.path() + '/';
+  const QString beside = project.filePath("keep.smp"), inProgram = program.filePath("KEEP.SMP");
+  SaveFileContents(chosen, Filled(5));
+  SaveFileContents(beside, Filled(77));
+  SaveFileContents(inProgram, Filled(88));
+  Step("10");
+  EXPECT_EQ(A(1), 5.0L) << "the chosen file is played";
+  Step("00");
+  Record(2);
+  EXPECT_EQ(ReadFileContents(chosen), Frames(2));
+  EXPECT_EQ(ReadFileContents(beside), Filled(77));
+  EXPECT_EQ(ReadFileContents(inProgram), Filled(88));
+  Step("10");
+  EXPECT_EQ(A(2), 1.0L) << "what was recorded is played";
+  Step("00");
+
+  sampler.FileName = "D:\\rec\\KEEP.SMP";
+  Step("10");
+  EXPECT_EQ(A(1), 77.0L) << "a folder of another machine: the file beside the project";
+  Step("00");
+  ProjectDir = ProgramDir; // as a compiled program has it
+  Step("10");
+  EXPECT_EQ(A(1), 88.0L) << "a compiled program plays its copy";
+  Step("00");
+  Record(3);
+  EXPECT_EQ(ReadFileContents(inProgram), Frames(3));
+  EXPECT_EQ(ReadFileContents(chosen), Frames(2));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The chosen folder goes while a recording runs: the recording is kept in the
+// data folder, as for a full disk, and one message says why and where; no file
+// of its name beside the project takes it. Once the folder is back, the next
+// recording goes into it again.
+TEST_F(SamplerChosenFile, AChosenFolderGoneDuringTheRecordingSendsItToTheDataFolder) {
+  QTemporaryDir project;
+  ProjectDir = project.path() + '/';
+  const QString folder = dir.filePath("run1"), file = folder + "/rec.SMP";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  sampler.FileName = file;
+  Step("11", {0, 1, 2, 3});
+  Step("11");
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  Step("11", {1, 1, 2, 3});
+  Step("01");
+  EXPECT_EQ(TempBytes(), Frames(2));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1);
+  const QStringList kept = Kept();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(ReadFileContents(kept[0]), Frames(2));
+  for (const QString& said : {file, folder + "\" existiert nicht", kept[0]})
+    EXPECT_TRUE(messages[0].contains(said)) << messages[0].toStdString();
+  EXPECT_FALSE(messages[0].contains("bleibt, wie sie war")) << "there is no file to stay";
+  EXPECT_EQ(QDir(project.path()).entryList(QDir::Files), QStringList());
+
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Record(3);
+  EXPECT_EQ(ReadFileContents(file), Frames(3));
+  EXPECT_EQ(QDir(project.path()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_F(SamplerChosenFile, IsCopiedPieceByPieceWithoutAWholeFileRead) {
   Record(100);
   ASSERT_EQ(TempBytes().size(), 1600);
@@ -352,17 +448,6 @@ TEST_F(SamplerChosenFile, ARecordingWhereNoStartLooksSaysWhereItIs) {
   EXPECT_TRUE(first.startsWith(PrivateTempDir()));
 }
 
-// Frames of four channels {k, 1, 2, 3} for k = 0..n-1, as the file holds them.
-QByteArray Frames(int n) {
-  QByteArray bytes;
-  for (int k = 0; k < n; ++k)
-    for (const float v : {float(k), 1.0f, 2.0f, 3.0f}) {
-      const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
-      bytes.append(reinterpret_cast<const char*>(&bits), 4);
-    }
-  return bytes;
-}
-
 // The disk under the recording fills: the recording ends at the write it
 // refuses, and the whole frames recorded until then are kept, in the chosen
 // file on another disk, else in the data folder, else for playback. One
@@ -439,16 +524,12 @@ TEST(SamplerKilled, DISABLED_RecordsUntilKilled) {
   std::getchar();
 }
 
-// A program killed while its sampler records: the next start finds what was
-// recorded, moves it into the data folder and says where, once. The folder of
-// a program that still runs is left alone.
-TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
-  // The killed program can't remove its private temporary folder: it lies in this one.
-  QTemporaryDir temp;
-  QProcess child;
+// Starts the child above with its private temporary folder below `tmp` and its
+// data folder `dataHome`, and returns once it records.
+void StartRecordingChild(QProcess& child, const QString& tmp, const QString& dataHome) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-  env.insert(QStringLiteral("TMPDIR"), temp.path());
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  env.insert(QStringLiteral("TMPDIR"), tmp);
   env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
   env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
@@ -460,6 +541,17 @@ TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
   while (!out.contains("recording\n") && child.waitForReadyRead(60000))
     out += child.readAllStandardOutput();
   ASSERT_TRUE(out.contains("recording\n")) << out.toStdString();
+}
+
+// A program killed while its sampler records: the next start finds what was
+// recorded, moves it into the data folder and says where, once. The folder of
+// a program that still runs is left alone.
+TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
+  // The killed program can't remove its private temporary folder: it lies in this one.
+  QTemporaryDir temp;
+  const EnvScope tmp("TMPDIR", temp.path());
+  QProcess child;
+  ASSERT_NO_FATAL_FAILURE(StartRecordingChild(child, temp.path(), data.path()));
   KeepSamplerRecordingsLeftBehind();
   EXPECT_TRUE(messages.isEmpty()) << "its program still runs";
   child.kill();
@@ -473,6 +565,33 @@ TEST_F(SamplerChosenFile, ARecordingIsFoundAfterTheProgramWasKilled) {
   EXPECT_EQ(ReadFileContents(kept[0]), Frames(3));
   KeepSamplerRecordingsLeftBehind();
   EXPECT_EQ(messages.size(), 1) << "said once";
+}
+
+// A program killed while its sampler records into its private temporary
+// folder, as it does without a data folder: the next start takes the folder
+// and moves the recording into the data folder, while the folder of a program
+// that still runs stays.
+TEST_F(SamplerChosenFile, AKilledProgramsTemporaryFolderGoesAtTheNextStart) {
+  QTemporaryDir temp;
+  const EnvScope tmp("TMPDIR", temp.path());
+  const QString blocked = dir.filePath("blocked");
+  SaveFileContents(blocked, "a file where the data folder would be");
+  const auto left = [&] { return QDir(temp.path()).entryList({"kestra-*"}, QDir::Dirs); };
+  QProcess child;
+  ASSERT_NO_FATAL_FAILURE(StartRecordingChild(child, temp.path(), blocked + "/share"));
+  ASSERT_EQ(left().size(), 1);
+  KeepSamplerRecordingsLeftBehind();
+  EXPECT_EQ(left().size(), 1) << "its program still runs";
+  EXPECT_TRUE(messages.isEmpty());
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(60000));
+  KeepSamplerRecordingsLeftBehind();
+  EXPECT_EQ(left(), QStringList());
+  ASSERT_EQ(messages.size(), 1);
+  const QStringList kept = Kept();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(messages[0].contains(kept[0])) << messages[0].toStdString();
+  EXPECT_EQ(ReadFileContents(kept[0]), Frames(3));
 }
 
 TEST_F(SamplerChosenFile, AFifoAsTheChosenFileIsNeitherReadNorReplaced) {

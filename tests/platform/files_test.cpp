@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,57 @@ TEST_F(Files, PrivateTemporaryFolderIsOnlyOursAndStaysTheSame) {
   EXPECT_TRUE(info.permissions().testFlag(QFileDevice::WriteOwner));
   EXPECT_EQ(PrivateTempDir(), temp);
   EXPECT_NE(QDir(temp).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+}
+
+// The private temporary folders that processes killed or crashed left behind
+// are taken at a later start: only folders of this user named as ours, and only
+// when no process holds their lock. A live second instance holds its own; a
+// folder without a lock may be one being made, or another program's.
+TEST_F(Files, PrivateTemporaryFoldersOfEndedProcessesAreTakenAndNoOthers) {
+  const int own = ::open(QFile::encodeName(PrivateTempDir() + QStringLiteral(".lock")).constData(), O_RDWR);
+  ASSERT_GE(own, 0) << "this process's folder has its lock";
+  EXPECT_NE(::flock(own, LOCK_EX | LOCK_NB), 0) << "held while the process lives";
+  ::close(own);
+
+  QTemporaryDir temp;
+  const EnvScope tmp("TMPDIR", temp.path()), data("XDG_DATA_HOME", Root() + QStringLiteral("share"));
+  const auto make = [&](const QString& name, bool lock) {
+    const QString folder = temp.filePath(name);
+    QDir().mkpath(folder);
+    SaveFileContents(folder + QStringLiteral("/SMPabc123.tmp"), {});
+    if (lock) SaveFileContents(folder + QStringLiteral("/.lock"), {});
+    return folder;
+  };
+  const QString dead = make(QStringLiteral("kestra-Ab12Cd"), true);
+  const QString kept = make(QStringLiteral("kestra-Zz99Zz"), true); // its taker keeps it for later
+  const QString live = make(QStringLiteral("kestra-Ef34Gh"), true);
+  const int held = ::open(QFile::encodeName(live + QStringLiteral("/.lock")).constData(), O_RDWR);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  QStringList stay = {live, make(QStringLiteral("kestra-Ij56Kl"), false),
+                      make(QStringLiteral("kestra-Ab12Cd7"), true),
+                      make(QStringLiteral("other-Ab12Cd"), true)};
+  const QString elsewhere = make(QStringLiteral("elsewhere"), true);
+  ASSERT_EQ(
+      ::symlink("elsewhere", QFile::encodeName(temp.filePath(QStringLiteral("kestra-Mn78Op"))).constData()),
+      0);
+  if (::geteuid() == 0) {
+    const QString foreign = make(QStringLiteral("kestra-Qr90St"), true);
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    stay << foreign;
+  }
+
+  QStringList taken;
+  TakeLeftBehindTempDirs([&](const QString& folder) {
+    taken << folder;
+    return folder != kept + QLatin1Char('/');
+  });
+  ::close(held);
+  EXPECT_EQ(taken, QStringList({dead + QLatin1Char('/'), kept + QLatin1Char('/')}));
+  EXPECT_FALSE(QFileInfo::exists(dead));
+  EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SMPabc123.tmp")));
+  for (const QString& folder : stay)
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/SMPabc123.tmp"))) << folder.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/SMPabc123.tmp"))) << "a link is never followed";
 }
 
 // Names a project may give that are no regular file: refused at once, never waited on.
