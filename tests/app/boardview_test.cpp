@@ -617,6 +617,33 @@ TEST_F(LevelRunTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
   EXPECT_EQ(Differences(Shown(), Paint()), 0);
 }
 
+// On a scaled screen the view keeps its picture too, in the screen's pixels:
+// a refresh recolours it and shows what a whole repaint at that ratio shows.
+TEST_F(LevelRunTest, AScaledScreenRecoloursInPlaceWhatAWholeRepaintPaints) {
+  view.resize(700, 500);
+  const std::vector<TCountingNot*> ring = PlaceRing();
+  TBTLed& led = Place<TBTLed>(board, 1700, 900);
+  Wire(board, ring[0]->Outputs[0], led.Inputs[0]);
+  StartRun(true);
+  view.ZoomToObjects(false);
+  for (const double ratio : {2.0, 1.5}) {
+    Rendered(ratio);
+    QImage before = Rendered(ratio);
+    for (int step = 0; step < 4; ++step) {
+      for (TCountingNot* gate : ring)
+        gate->Paints = 0;
+      Step();
+      const QImage after = Rendered(ratio);
+      for (TCountingNot* gate : ring)
+        EXPECT_EQ(gate->Paints, 0) << ratio << " " << step;
+      EXPECT_NE(after, before) << ratio << " " << step;
+      EXPECT_EQ(Differences(after, Paint(ratio)), 0) << ratio << " " << step;
+      before = after;
+    }
+  }
+  StopRun();
+}
+
 // Flip-flops, counters and LEDs take part in the recolouring, so a run of them
 // costs no repaint of their areas, and each refresh shows what a whole repaint shows.
 TEST_F(LevelRunTest, CountersFlipFlopsAndLedsShowWhatAWholeRepaintShows) {
