@@ -28,14 +28,17 @@ void Example(benchmark::State& state, const char* file) {
   if (TForm1* form = ScaledWindow(state)) ExampleLoop(state, *form, file);
 }
 
-// The ring of bench_runloop's BM_RunLoopRing21, at the usual zoom or whole in view.
-void Ring21(benchmark::State& state, TView view) {
+void Ring21(TCircuit& c) { BuildRing(c, 21); }
+void Mixed1000(TCircuit& c) { BuildMixed(c, Gates, 1000); }
+
+// A circuit of bench_runloop's rows, at the usual zoom or whole in view.
+void Circuit(benchmark::State& state, void (*build)(TCircuit&), TView view) {
   TForm1* form = ScaledWindow(state);
   if (!form) return;
   TPlatine& board = form->RootBoard();
   board.Clear();
   TCircuit c(board);
-  BuildRing(c, 21);
+  build(c);
   TStepCount* count = CountAndWatch(state, board, [&](TChangeCounter& watch) {
     for (const TIOBauteil* component : c.components)
       watch.Watch(component->Outputs[0].Cell);
@@ -48,7 +51,8 @@ void Ring21(benchmark::State& state, TView view) {
 }
 
 BENCHMARK_CAPTURE(Example, Zaehler, "Zaehler.prj")->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Ring21, UsualZoom, UsualZoom)->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Ring21, WholeCircuit, WholeCircuit)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Circuit, Ring21, Ring21, UsualZoom)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Circuit, Ring21Whole, Ring21, WholeCircuit)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Circuit, 1000GatesWhole, Mixed1000, WholeCircuit)->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
