@@ -4,8 +4,8 @@
 // bare one, and "share_on" the rate with the displays on over the rate with them
 // off, the median with its spread. With the displays on, the wire levels and pin
 // states of the board view are refreshed and painted as the user sees them, at
-// the usual zoom or with the whole circuit in view. The examples with a device
-// on the board run as they open, their ports on the simulated backend. It runs
+// the usual zoom or with the whole circuit in view. The examples run as they
+// open, those with a device with their ports on the simulated backend. It runs
 // offscreen unless QT_QPA_PLATFORM names a platform: "QT_QPA_PLATFORM=xcb"
 // measures a real display (Xvfb with a window manager will do). Relaismodul
 // also runs with something over or beside the board: a hint, a message window,
@@ -73,56 +73,6 @@ double LoopRate(TForm1& form, TStepCount& count) {
   });
   form.StartSimulation();
   return rate;
-}
-
-enum TView { UsualZoom, WholeCircuit };
-
-void SetDisplays(TForm1& form, bool on) {
-  SetDisplay(form, "SB_HILO", on);
-  SetDisplay(form, "SB_Status", on);
-}
-
-// The displays on, and the board at the usual zoom or whole in view.
-void ShowView(TForm1& form, TView view) {
-  SetDisplays(form, true);
-  TPlatineView& shown = form.CurrentView();
-  if (view == WholeCircuit) {
-    shown.ZoomToObjects(false);
-  } else {
-    shown.SetZoom(5.0);
-    shown.SetScroll(0, 0);
-  }
-  QCoreApplication::processEvents();
-}
-
-// The loop against the bare step on the board as it stands, `count` among its
-// objects: "ratio_off" and "ratio_on" are the loop's rates over the bare step's,
-// and "share_on" each window with the displays on over the mean of the windows
-// with them off beside it, the figure the user feels; its minimum is the worst
-// half second of the session.
-void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count,
-                 const std::function<void()>& beforeRun = {}) {
-  constexpr int Windows = 9;
-  std::vector<double> bare, off, on, share;
-  for (auto _ : state) {
-    bare.push_back(BareRate(form.RootBoard(), count, 0.3, 1000));
-    if (beforeRun) beforeRun();
-    // The displays off and on in turns, each window 0.2 s after its switch:
-    // rates of windows side by side see the same pace of the machine, which
-    // can jump within a run.
-    const std::vector<double> rates =
-        WindowRates(form, count, Windows, 2, [&](int window) { SetDisplays(form, window % 2); });
-    if (!SteppedInEach(state, rates, Windows)) break;
-    for (int k = 0; k < Windows; ++k)
-      (k % 2 ? on : off).push_back(rates[size_t(k)] / bare.back());
-    AddShares(share, rates);
-  }
-  state.SetLabel(QGuiApplication::platformName().toStdString());
-  state.counters["bare_steps_per_s"] = Quantile(bare, 0.5);
-  TPairedBatches::ReportSpread(state, "ratio_off", off);
-  TPairedBatches::ReportSpread(state, "ratio_on", on);
-  TPairedBatches::ReportSpread(state, "share_on", share);
-  SetDisplays(form, false);
 }
 
 void WatchOutputs(TChangeCounter& watch, const std::vector<TIOBauteil*>& components) {
@@ -363,6 +313,9 @@ void PanelLeds(benchmark::State& state, void (*build)(TCircuit&)) {
   board.Clear();
 }
 
+// An example without a device, run where it opens.
+void Example(benchmark::State& state, const char* file) { ExampleLoop(state, Window(), file); }
+
 void Ring21(TCircuit& c) { BuildRing(c, 21); }
 void Mixed1000(TCircuit& c) { BuildMixed(c, Gates, 1000); }
 void FlipFlopsAndCounters1000(TCircuit& c) { BuildFlipFlopsAndCounters(c, 100); }
@@ -387,6 +340,7 @@ BENCHMARK(BM_RunLoop1000GatesWhole)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoop1000FlipFlopsWhole)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopTogglesAndPort)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopTogglesAndPortWhole)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Example, Zaehler, "Zaehler.prj")->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, Portzaehler, "Portzaehler.prj")->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, Relaiskarte, "Relaiskarte.prj")->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, Relaismodul, "Relaismodul.prj")->Iterations(5)->Unit(benchmark::kSecond);

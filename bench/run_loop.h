@@ -3,9 +3,11 @@
 // clock.
 #pragma once
 
+#include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
 #include "core/grundbt.h"
+#include "core/iobauteil.h"
 #include "core/platine.h"
 
 #include <QAction>
@@ -137,4 +139,76 @@ inline bool SteppedInEach(benchmark::State& state, const std::vector<double>& ra
 inline void AddShares(std::vector<double>& shares, const std::vector<double>& rates) {
   for (size_t k = 1; k + 1 < rates.size(); k += 2)
     shares.push_back(rates[k] * 2 / (rates[k - 1] + rates[k + 1]));
+}
+
+enum TView { UsualZoom, WholeCircuit };
+
+inline void SetDisplays(TForm1& form, bool on) {
+  SetDisplay(form, "SB_HILO", on);
+  SetDisplay(form, "SB_Status", on);
+}
+
+// The displays on, and the board at the usual zoom or whole in view.
+inline void ShowView(TForm1& form, TView view) {
+  SetDisplays(form, true);
+  TPlatineView& shown = form.CurrentView();
+  if (view == WholeCircuit) {
+    shown.ZoomToObjects(false);
+  } else {
+    shown.SetZoom(5.0);
+    shown.SetScroll(0, 0);
+  }
+  QCoreApplication::processEvents();
+}
+
+// The loop against the bare step on the board as it stands, `count` among its
+// objects: "ratio_off" and "ratio_on" are the loop's rates over the bare step's,
+// and "share_on" each window with the displays on over the mean of the windows
+// with them off beside it, the figure the user feels; its minimum is the worst
+// half second of the session.
+inline void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count,
+                        const std::function<void()>& beforeRun = {}) {
+  constexpr int Windows = 9;
+  std::vector<double> bare, off, on, share;
+  for (auto _ : state) {
+    bare.push_back(BareRate(form.RootBoard(), count, 0.3, 1000));
+    if (beforeRun) beforeRun();
+    // The displays off and on in turns, each window 0.2 s after its switch:
+    // rates of windows side by side see the same pace of the machine, which
+    // can jump within a run.
+    const std::vector<double> rates =
+        WindowRates(form, count, Windows, 2, [&](int window) { SetDisplays(form, window % 2); });
+    if (!SteppedInEach(state, rates, Windows)) break;
+    for (int k = 0; k < Windows; ++k)
+      (k % 2 ? on : off).push_back(rates[size_t(k)] / bare.back());
+    AddShares(share, rates);
+  }
+  state.SetLabel(QGuiApplication::platformName().toStdString());
+  state.counters["bare_steps_per_s"] = Quantile(bare, 0.5);
+  TPairedBatches::ReportSpread(state, "ratio_off", off);
+  TPairedBatches::ReportSpread(state, "ratio_on", on);
+  TPairedBatches::ReportSpread(state, "share_on", share);
+  SetDisplays(form, false);
+}
+
+// An example opened in the main window as the user opens it and run where it
+// opens, measured as MeasureLoop measures; the outputs on its board must move.
+inline void ExampleLoop(benchmark::State& state, TForm1& form, const char* file) {
+  if (!form.OpenProject(QStringLiteral(KESTRA_SOURCE_DIR "/resources/examples/") + QLatin1String(file))) {
+    state.SkipWithError("the example does not open");
+    return;
+  }
+  TPlatine& board = form.RootBoard();
+  TStepCount* count = CountAndWatch(state, board, [&](TChangeCounter& watch) {
+    for (const auto& object : board.Objects)
+      if (const auto* component = dynamic_cast<const TIOBauteil*>(object.get()))
+        for (int j = 0; j < component->OutputCount; ++j)
+          watch.Watch(component->Outputs[j].Cell);
+  });
+  if (count) {
+    SetDisplays(form, true);
+    QCoreApplication::processEvents();
+    MeasureLoop(state, form, *count);
+  }
+  board.Clear();
 }

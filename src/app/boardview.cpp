@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +43,13 @@ QRect OutwardRect(const TRect& r, double scale, QPoint origin) {
 
 QRgb Rgb(TColor colour) { return ToQColor(colour).rgb(); }
 
+// The view's pixels that a rectangle of the screen's pixels touches.
+QRect ViewRect(const QRect& screen, double ratio) {
+  return QRect(QPoint(int(std::floor(screen.left() / ratio)), int(std::floor(screen.top() / ratio))),
+               QPoint(int(std::ceil((screen.right() + 1) / ratio)) - 1,
+                      int(std::ceil((screen.bottom() + 1) / ratio)) - 1));
+}
+
 } // namespace
 
 // While a circuit runs with its level display on, only colours change. The view
@@ -52,19 +60,24 @@ QRgb Rgb(TColor colour) { return ToQColor(colour).rgb(); }
 // more: with every recoloured level inverted (the pixels that change are the
 // level display's) and the level display alone, each colour in its key. A
 // pixel that matches neither (text smoothed over a wire, say) marks the frame
-// broken, and the view paints as usual until what it shows changes.
+// broken, and the view paints as usual until what it shows changes. On a
+// scaled screen the picture and its keys are in the screen's pixels, so that
+// it is as sharp as a paint of the view.
 struct TPlatineView::TLevelFrame {
   // What the picture was painted for.
   int ppu = 0;
   QPoint scroll;
   QSize size;
+  double ratio = 1; // screen pixels per pixel of the view
   bool grid = false, levels = false, states = false, gradient = false;
-  bool Fits(const TPlatineView& view) const {
+  bool Fits(const TPlatineView& view, double screenRatio) const {
     const TPlatine& root = *view.board_.RootBoard;
     return ppu == view.PixelsPerUnit254() && scroll == QPoint(view.ScrollX(), view.ScrollY()) &&
-           size == view.viewport()->size() && grid == root.ShowGrid && levels == root.ShowLevels &&
-           states == root.ShowStates && gradient == GradientBodies;
+           size == view.viewport()->size() && ratio == screenRatio && grid == root.ShowGrid &&
+           levels == root.ShowLevels && states == root.ShowStates && gradient == GradientBodies;
   }
+  // The picture's pixels that Qt paints for an area of the view.
+  QRegion ScreenRegion(const QRegion& area) const { return QTransform::fromScale(ratio, ratio).map(area); }
   // The recoloured objects and their first keys; key 0 is none.
   std::vector<TBauteil*> objects;
   std::vector<uint32_t> firstKeys;
@@ -74,7 +87,7 @@ struct TPlatineView::TLevelFrame {
   // The pixels of each key: those of key k at pixels[starts[k]..starts[k + 1]).
   std::vector<uint32_t> starts, pixels;
   std::vector<QRgb> shown;   // per key, the colour its pixels have; 0 (transparent) when unknown
-  std::vector<QRect> bounds; // per key, around its pixels
+  std::vector<QRect> bounds; // per key, around its pixels, in the view's pixels
   bool broken = false;
   void IndexPixels(size_t keyCount);
   void Recolour(const std::vector<TColor>& colours);
@@ -98,6 +111,9 @@ void TPlatineView::TLevelFrame::IndexPixels(size_t keyCount) {
       pixels[next[keys[p]]++] = p;
       bounds[keys[p]] |= QRect(int(p % width), int(p / width), 1, 1);
     }
+  if (ratio != 1)
+    for (QRect& r : bounds)
+      if (!r.isEmpty()) r = ViewRect(r, ratio);
   shown.assign(keyCount + 1, 0);
 }
 
@@ -432,7 +448,7 @@ void TPlatineView::UpdateLevelChanges() {
   levelUpdateDue_ = false;
   if (!levelRefresh_) return; // a paint since has shown the levels
   QRegion region = viewport()->rect();
-  if (levels_ && !levels_->broken && levels_->Fits(*this)) {
+  if (levels_ && !levels_->broken && levels_->Fits(*this, levels_->ratio)) {
     std::vector<TColor> colours;
     std::vector<TBauteil*> objects;
     std::vector<uint32_t> firstKeys;
@@ -542,12 +558,13 @@ void TPlatineView::PaintBoard(TCanvas& canvas, const TPaintArea& area, TLevelPas
 bool TPlatineView::LevelsInPlace() const {
   const TPlatine& root = *board_.RootBoard;
   return SimRunning && root.RunLook && (root.ShowLevels || root.ShowStates) && ScreenDrawing &&
-         !board_.NoPaint && !board_.PlainDraw && devicePixelRatio() == 1;
+         !board_.NoPaint && !board_.PlainDraw;
 }
 
 void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TColor>& colours) {
   TLevelFrame& frame = *levels_;
   const TPaintArea area(region);
+  const QRegion screen = frame.ScreenRegion(region);
   auto paint = [&](QImage& image, TLevelPass pass) {
     QPainter painter(&image);
     painter.setClipRegion(region);
@@ -573,9 +590,11 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
   };
   paint(frame.picture, TLevelPass::Normal);
   QImage inverted(frame.picture.size(), QImage::Format_RGB32);
+  inverted.setDevicePixelRatio(frame.ratio);
   inverted.fill(frame.background);
   paint(inverted, TLevelPass::Inverted);
   QImage keyed(frame.picture.size(), QImage::Format_RGB32);
+  keyed.setDevicePixelRatio(frame.ratio);
   keyed.fill(Qt::black);
   paint(keyed, TLevelPass::Keyed);
   std::vector<TColor> others;
@@ -592,7 +611,7 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
     otherRgb[k + 1] = Rgb(others[k]);
   }
   const int width = frame.picture.width();
-  for (const QRect& r : region) {
+  for (const QRect& r : screen) {
     const QRect inside = r.intersected(frame.picture.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
       const auto* shown = reinterpret_cast<const QRgb*>(frame.picture.constScanLine(y));
@@ -613,14 +632,15 @@ void TPlatineView::BuildLevelFrame(const QRegion& region, const std::vector<TCol
   }
 }
 
-bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
+bool TPlatineView::PaintLevelFrame(TCanvas& canvas, const QRegion& region) {
   const bool refresh = levelRefresh_;
   levelRefresh_ = false;
   QRegion changed = Join(foreign_);
   foreign_.clear();
   // The picture takes three paints to make: while the user scrolls or zooms
   // during a run, the view paints as usual until it stands still for a paint.
-  const TViewPlace place{PixelsPerUnit254(), {ScrollX(), ScrollY()}, viewport()->size()};
+  const double ratio = canvas.PixelRatio();
+  const TViewPlace place{PixelsPerUnit254(), {ScrollX(), ScrollY()}, viewport()->size(), ratio};
   const bool settled = place == lastPlace_;
   lastPlace_ = place;
   if (!LevelsInPlace()) {
@@ -633,7 +653,8 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
   std::vector<TBauteil*> objects;
   std::vector<uint32_t> firstKeys;
   ListLevelColours(board_, TLevelPass::Normal, colours, objects, firstKeys);
-  if (levels_ && (!levels_->Fits(*this) || objects != levels_->objects || firstKeys != levels_->firstKeys))
+  if (levels_ &&
+      (!levels_->Fits(*this, ratio) || objects != levels_->objects || firstKeys != levels_->firstKeys))
     levels_.reset();
   if (!levels_) {
     if (!settled || colours.size() >= KeyLimit) return false;
@@ -643,17 +664,20 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
     frame.ppu = PixelsPerUnit254();
     frame.scroll = {ScrollX(), ScrollY()};
     frame.size = viewport()->size();
+    frame.ratio = ratio;
     frame.grid = root.ShowGrid;
     frame.levels = root.ShowLevels;
     frame.states = root.ShowStates;
     frame.gradient = GradientBodies;
     frame.objects = std::move(objects);
     frame.firstKeys = std::move(firstKeys);
-    frame.picture = QImage(frame.size, QImage::Format_RGB32);
+    frame.picture = QImage(int(std::ceil(frame.size.width() * ratio)),
+                           int(std::ceil(frame.size.height() * ratio)), QImage::Format_RGB32);
+    frame.picture.setDevicePixelRatio(ratio);
     // Beyond the board's edge the view shows its background.
     frame.background = viewport()->palette().color(viewport()->backgroundRole()).rgb();
     frame.picture.fill(frame.background);
-    frame.keys.assign(size_t(frame.size.width()) * frame.size.height(), 0);
+    frame.keys.assign(size_t(frame.picture.width()) * frame.picture.height(), 0);
     changed = QRegion(viewport()->rect());
   }
   TLevelFrame& frame = *levels_;
@@ -667,7 +691,7 @@ bool TPlatineView::PaintLevelFrame(QPainter& painter, const QRegion& region) {
   }
   if (frame.broken) return false;
   frame.Recolour(colours);
-  painter.drawImage(QPoint(0, 0), frame.picture);
+  canvas.Painter().drawImage(QPoint(0, 0), frame.picture);
   if (!elsewhere.isEmpty()) {
     levelRefresh_ = true;
     viewport()->update(elsewhere);
@@ -683,7 +707,7 @@ void TPlatineView::paintEvent(QPaintEvent* event) {
   TCanvas canvas(painter);
   SetMapping(canvas);
   // Qt clips to the rectangles of the region; only objects meeting one of them are drawn.
-  if (!PaintLevelFrame(painter, event->region())) PaintBoard(canvas, TPaintArea(event->region()));
+  if (!PaintLevelFrame(canvas, event->region())) PaintBoard(canvas, TPaintArea(event->region()));
   if (board_.RubberBand) board_.RubberBand->Paint(canvas);
   if (board_.TempLine) board_.TempLine->Paint(canvas);
   if (board_.Crosshair) board_.Crosshair->Paint(canvas);

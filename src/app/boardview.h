@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class QPainter;
 class QRegion;
 class TCanvas;
 class TPaintArea;
@@ -138,7 +137,7 @@ private:
   // The level display of a run, recoloured in place (see TLevelFrame); false
   // when the view is to paint as usual.
   bool LevelsInPlace() const;
-  bool PaintLevelFrame(QPainter& painter, const QRegion& region);
+  bool PaintLevelFrame(TCanvas& canvas, const QRegion& region);
   // Asks for a paint where the level display's colours differ from those shown.
   void UpdateLevelChanges();
   void BuildLevelFrame(const QRegion& region, const std::vector<TColor>& colours);
@@ -170,6 +169,7 @@ private:
     int ppu = 0;
     QPoint scroll;
     QSize size;
+    double ratio = 1;
     bool operator==(const TViewPlace&) const = default;
   };
   TViewPlace lastPlace_; // where the last paint looked

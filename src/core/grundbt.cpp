@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 // While a circuit runs, nothing of a component's body changes; painted over and
 // over by the level display, its gradient and texts come from a picture made
@@ -14,6 +15,7 @@
 // that a type drawing on after TGrundBT::Paint finds what it would without it.
 struct TGrundBT::TArtworkCache {
   int windowExt = 0, viewportExt = 0;
+  double ratio = 1; // made at the screen's pixel ratio, so it stays as sharp as drawing directly
   TRect body;
   QPoint at; // the picture's top-left, device pixels without the origin
   QImage image;
@@ -113,11 +115,14 @@ void TGrundBT::PaintArtwork(TCanvas& canvas) {
   const int w = canvas.WindowExt(), v = canvas.ViewportExt();
   const QPoint origin = canvas.Origin();
   TArtworkCache* cache = artwork_.get();
-  if (!cache || cache->windowExt != w || cache->viewportExt != v || !(cache->body == Body)) {
+  const double ratio = canvas.PixelRatio();
+  if (!cache || cache->windowExt != w || cache->viewportExt != v || cache->ratio != ratio ||
+      !(cache->body == Body)) {
     artwork_ = std::make_unique<TArtworkCache>();
     cache = artwork_.get();
     cache->windowExt = w;
     cache->viewportExt = v;
+    cache->ratio = ratio;
     cache->body = Body;
     // Room for the outline, bubbles, strokes beside the body and a designator wider than it.
     const TRect area{Body.Left - 120, Body.Top - 40, Body.Right + 120, Body.Bottom + 40};
@@ -125,8 +130,10 @@ void TGrundBT::PaintArtwork(TCanvas& canvas) {
     const QPoint a = canvas.LPtoDP({area.Left, area.Top}), b = canvas.LPtoDP({area.Right, area.Bottom});
     canvas.SetMapping(w, v, origin);
     cache->at = a;
-    cache->image = QImage(QSize(std::max(1, b.x() - a.x()), std::max(1, b.y() - a.y())),
+    const QSize size(std::max(1, b.x() - a.x()), std::max(1, b.y() - a.y()));
+    cache->image = QImage(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
                           QImage::Format_ARGB32_Premultiplied);
+    cache->image.setDevicePixelRatio(ratio);
     cache->image.fill(Qt::transparent);
     QPainter painter(&cache->image);
     painter.setRenderHints(canvas.Painter().renderHints());

@@ -5,9 +5,11 @@
 #include "platform/pascal.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,15 @@ Qt::BrushStyle QtBrushStyle(TBrushStyle style) {
   return Qt::SolidPattern;
 }
 
+// The device the engine draws on: a widget's window, or the image a widget is rendered into.
+const QPaintDevice* EngineDevice(const QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
+  return engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+}
+
+// A thin pen at a pixel ratio runs through the centres of the painter's pixels.
+constexpr QPointF PixelCentre{0.5, 0.5};
+
 bool IsDashed(TPenStyle style) { return style >= psDash && style <= psDashDotDot; }
 
 QRect Normalized(int left, int top, int right, int bottom) {
@@ -87,6 +98,10 @@ TCanvas::TCanvas(QPainter& painter) : painter_(painter) {
   painter_.save();
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setBackgroundMode(Qt::TransparentMode); // hatch gaps show what lies below, as on a canvas
+  // Qt scales the painter by the ratio of the device it draws on, which for a
+  // widget rendered into another device is that device's, not the widget's.
+  if (const QPaintDevice* target = EngineDevice(painter_); target && target->devType() != QInternal::Printer)
+    ratio_ = std::max(1.0, target->devicePixelRatio());
   hadClip_ = painter_.hasClipping();
   if (hadClip_) initialClip_ = painter_.clipRegion();
 }
@@ -134,15 +149,14 @@ QRect TCanvas::DeviceRect(int left, int top, int right, int bottom) const {
 }
 
 TRect TCanvas::ClipRect() const {
-  // A widget paints through its window: the system clip is in the window's pixels,
-  // the device's size in the widget's own. The redirection between them is what the
-  // device transform adds to the painter's own.
-  const QTransform toDevice = painter_.deviceTransform();
-  const QTransform redirection = painter_.combinedTransform().inverted() * toDevice;
-  QRectF area = redirection.mapRect(QRectF(0, 0, painter_.device()->width(), painter_.device()->height()));
-  if (const QPaintEngine* engine = painter_.paintEngine(); engine && !engine->systemClip().isEmpty())
+  // The system clip of a widget lies in the pixels of the device the engine draws
+  // on (its window, at the window's pixel ratio), as does that device's size.
+  const QPaintEngine* engine = painter_.paintEngine();
+  const QPaintDevice* target = EngineDevice(painter_);
+  QRectF area(0, 0, target->width(), target->height());
+  if (engine && !engine->systemClip().isEmpty())
     area = area.intersected(QRectF(engine->systemClip().boundingRect()));
-  area = toDevice.inverted().mapRect(area);
+  area = painter_.deviceTransform().inverted().mapRect(area);
   if (painter_.hasClipping()) area = area.intersected(painter_.clipBoundingRect());
   // Rounded outwards: a caller skipping what lies outside must never skip a visible pixel.
   auto toLogical = [this](double device, int origin, bool up) {
@@ -176,7 +190,12 @@ void TCanvas::ApplyPen() {
   const int width = PenDeviceWidth();
   QPen pen(ToQColor(Pen.Color));
   pen.setStyle(QtPenStyle(Pen.Style));
-  if (width <= 1) {
+  if (width <= 1 && ratio_ != 1) {
+    // As wide as one pixel of the painter, not of the screen, as the wider pens are.
+    pen.setWidth(1);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+  } else if (width <= 1) {
     // A cosmetic pen with flat caps leaves out the end pixel of a line, as GDI does.
     pen.setWidth(0);
     pen.setCapStyle(Qt::FlatCap);
@@ -217,7 +236,22 @@ void TCanvas::MoveTo(int x, int y) { pos_ = {x, y}; }
 void TCanvas::LineTo(int x, int y) {
   if (Pen.Style != psClear) {
     ApplyPen();
-    painter_.drawLine(LPtoDP(pos_), LPtoDP({x, y}));
+    const QPoint a = LPtoDP(pos_), b = LPtoDP({x, y});
+    if (!ThinScaledPen()) {
+      painter_.drawLine(a, b);
+    } else if (a != b && !IsDashed(Pen.Style) && (a.x() == b.x() || a.y() == b.y())) {
+      // The pixels a cosmetic pen covers at a ratio of 1, from the lower end up to
+      // the higher one, filled as rectangles are: wires meet the outlines of the
+      // bodies at any ratio.
+      const QRect span(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(1, std::abs(b.x() - a.x())),
+                       std::max(1, std::abs(b.y() - a.y())));
+      painter_.fillRect(span, QBrush(ToQColor(Pen.Color)));
+    } else if (a != b) {
+      // Through the pixel centres across the line; along it, between the two ends.
+      const QPointF along = QPointF(b - a) / QLineF(a, b).length();
+      const QPointF across = PixelCentre - along * QPointF::dotProduct(PixelCentre, along);
+      painter_.drawLine(QPointF(a) + across, QPointF(b) + across);
+    }
   }
   pos_ = {x, y};
 }
@@ -246,7 +280,10 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   QRect interior = box;
   if (Pen.Style != psClear && IsDashed(Pen.Style)) {
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(box.adjusted(0, 0, -1, -1));
+    if (ThinScaledPen())
+      painter_.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    else
+      painter_.drawRect(box.adjusted(0, 0, -1, -1));
     interior = box.adjusted(1, 1, -1, -1);
   } else if (Pen.Style != psClear) {
     // A wide pen straddles the outline, except an inside-frame pen, which stays within the box.
@@ -301,7 +338,10 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
     device << LPtoDP(p);
   ApplyPen();
   ApplyBrush();
-  painter_.drawPolygon(device, Qt::OddEvenFill);
+  if (Pen.Style != psClear && ThinScaledPen())
+    painter_.drawPolygon(QPolygonF(device).translated(PixelCentre), Qt::OddEvenFill);
+  else
+    painter_.drawPolygon(device, Qt::OddEvenFill);
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
@@ -312,7 +352,15 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
     device << LPtoDP(p);
   ApplyPen();
   painter_.setBrush(Qt::NoBrush);
-  painter_.drawPolyline(device);
+  if (ThinScaledPen()) {
+    // Both end pixels, as a cosmetic pen at a ratio of 1 covers them.
+    QPen pen = painter_.pen();
+    pen.setCapStyle(Qt::SquareCap);
+    painter_.setPen(pen);
+    painter_.drawPolyline(QPolygonF(device).translated(PixelCentre));
+  } else {
+    painter_.drawPolyline(device);
+  }
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {

@@ -53,7 +53,7 @@ enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeO
 
 struct TPen {
   TColor Color = clBlack;
-  int Width = 1; // logical units, 1 means one device pixel (a cosmetic pen)
+  int Width = 1; // logical units; 1 is one pixel of the painter, however the mapping scales
   TPenStyle Style = psSolid;
   TPenMode Mode = pmCopy;
 };
@@ -84,6 +84,8 @@ public:
   TFont Font;
 
   QPainter& Painter() { return painter_; }
+  // Screen pixels per pixel of the painter (2 on a screen scaled to 200 %); 1 on a printer.
+  double PixelRatio() const { return ratio_; }
 
   // Isotropic mapping: `windowExt` logical units span `viewportExt` device pixels;
   // logical (0,0) lies at device `origin`.
@@ -127,11 +129,13 @@ private:
   int DeviceLength(int logical) const;
   int LogicalLength(double device) const;
   int PenDeviceWidth() const;
+  bool ThinScaledPen() const { return ratio_ != 1 && PenDeviceWidth() <= 1; }
   void FillBands(const QRect& outer, const QRect& inner, const QBrush& brush);
   QPainter& painter_;
   TPoint pos_;
   int windowExt_ = 1, viewportExt_ = 1;
   QPoint origin_;
+  double ratio_ = 1;
   bool hadClip_ = false;
   QRegion initialClip_; // the caller's clip, kept under our own
   TFont appliedFont_;   // the font that font_ was made for, at appliedHeight_ device pixels

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,14 +51,25 @@ protected:
     Mouse(QEvent::MouseButtonRelease, to);
   }
 
-  // The board as the view paints it at the current zoom and scroll.
-  QImage Paint() {
-    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+  // The board as the view paints it at the current zoom and scroll, on a
+  // screen of the given pixel ratio.
+  QImage Paint(double ratio = 1) {
+    QImage image((QSizeF(view.viewport()->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
     QPainter painter(&image);
     TCanvas canvas(painter);
     view.SetMapping(canvas);
     view.PaintBoard(canvas);
+    return image;
+  }
+  // What the view shows on a screen of the given pixel ratio: its own paint,
+  // which Qt clips in the screen's pixels.
+  QImage Rendered(double ratio) {
+    QImage image((QSizeF(view.viewport()->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    view.viewport()->render(&image);
     return image;
   }
 
@@ -222,6 +234,50 @@ TEST_F(BoardViewTest, ObjectsArePaintedOverTheBackground) {
   EXPECT_EQ(image.pixelColor(2, 2), ToQColor(AppPalette[1]));
   board.NoPaint = true;
   EXPECT_EQ(Paint().pixelColor(2, 2), QColor(Qt::black));
+}
+
+// On a scaled screen the view shows what it shows at a ratio of 1, in the same
+// places and with lines as much wider as the ratio: the screen pixel at the
+// middle of each pixel of the view has that pixel's colour, but where text,
+// drawn finer, differs a little.
+TEST_F(BoardViewTest, AScaledScreenShowsTheWholeBoardInItsPlaces) {
+  board.ShowGrid = true;
+  std::vector<TTestNot*> gates;
+  for (int k = 0; k < 8; ++k)
+    gates.push_back(&Place<TTestNot>(board, 300 + 900 * (k % 4), 300 + 700 * (k / 4)));
+  for (int k = 0; k + 1 < 8; ++k)
+    Wire(board, gates[size_t(k)]->Outputs[0], gates[size_t(k + 1)]->Inputs[0], k % 2);
+  Place<TText>(board, 2600, 1400);
+  view.show();
+  view.ZoomToObjects(false);
+  const QImage one = Rendered(1);
+  const QRgb background = ToQColor(AppPalette[1]).rgb();
+  const QRgb wire = QColor(Qt::black).rgb();
+  for (const double ratio : {1.25, 1.5, 2.0, 3.0}) {
+    const QImage scaled = Rendered(ratio);
+    int drawn = 0, differing = 0;
+    for (int y = 0; y < one.height(); ++y)
+      for (int x = 0; x < one.width(); ++x) {
+        const QRgb at1 = one.pixel(x, y);
+        const QRgb atRatio = scaled.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+        if (at1 == background && atRatio == background) continue;
+        ++drawn;
+        differing += at1 != atRatio;
+      }
+    EXPECT_LT(differing, drawn / 50) << ratio << ": " << differing << " of " << drawn;
+    // Between whole ratios a pixel of the view is one or two of the screen's, by where it lies.
+    if (ratio != std::floor(ratio)) continue;
+    auto count = [](const QImage& image, QRgb colour) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          n += image.pixel(x, y) == colour;
+      return n;
+    };
+    const double wires = count(scaled, wire) / (count(one, wire) * ratio * ratio);
+    EXPECT_GT(wires, 0.9) << ratio;
+    EXPECT_LT(wires, 1.1) << ratio;
+  }
 }
 
 TEST_F(BoardViewTest, CursorsComeFromTheProgramsPictures) {
@@ -559,6 +615,33 @@ TEST_F(LevelRunTest, ALevelRefreshRecoloursInPlaceWhatAWholeRepaintPaints) {
   }
   StopRun();
   EXPECT_EQ(Differences(Shown(), Paint()), 0);
+}
+
+// On a scaled screen the view keeps its picture too, in the screen's pixels:
+// a refresh recolours it and shows what a whole repaint at that ratio shows.
+TEST_F(LevelRunTest, AScaledScreenRecoloursInPlaceWhatAWholeRepaintPaints) {
+  view.resize(700, 500);
+  const std::vector<TCountingNot*> ring = PlaceRing();
+  TBTLed& led = Place<TBTLed>(board, 1700, 900);
+  Wire(board, ring[0]->Outputs[0], led.Inputs[0]);
+  StartRun(true);
+  view.ZoomToObjects(false);
+  for (const double ratio : {2.0, 1.5}) {
+    Rendered(ratio);
+    QImage before = Rendered(ratio);
+    for (int step = 0; step < 4; ++step) {
+      for (TCountingNot* gate : ring)
+        gate->Paints = 0;
+      Step();
+      const QImage after = Rendered(ratio);
+      for (TCountingNot* gate : ring)
+        EXPECT_EQ(gate->Paints, 0) << ratio << " " << step;
+      EXPECT_NE(after, before) << ratio << " " << step;
+      EXPECT_EQ(Differences(after, Paint(ratio)), 0) << ratio << " " << step;
+      before = after;
+    }
+  }
+  StopRun();
 }
 
 // Flip-flops, counters and LEDs take part in the recolouring, so a run of them

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -318,6 +320,124 @@ TEST_F(CanvasTest, EscapementTurnsTextCounterClockwise) {
       }
   EXPECT_GT(above, 0);
   EXPECT_EQ(left, 0);
+}
+
+// On a scaled screen every shape covers the pixels it covers at a ratio of 1,
+// scaled: lines of the one-pixel pen are as much wider as those of wider pens.
+// Dots, rasterised finer, cover as many.
+TEST_F(CanvasTest, AtAPixelRatioShapesCoverTheScaledPixelsOfRatioOne) {
+  const struct {
+    const char* name;
+    bool exact;
+    std::function<void(TCanvas&)> draw;
+  } shapes[] = {
+      {"lines", true, [](TCanvas& c) { c.MoveTo(2, 5), c.LineTo(30, 5), c.LineTo(30, 25), c.LineTo(2, 25); }},
+      {"rectangle", true, [](TCanvas& c) { c.Brush.Color = clYellow, c.Rectangle(3, 4, 20, 15); }},
+      {"wide rectangle", true,
+       [](TCanvas& c) { c.Pen.Width = 3, c.Brush.Style = bsClear, c.Rectangle(5, 5, 30, 20); }},
+      {"polyline", true,
+       [](TCanvas& c) {
+         c.Polyline({{5, 2}, {5, 20}, {25, 20}, {25, 8}});
+       }},
+      {"polygon", true,
+       [](TCanvas& c) {
+         c.Brush.Color = clRed, c.Polygon({{4, 4}, {30, 4}, {30, 22}, {4, 22}});
+       }},
+      {"frame", true,
+       [](TCanvas& c) {
+         c.Brush.Color = clBlue, c.FrameRect({6, 6, 33, 24});
+       }},
+      {"xor", true,
+       [](TCanvas& c) {
+         c.Pen.Mode = pmXor, c.Pen.Color = clWhite, c.Brush.Style = bsClear;
+         c.Rectangle(2, 2, 30, 20), c.MoveTo(10, 0), c.LineTo(10, 30);
+       }},
+      {"dotted rectangle", false,
+       [](TCanvas& c) { c.Pen.Style = psDot, c.Brush.Style = bsClear, c.Rectangle(3, 4, 37, 27); }},
+  };
+  auto draw = [](const std::function<void(TCanvas&)>& shape, double ratio) {
+    QImage image(int(40 * ratio), int(30 * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    EXPECT_EQ(canvas.PixelRatio(), ratio);
+    shape(canvas);
+    return image;
+  };
+  auto ink = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  // Between whole ratios too, an XOR overlay drawn twice leaves nothing behind.
+  for (const double ratio : {1.25, 1.5}) {
+    const QImage before = draw([](TCanvas&) {}, ratio);
+    QImage twice = before.copy();
+    for (int pass = 0; pass < 2; ++pass) {
+      QPainter painter(&twice);
+      TCanvas canvas(painter);
+      canvas.Pen = {clWhite, 1, psDot, pmXor};
+      canvas.Brush.Style = bsClear;
+      canvas.Rectangle(3, 3, 31, 21);
+      canvas.Pen.Style = psSolid;
+      canvas.MoveTo(0, 25), canvas.LineTo(39, 25), canvas.LineTo(39, 2);
+      canvas.MoveTo(1, 1), canvas.LineTo(20, 28);
+      canvas.Polyline({{1, 1}, {15, 10}, {35, 2}, {35, 20}});
+    }
+    EXPECT_TRUE(twice == before) << ratio;
+  }
+  for (const auto& shape : shapes) {
+    const QImage one = draw(shape.draw, 1);
+    for (const int ratio : {2, 3}) {
+      QImage drawn = draw(shape.draw, ratio);
+      drawn.setDevicePixelRatio(1);
+      if (shape.exact) {
+        EXPECT_TRUE(drawn == one.scaled(one.size() * ratio)) << shape.name << " at " << ratio;
+      } else {
+        EXPECT_NEAR(ink(drawn), ink(one) * ratio * ratio, ink(one) * ratio * ratio / 8)
+            << shape.name << " at " << ratio;
+      }
+    }
+  }
+}
+
+// A widget painted on a scaled screen: Qt gives the engine a clip in the
+// screen's pixels, while the widget measures itself in its own.
+class TClipProbe final : public QWidget {
+public:
+  using QWidget::QWidget;
+  TRect Clip;
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    TCanvas canvas(painter);
+    canvas.SetMapping(2, 1);
+    Clip = canvas.ClipRect();
+  }
+};
+
+TEST_F(CanvasTest, ClipRectOfAWidgetIsItsOwnAtAnyPixelRatio) {
+  QWidget window;
+  window.resize(600, 420);
+  TClipProbe probe(&window);
+  probe.setGeometry(80, 40, 400, 300);
+  const struct {
+    QRegion area; // of the probe
+    TRect clip;   // in logical units, two to a pixel
+  } cases[] = {{QRegion(0, 0, 400, 300), {0, 0, 800, 600}},
+               {QRegion(300, 200, 100, 100), {600, 400, 800, 600}}};
+  for (const double ratio : {1.0, 1.25, 1.5, 2.0, 3.0})
+    for (const auto& c : cases)
+      for (QWidget* rendered : {static_cast<QWidget*>(&probe), &window}) {
+        QImage image((QSizeF(rendered->size()) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        probe.Clip = {};
+        const QRegion area = rendered == &probe ? c.area : c.area.translated(probe.pos());
+        rendered->render(&image, {}, area);
+        EXPECT_EQ(probe.Clip, c.clip) << ratio << (rendered == &probe ? " alone" : " in its window");
+      }
 }
 
 TEST(Rect, UnitedIgnoresEmptyRects) {
