@@ -185,12 +185,11 @@ void TTimerSampleClock::Stop() {
   ListenToCircuitPauses(this, false);
 }
 
-void TTimerSampleClock::CircuitPaused(bool paused) {
-  const int64_t now = Clock().Counter();
+void TTimerSampleClock::CircuitPaused(bool paused, int64_t at) {
   if (paused)
-    pausedAt_ = now;
+    pausedAt_ = std::max(at, start_); // a hold found afterwards may have begun before the start
   else
-    start_ += std::max<int64_t>(0, now - pausedAt_ - period_);
+    start_ += std::max<int64_t>(0, at - pausedAt_ - period_);
   paused_ = paused;
 }
 

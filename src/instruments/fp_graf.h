@@ -44,7 +44,8 @@ public:
 // interface held back are made up, so tick count times period is the real time.
 // While the circuit pauses, an interval in which it made no step is no interval:
 // the clock fires for the one the pause began in and holds until the circuit
-// steps again, so the recording's time stands still over the pause.
+// steps again, so the recording's time stands still over the pause. A hold of
+// the whole program that the run loop finds afterwards counts as such a pause.
 // A wake-up that arrives while a tick is being handled is dropped.
 class TTimerSampleClock final : public TSampleClock, private TPauseListener {
 public:
@@ -54,7 +55,7 @@ public:
   bool Active() const override { return id_ != 0; }
 
 private:
-  void CircuitPaused(bool paused) override;
+  void CircuitPaused(bool paused, int64_t at) override;
   void Wake(uint32_t id);
 
   std::function<void()> tick_;

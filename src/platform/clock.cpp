@@ -7,8 +7,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <fcntl.h>
 #include <map>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,6 +25,28 @@ public:
         .count();
   }
   int64_t Frequency() override { return 1'000'000'000; }
+
+  // The thread's scheduler statistics, "<run ns> <wait ns> <slices>", kept open
+  // for each thread that asks: the run loop asks after its batches of steps.
+  int64_t Waited() override {
+    struct TSchedStat {
+      const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+      ~TSchedStat() {
+        if (fd >= 0) ::close(fd);
+      }
+    };
+    thread_local const TSchedStat stat;
+    char text[96];
+    const ssize_t n = stat.fd < 0 ? -1 : ::pread(stat.fd, text, sizeof text, 0);
+    if (n <= 0) return 0;
+    const std::string_view line(text, size_t(n));
+    const size_t space = line.find(' ');
+    int64_t waited = 0;
+    if (space == line.npos ||
+        std::from_chars(line.data() + space + 1, line.data() + line.size(), waited).ec != std::errc())
+      return 0;
+    return waited;
+  }
 };
 
 // Each event is a precise periodic QTimer owned by the thread that set it, so
@@ -77,6 +103,11 @@ private:
 std::vector<TPauseListener*> pauseListeners;
 int pauseDepth = 0;
 
+void TellPause(bool paused, int64_t at) {
+  for (TPauseListener* listener : pauseListeners)
+    listener->CircuitPaused(paused, at);
+}
+
 std::atomic<TClock*> injectedClock{nullptr};
 std::atomic<TTimerService*> injectedService{nullptr};
 
@@ -115,13 +146,15 @@ void ListenToCircuitPauses(TPauseListener* listener, bool listen) {
 bool CircuitPausedNow() { return pauseDepth > 0; }
 
 TCircuitPause::TCircuitPause() {
-  if (pauseDepth++ > 0) return;
-  for (TPauseListener* listener : pauseListeners)
-    listener->CircuitPaused(true);
+  if (pauseDepth++ == 0) TellPause(true, Clock().Counter());
 }
 
 TCircuitPause::~TCircuitPause() {
-  if (--pauseDepth > 0) return;
-  for (TPauseListener* listener : pauseListeners)
-    listener->CircuitPaused(false);
+  if (--pauseDepth == 0) TellPause(false, Clock().Counter());
+}
+
+void CircuitHeldSince(int64_t since) {
+  if (pauseDepth > 0) return; // the pause holds the time already
+  TellPause(true, since);
+  TellPause(false, Clock().Counter());
 }

@@ -11,6 +11,10 @@ public:
   virtual ~TClock() = default;
   virtual int64_t Counter() = 0;   // counts since an arbitrary start
   virtual int64_t Frequency() = 0; // counts per second
+  // Counts the calling thread has spent ready to run while the processors ran
+  // others: time a busy machine took, not time the program was held still. 0
+  // where the system does not tell.
+  virtual int64_t Waited() { return 0; }
   double Seconds() { return double(Counter()) / double(Frequency()); }
 };
 
@@ -50,7 +54,8 @@ void SetTimerService(TTimerService* service); // nullptr restores the real one
 class TPauseListener {
 public:
   virtual ~TPauseListener() = default;
-  virtual void CircuitPaused(bool paused) = 0;
+  // `at`: the counter when the pause began or ended.
+  virtual void CircuitPaused(bool paused, int64_t at) = 0;
 };
 void ListenToCircuitPauses(TPauseListener* listener, bool listen);
 bool CircuitPausedNow();
@@ -63,3 +68,8 @@ public:
   TCircuitPause(const TCircuitPause&) = delete;
   TCircuitPause& operator=(const TCircuitPause&) = delete;
 };
+
+// A pause the run loop finds only afterwards: the whole program stood still
+// between two steps (stopped, waiting on a device, short of memory) from the
+// counter `since` until now.
+void CircuitHeldSince(int64_t since);

@@ -39,9 +39,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -68,7 +70,27 @@ class ManualClock final : public TClock {
 public:
   int64_t Counter() override { return now; }
   int64_t Frequency() override { return 1000; }
-  int64_t now = 1'000'000;
+  int64_t Waited() override { return waited; }
+  int64_t now = 1'000'000, waited = 0;
+};
+
+// Stands for what holds the whole program still between two steps, outside the
+// event handling: a stop, a device's time-out, a machine short of memory. Its
+// step moves the manual clock on by a hold asked for, by a wait for a processor
+// of a busy machine, or by a slow step's time.
+class THoldingStep final : public TGrundBT {
+public:
+  explicit THoldingStep(ManualClock& clock) : clock_(clock) {}
+  const char* ClassName() const override { return "THoldingStep"; }
+  void Calculate() override {
+    const int64_t busy = std::exchange(BusyMs, 0);
+    clock_.now += StepMs + std::exchange(HoldMs, 0) + busy;
+    clock_.waited += busy;
+  }
+  int64_t HoldMs = 0, BusyMs = 0, StepMs = 0;
+
+private:
+  ManualClock& clock_;
 };
 
 class RunLoopTest : public ::testing::Test {
@@ -266,6 +288,88 @@ TEST_F(RunLoopTest, AWindowHeldOpenOverTheRunAddsNoCopiesToTheRecording) {
     }
   }
   EXPECT_EQ(ReadGrf(ReadFileContents(saved)).Channels[0].Samples.size(), 11u) << "as far as it went";
+}
+
+// The Schreiber example recorded at 1 ms, its program held still for 2 s four
+// times between two steps: each hold is a pause, with the one sample due when it
+// began and nothing made up for the held time, and the time axis goes on from
+// there. Slow steps and a busy machine are no hold.
+TEST_F(RunLoopTest, AProgramHeldStillBetweenStepsAddsNoCopiesToTheRecording) {
+  TForm1& form = StartWithManualTime();
+  ASSERT_TRUE(form.OpenProject(QStringLiteral(KESTRA_EXAMPLES_DIR "/Schreiber.prj")));
+  auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
+  recorder.TimebaseIndex = 0; // 1 ms
+  auto& holder = Place<THoldingStep>(form.RootBoard(), 9000, 9000, clock);
+  const auto sampleEvent = [&]() -> uint32_t {
+    for (uint32_t id : service.live)
+      if (service.periods[id] == 1) return id;
+    return 0;
+  };
+  // Each call from inside the run lets 1 ms pass and wakes the recorder; the
+  // first that finds it recording calls `first`, then each calls `next`.
+  const auto record = [&](std::function<void()> first, std::function<void(int)> next) {
+    int samples = 0;
+    std::function<void()> body = [&] {
+      if (sampleEvent() != 0) {
+        clock.now += 1;
+        service.Fire(sampleEvent());
+        if (samples++ == 0)
+          first();
+        else
+          next(samples);
+      }
+      if (SimRunning) DuringRun(&form, body);
+    };
+    DuringRun(&form, body);
+    form.StartSimulation();
+  };
+  constexpr int Holds = 4, Between = 50;
+  int holds = 0;
+  record([] {},
+         [&](int samples) {
+           if (samples % Between != 0) return;
+           if (holds == Holds) {
+             form.SB_StopClick();
+           } else {
+             holder.HoldMs = 2000;
+             ++holds;
+           }
+         });
+  const auto& records = recorder.Channel(0);
+  ASSERT_EQ(records.size(), size_t((Holds + 1) * Between + Holds));
+  int copies = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_DOUBLE_EQ(records[i].t, 0.001 * double(i));
+    copies += i > 0 && records[i].y == records[i - 1].y;
+  }
+  EXPECT_EQ(copies, Holds) << "the sample due when each hold began, taken after it";
+
+  // What holds nothing: a slow circuit's own steps, and a busy machine that let
+  // the thread wait for a processor. Their recordings keep the clock's time.
+  struct NoHold {
+    const char* what;
+    int64_t stepMs, busyMs;
+  };
+  for (const NoHold& c : {NoHold{"2 ms steps", 2, 0}, NoHold{"busy machine", 0, 500}}) {
+    SCOPED_TRACE(c.what);
+    holder.StepMs = c.stepMs;
+    int64_t firstAt = 0;
+    size_t firstRecords = 0;
+    record(
+        [&] {
+          firstAt = clock.now;
+          firstRecords = records.size();
+        },
+        [&](int samples) {
+          if (clock.now - firstAt >= 2000)
+            form.SB_StopClick();
+          else if (samples % 10 == 0)
+            holder.BusyMs = c.busyMs;
+        });
+    const double recorded = 0.001 * double(records.size() - firstRecords),
+                 passed = 0.001 * double(clock.now - firstAt);
+    EXPECT_NEAR(recorded, passed, 0.02 * passed);
+  }
 }
 
 TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {

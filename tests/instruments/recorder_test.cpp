@@ -237,6 +237,39 @@ TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
   EXPECT_EQ(ticks, 4);
 }
 
+// A hold of the whole program that the run loop finds only afterwards is a pause
+// from its beginning: the interval it began in, and nothing made up. A clock
+// started during the held stretch counts the pause from its own start.
+TEST(SampleClock, AHoldFoundAfterwardsIsAPauseFromWhereItBegan) {
+  TimerScope timers;
+  TTimerSampleClock clock;
+  int ticks = 0;
+  clock.Start(1, [&] { ++ticks; });
+  timers.counter.Advance(0.0105);
+  timers.service.Fire();
+  ASSERT_EQ(ticks, 10);
+  int64_t since = timers.counter.now;
+  timers.counter.Advance(2);
+  CircuitHeldSince(since);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 11);
+  timers.counter.Advance(0.003);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 14);
+
+  since = timers.counter.now;
+  timers.counter.Advance(1);
+  clock.Start(1, [&] { ++ticks; });
+  ticks = 0;
+  timers.counter.Advance(2);
+  CircuitHeldSince(since);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 1);
+  timers.counter.Advance(0.002);
+  timers.service.Fire();
+  EXPECT_EQ(ticks, 3);
+}
+
 TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
   TimerScope timers;
   Graf().SetSampleClock(std::make_unique<TTimerSampleClock>());
