@@ -671,9 +671,7 @@ bool TPlatineView::PaintLevelFrame(TCanvas& canvas, const QRegion& region) {
     frame.gradient = GradientBodies;
     frame.objects = std::move(objects);
     frame.firstKeys = std::move(firstKeys);
-    frame.picture = QImage(int(std::ceil(frame.size.width() * ratio)),
-                           int(std::ceil(frame.size.height() * ratio)), QImage::Format_RGB32);
-    frame.picture.setDevicePixelRatio(ratio);
+    frame.picture = ImageAtRatio(frame.size, ratio, QImage::Format_RGB32);
     // Beyond the board's edge the view shows its background.
     frame.background = viewport()->palette().color(viewport()->backgroundRole()).rgb();
     frame.picture.fill(frame.background);

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 // While a circuit runs, nothing of a component's body changes; painted over and
 // over by the level display, its gradient and texts come from a picture made
@@ -131,9 +130,7 @@ void TGrundBT::PaintArtwork(TCanvas& canvas) {
     canvas.SetMapping(w, v, origin);
     cache->at = a;
     const QSize size(std::max(1, b.x() - a.x()), std::max(1, b.y() - a.y()));
-    cache->image = QImage(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
-                          QImage::Format_ARGB32_Premultiplied);
-    cache->image.setDevicePixelRatio(ratio);
+    cache->image = ImageAtRatio(size, ratio, QImage::Format_ARGB32_Premultiplied);
     cache->image.fill(Qt::transparent);
     QPainter painter(&cache->image);
     painter.setRenderHints(canvas.Painter().renderHints());

@@ -88,6 +88,12 @@ QRect Normalized(int left, int top, int right, int bottom) {
 
 } // namespace
 
+QImage ImageAtRatio(QSize size, double ratio, QImage::Format format) {
+  QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)), format);
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
 TRect TRect::United(const TRect& r) const {
   if (r.Width() <= 0 || r.Height() <= 0) return *this;
   if (Width() <= 0 || Height() <= 0) return r;
@@ -190,7 +196,7 @@ void TCanvas::ApplyPen() {
   const int width = PenDeviceWidth();
   QPen pen(ToQColor(Pen.Color));
   pen.setStyle(QtPenStyle(Pen.Style));
-  if (width <= 1 && ratio_ != 1) {
+  if (ThinScaledPen()) {
     // As wide as one pixel of the painter, not of the screen, as the wider pens are.
     pen.setWidth(1);
     pen.setCapStyle(Qt::FlatCap);

@@ -7,6 +7,7 @@
 #include "platform/color.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -71,6 +72,10 @@ struct TFont {
   int Escapement = 0; // text angle in tenths of a degree, counter-clockwise
   friend bool operator==(const TFont&, const TFont&) = default;
 };
+
+// An image of `size` pixels of a painter at `ratio` screen pixels each, made in
+// the screen's pixels so that what is drawn on it is as sharp as on the screen.
+QImage ImageAtRatio(QSize size, double ratio, QImage::Format format);
 
 class TCanvas {
 public:
