@@ -75,25 +75,8 @@ double LoopRate(TForm1& form, TStepCount& count) {
   return rate;
 }
 
-void WatchOutputs(TChangeCounter& watch, const std::vector<TIOBauteil*>& components) {
-  for (const TIOBauteil* component : components)
-    for (int j = 0; j < component->OutputCount; ++j)
-      watch.Watch(component->Outputs[j].Cell);
-}
-
 void RunLoop(benchmark::State& state, void (*build)(TCircuit&), TView view) {
-  TForm1& form = Window();
-  TPlatine& board = form.RootBoard();
-  board.Clear();
-  TCircuit c(board);
-  build(c);
-  TStepCount* count =
-      CountAndWatch(state, board, [&](TChangeCounter& watch) { WatchOutputs(watch, c.components); });
-  if (!count) return board.Clear();
-
-  ShowView(form, view);
-  MeasureLoop(state, form, *count);
-  board.Clear();
+  CircuitLoop(state, Window(), build, view);
 }
 
 // A register file that is asked for as the machine's ports are: a start puts its question.

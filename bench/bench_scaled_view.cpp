@@ -33,21 +33,7 @@ void Mixed1000(TCircuit& c) { BuildMixed(c, Gates, 1000); }
 
 // A circuit of bench_runloop's rows, at the usual zoom or whole in view.
 void Circuit(benchmark::State& state, void (*build)(TCircuit&), TView view) {
-  TForm1* form = ScaledWindow(state);
-  if (!form) return;
-  TPlatine& board = form->RootBoard();
-  board.Clear();
-  TCircuit c(board);
-  build(c);
-  TStepCount* count = CountAndWatch(state, board, [&](TChangeCounter& watch) {
-    for (const TIOBauteil* component : c.components)
-      watch.Watch(component->Outputs[0].Cell);
-  });
-  if (count) {
-    ShowView(*form, view);
-    MeasureLoop(state, *form, *count);
-  }
-  board.Clear();
+  if (TForm1* form = ScaledWindow(state)) CircuitLoop(state, *form, build, view);
 }
 
 BENCHMARK_CAPTURE(Example, Zaehler, "Zaehler.prj")->Iterations(3)->Unit(benchmark::kSecond);

@@ -9,6 +9,7 @@
 #include "core/grundbt.h"
 #include "core/iobauteil.h"
 #include "core/platine.h"
+#include "step_circuits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -189,6 +190,26 @@ inline void MeasureLoop(benchmark::State& state, TForm1& form, TStepCount& count
   TPairedBatches::ReportSpread(state, "ratio_on", on);
   TPairedBatches::ReportSpread(state, "share_on", share);
   SetDisplays(form, false);
+}
+
+// A circuit that `build` makes on the main window's board, at the usual zoom or
+// whole in view, measured as MeasureLoop measures; its outputs must move.
+inline void CircuitLoop(benchmark::State& state, TForm1& form, void (*build)(stepbench::TCircuit&),
+                        TView view) {
+  TPlatine& board = form.RootBoard();
+  board.Clear();
+  stepbench::TCircuit c(board);
+  build(c);
+  TStepCount* count = CountAndWatch(state, board, [&](TChangeCounter& watch) {
+    for (const TIOBauteil* component : c.components)
+      for (int j = 0; j < component->OutputCount; ++j)
+        watch.Watch(component->Outputs[j].Cell);
+  });
+  if (count) {
+    ShowView(form, view);
+    MeasureLoop(state, form, *count);
+  }
+  board.Clear();
 }
 
 // An example opened in the main window as the user opens it and run where it
