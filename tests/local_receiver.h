@@ -3,13 +3,12 @@
 #pragma once
 
 #include "platform/localmsg.h"
+#include "test_support.h"
 
 #include <QTemporaryDir>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,18 +16,8 @@
 
 class LocalReceiver {
 public:
-  LocalReceiver() {
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadOld_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit().constData(), 1);
-  }
   ~LocalReceiver() {
     if (fd_ >= 0) ::close(fd_);
-    if (hadOld_)
-      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
   }
   void Listen(const QString& name) {
     fd_ = ::socket(AF_UNIX, SOCK_DGRAM, 0);
@@ -53,7 +42,6 @@ public:
 
 private:
   QTemporaryDir dir_;
-  std::string old_;
-  bool hadOld_ = false;
+  const EnvScope runtime_{"XDG_RUNTIME_DIR", dir_.path()};
   int fd_ = -1;
 };

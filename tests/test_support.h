@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QString>
 #include <cstdlib>
 #include <functional>
@@ -66,7 +67,7 @@ class EnvScope {
 public:
   EnvScope(const char* name, const QString& value) : name_(name) {
     if (const char* before = std::getenv(name)) saved_ = before;
-    setenv(name, value.toLocal8Bit().constData(), 1);
+    setenv(name, QFile::encodeName(value).constData(), 1);
   }
   ~EnvScope() {
     if (saved_)

@@ -627,7 +627,7 @@ TEST_F(LevelRunTest, AScaledScreenRecoloursInPlaceWhatAWholeRepaintPaints) {
   StartRun(true);
   view.ZoomToObjects(false);
   for (const double ratio : {2.0, 1.5}) {
-    Rendered(ratio);
+    Rendered(ratio); // the picture is made once the view stands still for a paint
     QImage before = Rendered(ratio);
     for (int step = 0; step < 4; ++step) {
       for (TCountingNot* gate : ring)

@@ -311,8 +311,6 @@ TEST_F(LibraryTest, MacroPageListsTheMacroFolderAndDeletesOnRequest) {
   EXPECT_EQ(bibo.Count(), 0);
 }
 
-// A damaged macro file is named and left out, and the list always shows the
-// folder that the edit names.
 // A folder typed letter by letter opens each folder on the way, and the text
 // stays as typed.
 TEST_F(LibraryTest, AMacroFolderTypedIntoTheEditStaysAsTyped) {
@@ -330,6 +328,8 @@ TEST_F(LibraryTest, AMacroFolderTypedIntoTheEditStaysAsTyped) {
   EXPECT_EQ(dynamic_cast<TMakro&>(*Panel().Palette().Prototype(0)).Designation, QStringLiteral("Zaehler"));
 }
 
+// A damaged macro file is named and left out, and the list always shows the
+// folder that the edit names.
 TEST_F(LibraryTest, MacroPageOffersTheMacrosThatCanBeReadAndShowsTheFolderItLists) {
   ASSERT_TRUE(QDir(dir.path()).mkpath("good") && QDir(dir.path()).mkpath("broken"));
   WriteMacroFile(dir.filePath("good/Zaehler.mak"));

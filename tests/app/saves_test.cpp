@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,20 +28,9 @@ class ReadOnlySaves : public ApplicationTest {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid() && data.isValid());
-    // A recording the sampler can't save is kept in the user's data folder: this one.
-    const char* old = std::getenv("XDG_DATA_HOME");
-    if (old) savedData_ = old;
-    hadData_ = old != nullptr;
-    setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
     saved_ = SetMessageDlgHandler([this](const TMessageRequest& r) { return messages << r.Text, int(mrOk); });
   }
-  void TearDown() override {
-    SetMessageDlgHandler(saved_);
-    if (hadData_)
-      setenv("XDG_DATA_HOME", savedData_.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-  }
+  void TearDown() override { SetMessageDlgHandler(saved_); }
   // What an exception of the save says, or else what the user was shown.
   QString Reported(const std::function<void()>& save) {
     try {
@@ -56,12 +44,12 @@ protected:
 
   const GlobalsScope globals;
   QTemporaryDir dir, data;
+  // A recording the sampler can't save is kept in the user's data folder: this one.
+  const EnvScope dataHome{"XDG_DATA_HOME", data.path()};
   QStringList messages;
 
 private:
   TMessageDlgFn saved_;
-  std::string savedData_;
-  bool hadData_ = false;
 };
 
 TEST_F(ReadOnlySaves, EverySaveRefusesAReadOnlyFileAndLeavesIt) {

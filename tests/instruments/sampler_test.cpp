@@ -24,25 +24,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <optional>
 #include <sys/stat.h>
 
 namespace {
 
 class Sampler : public ApplicationTest {
 protected:
-  // Recordings go to a data folder of the test's own.
   void SetUp() override {
-    if (const char* home = std::getenv("XDG_DATA_HOME")) savedHome = home;
-    setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
     sampler.Period = 10;
     sampler.Reset();
-  }
-  void TearDown() override {
-    if (savedHome)
-      setenv("XDG_DATA_HOME", savedHome->c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
   }
   // One step 5 ms after the last: "RUN", "P/R" as '1'/'0', then the channel values.
   void Step(const char* control, std::vector<Extended> values = {}) {
@@ -74,7 +64,8 @@ protected:
     QString project = ProjectDir, program = ProgramDir;
   } folders;
   QTemporaryDir data;
-  std::optional<std::string> savedHome;
+  // Recordings go to a data folder of the test's own.
+  const EnvScope dataHome{"XDG_DATA_HOME", data.path()};
   FakeClock clock;
   TBTSampler sampler;
   std::vector<Extended> cells;
@@ -219,7 +210,6 @@ protected:
   void TearDown() override {
     SetMessageDlgHandler(saved);
     TBTSampler::CopyChunk = size_t(1) << 20;
-    Sampler::TearDown();
   }
   // The recordings kept in the data folder, oldest name first.
   QStringList Kept() const {
@@ -245,24 +235,26 @@ protected:
   TMessageDlgFn saved;
 };
 
-// Frames of four channels {k, 1, 2, 3} for k = 0..n-1, as the file holds them.
+// A channel value as the file holds it.
+void AppendValue(QByteArray& bytes, float v) {
+  const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
+  bytes.append(reinterpret_cast<const char*>(&bits), 4);
+}
+
+// Frames of four channels {k, 1, 2, 3} for k = 0..n-1.
 QByteArray Frames(int n) {
   QByteArray bytes;
   for (int k = 0; k < n; ++k)
-    for (const float v : {float(k), 1.0f, 2.0f, 3.0f}) {
-      const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
-      bytes.append(reinterpret_cast<const char*>(&bits), 4);
-    }
+    for (const float v : {float(k), 1.0f, 2.0f, 3.0f})
+      AppendValue(bytes, v);
   return bytes;
 }
 
 // Two frames of four channels, each channel `v`.
 QByteArray Filled(float v) {
   QByteArray bytes;
-  for (int k = 0; k < 8; ++k) {
-    const uint32_t bits = qToLittleEndian(std::bit_cast<uint32_t>(v));
-    bytes.append(reinterpret_cast<const char*>(&bits), 4);
-  }
+  for (int k = 0; k < 8; ++k)
+    AppendValue(bytes, v);
   return bytes;
 }
 
@@ -395,12 +387,11 @@ TEST_F(SamplerChosenFile, ARecordingTheChosenFileCantTakeOutlivesTheProgram) {
     Step("11", {1, 2, 3, 4});
     Step("11");
     Step("11", {5, 6, 7, 8});
-    if (!c.dataFolder) setenv("XDG_DATA_HOME", QFile::encodeName(blocked + "/share").constData(), 1);
     {
+      const EnvScope noDataFolder("XDG_DATA_HOME", c.dataFolder ? data.path() : blocked + "/share");
       TFailingSaves failing(c.disk);
       Step("01");
     }
-    setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
     EXPECT_EQ(ReadFileContents(chosen), old);
     const QByteArray recording = TempBytes();
     EXPECT_EQ(recording.size(), 32);
@@ -423,22 +414,24 @@ TEST_F(SamplerChosenFile, ARecordingTheChosenFileCantTakeOutlivesTheProgram) {
 }
 
 // Without a data folder the recording goes to the private temporary folder,
-// which a crash leaves behind but no later start looks into: the first
-// recording of a run says where it is, and records all the same.
-TEST_F(SamplerChosenFile, ARecordingWhereNoStartLooksSaysWhereItIs) {
+// which a crash leaves behind and a later start takes only once it can make the
+// data folder: the first recording of a run says where it is, and records all
+// the same.
+TEST_F(SamplerChosenFile, ARecordingInThePrivateTemporaryFolderSaysWhereItIs) {
   sampler.SaveToFile = false;
   const QString blocked = dir.filePath("blocked");
   SaveFileContents(blocked, "a file where the data folder would be");
-  setenv("XDG_DATA_HOME", QFile::encodeName(blocked + "/share").constData(), 1);
   QString first;
-  for (int run = 0; run < 2; ++run) {
-    Step("11", {1, 2, 3, 4});
-    Step("11");
-    Step("01");
-    EXPECT_EQ(TempBytes().size(), 16) << run;
-    if (run == 0) first = sampler.TempFile();
+  {
+    const EnvScope noDataFolder("XDG_DATA_HOME", blocked + "/share");
+    for (int run = 0; run < 2; ++run) {
+      Step("11", {1, 2, 3, 4});
+      Step("11");
+      Step("01");
+      EXPECT_EQ(TempBytes().size(), 16) << run;
+      if (run == 0) first = sampler.TempFile();
+    }
   }
-  setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
   QCoreApplication::processEvents();
   ASSERT_EQ(messages.size(), 1) << "said once a run";
   EXPECT_TRUE(messages[0].contains(
