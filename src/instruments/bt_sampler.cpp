@@ -325,10 +325,10 @@ void TBTSampler::StartRun(bool record) {
     }
     if (!faults.isEmpty() && !toldWhere_) {
       toldWhere_ = true;
-      WarnLater(Tr("Der Sampler %1 zeichnet in \"%2\" auf: %3\rEndet das Programm unerwartet, ist die "
-                   "Aufnahme nur dort zu finden.",
+      WarnLater(Tr("Der Sampler %1 zeichnet in \"%2\" auf: %3\rEndet das Programm unerwartet, bleibt die "
+                   "Aufnahme dort, bis ein Start den Datenordner anlegen kann.",
                    "The sampler %1 records into \"%2\": %3\rShould the program end unexpectedly, the "
-                   "recording is found only there.")
+                   "recording stays there until a start can make the data folder.")
                     .arg(Name(), temp_, faults.front()));
     }
     stream_ = std::make_unique<QFile>(temp_);
