@@ -14,6 +14,8 @@ packages=(
   libhidapi-dev
   libusb-1.0-0-dev
   locales
+  # Window tests run as a Wayland client under a headless compositor too.
+  qt6-wayland weston
 )
 
 # One query for all: it is what a run with everything present costs.

@@ -1,5 +1,8 @@
-// Leaks inside system libraries that the tests cannot free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libQt6Gui\n"; }
+// Leaks inside system libraries that the tests cannot free; the Wayland client
+// library keeps objects of the compositor's connection to the end.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libwayland-client\n";
+}
 
 // The leak check at exit walks the thread-local blocks of libraries loaded at run
 // time, as Qt loads libjpeg for a JPEG; with this C library the sanitizer reads

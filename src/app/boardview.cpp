@@ -5,6 +5,7 @@
 // board the mouse edits by the mode; the edits themselves are the board's.
 #include "app/boardview.h"
 
+#include "controls/windowplace.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/segment.h"
@@ -914,7 +915,17 @@ bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion, bool fromPa
   placeFromPalette_ = fromPalette;
   autoScrolling_ = !fromPalette;
   if (autoScrolling_) editTimer_.start();
-  QCursor::setPos(viewport()->mapToGlobal(BoardToDevice(centre)));
+  if (ScreenPositionsKnown()) {
+    QCursor::setPos(viewport()->mapToGlobal(BoardToDevice(centre)));
+  } else {
+    // The pointer can't be moved to the copies: they come to it, or into the middle
+    // of the view, where they are seen until the pointer takes them.
+    const QPoint at =
+        viewport()->underMouse() ? viewport()->mapFromGlobal(QCursor::pos()) : viewport()->rect().center();
+    const TPoint target = DeviceToBoard(at);
+    const TPoint d = board_.DragMove({target.x - centre.x, target.y - centre.y});
+    board_.Anchor = {centre.x + d.x, centre.y + d.y};
+  }
   viewport()->update();
   if (OnAktTools) OnAktTools();
   return true;

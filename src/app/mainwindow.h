@@ -13,6 +13,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -119,6 +120,11 @@ protected:
 
 private:
   void InstallDialogs();
+  // A key that reached the panel after a click into the editor, handed to the
+  // editor as its window would have taken it: its shortcut, else its focus.
+  void HandKeyToEditor(const QKeyEvent& event);
+  // The last click was into the editor, and the panel has not been activated since.
+  bool keysToEditor_ = false;
   // Start-up and settings (mainwindow.cpp).
   void FormShowEditor();
   bool FormShowRuntime();

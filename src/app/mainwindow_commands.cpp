@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -334,9 +335,23 @@ void TForm1::CreateToolBars() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Leaving the board area ends the board's hover hint and rubber band, unless they belong to a run.
   if (watched == boards_ && event->type() == QEvent::Leave && !SimRunning) AppIdle();
+  const QEvent::Type type = event->type();
+  // A compositor may leave the keyboard with the panel at a click into the editor,
+  // which parents it (weston does, as for a dialog): what is typed then is the
+  // editor's, until the panel is clicked or activated.
+  if (auto* widget = qobject_cast<QWidget*>(watched)) {
+    if (type == QEvent::MouseButtonPress && widget->window() == this) keysToEditor_ = true;
+    if ((type == QEvent::MouseButtonPress && widget->window() == frontPlatte_) ||
+        (type == QEvent::WindowActivate && widget == frontPlatte_))
+      keysToEditor_ = false;
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && keysToEditor_ &&
+        widget->window() == frontPlatte_) {
+      HandKeyToEditor(*static_cast<QKeyEvent*>(event));
+      return true;
+    }
+  }
   // The panel's hint goes once the cursor is outside its window: a drag that ends
   // there gives the designer no move to hide it by.
-  const QEvent::Type type = event->type();
   if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease || type == QEvent::Leave) &&
       frontPlatte_ && frontPlatte_->HintBox().isVisible() &&
       !frontPlatte_->frameGeometry().contains(QCursor::pos()))
@@ -345,6 +360,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ToolTip && !showHint_)
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this) return true;
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::HandKeyToEditor(const QKeyEvent& event) {
+  if (event.type() == QEvent::KeyPress) {
+    const QKeySequence typed(event.keyCombination());
+    for (QAction* action : findChildren<QAction*>()) {
+      // The panel's own actions are the panel's.
+      const auto* owner = qobject_cast<QWidget*>(action->parent());
+      if (owner && (owner == frontPlatte_ || frontPlatte_->isAncestorOf(owner))) continue;
+      if (action->isEnabled() && action->isVisible() && action->shortcuts().contains(typed)) {
+        action->trigger();
+        return;
+      }
+    }
+  }
+  QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                 quint16(event.count()));
+  QCoreApplication::sendEvent(focusWidget() ? focusWidget() : this, &copy);
 }
 
 void TForm1::UpdateHistoryMenu() {

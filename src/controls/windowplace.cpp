@@ -105,7 +105,7 @@ protected:
       CheckWhenFramed = false;
       KeepWithinReach(window_);
     }
-    Bounds = {window_.pos(), window_.size()};
+    Bounds = {ScreenPositionsKnown() ? window_.pos() : Bounds.topLeft(), window_.size()};
     return false;
   }
 
@@ -114,15 +114,17 @@ private:
 };
 
 // In the normal state. The native window is made first, in that state: some
-// platforms take what a maximised window goes back to from there. The bounds are a
-// copy: placing changes the noted ones as it goes.
+// platforms take what a maximised window goes back to from there. It is made for
+// this window alone: winId() would make every widget of the window's parent a
+// native window too, and Wayland loses the updates of such widgets. The bounds
+// are a copy: placing changes the noted ones as it goes.
 void Place(QWidget& window, QRect stored) {
   TNormalPlace& place = TNormalPlace::Made(window);
-  window.winId();
+  window.createWinId();
   window.resize(stored.size());
   MoveFrame(window, stored.topLeft());
   KeepWithinReach(window);
-  place.Bounds = {window.pos(), window.size()};
+  place.Bounds = {ScreenPositionsKnown() ? window.pos() : stored.topLeft(), window.size()};
   place.CheckWhenFramed = !window.isVisible() || !Framed(window);
 }
 
@@ -144,7 +146,13 @@ void PlaceByFrame(QWidget& window, const QRect& stored) {
 bool InNormalState(const QWidget& window) { return !(window.windowState() & NotNormal); }
 
 QRect StoredBounds(const QWidget& window) {
-  if (!InNormalState(window))
-    if (const TNormalPlace* place = TNormalPlace::Of(window)) return place->Bounds;
-  return {window.pos(), window.size()};
+  const TNormalPlace* place = TNormalPlace::Of(window);
+  if (!place) return {window.pos(), window.size()};
+  if (!InNormalState(window)) return place->Bounds;
+  return {ScreenPositionsKnown() ? window.pos() : place->Bounds.topLeft(), window.size()};
+}
+
+bool ScreenPositionsKnown() {
+  // The plugin's variants (wayland-egl and the like) all start so.
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

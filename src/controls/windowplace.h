@@ -1,5 +1,6 @@
 // Top-level windows placed where files store them. A stored Left/Top is the outer
 // window's, frame and title bar included, as in the files this program reads.
+// Where the platform tells no position, the stored one is kept as it came.
 #pragma once
 
 #include <QRect>
@@ -17,5 +18,11 @@ void PlaceByFrame(QWidget& window, const QRect& stored);
 bool InNormalState(const QWidget& window);
 
 // What to store again: the frame's top-left corner and the inner area's size of
-// the window's normal state, also while it is maximised or minimised.
+// the window's normal state, also while it is maximised or minimised. Where the
+// platform tells no position, the corner is the one the window was placed at.
 QRect StoredBounds(const QWidget& window);
+
+// Whether the platform tells a program where its windows are on the screen and
+// lets it move them and the mouse pointer. A Wayland compositor does neither: it
+// places each new window itself, and the positions Qt reports there are made up.
+bool ScreenPositionsKnown();

@@ -2,6 +2,7 @@
 // settings keys and the property dialog.
 #include "frontpanel/fp_poti.h"
 
+#include "controls/windowplace.h"
 #include "core/sprachen.h"
 #include "frontpanel/fp_colorsquare.h"
 #include "frontpanel/fp_scale.h"
@@ -287,11 +288,11 @@ void TPoti::mouseMoveEvent(QMouseEvent* event) {
 }
 
 // The mouse pointer goes back to where the drag started, so the knob turns
-// without the pointer wandering off.
+// without the pointer wandering off; where the platform can't move it, it stays.
 void TPoti::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return;
   dragging_ = false;
-  QCursor::setPos(dragStart_);
+  if (ScreenPositionsKnown()) QCursor::setPos(dragStart_);
   last_ = QPoint();
 }
 

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 TFrontplatte* instance = nullptr;
@@ -262,23 +263,26 @@ int TFrontplatte::HiddenBarsHeight() const {
 void TFrontplatte::ApplyBorder(int heightChange) {
   const bool toolTitle = options_.cb_ToolTitel;
   const bool sizeable = !runLook_ || options_.cb_skalierbar;
-  // A fixed window has no minimise and maximise buttons.
-  const bool singleBorder = !toolTitle && !sizeable;
-  Qt::WindowFlags flags = toolTitle ? Qt::Tool : Qt::Window;
-  if (singleBorder)
-    flags |=
-        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (windowType() != (flags & Qt::WindowType_Mask) ||
-      windowFlags().testFlag(Qt::CustomizeWindowHint) != singleBorder) {
-    const bool shown = isVisible();
-    setWindowFlags(flags);
-    if (shown) show();
+  // Every button named: the window takes them as they are, with nothing added.
+  // A fixed window and a tool window have no minimise and maximise buttons.
+  Qt::WindowFlags flags = (toolTitle ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (!toolTitle && sizeable) flags |= Qt::WindowMinMaxButtonsHint;
+  if (windowFlags() != flags) {
+    // The native window takes the new border as it is. setWindowFlags() would make a
+    // new one, hidden first: a window manager may place that afresh, and a Wayland
+    // compositor always does, so the panel would jump at every start and stop.
+    if (QWindow* native = windowHandle()) {
+      overrideWindowFlags(flags);
+      native->setFlags(flags);
+    } else {
+      setWindowFlags(flags);
+    }
   }
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   // The run look gives the space of its hidden bars to the panel; the edit look takes
-  // it back. A maximised or minimised window has it in the bounds it goes back to,
-  // which a new native window knows nothing of.
+  // it back. A maximised or minimised window has it in the bounds it goes back to.
   if (!InNormalState(*this)) {
     QRect bounds = StoredBounds(*this);
     bounds.setHeight(std::max(40, bounds.height() + heightChange));

@@ -747,7 +747,7 @@ TEST_F(FrontPanelWindow, AMaximisedPanelKeepsItsRecordThroughTheRunLook) {
   stored.Top = 40;
   stored.Width = 300;
   stored.Height = 250;
-  stored.cb_skalierbar = false; // the run look makes a new native window of a fixed border
+  stored.cb_skalierbar = false; // the run look gives the window a fixed border
   const auto bytes = [](const TFrontPanelRecord& record) {
     TMemoryStream stream;
     TWriter writer(stream);
