@@ -4,6 +4,7 @@
 #include "platform/wallclock.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -17,7 +18,8 @@ public:
       tm local{};
       ::localtime_r(&now.tv_sec, &local);
       split_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday + 1,
-                local.tm_hour,        local.tm_min,     local.tm_sec,  0};
+                local.tm_hour,        local.tm_min,     local.tm_sec,  0,
+                int(local.tm_gmtoff)};
       second_ = now.tv_sec;
     }
     TLocalTime result = split_;
@@ -41,3 +43,19 @@ TWallClock& WallClock() {
 }
 
 void SetWallClock(TWallClock* clock) { injected.store(clock); }
+
+int64_t LocalSeconds(const TLocalTime& t) {
+  using namespace std::chrono;
+  const sys_days date = year(t.Year) / month(unsigned(t.Month)) / day(unsigned(t.Day));
+  return int64_t(date.time_since_epoch().count()) * 86400 + t.Hour * 3600 + t.Minute * 60 + t.Second;
+}
+
+const TLocalTime& TOnceLocalTime::Take(const TLocalTime& now) {
+  const int64_t local = LocalSeconds(now), utc = local - now.UtcOffset;
+  if (utc < lastUtc_ || local >= reachedSeconds_) {
+    reached_ = now;
+    reachedSeconds_ = local;
+  }
+  lastUtc_ = utc;
+  return reached_;
+}
