@@ -34,6 +34,24 @@ private:
 
 std::atomic<TWallClock*> injected{nullptr};
 
+// The inverse of LocalSeconds, to the second.
+TLocalTime LocalTimeAt(int64_t seconds, int utcOffset) {
+  using namespace std::chrono;
+  const sys_seconds at{std::chrono::seconds(seconds)};
+  const sys_days date = floor<days>(at);
+  const year_month_day ymd(date);
+  const hh_mm_ss<std::chrono::seconds> time(at - date);
+  return {int(ymd.year()),
+          int(unsigned(ymd.month())),
+          int(unsigned(ymd.day())),
+          int(weekday(date).c_encoding()) + 1,
+          int(time.hours().count()),
+          int(time.minutes().count()),
+          int(time.seconds().count()),
+          0,
+          utcOffset};
+}
+
 } // namespace
 
 TWallClock& WallClock() {
@@ -52,7 +70,13 @@ int64_t LocalSeconds(const TLocalTime& t) {
 
 const TLocalTime& TOnceLocalTime::Take(const TLocalTime& now) {
   const int64_t local = LocalSeconds(now), utc = local - now.UtcOffset;
-  if (utc < lastUtc_ || local >= reachedSeconds_) {
+  // A clock set back takes the time reached back as far; inside the doubled
+  // hour that may still lie ahead of the clock, and then it holds.
+  if (utc < lastUtc_) {
+    reachedSeconds_ += utc - lastUtc_;
+    if (reachedSeconds_ > local) reached_ = LocalTimeAt(reachedSeconds_, reached_.UtcOffset);
+  }
+  if (local >= reachedSeconds_) {
     reached_ = now;
     reachedSeconds_ = local;
   }

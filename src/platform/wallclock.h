@@ -30,7 +30,7 @@ void SetWallClock(TWallClock* clock);
 // The local time for what acts once at a time of day. A change of zone that
 // turns the clock back, as the doubled hour of autumn does, is no going back:
 // the latest time reached holds until the clock passes it again. A clock set
-// back, by hand or by the system, goes back with it.
+// back, by hand or by the system, takes it back by as much.
 class TOnceLocalTime {
 public:
   const TLocalTime& Take(const TLocalTime& now);
