@@ -5,8 +5,6 @@
 #include "frontpanel/fp_wecker.h"
 #include "platform/wallclock.h"
 
-#include <QDate>
-
 namespace {
 
 constexpr TTypeInfo WeckerInfo{.ClassName = "TBTSchaltUhr",
@@ -20,12 +18,6 @@ constexpr TTypeInfo WeckerInfo{.ClassName = "TBTSchaltUhr",
 
 constexpr int TicksPerSecond = 20;
 constexpr int64_t SecondsPerDay = 86400;
-
-int64_t DayNumber(const TLocalTime& t) { return QDate(t.Year, t.Month, t.Day).toJulianDay(); }
-
-int64_t Seconds(const TLocalTime& t) {
-  return DayNumber(t) * SecondsPerDay + t.Hour * 3600 + t.Minute * 60 + t.Second;
-}
 
 } // namespace
 
@@ -43,7 +35,7 @@ void TBTSchaltUhr::Reset() {
   ticks_ = 0;
   SetOutputBool(0, false);
   resetLevel_ = 0;
-  lastCheck_ = Seconds(WallClock().Now());
+  lastCheck_ = LocalSeconds(clock_.Take(WallClock().Now()));
 }
 
 void TBTSchaltUhr::Calculate() {
@@ -62,10 +54,10 @@ void TBTSchaltUhr::Tick() {
 // previous check; only on its weekday when it has one.
 void TBTSchaltUhr::Check() {
   const auto& element = *static_cast<const TSchaltUhr*>(FrontElement());
-  const TLocalTime t = WallClock().Now();
+  const TLocalTime& t = clock_.Take(WallClock().Now());
   if (element.AlarmTag > 0 && t.DayOfWeek != element.AlarmTag) return;
-  const int64_t now = Seconds(t);
-  const int64_t today = DayNumber(t) * SecondsPerDay + element.AlarmSeconds();
+  const int64_t now = LocalSeconds(t);
+  const int64_t today = now - (t.Hour * 3600 + t.Minute * 60 + t.Second) + element.AlarmSeconds();
   // Past midnight the latest moment is yesterday's, which is another weekday.
   const bool yesterday = today > now;
   if (!(yesterday && element.AlarmTag > 0)) {

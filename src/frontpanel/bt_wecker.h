@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frontpanel/bt_front.h"
+#include "platform/wallclock.h"
 
 class TBTSchaltUhr final : public TBTFront {
 public:
@@ -20,7 +21,8 @@ private:
 
   int ticks_ = 0; // 50 ms ticks; the alarm is checked at every 20th
   uint8_t resetLevel_ = 0;
-  // The previous check as seconds since an epoch: a date too, so that checks
-  // skipped for days never take the alarm for passed early.
+  TOnceLocalTime clock_;
+  // The previous check as local seconds since an epoch: a date too, so that
+  // checks skipped for days never take the alarm for passed early.
   int64_t lastCheck_ = 0;
 };

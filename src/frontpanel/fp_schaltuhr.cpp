@@ -37,15 +37,13 @@ TTagesSchaltuhr::TTagesSchaltuhr(QWidget* parent) : TZeitschaltuhr(false, parent
   Hint = Tr("Tagesschaltuhr", "Day timer");
 }
 
-TSchaltZeit TZeitschaltuhr::Now(int& weekday) const {
-  const TLocalTime now = WallClock().Now();
-  weekday = now.DayOfWeek;
-  TSchaltZeit t;
-  t.Hour = uint16_t(now.Hour);
-  t.Minute = uint16_t(now.Minute);
-  t.Second = uint16_t(now.Second);
-  t.Day = weekly_ ? uint16_t(weekday) : 0;
-  return t;
+TSchaltZeit TZeitschaltuhr::TimeOfDay(const TLocalTime& t) const {
+  TSchaltZeit result;
+  result.Hour = uint16_t(t.Hour);
+  result.Minute = uint16_t(t.Minute);
+  result.Second = uint16_t(t.Second);
+  result.Day = weekly_ ? uint16_t(t.DayOfWeek) : 0;
+  return result;
 }
 
 bool TZeitschaltuhr::TakeDateTime() {
@@ -63,17 +61,14 @@ void TZeitschaltuhr::DrawDateTime() {
   if (TakeDateTime()) update();
 }
 
-void TZeitschaltuhr::Resync() {
-  int weekday = 0;
-  const TSchaltZeit now = Now(weekday);
-  ResyncAt(now, weekday);
-}
+void TZeitschaltuhr::Resync() { ResyncAt(clock_.Take(WallClock().Now())); }
 
-void TZeitschaltuhr::ResyncAt(const TSchaltZeit& now, int weekday) {
+void TZeitschaltuhr::ResyncAt(const TLocalTime& t) {
   for (TSchaltZeit& e : Zeiten)
     e.Done = false;
-  wochentag_ = weekday;
+  wochentag_ = t.DayOfWeek;
   if (Zeiten.empty()) return;
+  const TSchaltZeit now = TimeOfDay(t);
   aktZeit_ = now;
   letzteZeit_ = now;
   naechsterIndex_ = 0;
@@ -94,17 +89,16 @@ void TZeitschaltuhr::Evaluate() {
   // Each pass acts on at most one entry; the pass after resynchronises, which
   // takes every further entry already due, so the loop ends after two.
   for (size_t pass = 0; pass <= Zeiten.size() + 1; ++pass) {
-    int weekday = 0;
-    const TSchaltZeit now = Now(weekday);
-    if (weekday != wochentag_) ResyncAt(now, weekday);
+    const TLocalTime t = clock_.Take(WallClock().Now());
+    if (t.DayOfWeek != wochentag_) ResyncAt(t);
     if (Zeiten.empty()) return;
-    aktZeit_ = now;
+    aktZeit_ = TimeOfDay(t);
     // The clock went back, or has not reached a new second.
-    if (SchaltZeitBefore(aktZeit_, letzteZeit_)) ResyncAt(now, weekday);
+    if (SchaltZeitBefore(aktZeit_, letzteZeit_)) ResyncAt(t);
     letzteZeit_ = aktZeit_;
     if (naechsterIndex_ < 0 || naechsterIndex_ >= int(Zeiten.size())) naechsterIndex_ = 0;
     TSchaltZeit& e = Zeiten[size_t(naechsterIndex_)];
-    if (e.Done || (weekly_ && e.Day != weekday) || SchaltZeitBefore(aktZeit_, e)) return;
+    if (e.Done || (weekly_ && e.Day != t.DayOfWeek) || SchaltZeitBefore(aktZeit_, e)) return;
     ausgang_ = e.Action;
     e.Done = true;
     naechsterIndex_ = (naechsterIndex_ + 1) % int(Zeiten.size());

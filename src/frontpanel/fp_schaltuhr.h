@@ -5,6 +5,7 @@
 
 #include "frontpanel/fp_element.h"
 #include "frontpanel/schaltzeiten.h"
+#include "platform/wallclock.h"
 
 class TZeitschaltuhr : public TFP_Element {
 public:
@@ -36,13 +37,14 @@ protected:
   void paintEvent(QPaintEvent*) override;
 
 private:
-  // The clock's time of day, with the weekday in a weekly switch.
-  TSchaltZeit Now(int& weekday) const;
-  void ResyncAt(const TSchaltZeit& now, int weekday);
+  // The time of day of `t`, with the weekday in a weekly switch.
+  TSchaltZeit TimeOfDay(const TLocalTime& t) const;
+  void ResyncAt(const TLocalTime& t);
   // True when the shown date or time changed.
   bool TakeDateTime();
 
   bool weekly_;
+  TOnceLocalTime clock_;
   TSchaltZeit aktZeit_, letzteZeit_;
   int naechsterIndex_ = 0;
   bool ausgang_ = false;
