@@ -240,7 +240,8 @@ TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
 // Time in which the whole program stood still is no interval: the clock takes
 // its time from the hold watch. A wake-up before the watch has seen the hold's
 // end makes up no more than the watch's gap of it, and what it fired stays: the
-// time goes on once the watch's time has passed it.
+// time goes on once the watch's time has passed it. A clock started then counts
+// from the watch's time at its start.
 TEST(SampleClock, TimeTheWholeProgramStoodStillIsNoInterval) {
   WatchedClock watched;
   SetClock(&watched);
@@ -269,6 +270,16 @@ TEST(SampleClock, TimeTheWholeProgramStoodStillIsNoInterval) {
   watched.Run(2);
   service.Fire();
   EXPECT_EQ(ticks, 35);
+
+  watched.Stop(1000);
+  clock.Start(1, [&] { ++ticks; });
+  ticks = 0;
+  watched.Run(1);
+  service.Fire();
+  EXPECT_EQ(ticks, 0) << "started after a hold the watch had not yet seen end: nothing of it";
+  watched.Run(22);
+  service.Fire();
+  EXPECT_EQ(ticks, 2);
   SetTimerService(nullptr);
   SetClock(nullptr);
 }
