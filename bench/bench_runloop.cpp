@@ -324,6 +324,8 @@ BENCHMARK(BM_RunLoop1000FlipFlopsWhole)->Iterations(3)->Unit(benchmark::kSecond)
 BENCHMARK(BM_RunLoopTogglesAndPort)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopTogglesAndPortWhole)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Example, Zaehler, "Zaehler.prj")->Iterations(3)->Unit(benchmark::kSecond);
+// A y(t) recorder records, and with it the hold watch's thread beats.
+BENCHMARK_CAPTURE(Example, Schreiber, "Schreiber.prj")->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, Portzaehler, "Portzaehler.prj")->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, Relaiskarte, "Relaiskarte.prj")->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(DeviceExample, Relaismodul, "Relaismodul.prj")->Iterations(5)->Unit(benchmark::kSecond);

@@ -30,67 +30,6 @@ namespace {
 // The longest an event waits beyond the 17-step cadence of the run loop.
 constexpr std::chrono::microseconds EventLatency{500};
 
-// The shortest stretch without a step that counts as a hold of the whole program,
-// far over the recorders' shortest interval.
-constexpr std::chrono::milliseconds HoldGap{20};
-
-// Finds where the whole program stood still between two steps, outside the event
-// handling (stopped, waiting on a device's time-out, short of memory), and tells
-// it as a pause of the circuit, so that no recorder makes up what it missed. A
-// busy machine that let the thread wait for a processor holds nothing: its time
-// is the recording's, as ever. The clock is read before the run loop lets events
-// in, and after every step while the steps are slow, so that a slow circuit's own
-// stepping is never taken for a hold.
-class THoldWatch {
-public:
-  THoldWatch() : gap_(Clock().Frequency() * HoldGap.count() / 1000), last_(Clock().Counter()) {
-    CountWaited(last_);
-  }
-
-  // `events`: the run loop lets events in next, where the recorders wake.
-  void Stepped(bool events) {
-    ++steps_;
-    if (events || slow_) Mark();
-  }
-
-  // After the event handling, which is a pause of its own.
-  void Restart() {
-    last_ = Clock().Counter();
-    steps_ = 0;
-    Refresh(last_);
-  }
-
-private:
-  void Mark() {
-    const int64_t now = Clock().Counter(), since = now - last_;
-    if (since > gap_) {
-      const int64_t before = waited_;
-      CountWaited(now);
-      const int64_t held = since - (waited_ - before);
-      if (held > gap_) CircuitHeldSince(now - held);
-    } else {
-      Refresh(now);
-    }
-    // Slow: 17 steps at this pace would take half the gap.
-    slow_ = since * 34 > gap_ * steps_;
-    last_ = now;
-    steps_ = 0;
-  }
-  void CountWaited(int64_t now) {
-    waited_ = Clock().Waited();
-    waitedAt_ = now;
-  }
-  // The count costs a system call: it is taken anew once a gap's time has passed.
-  void Refresh(int64_t now) {
-    if (now - waitedAt_ > gap_) CountWaited(now);
-  }
-
-  const int64_t gap_;
-  int64_t last_, waited_ = 0, waitedAt_ = 0;
-  int steps_ = 0;
-  bool slow_ = true; // until the first steps show their pace
-};
-
 // Hands the mouse moves over a widget to a handler.
 class TMouseMoveFilter final : public QObject {
 public:
@@ -233,18 +172,14 @@ void TForm1::StartSimulation() {
   using clock = std::chrono::steady_clock;
   auto nextEvents = clock::now();
   try {
-    THoldWatch holds;
     while (SimRunning) {
       root.SimulationStep();
-      const bool events = root.StepCounter % 17 == 0 && clock::now() >= nextEvents;
-      holds.Stepped(events);
-      if (events) {
+      if (root.StepCounter % 17 == 0 && clock::now() >= nextEvents) {
         {
           const TCircuitPause pause; // however long a window or a handler keeps the events
           QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
         if (!self) return; // the window went away with the program
-        holds.Restart();
         nextEvents = clock::now() + EventLatency;
       }
     }

@@ -169,14 +169,15 @@ void TTimerSampleClock::Start(int periodMs, std::function<void()> tick) {
   Stop();
   tick_ = std::move(tick);
   period_ = std::max<int64_t>(1, int64_t(periodMs) * PerfFrequency() / 1000);
-  start_ = pausedAt_ = Clock().Counter();
   fired_ = 0;
   // A tick of a stopped or destroyed clock may still arrive: it finds no match.
   id_ = TimerService().SetEvent(uint32_t(periodMs), [this, alive = std::weak_ptr<bool>(alive_)](uint32_t id) {
     if (alive.lock()) Wake(id);
   });
+  if (id_ == 0) return;
+  ListenToCircuitPauses(this, true); // the clock finds the program's holds from here on
+  start_ = pausedAt_ = Clock().Unheld();
   paused_ = CircuitPausedNow();
-  if (id_ != 0) ListenToCircuitPauses(this, true);
 }
 
 void TTimerSampleClock::Stop() {
@@ -185,11 +186,12 @@ void TTimerSampleClock::Stop() {
   ListenToCircuitPauses(this, false);
 }
 
-void TTimerSampleClock::CircuitPaused(bool paused, int64_t at) {
+void TTimerSampleClock::CircuitPaused(bool paused) {
+  const int64_t now = Clock().Unheld();
   if (paused)
-    pausedAt_ = std::max(at, start_); // a hold found afterwards may have begun before the start
+    pausedAt_ = now;
   else
-    start_ += std::max<int64_t>(0, at - pausedAt_ - period_);
+    start_ += std::max<int64_t>(0, now - pausedAt_ - period_);
   paused_ = paused;
 }
 
@@ -198,7 +200,7 @@ void TTimerSampleClock::Wake(uint32_t id) {
   busy_ = true;
   const std::weak_ptr<bool> alive = alive_;
   // Only what is due now: intervals that pass meanwhile wait for the next wake-up.
-  int64_t now = Clock().Counter();
+  int64_t now = Clock().Unheld();
   if (paused_) now = std::min(now, pausedAt_ + period_);
   const int64_t due = (now - start_) / period_;
   // A tick may stop or restart the clock, or free it: each runs from its own copy.

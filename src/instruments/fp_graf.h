@@ -42,10 +42,11 @@ public:
 // Wakes up on the periodic timer service and then fires once for every interval
 // the performance counter says has passed since the start: ticks the busy user
 // interface held back are made up, so tick count times period is the real time.
+// Time in which the whole program stood still (stopped, in a debugger) passes
+// for nothing (TClock::Unheld), whatever the circuit did or waited for meanwhile.
 // While the circuit pauses, an interval in which it made no step is no interval:
 // the clock fires for the one the pause began in and holds until the circuit
-// steps again, so the recording's time stands still over the pause. A hold of
-// the whole program that the run loop finds afterwards counts as such a pause.
+// steps again, so the recording's time stands still over the pause.
 // A wake-up that arrives while a tick is being handled is dropped.
 class TTimerSampleClock final : public TSampleClock, private TPauseListener {
 public:
@@ -55,7 +56,7 @@ public:
   bool Active() const override { return id_ != 0; }
 
 private:
-  void CircuitPaused(bool paused, int64_t at) override;
+  void CircuitPaused(bool paused) override;
   void Wake(uint32_t id);
 
   std::function<void()> tick_;

@@ -3,6 +3,8 @@
 // the run loop's pauses of the circuit.
 #include "platform/clock.h"
 
+#include "platform/holdwatch.h"
+
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -27,7 +30,7 @@ public:
   int64_t Frequency() override { return 1'000'000'000; }
 
   // The thread's scheduler statistics, "<run ns> <wait ns> <slices>", kept open
-  // for each thread that asks: the run loop asks after its batches of steps.
+  // for each thread that asks: the hold watch's at every beat.
   int64_t Waited() override {
     struct TSchedStat {
       const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
@@ -47,7 +50,22 @@ public:
       return 0;
     return waited;
   }
+
+  int64_t Unheld() override { return watch_ ? watch_->Running() : Counter(); }
+  // Holds are found only while something takes its time from here: the watch's
+  // thread wakes the processor every few milliseconds.
+  void Watch(bool on) {
+    if (on != bool(watch_)) watch_ = on ? std::make_unique<THoldWatch>(*this, true) : nullptr;
+  }
+
+private:
+  std::unique_ptr<THoldWatch> watch_;
 };
+
+SteadyClock& Steady() {
+  static SteadyClock steady;
+  return steady;
+}
 
 // Each event is a precise periodic QTimer owned by the thread that set it, so
 // its ticks arrive on that thread's event loop: the user-interface thread. A
@@ -103,9 +121,9 @@ private:
 std::vector<TPauseListener*> pauseListeners;
 int pauseDepth = 0;
 
-void TellPause(bool paused, int64_t at) {
+void TellPause(bool paused) {
   for (TPauseListener* listener : pauseListeners)
-    listener->CircuitPaused(paused, at);
+    listener->CircuitPaused(paused);
 }
 
 std::atomic<TClock*> injectedClock{nullptr};
@@ -114,9 +132,8 @@ std::atomic<TTimerService*> injectedService{nullptr};
 } // namespace
 
 TClock& Clock() {
-  static SteadyClock steady;
   TClock* clock = injectedClock.load();
-  return clock ? *clock : steady;
+  return clock ? *clock : Steady();
 }
 
 void SetClock(TClock* clock) { injectedClock.store(clock); }
@@ -141,20 +158,15 @@ int64_t TickMs() {
 void ListenToCircuitPauses(TPauseListener* listener, bool listen) {
   std::erase(pauseListeners, listener);
   if (listen) pauseListeners.push_back(listener);
+  Steady().Watch(!pauseListeners.empty());
 }
 
 bool CircuitPausedNow() { return pauseDepth > 0; }
 
 TCircuitPause::TCircuitPause() {
-  if (pauseDepth++ == 0) TellPause(true, Clock().Counter());
+  if (pauseDepth++ == 0) TellPause(true);
 }
 
 TCircuitPause::~TCircuitPause() {
-  if (--pauseDepth == 0) TellPause(false, Clock().Counter());
-}
-
-void CircuitHeldSince(int64_t since) {
-  if (pauseDepth > 0) return; // the pause holds the time already
-  TellPause(true, since);
-  TellPause(false, Clock().Counter());
+  if (--pauseDepth == 0) TellPause(false);
 }

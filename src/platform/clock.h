@@ -15,6 +15,11 @@ public:
   // others: time a busy machine took, not time the program was held still. 0
   // where the system does not tell.
   virtual int64_t Waited() { return 0; }
+  // The counter less every hold of the whole program found so far (stopped, in a
+  // debugger): the time that passed for the program. It never goes back. On the
+  // user-interface thread; the system clock finds holds while a TPauseListener
+  // listens (platform/holdwatch.h), other clocks by their own means or never.
+  virtual int64_t Unheld() { return Counter(); }
   double Seconds() { return double(Counter()) / double(Frequency()); }
 };
 
@@ -50,12 +55,12 @@ void SetTimerService(TTimerService* service); // nullptr restores the real one
 
 // The circuit stands still while the run loop lets events in, and a modal window,
 // a message or a slow handler may keep it there for any time. What samples the
-// circuit by a clock listens, so that it takes no samples of a circuit standing still.
+// circuit by a clock listens, so that it takes no samples of a circuit standing
+// still, and takes its time from the clock's Unheld.
 class TPauseListener {
 public:
   virtual ~TPauseListener() = default;
-  // `at`: the counter when the pause began or ended.
-  virtual void CircuitPaused(bool paused, int64_t at) = 0;
+  virtual void CircuitPaused(bool paused) = 0;
 };
 void ListenToCircuitPauses(TPauseListener* listener, bool listen);
 bool CircuitPausedNow();
@@ -68,8 +73,3 @@ public:
   TCircuitPause(const TCircuitPause&) = delete;
   TCircuitPause& operator=(const TCircuitPause&) = delete;
 };
-
-// A pause the run loop finds only afterwards: the whole program stood still
-// between two steps (stopped, waiting on a device, short of memory) from the
-// counter `since` until now.
-void CircuitHeldSince(int64_t since);

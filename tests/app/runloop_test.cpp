@@ -13,11 +13,14 @@
 #include "core/frontlink.h"
 #include "core/globals.h"
 #include "core/sprachen.h"
+#include "fake_clock.h"
 #include "fake_timer_service.h"
 #include "frontpanel/bt_front.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_schalter.h"
 #include "frontpanel/frontplatte.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/iointerface.h"
 #include "instruments/fp_graf.h"
 #include "instruments/grf.h"
 #include "platform/clock.h"
@@ -66,31 +69,42 @@ public:
   bool FailTick = false;
 };
 
-class ManualClock final : public TClock {
+// Lets the clock's time pass in every step, as the circuit's own work or what
+// it waits for takes it: StepMs with the program running on, and once, asked for,
+// a stop of the whole program (StopMs) or a busy machine's wait for a processor
+// (BusyMs) that kept the hold watch's thread from beating.
+class TTimedStep final : public TGrundBT {
 public:
-  int64_t Counter() override { return now; }
-  int64_t Frequency() override { return 1000; }
-  int64_t Waited() override { return waited; }
-  int64_t now = 1'000'000, waited = 0;
-};
-
-// Stands for what holds the whole program still between two steps, outside the
-// event handling: a stop, a device's time-out, a machine short of memory. Its
-// step moves the manual clock on by a hold asked for, by a wait for a processor
-// of a busy machine, or by a slow step's time.
-class THoldingStep final : public TGrundBT {
-public:
-  explicit THoldingStep(ManualClock& clock) : clock_(clock) {}
-  const char* ClassName() const override { return "THoldingStep"; }
+  explicit TTimedStep(WatchedClock& clock) : clock_(clock) {}
+  const char* ClassName() const override { return "TTimedStep"; }
   void Calculate() override {
+    clock_.Run(StepMs);
     const int64_t busy = std::exchange(BusyMs, 0);
-    clock_.now += StepMs + std::exchange(HoldMs, 0) + busy;
+    clock_.Stop(std::exchange(StopMs, 0) + busy);
     clock_.waited += busy;
+    clock_.Beat(); // the watch's thread, first as the program goes on
   }
-  int64_t HoldMs = 0, BusyMs = 0, StepMs = 0;
+  int64_t StepMs = 0, StopMs = 0, BusyMs = 0;
 
 private:
-  ManualClock& clock_;
+  WatchedClock& clock_;
+};
+
+// A device group that waits in every step, as a power supply's status query
+// does: the circuit steps on through the wait.
+class TWaitingGroup final : public TIOPort {
+public:
+  explicit TWaitingGroup(double ms) : ms_(ms) {}
+  void MachEsJetzt() override { WaitMs(*this, ms_); }
+
+private:
+  double ms_;
+};
+
+class TWaitingDevice final : public TIOInterface {
+public:
+  explicit TWaitingDevice(double ms) { Ports.push_back(std::make_unique<TWaitingGroup>(ms)); }
+  const char* ClassName() const override { return "TWaitingDevice"; }
 };
 
 class RunLoopTest : public ::testing::Test {
@@ -125,7 +139,7 @@ protected:
 
   const GlobalsScope globals;
   QTemporaryDir dir;
-  ManualClock clock;
+  WatchedClock clock;
   FakeTimerService service;
   std::unique_ptr<TForm1> window;
   QStringList messages;
@@ -252,7 +266,7 @@ TEST_F(RunLoopTest, AWindowHeldOpenOverTheRunAddsNoCopiesToTheRecording) {
     return 0;
   };
   const auto sample = [&] {
-    clock.now += 20;
+    clock.Run(20);
     service.Fire(sampleEvent());
   };
   const QString saved = dir.filePath("held.GRF");
@@ -290,16 +304,16 @@ TEST_F(RunLoopTest, AWindowHeldOpenOverTheRunAddsNoCopiesToTheRecording) {
   EXPECT_EQ(ReadGrf(ReadFileContents(saved)).Channels[0].Samples.size(), 11u) << "as far as it went";
 }
 
-// The Schreiber example recorded at 1 ms, its program held still for 2 s four
-// times between two steps: each hold is a pause, with the one sample due when it
-// began and nothing made up for the held time, and the time axis goes on from
-// there. Slow steps and a busy machine are no hold.
-TEST_F(RunLoopTest, AProgramHeldStillBetweenStepsAddsNoCopiesToTheRecording) {
+// The Schreiber example recorded at 1 ms, the whole program stopped for 2 s four
+// times (kill -STOP, a debugger): the stops take no time of the recording and
+// add no copies, and the time axis goes on from there. Slow steps, and a busy
+// machine that kept the hold watch's thread waiting for a processor, are no hold.
+TEST_F(RunLoopTest, AStopOfTheWholeProgramAddsNoCopiesToTheRecording) {
   TForm1& form = StartWithManualTime();
   ASSERT_TRUE(form.OpenProject(QStringLiteral(KESTRA_EXAMPLES_DIR "/Schreiber.prj")));
   auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
   recorder.TimebaseIndex = 0; // 1 ms
-  auto& holder = Place<THoldingStep>(form.RootBoard(), 9000, 9000, clock);
+  auto& timed = Place<TTimedStep>(form.RootBoard(), 9000, 9000, clock);
   const auto sampleEvent = [&]() -> uint32_t {
     for (uint32_t id : service.live)
       if (service.periods[id] == 1) return id;
@@ -311,7 +325,7 @@ TEST_F(RunLoopTest, AProgramHeldStillBetweenStepsAddsNoCopiesToTheRecording) {
     int samples = 0;
     std::function<void()> body = [&] {
       if (sampleEvent() != 0) {
-        clock.now += 1;
+        clock.Run(1);
         service.Fire(sampleEvent());
         if (samples++ == 0)
           first();
@@ -323,36 +337,34 @@ TEST_F(RunLoopTest, AProgramHeldStillBetweenStepsAddsNoCopiesToTheRecording) {
     DuringRun(&form, body);
     form.StartSimulation();
   };
-  constexpr int Holds = 4, Between = 50;
-  int holds = 0;
+  constexpr int Stops = 4, Between = 50;
+  int stops = 0;
   record([] {},
          [&](int samples) {
            if (samples % Between != 0) return;
-           if (holds == Holds) {
+           if (stops == Stops) {
              form.SB_StopClick();
            } else {
-             holder.HoldMs = 2000;
-             ++holds;
+             timed.StopMs = 2000;
+             ++stops;
            }
          });
   const auto& records = recorder.Channel(0);
-  ASSERT_EQ(records.size(), size_t((Holds + 1) * Between + Holds));
+  ASSERT_EQ(records.size(), size_t((Stops + 1) * Between));
   int copies = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     EXPECT_DOUBLE_EQ(records[i].t, 0.001 * double(i));
     copies += i > 0 && records[i].y == records[i - 1].y;
   }
-  EXPECT_EQ(copies, Holds) << "the sample due when each hold began, taken after it";
+  EXPECT_EQ(copies, 0);
 
-  // What holds nothing: a slow circuit's own steps, and a busy machine that let
-  // the thread wait for a processor. Their recordings keep the clock's time.
   struct NoHold {
     const char* what;
     int64_t stepMs, busyMs;
   };
   for (const NoHold& c : {NoHold{"2 ms steps", 2, 0}, NoHold{"busy machine", 0, 500}}) {
     SCOPED_TRACE(c.what);
-    holder.StepMs = c.stepMs;
+    timed.StepMs = c.stepMs;
     int64_t firstAt = 0;
     size_t firstRecords = 0;
     record(
@@ -364,11 +376,63 @@ TEST_F(RunLoopTest, AProgramHeldStillBetweenStepsAddsNoCopiesToTheRecording) {
           if (clock.now - firstAt >= 2000)
             form.SB_StopClick();
           else if (samples % 10 == 0)
-            holder.BusyMs = c.busyMs;
+            timed.BusyMs = c.busyMs;
         });
     const double recorded = 0.001 * double(records.size() - firstRecords),
                  passed = 0.001 * double(clock.now - firstAt);
     EXPECT_NEAR(recorded, passed, 0.02 * passed);
+  }
+}
+
+// The Schreiber example recorded beside a device group that waits in every step,
+// the circuit stepping on through each wait, and with steps that compute or are
+// blocked in a transfer: all of it is the recording's time, as the clock tells it.
+TEST_F(RunLoopTest, ARecordingKeepsTheClocksTimeThroughADevicesWaitsAndSlowSteps) {
+  struct Case {
+    const char* what;
+    double waitMs;
+    int64_t stepMs;
+    int timebase; // 10 ms, 100 ms, 1 ms
+  };
+  const Case cases[] = {{"150 ms waits, recorded at 10 ms", 150, 1, 3},
+                        {"150 ms waits, recorded at 100 ms", 150, 1, 6},
+                        {"30 ms waits, recorded at 1 ms", 30, 1, 0},
+                        {"every step computing, or blocked in a transfer, for 30 ms, at 10 ms", 0, 30, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm1& form = StartWithManualTime();
+    ASSERT_TRUE(form.OpenProject(QStringLiteral(KESTRA_EXAMPLES_DIR "/Schreiber.prj")));
+    auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
+    recorder.TimebaseIndex = c.timebase;
+    const uint32_t periodMs = uint32_t(RecorderTimebase(c.timebase) * 1000 + 0.5);
+    Place<TTimedStep>(form.RootBoard(), 9000, 9000, clock).StepMs = c.stepMs;
+    if (c.waitMs > 0)
+      Place<TBTHardware>(form.RootBoard(), 9500, 9500).SetDevice(std::make_unique<TWaitingDevice>(c.waitMs));
+    const auto& records = recorder.Channel(0);
+    // The recorder wakes whenever events come in, in the run loop or inside a
+    // device's wait; from its first record on, 200 intervals of the clock's time.
+    int64_t firstAt = -1, lastAt = 0;
+    size_t firstRecords = 0, lastRecords = 0;
+    std::function<void()> body = [&] {
+      for (uint32_t id : service.live)
+        if (service.periods[id] == periodMs) service.Fire(id);
+      if (firstAt < 0 && !records.empty()) {
+        firstAt = clock.now;
+        firstRecords = records.size();
+      } else if (firstAt >= 0 && clock.now - firstAt >= 200 * int64_t(periodMs)) {
+        lastAt = clock.now;
+        lastRecords = records.size();
+        form.SB_StopClick();
+        return;
+      }
+      DuringRun(&form, body);
+    };
+    DuringRun(&form, body);
+    form.StartSimulation();
+    ASSERT_GT(lastAt, firstAt);
+    const double recorded = double(lastRecords - firstRecords) * periodMs, passed = double(lastAt - firstAt);
+    EXPECT_NEAR(recorded, passed, 0.02 * passed);
+    window.reset();
   }
 }
 

@@ -237,37 +237,51 @@ TEST(SampleClock, MakesUpHeldBackIntervalsAndDropsOnlyWakeUpsDuringATick) {
   EXPECT_EQ(ticks, 4);
 }
 
-// A hold of the whole program that the run loop finds only afterwards is a pause
-// from its beginning: the interval it began in, and nothing made up. A clock
-// started during the held stretch counts the pause from its own start.
-TEST(SampleClock, AHoldFoundAfterwardsIsAPauseFromWhereItBegan) {
-  TimerScope timers;
+// Time in which the whole program stood still is no interval: the clock takes
+// its time from the hold watch. A wake-up before the watch has seen the hold's
+// end makes up no more than the watch's gap of it, and what it fired stays: the
+// time goes on once the watch's time has passed it. A clock started then counts
+// from the watch's time at its start.
+TEST(SampleClock, TimeTheWholeProgramStoodStillIsNoInterval) {
+  WatchedClock watched;
+  SetClock(&watched);
+  FakeTimerService service;
+  SetTimerService(&service);
   TTimerSampleClock clock;
   int ticks = 0;
   clock.Start(1, [&] { ++ticks; });
-  timers.counter.Advance(0.0105);
-  timers.service.Fire();
-  ASSERT_EQ(ticks, 10);
-  int64_t since = timers.counter.now;
-  timers.counter.Advance(2);
-  CircuitHeldSince(since);
-  timers.service.Fire();
-  EXPECT_EQ(ticks, 11);
-  timers.counter.Advance(0.003);
-  timers.service.Fire();
-  EXPECT_EQ(ticks, 14);
+  watched.Run(10);
+  service.Fire();
+  EXPECT_EQ(ticks, 10);
+  watched.Stop(2000);
+  watched.Beat();
+  service.Fire();
+  EXPECT_EQ(ticks, 10) << "a hold the watch has seen";
+  watched.Run(3);
+  service.Fire();
+  EXPECT_EQ(ticks, 13);
 
-  since = timers.counter.now;
-  timers.counter.Advance(1);
+  watched.Stop(2000);
+  service.Fire();
+  EXPECT_EQ(ticks, 33) << "woken first: the watch's 20 ms gap";
+  watched.Run(21);
+  service.Fire();
+  EXPECT_EQ(ticks, 33) << "until the watch's time has passed what was fired";
+  watched.Run(2);
+  service.Fire();
+  EXPECT_EQ(ticks, 35);
+
+  watched.Stop(1000);
   clock.Start(1, [&] { ++ticks; });
   ticks = 0;
-  timers.counter.Advance(2);
-  CircuitHeldSince(since);
-  timers.service.Fire();
-  EXPECT_EQ(ticks, 1);
-  timers.counter.Advance(0.002);
-  timers.service.Fire();
-  EXPECT_EQ(ticks, 3);
+  watched.Run(1);
+  service.Fire();
+  EXPECT_EQ(ticks, 0) << "started after a hold the watch had not yet seen end: nothing of it";
+  watched.Run(22);
+  service.Fire();
+  EXPECT_EQ(ticks, 2);
+  SetTimerService(nullptr);
+  SetClock(nullptr);
 }
 
 TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
