@@ -2,8 +2,14 @@
 // palette; without a GUI application they take the Windows default scheme.
 #include "platform/color.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include <QApplication>
+#include <QIcon>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <cmath>
 
 namespace {
 
@@ -50,16 +56,118 @@ constexpr SystemColor kSystemColors[] = {
     {QPalette::Window, false, qRgb(240, 240, 240)},          // menu bar
 };
 
+bool HavePalette() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 QColor SystemQColor(int index) {
   // An index Windows does not know reads as black, as GetSysColor gives it.
   if (index < 0 || index >= int(std::size(kSystemColors))) return QColor(Qt::black);
   const SystemColor& c = kSystemColors[index];
-  if (c.role != kNoRole && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+  if (c.role != kNoRole && HavePalette()) {
     const QPalette palette = QGuiApplication::palette();
     return palette.color(c.disabled ? QPalette::Disabled : QPalette::Active, QPalette::ColorRole(c.role));
   }
   return QColor(c.fallback);
 }
+
+// The system colour that `color` names where it follows the desktop's palette.
+const SystemColor* Followed(TColor color) {
+  if (color >= 0 || !HavePalette()) return nullptr;
+  const int index = color & 0xFF;
+  if (index >= int(std::size(kSystemColors)) || kSystemColors[index].role == kNoRole) return nullptr;
+  return &kSystemColors[index];
+}
+
+bool IsTextRole(int role) {
+  return role == QPalette::WindowText || role == QPalette::Text || role == QPalette::ButtonText ||
+         role == QPalette::HighlightedText || role == QPalette::ToolTipText;
+}
+
+// The palette's text on a surface of this role.
+QPalette::ColorRole TextRoleOn(int surfaceRole) {
+  switch (surfaceRole) {
+  case QPalette::Window:
+    return QPalette::WindowText;
+  case QPalette::Base:
+    return QPalette::Text;
+  case QPalette::Highlight:
+    return QPalette::HighlightedText;
+  case QPalette::ToolTipBase:
+    return QPalette::ToolTipText;
+  default: // the button face and the shades of its bevel
+    return QPalette::ButtonText;
+  }
+}
+
+double Luminance(const QColor& color) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = color.toRgb();
+  return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+// `base` with the black pixels of `glyph` drawn in `ink`, each keeping its coverage.
+QPixmap Inked(const QImage& glyph, const QImage& base, const QColor& ink) {
+  QImage image = base.convertToFormat(QImage::Format_ARGB32);
+  const QRgb colour = ink.rgb() & RGB_MASK;
+  for (int y = 0; y < glyph.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < glyph.width(); ++x)
+      if (qAlpha(from[x]) != 0 && (from[x] & RGB_MASK) == 0) to[x] = colour | uint32_t(qAlpha(from[x])) << 24;
+  }
+  return QPixmap::fromImage(image);
+}
+
+// Made again whenever the palette changes the ink, so that a cached icon follows
+// the desktop like everything painted with system colours.
+class GlyphEngine final : public QIconEngine {
+public:
+  GlyphEngine(const QImage& glyph, TColor surface)
+      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), surface_(surface) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size / scale, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  QIconEngine* clone() const override { return new GlyphEngine(*this); }
+
+private:
+  const QIcon& Icon() {
+    const QColor ink = InkOn(clBlack, surface_), disabled = InkOn(clBlack, surface_, QPalette::Disabled);
+    if (!icon_.isNull() && ink == ink_ && disabled == disabled_) return icon_;
+    ink_ = ink;
+    disabled_ = disabled;
+    const QPixmap normal = Inked(glyph_, glyph_, ink);
+    icon_ = QIcon(normal);
+    // The black of the glyph's own look greys like any icon; the palette's text
+    // colour takes the palette's disabled one.
+    if (disabled != QColor(Qt::black) && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      const QPixmap greyed = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
+      icon_.addPixmap(Inked(glyph_, greyed.toImage(), disabled), QIcon::Disabled);
+    }
+    return icon_;
+  }
+
+  QImage glyph_;
+  TColor surface_;
+  QIcon icon_;
+  QColor ink_, disabled_;
+};
 
 } // namespace
 
@@ -74,3 +182,28 @@ TColor FromQColor(const QColor& color) {
   const QColor rgb = color.toRgb();
   return RGB(rgb.red(), rgb.green(), rgb.blue());
 }
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group) {
+  const QColor drawn = ToQColor(ink);
+  const SystemColor *inkSystem = Followed(ink), *surfaceSystem = Followed(surface);
+  QColor meant, meantInGroup;
+  if (!inkSystem && surfaceSystem && ink == clBlack) {
+    const QPalette palette = QGuiApplication::palette();
+    const QPalette::ColorRole role = TextRoleOn(surfaceSystem->role);
+    meant = palette.color(QPalette::Active, role);
+    meantInGroup = palette.color(group, role);
+  } else if (inkSystem && !surfaceSystem && !inkSystem->disabled && IsTextRole(inkSystem->role)) {
+    meant = meantInGroup = QColor(inkSystem->fallback);
+  } else {
+    return drawn;
+  }
+  const QColor under = ToQColor(surface);
+  return ContrastRatio(meant, under) > ContrastRatio(drawn, under) ? meantInGroup : drawn;
+}
+
+QIcon GlyphIcon(const QImage& glyph, TColor surface) { return QIcon(new GlyphEngine(glyph, surface)); }
