@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -107,15 +108,50 @@ double Luminance(const QColor& color) {
   return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
 }
 
-// `base` with the black pixels of `glyph` drawn in `ink`, each keeping its coverage.
-QPixmap Inked(const QImage& glyph, const QImage& base, const QColor& ink) {
+// The black of a glyph (ARGB32) that lies on the button face: next to a clear
+// pixel or the edge, and the black joined to it. Black inside the glyph's own
+// fills (a sign on a white lens) is part of its picture.
+std::vector<bool> BlackOnFace(const QImage& glyph) {
+  const int w = glyph.width(), h = glyph.height();
+  const auto pixel = [&glyph](int x, int y) {
+    return reinterpret_cast<const QRgb*>(glyph.constScanLine(y))[x];
+  };
+  const auto clear = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= w || y >= h || qAlpha(pixel(x, y)) == 0;
+  };
+  const auto black = [&](int x, int y) { return !clear(x, y) && (pixel(x, y) & RGB_MASK) == 0; };
+  std::vector<bool> onFace(size_t(w) * size_t(h));
+  std::vector<QPoint> open;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (black(x, y) && (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1))) {
+        onFace[size_t(y) * w + x] = true;
+        open.push_back({x, y});
+      }
+  while (!open.empty()) {
+    const QPoint p = open.back();
+    open.pop_back();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int x = p.x() + dx, y = p.y() + dy;
+        if (!black(x, y) || onFace[size_t(y) * w + x]) continue;
+        onFace[size_t(y) * w + x] = true;
+        open.push_back({x, y});
+      }
+  }
+  return onFace;
+}
+
+// `base` with the black of `glyph` that lies on the face drawn in `ink`, each
+// pixel keeping its coverage.
+QPixmap Inked(const QImage& glyph, const std::vector<bool>& onFace, const QImage& base, const QColor& ink) {
   QImage image = base.convertToFormat(QImage::Format_ARGB32);
   const QRgb colour = ink.rgb() & RGB_MASK;
   for (int y = 0; y < glyph.height(); ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
     auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < glyph.width(); ++x)
-      if (qAlpha(from[x]) != 0 && (from[x] & RGB_MASK) == 0) to[x] = colour | uint32_t(qAlpha(from[x])) << 24;
+      if (onFace[size_t(y) * glyph.width() + x]) to[x] = colour | uint32_t(qAlpha(from[x])) << 24;
   }
   return QPixmap::fromImage(image);
 }
@@ -125,7 +161,8 @@ QPixmap Inked(const QImage& glyph, const QImage& base, const QColor& ink) {
 class GlyphEngine final : public QIconEngine {
 public:
   GlyphEngine(const QImage& glyph, TColor surface)
-      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), surface_(surface) {}
+      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), onFace_(BlackOnFace(glyph_)),
+        surface_(surface) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -150,7 +187,7 @@ private:
     if (!icon_.isNull() && ink == ink_ && disabled == disabled_) return icon_;
     ink_ = ink;
     disabled_ = disabled;
-    const QPixmap normal = Inked(glyph_, glyph_, ink);
+    const QPixmap normal = Inked(glyph_, onFace_, glyph_, ink);
     icon_ = QIcon(normal);
     // The black of the glyph's own look greys like any icon; the palette's text
     // colour takes the palette's disabled one.
@@ -158,12 +195,13 @@ private:
       QStyleOption option;
       option.palette = QGuiApplication::palette();
       const QPixmap greyed = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
-      icon_.addPixmap(Inked(glyph_, greyed.toImage(), disabled), QIcon::Disabled);
+      icon_.addPixmap(Inked(glyph_, onFace_, greyed.toImage(), disabled), QIcon::Disabled);
     }
     return icon_;
   }
 
   QImage glyph_;
+  std::vector<bool> onFace_;
   TColor surface_;
   QIcon icon_;
   QColor ink_, disabled_;

@@ -87,7 +87,8 @@ double ContrastRatio(const QColor& a, const QColor& b);
 QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group = QPalette::Active);
 
 // A glyph drawn in black for a light button face, as the icon of a button on
-// `surface`: its black is drawn as InkOn(clBlack, surface) in the palette of the
+// `surface`: the black that lies on the face (not the black drawn on the
+// glyph's own fills) is drawn as InkOn(clBlack, surface) in the palette of the
 // moment. Where that is the palette's text colour, a disabled button shows it in
 // the palette's disabled text colour, so that the two states stay apart.
 QIcon GlyphIcon(const QImage& glyph, TColor surface);

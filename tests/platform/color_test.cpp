@@ -141,6 +141,9 @@ TEST(Color, GlyphsTakeTheInkOfTheDesktopOfTheMoment) {
   glyph.setPixel(1, 1, qRgb(0, 0, 0));
   glyph.setPixel(2, 2, qRgba(0, 0, 0, 128)); // the edge of a smooth line
   glyph.setPixel(3, 3, qRgb(255, 0, 0));
+  for (int y = 4; y <= 6; ++y) // a white lens with a black sign on it
+    for (int x = 4; x <= 6; ++x)
+      glyph.setPixel(x, y, x == 5 && y == 5 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
   const QIcon icon = GlyphIcon(glyph, clBtnFace);
   const auto picture = [&icon](QIcon::Mode mode) {
     return icon.pixmap(8, mode).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -157,5 +160,6 @@ TEST(Color, GlyphsTakeTheInkOfTheDesktopOfTheMoment) {
   EXPECT_EQ(pixel(QIcon::Normal, 1), qRgb(255, 255, 255));
   EXPECT_EQ(qAlpha(pixel(QIcon::Normal, 2)), 128);
   EXPECT_EQ(pixel(QIcon::Normal, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(pixel(QIcon::Normal, 5), qRgb(0, 0, 0)); // black on the glyph's own white stays
   EXPECT_EQ(pixel(QIcon::Disabled, 1), qRgb(0x80, 0x80, 0x80));
 }
