@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/sprachen.h"
 #include "hardware/bt_hardware.h"
+#include "platform/color.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/stream.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -240,7 +242,7 @@ TLibraryPanel::~TLibraryPanel() = default;
 void TLibraryPanel::LoadToolbarGlyphs() {
   const char* const names[] = {"LED", "GATTER", "ANALOG", "DIVERSES", "HARDWARE", "MAKRO", "BIBO"};
   for (size_t i = 0; i < IL_Bibo.size(); ++i)
-    IL_Bibo[i] = QIcon(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(names[i])));
+    IL_Bibo[i] = GlyphIcon(QImage(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(names[i]))), clBtnFace);
 }
 
 void TLibraryPanel::InitLibraryCategories() {

@@ -15,6 +15,7 @@
 #include "frontpanel/frontplatte.h"
 #include "hardware/hardwaredlg.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,7 +74,7 @@ QAction* TForm1::NewAction(const char* name, const QString& text, const QKeySequ
   auto* action = new QAction(text, this);
   action->setObjectName(QLatin1String(name));
   const QString glyph = QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(name));
-  if (QFile::exists(glyph)) action->setIcon(QIcon(glyph));
+  if (QFile::exists(glyph)) action->setIcon(GlyphIcon(QImage(glyph), clBtnFace));
   if (!key.isEmpty()) {
     action->setShortcut(key);
     // One press acts once, however long the key is held.

@@ -12,6 +12,7 @@
 #include "hardware/bt_hardware.h"
 #include "hardware/iointerface.h"
 #include "platform/codec.h"
+#include "platform/color.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/stream.h"
@@ -20,6 +21,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -216,7 +218,8 @@ TSList::TSList(QWidget* parent) : QWidget(parent, Qt::Window) {
   const auto tool = [this, bar](const char* name, const char* glyph, const QString& hint) {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(glyph))));
+    button->setIcon(
+        GlyphIcon(QImage(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(glyph))), clBtnFace));
     button->setToolTip(hint);
     button->setAutoRaise(true);
     bar->addWidget(button);

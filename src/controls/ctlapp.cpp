@@ -84,16 +84,15 @@ void TCtlApplication::RemoveTimer(uint16_t id) {
 }
 
 const QImage& TCtlApplication::GetPatternBitmap(TColor color) {
-  if (!pattern_.isNull() && color == patternColor_) return pattern_;
-  if (pattern_.isNull()) {
-    pattern_ = QImage(8, 8, QImage::Format_RGB32);
-    pattern_.fill(Qt::white);
-  }
-  const QRgb rgb = ToQColor(color).rgb();
+  // The light squares are the desktop's highlight, which a dark desktop dims like the face.
+  const QRgb face = ToQColor(color).rgb(), light = ToQColor(clBtnHighlight).rgb();
+  if (!pattern_.isNull() && face == patternFace_ && light == patternLight_) return pattern_;
+  if (pattern_.isNull()) pattern_ = QImage(8, 8, QImage::Format_RGB32);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
-      if ((x + y) % 2) pattern_.setPixel(x, y, rgb);
-  patternColor_ = color;
+      pattern_.setPixel(x, y, (x + y) % 2 ? face : light);
+  patternFace_ = face;
+  patternLight_ = light;
   return pattern_;
 }
 

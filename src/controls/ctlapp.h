@@ -69,7 +69,8 @@ public:
   void RemoveTimer(uint16_t id);
   TCtlTimerPool& TimerPool() { return *timerPool_; }
 
-  // The 8 x 8 checkerboard of white and `color`, cached for the last colour asked.
+  // The 8 x 8 checkerboard of the button highlight and `color`, cached for the
+  // last colours asked.
   const QImage& GetPatternBitmap(TColor color);
 
   // Flags kept by the edits (Shift, Ctrl, Alt); bit 0 is the palette switch of the
@@ -93,7 +94,7 @@ private:
   QString logFileName_;
   int64_t performanceFrequency_ = 0;
   QImage pattern_;
-  TColor patternColor_ = 0;
+  QRgb patternFace_ = 0, patternLight_ = 0;
   uint8_t keyboardState_ = 1;
 };
 

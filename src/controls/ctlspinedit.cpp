@@ -115,6 +115,10 @@ void TCtlSpinButton::Tick() {
 
 void TCtlSpinButton::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  if (e->type() == QEvent::PaletteChange) {
+    faceStrip_ = QImage(); // the faces are drawn in the system colours of the moment
+    update();
+  }
   if (e->type() != QEvent::EnabledChange) return;
   if (!isEnabled()) tracking_ = false;
   state_ = isEnabled() ? 0 : 3;
@@ -125,6 +129,7 @@ void TCtlSpinButton::changeEvent(QEvent* e) {
 void TCtlSpinButton::DrawFaces() {
   const int w = width(), h = height();
   faceStrip_ = QImage(4 * w, h, QImage::Format_RGB32);
+  const TColor arrow = FromQColor(InkOn(clBlack, clBtnFace));
   for (int f = 0; f < 4; ++f) {
     QPainter painter(&faceStrip_);
     TCanvas canvas(painter);
@@ -158,10 +163,9 @@ void TCtlSpinButton::DrawFaces() {
     // The pressed half's arrow moves one pixel right and down.
     canvas.Brush.Style = bsClear;
     const int d = f == 1 ? 2 : 1, e = f == 2 ? 0 : 1;
-    CtlDrawArrow(canvas, int(Round(w / 4.0L - 2)) + d, int(Round(h / 4.0L - 2)) + d, f != 3, false, clBlack,
-                 3);
+    CtlDrawArrow(canvas, int(Round(w / 4.0L - 2)) + d, int(Round(h / 4.0L - 2)) + d, f != 3, false, arrow, 3);
     CtlDrawArrow(canvas, int(Round(3 * w / 4.0L - 2)) - e, int(Round(3 * h / 4.0L - 2)) - e, f != 3, true,
-                 clBlack, 3);
+                 arrow, 3);
   }
 }
 

@@ -233,9 +233,10 @@ void TGradBtn::paintEvent(QPaintEvent*) {
       passes[count++] = {txtHiliteClr_, 1, 1};
     }
     passes[count++] = {isEnabled() ? fontColor_ : disabledColor_, 0, 0};
+    const TColor face = StepColor(1, 2); // the middle of the gradient
     painter.setFont(font());
     for (int k = 0; k < count; ++k) {
-      painter.setPen(ToQColor(passes[k].color));
+      painter.setPen(InkOn(passes[k].color, face));
       painter.drawText(QRect(x + passes[k].dx, y + passes[k].dy, tw, th),
                        align | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextDontClip, caption_);
     }

@@ -509,7 +509,7 @@ void TDesign::paintEvent(QPaintEvent*) {
   PaintBackground(painter);
   if (!editing_) return;
   if (banding_) {
-    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.setPen(QPen(InkOn(clBlack, FrontPanelColor()), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(band_.normalized());
   }

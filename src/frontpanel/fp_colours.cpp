@@ -7,8 +7,8 @@ void SetWidgetColours(QWidget& widget, TColor background, TColor text) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::Base, ToQColor(background));
   palette.setColor(QPalette::Button, ToQColor(background));
-  palette.setColor(QPalette::Text, ToQColor(text));
-  palette.setColor(QPalette::ButtonText, ToQColor(text));
+  palette.setColor(QPalette::Text, InkOn(text, background));
+  palette.setColor(QPalette::ButtonText, InkOn(text, background));
   widget.setPalette(palette);
 }
 

@@ -96,7 +96,7 @@ void TSkale::EditProperties() {
 void TSkale::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintBackground(p);
-  p.setPen(QPen(Qt::black, 0));
+  p.setPen(QPen(InkOn(clBlack, FrontPanelColor()), 0));
   const int w = width(), h = height();
   const bool vertical = orientierung_ == 0 || orientierung_ == 1;
   for (int i = 1; i <= teile_ + 1; ++i) {
@@ -193,7 +193,7 @@ void TBeschriftung::paintEvent(QPaintEvent*) {
   const int x = Alignment == 1 ? width() - tw : Alignment == 2 ? (width() - tw) / 2 : 0;
   const int y = (height() - th) / 2;
   p.setFont(font);
-  p.setPen(ToQColor(Font.Color));
+  p.setPen(InkOn(Font.Color, FrontPanelColor()));
   p.drawText(QRect(x, y, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
 }
 

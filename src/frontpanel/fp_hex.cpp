@@ -40,7 +40,7 @@ void PaintFace(QPainter& p, const QRect& area, const QString& text, TColor digit
   font.setBold(true);
   font.setPixelSize(17); // a cell 20 pixels high
   p.setFont(font);
-  p.setPen(ToQColor(digit));
+  p.setPen(InkOn(digit, background));
   p.drawText(QRect(area.left(), area.top() + 3, area.width(), 20), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 

@@ -207,7 +207,7 @@ void TNumDisplay::paintEvent(QPaintEvent*) {
   }
   if (!on_) return;
   painter.setFont(qfont_);
-  painter.setPen(ToQColor(font_.Color));
+  painter.setPen(InkOn(font_.Color, background_));
   const int baseline = TextTop(h) + QFontMetrics(qfont_).ascent();
   if (textMode_) {
     const int x = (w - QFontMetrics(qfont_).horizontalAdvance(userText_)) / 2;
@@ -416,7 +416,7 @@ void TNDDialog::ShowStyle() {
   Vorschau->setFont(ElementFont(font));
   QPalette palette = Vorschau->palette();
   palette.setColor(QPalette::Window, ToQColor(style_.Background));
-  palette.setColor(QPalette::WindowText, ToQColor(style_.Font.Color));
+  palette.setColor(QPalette::WindowText, InkOn(style_.Font.Color, style_.Background));
   Vorschau->setPalette(palette);
 }
 

@@ -24,15 +24,16 @@ const QString ValueKey = QStringLiteral("Value");
 
 // The accept button's glyph: a return arrow.
 QIcon ReturnGlyph() {
-  QPixmap pixmap(12, 12);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+  QImage glyph(12, 12, QImage::Format_ARGB32_Premultiplied);
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
   p.setPen(QPen(Qt::black, 1.5));
   p.drawLine(QPointF(10, 1), QPointF(10, 8));
   p.drawLine(QPointF(10, 8), QPointF(3, 8));
   p.setBrush(Qt::black);
   p.drawPolygon(QPolygonF({QPointF(1, 8), QPointF(5, 5), QPointF(5, 11)}));
-  return QIcon(pixmap);
+  p.end();
+  return GlyphIcon(glyph, clBtnFace);
 }
 
 } // namespace

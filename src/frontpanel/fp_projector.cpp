@@ -59,7 +59,7 @@ void TProjektor::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QColor background = ToQColor(FrontPanelColor());
   p.fillRect(rect(), background);
-  p.setPen(QPen(UserEdit() ? QColor(Qt::black) : background, 1, Qt::DotLine));
+  p.setPen(QPen(UserEdit() ? InkOn(clBlack, FrontPanelColor()) : background, 1, Qt::DotLine));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

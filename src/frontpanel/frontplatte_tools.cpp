@@ -34,7 +34,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
+    painter.setPen(QPen(InkOn(clBlack, FrontPanelColor()), 1));
     const int w = width(), h = height();
     for (int k = 0; k <= (w - 12) / grid_; ++k)
       painter.drawLine(6 + k * grid_, 6, 6 + k * grid_, h - 6);

@@ -134,11 +134,11 @@ void TSizer::paintEvent(QPaintEvent*) {
     return;
   }
   const std::array<QRect, 8> handles = Handles();
+  const QColor ink = InkOn(clBlack, FrontPanelColor());
   for (int i = 1; i <= 8; ++i)
-    painter.fillRect(handles[i - 1],
-                     sizeable_ && HandleActive(i) ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
+    painter.fillRect(handles[i - 1], sizeable_ && HandleActive(i) ? ink : QColor(0x80, 0x80, 0x80));
   if (handle_ != 0 && !resizeRect_.isEmpty()) {
-    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.setPen(QPen(ink, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(resizeRect_.adjusted(-1, -1, 1, 1));
   }

@@ -42,11 +42,11 @@ constexpr int BarWidth = 115, BarHeight = 45;
 constexpr int BarLeft = 17;
 const char* const GrfFilter = "Graph (*.GRF)";
 
-// The control bar's glyphs, drawn rather than loaded.
-QIcon Glyph(int tag) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+// The control bar's glyphs, drawn rather than loaded, for a button on `surface`.
+QIcon Glyph(int tag, TColor surface) {
+  QImage glyph(16, 16, QImage::Format_ARGB32_Premultiplied);
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Qt::black, 1));
   switch (tag) {
@@ -110,7 +110,8 @@ QIcon Glyph(int tag) {
   default:
     break;
   }
-  return QIcon(pixmap);
+  p.end();
+  return GlyphIcon(glyph, surface);
 }
 
 } // namespace
@@ -244,13 +245,13 @@ TFPGraf::TFPGraf(QWidget* parent)
     auto* button = new QToolButton(bar_);
     button->setAutoRaise(true);
     button->setGeometry(BarLeft + item.x, item.y, 22, 22);
-    button->setIcon(Glyph(item.tag));
     button->setToolTip(QString::fromUtf8(item.hint));
     connect(button, &QToolButton::clicked, this, [this, tag = item.tag] { CommandClick(tag); });
     buttons_[item.tag] = button;
   }
   toggle_->setAutoRaise(true);
   toggle_->setIconSize(QSize(11, 11));
+  ShowGlyphs();
   connect(toggle_, &QToolButton::clicked, this, [this] { SetBedienteilSichtbar(!barVisible_); });
 
   const auto add = [this](int tag, const QString& text) {
@@ -299,8 +300,15 @@ void TFPGraf::LayoutChildren() {
   graf_->setGeometry(0, 0, width(), std::max(1, height() - barH));
   graf_->Layout();
   toggle_->setGeometry(1, height() - 15, 15, 15);
-  toggle_->setIcon(Glyph(barVisible_ ? 21 : 20));
+  toggle_->setIcon(Glyph(barVisible_ ? 21 : 20, glyphSurface_));
   toggle_->raise();
+}
+
+void TFPGraf::ShowGlyphs() {
+  glyphSurface_ = FrontPanelColor();
+  for (int tag = 0; tag < int(std::size(buttons_)); ++tag)
+    if (buttons_[tag]) buttons_[tag]->setIcon(Glyph(tag, glyphSurface_));
+  toggle_->setIcon(Glyph(barVisible_ ? 21 : 20, glyphSurface_));
 }
 
 void TFPGraf::resizeEvent(QResizeEvent*) { LayoutChildren(); }
@@ -309,6 +317,7 @@ void TFPGraf::paintEvent(QPaintEvent*) {
   QPalette palette = bar_->palette();
   palette.setColor(QPalette::Window, ToQColor(FrontPanelColor()));
   if (bar_->palette().color(QPalette::Window) != palette.color(QPalette::Window)) bar_->setPalette(palette);
+  if (glyphSurface_ != FrontPanelColor()) ShowGlyphs();
   QPainter painter(this);
   PaintBackground(painter);
 }

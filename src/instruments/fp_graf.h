@@ -122,6 +122,8 @@ protected:
 
 private:
   void LayoutChildren();
+  // The buttons' glyphs for the panel colour of the moment.
+  void ShowGlyphs();
   // True, after telling the user, while recording.
   bool RefusedWhileRecording() const;
   void UpdateMenu();
@@ -136,6 +138,7 @@ private:
   std::deque<TSample> channels_[4];
   std::unique_ptr<TSampleClock> clock_;
   bool barVisible_ = true, running_ = false;
+  TColor glyphSurface_ = clNone; // the panel colour the glyphs were made for
 };
 
 // The recorder's settings: range, unit, time base and soft scrolling.

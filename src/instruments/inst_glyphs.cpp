@@ -2,6 +2,7 @@
 #include "instruments/inst_glyphs.h"
 
 #include "core/sprachen.h"
+#include "platform/color.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -9,9 +10,9 @@
 #include <QPushButton>
 
 QIcon InstrumentGlyph(TInstrumentGlyph glyph) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+  QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(QPen(Qt::black, 1));
   switch (glyph) {
@@ -47,7 +48,8 @@ QIcon InstrumentGlyph(TInstrumentGlyph glyph) {
     p.drawLine(11, 7, 8, 10);
     break;
   }
-  return QIcon(pixmap);
+  p.end();
+  return GlyphIcon(image, clBtnFace); // the buttons lie flat on the window's face
 }
 
 QPushButton* MakeToolButton(QWidget* parent, const char* objectName, TInstrumentGlyph glyph,

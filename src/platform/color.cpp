@@ -2,8 +2,15 @@
 // palette; without a GUI application they take the Windows default scheme.
 #include "platform/color.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include <QApplication>
+#include <QIcon>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -50,16 +57,155 @@ constexpr SystemColor kSystemColors[] = {
     {QPalette::Window, false, qRgb(240, 240, 240)},          // menu bar
 };
 
+bool HavePalette() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 QColor SystemQColor(int index) {
   // An index Windows does not know reads as black, as GetSysColor gives it.
   if (index < 0 || index >= int(std::size(kSystemColors))) return QColor(Qt::black);
   const SystemColor& c = kSystemColors[index];
-  if (c.role != kNoRole && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+  if (c.role != kNoRole && HavePalette()) {
     const QPalette palette = QGuiApplication::palette();
     return palette.color(c.disabled ? QPalette::Disabled : QPalette::Active, QPalette::ColorRole(c.role));
   }
   return QColor(c.fallback);
 }
+
+// The system colour that `color` names where it follows the desktop's palette.
+const SystemColor* Followed(TColor color) {
+  if (color >= 0 || !HavePalette()) return nullptr;
+  const int index = color & 0xFF;
+  if (index >= int(std::size(kSystemColors)) || kSystemColors[index].role == kNoRole) return nullptr;
+  return &kSystemColors[index];
+}
+
+bool IsTextRole(int role) {
+  return role == QPalette::WindowText || role == QPalette::Text || role == QPalette::ButtonText ||
+         role == QPalette::HighlightedText || role == QPalette::ToolTipText;
+}
+
+// The palette's text on a surface of this role.
+QPalette::ColorRole TextRoleOn(int surfaceRole) {
+  switch (surfaceRole) {
+  case QPalette::Window:
+    return QPalette::WindowText;
+  case QPalette::Base:
+    return QPalette::Text;
+  case QPalette::Highlight:
+    return QPalette::HighlightedText;
+  case QPalette::ToolTipBase:
+    return QPalette::ToolTipText;
+  default: // the button face and the shades of its bevel
+    return QPalette::ButtonText;
+  }
+}
+
+double Luminance(const QColor& color) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = color.toRgb();
+  return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+// The black of a glyph (ARGB32) that lies on the button face: next to a clear
+// pixel or the edge, and the black joined to it. Black inside the glyph's own
+// fills (a sign on a white lens) is part of its picture.
+std::vector<bool> BlackOnFace(const QImage& glyph) {
+  const int w = glyph.width(), h = glyph.height();
+  const auto pixel = [&glyph](int x, int y) {
+    return reinterpret_cast<const QRgb*>(glyph.constScanLine(y))[x];
+  };
+  const auto clear = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= w || y >= h || qAlpha(pixel(x, y)) == 0;
+  };
+  const auto black = [&](int x, int y) { return !clear(x, y) && (pixel(x, y) & RGB_MASK) == 0; };
+  std::vector<bool> onFace(size_t(w) * size_t(h));
+  std::vector<QPoint> open;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (black(x, y) && (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1))) {
+        onFace[size_t(y) * w + x] = true;
+        open.push_back({x, y});
+      }
+  while (!open.empty()) {
+    const QPoint p = open.back();
+    open.pop_back();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int x = p.x() + dx, y = p.y() + dy;
+        if (!black(x, y) || onFace[size_t(y) * w + x]) continue;
+        onFace[size_t(y) * w + x] = true;
+        open.push_back({x, y});
+      }
+  }
+  return onFace;
+}
+
+// `base` with the black of `glyph` that lies on the face drawn in `ink`, each
+// pixel keeping its coverage.
+QPixmap Inked(const QImage& glyph, const std::vector<bool>& onFace, const QImage& base, const QColor& ink) {
+  QImage image = base.convertToFormat(QImage::Format_ARGB32);
+  const QRgb colour = ink.rgb() & RGB_MASK;
+  for (int y = 0; y < glyph.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < glyph.width(); ++x)
+      if (onFace[size_t(y) * glyph.width() + x]) to[x] = colour | uint32_t(qAlpha(from[x])) << 24;
+  }
+  return QPixmap::fromImage(image);
+}
+
+// Made again whenever the palette changes the ink, so that a cached icon follows
+// the desktop like everything painted with system colours.
+class GlyphEngine final : public QIconEngine {
+public:
+  GlyphEngine(const QImage& glyph, TColor surface)
+      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), onFace_(BlackOnFace(glyph_)),
+        surface_(surface) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size / scale, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  QIconEngine* clone() const override { return new GlyphEngine(*this); }
+
+private:
+  const QIcon& Icon() {
+    const QColor ink = InkOn(clBlack, surface_), disabled = InkOn(clBlack, surface_, QPalette::Disabled);
+    if (!icon_.isNull() && ink == ink_ && disabled == disabled_) return icon_;
+    ink_ = ink;
+    disabled_ = disabled;
+    const QPixmap normal = Inked(glyph_, onFace_, glyph_, ink);
+    icon_ = QIcon(normal);
+    // The black of the glyph's own look greys like any icon; the palette's text
+    // colour takes the palette's disabled one.
+    if (disabled != QColor(Qt::black) && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      const QPixmap greyed = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
+      icon_.addPixmap(Inked(glyph_, onFace_, greyed.toImage(), disabled), QIcon::Disabled);
+    }
+    return icon_;
+  }
+
+  QImage glyph_;
+  std::vector<bool> onFace_;
+  TColor surface_;
+  QIcon icon_;
+  QColor ink_, disabled_;
+};
 
 } // namespace
 
@@ -74,3 +220,28 @@ TColor FromQColor(const QColor& color) {
   const QColor rgb = color.toRgb();
   return RGB(rgb.red(), rgb.green(), rgb.blue());
 }
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group) {
+  const QColor drawn = ToQColor(ink);
+  const SystemColor *inkSystem = Followed(ink), *surfaceSystem = Followed(surface);
+  QColor meant, meantInGroup;
+  if (!inkSystem && surfaceSystem && ink == clBlack) {
+    const QPalette palette = QGuiApplication::palette();
+    const QPalette::ColorRole role = TextRoleOn(surfaceSystem->role);
+    meant = palette.color(QPalette::Active, role);
+    meantInGroup = palette.color(group, role);
+  } else if (inkSystem && !surfaceSystem && !inkSystem->disabled && IsTextRole(inkSystem->role)) {
+    meant = meantInGroup = QColor(inkSystem->fallback);
+  } else {
+    return drawn;
+  }
+  const QColor under = ToQColor(surface);
+  return ContrastRatio(meant, under) > ContrastRatio(drawn, under) ? meantInGroup : drawn;
+}
+
+QIcon GlyphIcon(const QImage& glyph, TColor surface) { return QIcon(new GlyphEngine(glyph, surface)); }

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <cstdint>
+
+class QIcon;
+class QImage;
 
 using TColor = int32_t;
 
@@ -67,3 +71,24 @@ QColor ToQColor(TColor color);
 // The plain RGB value of a colour, system colours resolved.
 TColor ColorToRGB(TColor color);
 TColor FromQColor(const QColor& color);
+
+// The contrast of two colours as the accessibility guidelines weigh it: 1 (none) to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// The colour in which text or a symbol stored as `ink` is drawn on `surface`.
+// System colours follow the desktop's palette, fixed colours do not, and the
+// program's own colours were made for a light desktop. Where only one of the two
+// follows, a dark desktop would make the pair dark on dark or light on light:
+// black on a system colour then stands for the palette's text colour on that
+// surface, and a system text colour (not the grey of disabled text) on a fixed
+// surface for its classic value. Either is taken only where it reads better than
+// the ink; everything else is drawn as stored. The choice is made in the active
+// colours; `group` gives the colour the chosen role has there.
+QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group = QPalette::Active);
+
+// A glyph drawn in black for a light button face, as the icon of a button on
+// `surface`: the black that lies on the face (not the black drawn on the
+// glyph's own fills) is drawn as InkOn(clBlack, surface) in the palette of the
+// moment. Where that is the palette's text colour, a disabled button shows it in
+// the palette's disabled text colour, so that the two states stay apart.
+QIcon GlyphIcon(const QImage& glyph, TColor surface);

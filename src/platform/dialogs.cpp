@@ -1,6 +1,7 @@
 // Message boxes, file, font and modal dialogs over Qt, each replaceable by a test.
 #include "platform/dialogs.h"
 
+#include "platform/color.h"
 #include "platform/language.h"
 #include "platform/pascal.h"
 
@@ -12,8 +13,11 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -170,6 +174,22 @@ QFont ToQFont(const TFont& font) {
   return q;
 }
 
+// The chooser's sample shows its text in `color`, on the desktop's field colour
+// where that colour reads there, else on white or black.
+void ShowSampleColor(QFontDialog& chooser, TColor color) {
+  for (auto* sample : chooser.findChildren<QLineEdit*>()) {
+    if (!qobject_cast<QGroupBox*>(sample->parentWidget())) continue; // the fields of the lists
+    QPalette palette = sample->palette();
+    const QColor ink = ToQColor(color), base = QGuiApplication::palette().color(QPalette::Base);
+    QColor under = base;
+    if (ContrastRatio(ink, base) < 3)
+      under = ContrastRatio(ink, Qt::white) >= ContrastRatio(ink, Qt::black) ? Qt::white : Qt::black;
+    palette.setColor(QPalette::Text, ink);
+    palette.setColor(QPalette::Base, under);
+    sample->setPalette(palette);
+  }
+}
+
 bool RealFontDialog(TFont& font, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(Tr("Schriftart", "Font"));
@@ -191,6 +211,9 @@ bool RealFontDialog(TFont& font, QWidget* parent) {
     current = 16;
   }
   colors->setCurrentIndex(current);
+  ShowSampleColor(*chooser, font.Color);
+  QObject::connect(colors, &QComboBox::currentIndexChanged, chooser,
+                   [chooser, colors] { ShowSampleColor(*chooser, TColor(colors->currentData().toInt())); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   // Else the chooser's own hidden OK would be the default, and Return in the colour box did nothing.
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -208,7 +231,8 @@ bool RealFontDialog(TFont& font, QWidget* parent) {
   font.Height = int(Round(chosen.pointSizeF() * 96.0 / 72.0));
   font.Style = uint8_t((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
                        (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
-  font.Color = TColor(colors->currentData().toInt());
+  // A system colour shows as the entry it resolves to now: only another choice replaces it.
+  if (colors->currentIndex() != current) font.Color = TColor(colors->currentData().toInt());
   return true;
 }
 

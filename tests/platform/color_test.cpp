@@ -1,11 +1,14 @@
 // Stored colour numbers to QColor and back; system colours through the palette.
+#include "dark_palette.h"
 #include "platform/color.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPalette>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 
@@ -92,4 +95,71 @@ TEST(Color, SystemColoursFollowTheApplicationPalette) {
     EXPECT_EQ(ColorToRGB(c.color), c.rgb);
   }
   QGuiApplication::setPalette(saved);
+}
+
+// Black on a system colour stands for the palette's text there, a system text
+// colour on a fixed colour for its classic value; each only where the desktop
+// turned the pair around. Other colours stay as chosen.
+TEST(Color, InkFollowsTheSurfaceOnlyWhereTheDesktopTurnedItAround) {
+  EnsureApplication();
+  const QColor white(Qt::white), black(Qt::black);
+  const QColor grey(0x80, 0x80, 0x80); // the dark palette's disabled text
+  struct Case {
+    TColor ink, surface;
+    QPalette::ColorGroup group;
+    QColor dark; // on the light palette each is drawn as stored
+  };
+  const Case cases[] = {
+      {clBlack, clBtnFace, QPalette::Active, white},
+      {clBlack, clBtnShadow, QPalette::Active, white},
+      {clBlack, clWindow, QPalette::Active, white},
+      {clBlack, clBtnFace, QPalette::Disabled, grey},
+      {clWhite, clBtnFace, QPalette::Active, white},
+      {clBlack, cl3DDkShadow, QPalette::Active, black}, // this desktop's shadow is light
+      {clBlack, clSilver, QPalette::Active, black},     // a fixed surface
+      {clRed, clBtnFace, QPalette::Active, QColor(Qt::red)},
+      {RGB(1, 1, 1), clBtnFace, QPalette::Active, QColor(1, 1, 1)},
+      {clWindowText, RGB(0xA0, 0xA0, 0xA0), QPalette::Active, black},
+      {clWindowText, clNavy, QPalette::Active, white},
+      {clWindowText, clBtnFace, QPalette::Active, white},
+      {clGrayText, RGB(0xA0, 0xA0, 0xA0), QPalette::Active, grey}, // disabled text stays faint
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.ink << " on " << c.surface << " in group " << c.group);
+    {
+      const PaletteScope dark(DarkPalette());
+      EXPECT_EQ(InkOn(c.ink, c.surface, c.group).name(), c.dark.name());
+    }
+    EXPECT_EQ(InkOn(c.ink, c.surface, c.group), ToQColor(c.ink));
+  }
+}
+
+TEST(Color, GlyphsTakeTheInkOfTheDesktopOfTheMoment) {
+  EnsureApplication();
+  QImage glyph(8, 8, QImage::Format_ARGB32);
+  glyph.fill(Qt::transparent);
+  glyph.setPixel(1, 1, qRgb(0, 0, 0));
+  glyph.setPixel(2, 2, qRgba(0, 0, 0, 128)); // the edge of a smooth line
+  glyph.setPixel(3, 3, qRgb(255, 0, 0));
+  for (int y = 4; y <= 6; ++y) // a white lens with a black sign on it
+    for (int x = 4; x <= 6; ++x)
+      glyph.setPixel(x, y, x == 5 && y == 5 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  const QIcon icon = GlyphIcon(glyph, clBtnFace);
+  const auto picture = [&icon](QIcon::Mode mode) {
+    return icon.pixmap(8, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto pixel = [&picture](QIcon::Mode mode, int at) { return picture(mode).pixel(at, at); };
+
+  // The light desktop shows the glyph as it is, and greys it as it greys any icon.
+  EXPECT_EQ(picture(QIcon::Normal), glyph);
+  const QIcon plain(QPixmap::fromImage(glyph));
+  EXPECT_EQ(picture(QIcon::Disabled),
+            plain.pixmap(8, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32));
+
+  const PaletteScope dark(DarkPalette());
+  EXPECT_EQ(pixel(QIcon::Normal, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(qAlpha(pixel(QIcon::Normal, 2)), 128);
+  EXPECT_EQ(pixel(QIcon::Normal, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(pixel(QIcon::Normal, 5), qRgb(0, 0, 0)); // black on the glyph's own white stays
+  EXPECT_EQ(pixel(QIcon::Disabled, 1), qRgb(0x80, 0x80, 0x80));
 }

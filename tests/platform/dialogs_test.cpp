@@ -1,5 +1,6 @@
 // The dialog wrappers: test hooks answer them, and the real dialogs behind them
 // are driven through the modal-run hook without a user.
+#include "dark_palette.h"
 #include "platform/dialogs.h"
 #include "platform/language.h"
 #include "test_support.h"
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -165,6 +168,52 @@ TEST_F(DialogWrappers, FontDialogChangesTheFontOnlyOnOk) {
   font = start;
   EXPECT_FALSE(FontDialog(font));
   EXPECT_EQ(font, start);
+}
+
+// The sample shows its text in the colour of the colour box, also where the
+// desktop's field is dark; a field colour the ink doesn't read on gives way.
+TEST_F(DialogWrappers, FontDialogSampleShowsTheChosenColour) {
+  Language = 1;
+  const PaletteScope dark(DarkPalette());
+  struct Shown {
+    QColor Text, Base;
+  };
+  std::map<std::string, Shown> shown;
+  SetShowModalHandler([&](QDialog& dialog) {
+    auto* colors = dialog.findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+    QLineEdit* sample = nullptr;
+    for (auto* edit : dialog.findChildren<QLineEdit*>())
+      if (qobject_cast<QGroupBox*>(edit->parentWidget())) sample = edit;
+    if (!colors || !sample) return int(QDialog::Rejected);
+    for (const char* name : {"Black", "White", "Red", "Navy"}) {
+      colors->setCurrentIndex(colors->findText(QLatin1String(name)));
+      shown[name] = {sample->palette().color(QPalette::Text), sample->palette().color(QPalette::Base)};
+    }
+    return int(QDialog::Rejected);
+  });
+  TFont font{QStringLiteral("Arial"), 36, 0, clBlack, 0};
+  EXPECT_FALSE(FontDialog(font));
+  ASSERT_EQ(shown.size(), 4u);
+  const QColor field = DarkPalette().color(QPalette::Base);
+  EXPECT_EQ(shown["Black"].Text, QColor(Qt::black));
+  EXPECT_EQ(shown["Black"].Base, QColor(Qt::white));
+  EXPECT_EQ(shown["White"].Text, QColor(Qt::white));
+  EXPECT_EQ(shown["White"].Base, field);
+  EXPECT_EQ(shown["Red"].Text, QColor(Qt::red));
+  EXPECT_EQ(shown["Navy"].Base, QColor(Qt::white));
+  for (const auto& [name, s] : shown)
+    EXPECT_GE(ContrastRatio(s.Text, s.Base), 3.0) << name;
+}
+
+// OK with the colour box left alone keeps the stored colour: a system colour
+// shows as what it resolves to, but stays a system colour.
+TEST_F(DialogWrappers, FontDialogKeepsAColourLeftAlone) {
+  SetShowModalHandler([](QDialog&) { return int(QDialog::Accepted); });
+  for (const TColor colour : {clWindowText, clBlack, TColor(0x123456)}) {
+    TFont font{QStringLiteral("Arial"), 36, 0, colour, 0};
+    EXPECT_TRUE(FontDialog(font));
+    EXPECT_EQ(font.Color, colour);
+  }
 }
 
 TEST_F(DialogWrappers, FontDialogSpeaksTheInterfacesLanguage) {
