@@ -108,10 +108,10 @@ double Luminance(const QColor& color) {
   return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
 }
 
-// The black of a glyph (ARGB32) that lies on the button face: next to a clear
-// pixel or the edge, and the black joined to it. Black inside the glyph's own
-// fills (a sign on a white lens) is part of its picture.
-std::vector<bool> BlackOnFace(const QImage& glyph) {
+// The pixels of a glyph (ARGB32) that lie on the button face: next to a clear
+// pixel or the edge, and those of the same colour joined to them. What the
+// glyph draws inside its own fills (a sign on a white lens) is its picture.
+std::vector<bool> OnFace(const QImage& glyph) {
   const int w = glyph.width(), h = glyph.height();
   const auto pixel = [&glyph](int x, int y) {
     return reinterpret_cast<const QRgb*>(glyph.constScanLine(y))[x];
@@ -119,22 +119,22 @@ std::vector<bool> BlackOnFace(const QImage& glyph) {
   const auto clear = [&](int x, int y) {
     return x < 0 || y < 0 || x >= w || y >= h || qAlpha(pixel(x, y)) == 0;
   };
-  const auto black = [&](int x, int y) { return !clear(x, y) && (pixel(x, y) & RGB_MASK) == 0; };
   std::vector<bool> onFace(size_t(w) * size_t(h));
   std::vector<QPoint> open;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (black(x, y) && (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1))) {
+      if (!clear(x, y) && (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1))) {
         onFace[size_t(y) * w + x] = true;
         open.push_back({x, y});
       }
   while (!open.empty()) {
     const QPoint p = open.back();
     open.pop_back();
+    const QRgb colour = pixel(p.x(), p.y()) & RGB_MASK;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         const int x = p.x() + dx, y = p.y() + dy;
-        if (!black(x, y) || onFace[size_t(y) * w + x]) continue;
+        if (clear(x, y) || (pixel(x, y) & RGB_MASK) != colour || onFace[size_t(y) * w + x]) continue;
         onFace[size_t(y) * w + x] = true;
         open.push_back({x, y});
       }
@@ -142,16 +142,32 @@ std::vector<bool> BlackOnFace(const QImage& glyph) {
   return onFace;
 }
 
-// `base` with the black of `glyph` that lies on the face drawn in `ink`, each
-// pixel keeping its coverage.
-QPixmap Inked(const QImage& glyph, const std::vector<bool>& onFace, const QImage& base, const QColor& ink) {
+// A colour of the glyph's artwork on `face`: lighter, in its own hue, where a
+// dark face leaves it under the 3:1 that a symbol needs; as it is where it reads,
+// or where no lighter shade would (a light face).
+QRgb ReadableOn(QRgb colour, const QColor& face) {
+  constexpr double Symbol = 3.0;
+  const QColor drawn(colour);
+  if (ContrastRatio(drawn, face) >= Symbol) return colour;
+  const QColor hsl = drawn.toHsl();
+  for (int lightness = hsl.lightness() + 5; lightness <= 255; lightness += 5) {
+    const QColor lighter = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
+    if (ContrastRatio(lighter, face) >= Symbol) return lighter.rgb() & RGB_MASK;
+  }
+  return colour;
+}
+
+// `base` with each pixel of the glyph on the face drawn in `ink(colour)`, keeping
+// its coverage.
+template <class Ink>
+QPixmap Inked(const QImage& glyph, const std::vector<bool>& onFace, const QImage& base, Ink ink) {
   QImage image = base.convertToFormat(QImage::Format_ARGB32);
-  const QRgb colour = ink.rgb() & RGB_MASK;
   for (int y = 0; y < glyph.height(); ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
     auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < glyph.width(); ++x)
-      if (onFace[size_t(y) * glyph.width() + x]) to[x] = colour | uint32_t(qAlpha(from[x])) << 24;
+      if (onFace[size_t(y) * glyph.width() + x])
+        to[x] = (ink(from[x] & RGB_MASK, to[x]) & RGB_MASK) | uint32_t(qAlpha(from[x])) << 24;
   }
   return QPixmap::fromImage(image);
 }
@@ -161,8 +177,7 @@ QPixmap Inked(const QImage& glyph, const std::vector<bool>& onFace, const QImage
 class GlyphEngine final : public QIconEngine {
 public:
   GlyphEngine(const QImage& glyph, TColor surface)
-      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), onFace_(BlackOnFace(glyph_)),
-        surface_(surface) {}
+      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), onFace_(OnFace(glyph_)), surface_(surface) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -183,11 +198,15 @@ public:
 
 private:
   const QIcon& Icon() {
-    const QColor ink = InkOn(clBlack, surface_), disabled = InkOn(clBlack, surface_, QPalette::Disabled);
-    if (!icon_.isNull() && ink == ink_ && disabled == disabled_) return icon_;
+    const QColor ink = InkOn(clBlack, surface_), disabled = InkOn(clBlack, surface_, QPalette::Disabled),
+                 face = ToQColor(surface_);
+    if (!icon_.isNull() && ink == ink_ && disabled == disabled_ && face == face_) return icon_;
     ink_ = ink;
     disabled_ = disabled;
-    const QPixmap normal = Inked(glyph_, onFace_, glyph_, ink);
+    face_ = face;
+    const QPixmap normal = Inked(glyph_, onFace_, glyph_, [&ink, &face](QRgb colour, QRgb) {
+      return colour == 0 ? ink.rgb() : ReadableOn(colour, face);
+    });
     icon_ = QIcon(normal);
     // The black of the glyph's own look greys like any icon; the palette's text
     // colour takes the palette's disabled one.
@@ -195,7 +214,10 @@ private:
       QStyleOption option;
       option.palette = QGuiApplication::palette();
       const QPixmap greyed = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
-      icon_.addPixmap(Inked(glyph_, onFace_, greyed.toImage(), disabled), QIcon::Disabled);
+      icon_.addPixmap(
+          Inked(glyph_, onFace_, greyed.toImage(),
+                [&disabled](QRgb colour, QRgb grey) { return colour == 0 ? disabled.rgb() : grey; }),
+          QIcon::Disabled);
     }
     return icon_;
   }
@@ -204,7 +226,7 @@ private:
   std::vector<bool> onFace_;
   TColor surface_;
   QIcon icon_;
-  QColor ink_, disabled_;
+  QColor ink_, disabled_, face_;
 };
 
 } // namespace

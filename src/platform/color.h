@@ -86,9 +86,10 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // colours; `group` gives the colour the chosen role has there.
 QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group = QPalette::Active);
 
-// A glyph drawn in black for a light button face, as the icon of a button on
-// `surface`: the black that lies on the face (not the black drawn on the
-// glyph's own fills) is drawn as InkOn(clBlack, surface) in the palette of the
-// moment. Where that is the palette's text colour, a disabled button shows it in
-// the palette's disabled text colour, so that the two states stay apart.
+// A glyph drawn for a light button face, as the icon of a button on `surface`,
+// in the palette of the moment. What lies on the face (not what the glyph draws
+// on its own fills) follows the face: its black is drawn as InkOn(clBlack,
+// surface), and a colour that a dark face leaves under 3:1 is drawn lighter in
+// its own hue. Where the black is the palette's text colour, a disabled button
+// shows it in the palette's disabled text colour, so that the two states stay apart.
 QIcon GlyphIcon(const QImage& glyph, TColor surface);

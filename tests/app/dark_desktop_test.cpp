@@ -1,6 +1,7 @@
 // The program on a dark desktop and on the default light one: every value,
 // caption and symbol it draws stands out from what lies under it, measured from
 // the pixels; on the light desktop each looks as it always did.
+#include "controls/ctlspeedbtn.h"
 #include "controls/ctlspinedit.h"
 #include "dark_palette.h"
 #include "frontpanel/fp_decorations.h"
@@ -40,13 +41,12 @@ QIcon BlankIcon() {
 }
 
 // A button as it lies on its window, with its icon and with a blank one.
-template <class Button>
-Drawn ButtonGlyph(QWidget& window, Button& button, const std::function<void(QIcon)>& set) {
+Drawn ButtonGlyph(QWidget& window, QWidget& button, const QIcon& icon,
+                  const std::function<void(QIcon)>& set) {
   const QRect area(button.mapTo(&window, QPoint()), button.size());
   const auto grab = [&window, &area] {
     return window.grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
   };
-  const QIcon icon = button.icon();
   Drawn drawn{grab(), {}, QRect(QPoint(), area.size())};
   set(BlankIcon());
   drawn.Without = grab();
@@ -110,7 +110,8 @@ protected:
            QWidget panel;
            panel.resize(30, 30);
            QPushButton* button = MakeToolButton(&panel, "TriggerBtn", TInstrumentGlyph::RisingEdge, {});
-           return ButtonGlyph(panel, *button, [button](const QIcon& icon) { button->setIcon(icon); });
+           return ButtonGlyph(panel, *button, button->icon(),
+                              [button](const QIcon& icon) { button->setIcon(icon); });
          }},
     };
     for (const char* hint : {"Zoom +", "Zoom -", "Y-Achse-Dialog", "Zoom alles"})
@@ -120,7 +121,7 @@ protected:
                          Render(recorder); // the bar takes the panel colour when painted
                          for (QToolButton* button : recorder.findChildren<QToolButton*>())
                            if (button->toolTip() == QLatin1String(hint))
-                             return ButtonGlyph(recorder, *button,
+                             return ButtonGlyph(recorder, *button, button->icon(),
                                                 [button](const QIcon& icon) { button->setIcon(icon); });
                          ADD_FAILURE() << "no button " << hint;
                          return Drawn{};
@@ -131,11 +132,22 @@ protected:
                        recorder.show(); // else each picture lays it out anew, which sets the toggle's glyph
                        // The one button not on the bar.
                        auto* toggle = recorder.findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
-                       return ButtonGlyph(recorder, *toggle,
+                       return ButtonGlyph(recorder, *toggle, toggle->icon(),
                                           [toggle](const QIcon& icon) { toggle->setIcon(icon); });
                      }});
-    for (const char* action : {"Ausschneiden1", "ToolButton15", "Raster"})
+    // Black artwork, and the dark blue of the save disk, made for a light face.
+    for (const char* action : {"Ausschneiden1", "ToolButton15", "Raster", "Speichern1"})
       cases.push_back({action, true, [this, action] { return ToolbarGlyph(action); }});
+    // The run panel's wire tool: blue lines only.
+    cases.push_back({"LineBtn", true, [this] {
+                       auto* action = window->findChild<QAction*>(QStringLiteral("LineBtn"));
+                       auto* button = window->findChild<TCtlSpeedButton*>(QStringLiteral("LineBtn"));
+                       EXPECT_TRUE(action && button);
+                       if (!action || !button) return Drawn{};
+                       QCoreApplication::processEvents(); // the run panel lays its buttons out
+                       return ButtonGlyph(*window, *button, action->icon(),
+                                          [action](const QIcon& icon) { action->setIcon(icon); });
+                     }});
     return cases;
   }
 
@@ -145,7 +157,8 @@ protected:
     EXPECT_TRUE(bar && action) << name;
     if (!bar || !action) return {};
     auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-    return ButtonGlyph(*window, *button, [action](const QIcon& icon) { action->setIcon(icon); });
+    return ButtonGlyph(*window, *button, button->icon(),
+                       [action](const QIcon& icon) { action->setIcon(icon); });
   }
 };
 

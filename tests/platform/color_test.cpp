@@ -141,7 +141,9 @@ TEST(Color, GlyphsTakeTheInkOfTheDesktopOfTheMoment) {
   glyph.setPixel(1, 1, qRgb(0, 0, 0));
   glyph.setPixel(2, 2, qRgba(0, 0, 0, 128)); // the edge of a smooth line
   glyph.setPixel(3, 3, qRgb(255, 0, 0));
-  for (int y = 4; y <= 6; ++y) // a white lens with a black sign on it
+  glyph.setPixel(7, 1, qRgb(0, 0, 0xC0)); // the blue of a line tool
+  glyph.setPixel(1, 7, qRgb(0, 0xC0, 0)); // a green that reads as it is
+  for (int y = 4; y <= 6; ++y)            // a white lens with a black sign on it
     for (int x = 4; x <= 6; ++x)
       glyph.setPixel(x, y, x == 5 && y == 5 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
   const QIcon icon = GlyphIcon(glyph, clBtnFace);
@@ -159,7 +161,16 @@ TEST(Color, GlyphsTakeTheInkOfTheDesktopOfTheMoment) {
   const PaletteScope dark(DarkPalette());
   EXPECT_EQ(pixel(QIcon::Normal, 1), qRgb(255, 255, 255));
   EXPECT_EQ(qAlpha(pixel(QIcon::Normal, 2)), 128);
-  EXPECT_EQ(pixel(QIcon::Normal, 3), qRgb(255, 0, 0));
+  // Colours too dark for the face go lighter in their own hue, as far as a symbol needs.
+  const QColor face = ToQColor(clBtnFace);
+  for (const QPoint at : {QPoint(3, 3), QPoint(7, 1)}) {
+    const QColor was = glyph.pixelColor(at), now = picture(QIcon::Normal).pixelColor(at);
+    SCOPED_TRACE(was.name().toStdString());
+    EXPECT_GE(ContrastRatio(now, face), 3.0);
+    EXPECT_LT(ContrastRatio(now, face), 3.5);
+    EXPECT_EQ(now.hslHue(), was.hslHue());
+  }
+  EXPECT_EQ(picture(QIcon::Normal).pixel(1, 7), qRgb(0, 0xC0, 0));
   EXPECT_EQ(pixel(QIcon::Normal, 5), qRgb(0, 0, 0)); // black on the glyph's own white stays
   EXPECT_EQ(pixel(QIcon::Disabled, 1), qRgb(0x80, 0x80, 0x80));
 }
