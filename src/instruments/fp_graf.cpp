@@ -230,7 +230,7 @@ TFPGraf::TFPGraf(QWidget* parent)
     graf_->AddCurve().Color = colour;
   graf_->UnitLabel()->setText(Unit);
 
-  bar_->setAutoFillBackground(true);
+  // The bar lets the recorder's own background through, in the panel colour.
   bar_->resize(BarWidth, BarHeight);
   struct Item {
     int tag, x, y;
@@ -314,9 +314,6 @@ void TFPGraf::ShowGlyphs() {
 void TFPGraf::resizeEvent(QResizeEvent*) { LayoutChildren(); }
 
 void TFPGraf::paintEvent(QPaintEvent*) {
-  QPalette palette = bar_->palette();
-  palette.setColor(QPalette::Window, ToQColor(FrontPanelColor()));
-  if (bar_->palette().color(QPalette::Window) != palette.color(QPalette::Window)) bar_->setPalette(palette);
   if (glyphSurface_ != FrontPanelColor()) ShowGlyphs();
   QPainter painter(this);
   PaintBackground(painter);

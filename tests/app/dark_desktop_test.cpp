@@ -118,7 +118,6 @@ protected:
       cases.push_back({hint, true, [hint] {
                          TFPGraf recorder;
                          recorder.resize(300, 200);
-                         Render(recorder); // the bar takes the panel colour when painted
                          for (QToolButton* button : recorder.findChildren<QToolButton*>())
                            if (button->toolTip() == QLatin1String(hint))
                              return ButtonGlyph(recorder, *button, button->icon(),

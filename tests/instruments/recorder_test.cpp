@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <array>
 #include <cmath>
@@ -711,6 +712,24 @@ TEST_F(Recorder, ControlBarButtonsWhileRecordingDoOrSayWhyNot) {
   EXPECT_DOUBLE_EQ(double(Graf().Graf().Raster()->yLow), low);
   EXPECT_TRUE(rec.Recording());
   SetFileDlgHandler(previous);
+}
+
+// The control bar lies on the panel: between its buttons it shows the panel
+// colour of the moment, as the panel shows it, not the desktop's window colour.
+TEST_F(Recorder, TheControlBarShowsThePanelColour) {
+  TColor& colour = FrontPanelColor();
+  const TColor before = colour;
+  Graf().resize(300, 200);
+  panel.resize(600, 500);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  const QPoint between = Graf().mapTo(&panel, QPoint(280, 190)); // right of the last button
+  for (const TColor shown : {RGB(0xFF, 0xFF, 0x80), RGB(0x20, 0x60, 0x20)}) {
+    colour = shown;
+    panel.update();
+    EXPECT_EQ(panel.grab().toImage().pixelColor(between), ToQColor(shown));
+  }
+  colour = before;
 }
 
 // Views, limits, records and inscriptions from damaged files: drawn, decimated,
