@@ -15,11 +15,7 @@ public:
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec != second_) {
-      tm local{};
-      ::localtime_r(&now.tv_sec, &local);
-      split_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday + 1,
-                local.tm_hour,        local.tm_min,     local.tm_sec,  0,
-                int(local.tm_gmtoff)};
+      split_ = SystemLocalTime(now.tv_sec);
       second_ = now.tv_sec;
     }
     TLocalTime result = split_;
@@ -61,6 +57,15 @@ TWallClock& WallClock() {
 }
 
 void SetWallClock(TWallClock* clock) { injected.store(clock); }
+
+TLocalTime SystemLocalTime(int64_t utcSeconds) {
+  const time_t at = time_t(utcSeconds);
+  tm local{};
+  ::localtime_r(&at, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday + 1,
+          local.tm_hour,        local.tm_min,     local.tm_sec,  0,
+          int(local.tm_gmtoff)};
+}
 
 int64_t LocalSeconds(const TLocalTime& t) {
   using namespace std::chrono;

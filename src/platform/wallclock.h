@@ -13,6 +13,9 @@ struct TLocalTime {
   int UtcOffset = 0;
 };
 
+// A moment (seconds since 1970) as the system splits it in its time zone.
+TLocalTime SystemLocalTime(int64_t utcSeconds);
+
 // Seconds since 1970 of the local date and time read as if they were UTC.
 int64_t LocalSeconds(const TLocalTime& t);
 
