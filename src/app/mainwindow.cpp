@@ -165,6 +165,8 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   RegisterStreamClasses();
   RegisterCursors();
   InstallDialogs();
+  // Dialogs opened while no window of the program is active belong to the editor.
+  SetMainWindow(this);
   CoreHooks().ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   SetHiTimerExceptionHandler([this](TCtlHiTimer*, std::exception_ptr error) {
     // The first failure ends the run and is shown once it has ended.
@@ -345,6 +347,7 @@ bool TForm1::FormShowRuntime() {
   // The editor is never shown, not even off screen, where a window manager may
   // move it back into sight: the front panel is the program's window, and
   // closing it closes the editor and so ends the program.
+  SetMainWindow(frontPlatte_);
   FrontPanelStartRequest();
   return true;
 }

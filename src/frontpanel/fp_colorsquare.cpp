@@ -1,6 +1,8 @@
 // Colour square of the element dialogs.
 #include "frontpanel/fp_colorsquare.h"
 
+#include "platform/dialogs.h"
+
 #include <QColorDialog>
 #include <QPushButton>
 
@@ -12,9 +14,9 @@ QPushButton* ColorSquare(QWidget* owner, TColor& color) {
   };
   show();
   QObject::connect(square, &QPushButton::clicked, owner, [owner, &color, show] {
-    const QColor c = QColorDialog::getColor(ToQColor(color), owner);
-    if (!c.isValid()) return;
-    color = FromQColor(c);
+    QColorDialog dialog(ToQColor(color), owner);
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    color = FromQColor(dialog.selectedColor());
     show();
   });
   return square;

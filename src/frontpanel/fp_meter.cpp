@@ -6,6 +6,7 @@
 
 #include "core/sprachen.h"
 #include "frontpanel/fp_scale.h"
+#include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
@@ -525,7 +526,7 @@ void TMeter::LoadFromStream(TReader& reader, int fileVersion) {
 
 void TMeter::EditProperties() {
   TMeterDlg dialog(*this, this);
-  if (dialog.exec() == QDialog::Accepted) dialog.Apply();
+  if (ShowModal(dialog) == QDialog::Accepted) dialog.Apply();
 }
 
 // --- Property dialog ------------------------------------------------------------
@@ -595,9 +596,9 @@ TMeterDlg::TMeterDlg(TMeter& meter, QWidget* parent)
     *squares[i] = new QPushButton;
     (*squares[i])->setFixedSize(40, 20);
     connect(*squares[i], &QPushButton::clicked, this, [this, i] {
-      const QColor c = QColorDialog::getColor(ToQColor(colors_[i]), this);
-      if (!c.isValid()) return;
-      colors_[i] = FromQColor(c);
+      QColorDialog dialog(ToQColor(colors_[i]), this);
+      if (ShowModal(dialog) != QDialog::Accepted) return;
+      colors_[i] = FromQColor(dialog.selectedColor());
       ShowColors();
     });
     form->addRow(names[i], *squares[i]);

@@ -6,6 +6,7 @@
 #include "core/sprachen.h"
 #include "frontpanel/fp_colorsquare.h"
 #include "frontpanel/fp_scale.h"
+#include "platform/dialogs.h"
 #include "platform/stream.h"
 
 #include <QCheckBox>
@@ -378,7 +379,7 @@ void TPoti::LoadFromStream(TReader& reader, int fileVersion) {
 
 void TPoti::EditProperties() {
   TPotiDlg dialog(*this, this);
-  const bool ok = dialog.exec() == QDialog::Accepted;
+  const bool ok = ShowModal(dialog) == QDialog::Accepted;
   if (ok) {
     dialog.Apply();
     lastPage_ = dialog.Pages->tabText(dialog.Pages->currentIndex());

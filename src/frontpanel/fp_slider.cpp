@@ -322,7 +322,7 @@ void TSlider::LoadFromStream(TReader& reader, int fileVersion) {
 
 void TSlider::EditProperties() {
   TSliderDlg dialog(*this, this);
-  if (dialog.exec() == QDialog::Accepted) dialog.Apply();
+  if (ShowModal(dialog) == QDialog::Accepted) dialog.Apply();
 }
 
 // --- Property dialog ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/pascal.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -19,8 +20,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -39,6 +42,39 @@ TFontDlgFn& FontHandler() {
 TShowModalFn& ModalHandler() {
   static TShowModalFn handler;
   return handler;
+}
+
+QPointer<QWidget>& MainWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+// The window a dialog opened now belongs to. A popup, a tip or the splash is
+// no dialog's owner: then the main window is.
+QWidget* OwnerOf(const QDialog& dialog) {
+  QWidget* owner = QApplication::activeWindow();
+  if (owner) switch (owner->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+      owner = nullptr;
+      break;
+    default:
+      break;
+    }
+  if (!owner) owner = MainWindow();
+  return owner && owner != &dialog && owner->isVisible() ? owner : nullptr;
+}
+
+// The owner becomes the transient parent of the dialog's native window, which
+// tells the window manager or compositor whose child it is. A widget parent
+// would do the same, but a window deleted while the dialog is open would take
+// the dialog with it, from under the code that waits for its answer.
+void GiveOwner(QDialog& dialog) {
+  const QWidget* owner = OwnerOf(dialog);
+  if (!owner || !owner->windowHandle()) return;
+  dialog.createWinId();
+  dialog.windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 template <class F> F Replace(F& slot, F handler) {
@@ -268,7 +304,12 @@ TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText)
   return {ok, cancel, row};
 }
 
-int ShowModal(QDialog& dialog) { return ModalHandler() ? ModalHandler()(dialog) : dialog.exec(); }
+int ShowModal(QDialog& dialog) {
+  GiveOwner(dialog);
+  return ModalHandler() ? ModalHandler()(dialog) : dialog.exec();
+}
+
+void SetMainWindow(QWidget* window) { MainWindow() = window; }
 
 TMessageDlgFn SetMessageDlgHandler(TMessageDlgFn handler) {
   return Replace(MessageHandler(), std::move(handler));

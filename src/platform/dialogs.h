@@ -1,5 +1,7 @@
 // Message boxes, file, font and modal dialogs as thin wrappers. Each goes through
 // one process-wide replaceable function, so tests answer them without a user.
+// All of them are shown through ShowModal, which makes each the child of the
+// window it is opened from.
 #pragma once
 
 #include "platform/canvas.h"
@@ -67,7 +69,13 @@ struct TOkCancelButtons {
 TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText);
 
 // Shows a dialog modally and returns its result code (QDialog::Accepted is 1 = mrOk).
+// The dialog belongs to the program's active window, else to the main window
+// while that is shown: its native window is their transient one.
 int ShowModal(QDialog& dialog);
+
+// The program's main window, which dialogs belong to while no window of the
+// program is active. Forgotten when it is deleted.
+void SetMainWindow(QWidget* window);
 
 // The replaceable functions. Each setter returns the one it replaced; an empty
 // function restores the real dialog.

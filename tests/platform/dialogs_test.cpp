@@ -16,9 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -35,6 +39,7 @@ protected:
     SetFileDlgHandler({});
     SetFontDlgHandler({});
     SetShowModalHandler({});
+    SetMainWindow(nullptr);
   }
 };
 
@@ -320,6 +325,102 @@ TEST_F(DialogWrappers, FontDialogEscapeCancelsAndReturnTakesTheWholeDialog) {
     }
   EXPECT_GE(count, 8) << "three lists, the size edit, two boxes, the writing systems and the colours";
   EXPECT_TRUE(sizeTyped);
+}
+
+// Every dialog and message is the child of the window it is opened from: the
+// active window, else the main window. A popup or the splash owns none. Only
+// the native window learns the owner, so a dialog the program made for one
+// window and opens from another belongs to the other.
+TEST_F(DialogWrappers, EveryDialogBelongsToTheWindowItIsOpenedFrom) {
+  QWidget main, splash(nullptr, Qt::SplashScreen);
+  auto* panel = new QWidget(&main, Qt::Window); // as the front panel is the editor's
+  SetMainWindow(&main);
+  for (QWidget* window : {&main, panel, &splash}) {
+    window->resize(200, 100);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } kinds[] = {
+      {"message", [] { MessageDlg(QStringLiteral("Save changes?"), QStringLiteral("Tessovar")); }},
+      {"file open", [] { OpenFileDialog({}); }},
+      {"file save", [] { SaveFileDialog({}); }},
+      {"font",
+       [] {
+         TFont font{QStringLiteral("Arial"), 36, 0, clBlack, 0};
+         FontDialog(font);
+       }},
+      {"own dialog",
+       [] {
+         QDialog dialog;
+         ShowModal(dialog);
+       }},
+      {"own dialog made for the main window",
+       [&main] {
+         QDialog dialog(&main);
+         ShowModal(dialog);
+       }},
+  };
+  const struct {
+    const char* name;
+    QWidget* active;
+    QWidget* owner;
+  } states[] = {{"panel active", panel, panel},
+                {"main window active", &main, &main},
+                {"nothing active", nullptr, &main},
+                {"splash active", &splash, &main}};
+  for (const auto& state : states)
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(state.name) + ", " + kind.name);
+      QApplication::setActiveWindow(state.active);
+      ASSERT_EQ(QApplication::activeWindow(), state.active);
+      const QWindow* parent = nullptr;
+      bool shown = false;
+      SetShowModalHandler([&](QDialog& dialog) {
+        dialog.show();
+        shown = true;
+        parent = dialog.windowHandle()->transientParent();
+        dialog.hide();
+        return int(QDialog::Rejected);
+      });
+      kind.open();
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(parent, state.owner->windowHandle());
+    }
+}
+
+// A window deleted while a message it owns is open takes nothing with it: the
+// message stays open until answered, and the answer comes back.
+TEST_F(DialogWrappers, AWindowDeletedUnderItsOpenMessageLeavesTheMessage) {
+  QWidget main;
+  auto* panel = new QWidget(&main, Qt::Window);
+  SetMainWindow(&main);
+  for (QWidget* window : {&main, panel}) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  QApplication::setActiveWindow(panel);
+  const QWindow* panelWindow = panel->windowHandle();
+  const QWindow* parent = nullptr;
+  bool open = false;
+  // Runs once the message is shown and waits for its answer.
+  QTimer::singleShot(0, [&] {
+    QPointer<QMessageBox> box;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) box = shown;
+    if (!box) return;
+    parent = box->windowHandle()->transientParent();
+    delete panel;
+    open = box && box->isVisible();
+    if (box) box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(MessageDlg(QStringLiteral("Go on?"), QStringLiteral("Tessovar"), TMsgIcon::Question,
+                       TMsgButtons::YesNo),
+            mrYes);
+  EXPECT_EQ(parent, panelWindow);
+  EXPECT_TRUE(open);
 }
 
 } // namespace
