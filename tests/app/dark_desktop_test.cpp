@@ -10,6 +10,7 @@
 #include "frontpanel/fp_schaltuhr.h"
 #include "frontpanel/fp_stoppuhr.h"
 #include "frontpanel/fp_wecker.h"
+#include "frontpanel/frontplatte.h"
 #include "instruments/fp_graf.h"
 #include "instruments/inst_glyphs.h"
 #include "platform/wallclock.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-// What a widget shows with the text or symbol and without it, and where to look.
+// What a widget shows with the text or symbol and without it, and where to
+// look.
 struct Drawn {
   QImage With, Without;
   QRect Area;
@@ -96,7 +98,8 @@ protected:
     std::function<Drawn()> Draw;
   };
 
-  // Each element is made anew under the palette in force, as on a desktop that starts dark.
+  // Each element is made anew under the palette in force, as on a desktop that
+  // starts dark.
   std::vector<Case> Cases() {
     std::vector<Case> cases = {
         {"numeric display", false,
@@ -134,7 +137,8 @@ protected:
          [] {
            TCtlSpinButton spin;
            spin.resize(17, 17);
-           // The up arrow's box, which the bevel and the diagonal pass by: under it lies the face.
+           // The up arrow's box, which the bevel and the diagonal pass by:
+           // under it lies the face.
            QImage face(spin.size(), QImage::Format_ARGB32);
            face.fill(ToQColor(clBtnFace));
            return Drawn{Render(spin), face, QRect(2, 3, 5, 3)};
@@ -162,7 +166,8 @@ protected:
     cases.push_back({"recorder's bar toggle", true, [] {
                        TFPGraf recorder;
                        recorder.resize(300, 200);
-                       recorder.show(); // else each picture lays it out anew, which sets the toggle's glyph
+                       recorder.show(); // else each picture lays it out anew,
+                                        // which sets the toggle's glyph
                        // The one button not on the bar.
                        auto* toggle = recorder.findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
                        return ButtonGlyph(recorder, *toggle, toggle->icon(),
@@ -192,20 +197,38 @@ protected:
                          ADD_FAILURE() << "no button " << hint;
                          return Drawn{};
                        }});
+    // The front panel's "more tools" button, where its status bar runs out of
+    // room.
+    cases.push_back({"panel tool bar's more button", true, [] {
+                       TFrontplatte* panel = TFrontplatte::Instance();
+                       EXPECT_NE(panel, nullptr);
+                       if (!panel) return Drawn{};
+                       panel->show();
+                       panel->resize(260, 200);
+                       QCoreApplication::processEvents();
+                       auto* bar = panel->findChild<QToolBar*>(QStringLiteral("Statusbar"));
+                       auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+                       EXPECT_TRUE(more && more->isVisible());
+                       if (!more) return Drawn{};
+                       return ButtonGlyph(*panel, *more, more->icon(),
+                                          [more](const QIcon& icon) { more->setIcon(icon); });
+                     }});
     // The run panel's wire tool: blue lines only.
     cases.push_back({"LineBtn", true, [this] {
                        auto* action = window->findChild<QAction*>(QStringLiteral("LineBtn"));
                        auto* button = window->findChild<TCtlSpeedButton*>(QStringLiteral("LineBtn"));
                        EXPECT_TRUE(action && button);
                        if (!action || !button) return Drawn{};
-                       QCoreApplication::processEvents(); // the run panel lays its buttons out
+                       QCoreApplication::processEvents(); // the run panel lays its buttons
+                                                          // out
                        return ButtonGlyph(*window, *button, action->icon(),
                                           [action](const QIcon& icon) { action->setIcon(icon); });
                      }});
     return cases;
   }
 
-  // The tool-mode actions as a run leaves them: disabled, the tool of before still checked.
+  // The tool-mode actions as a run leaves them: disabled, the tool of before
+  // still checked.
   class DuringARun {
   public:
     explicit DuringARun(TForm1& window) {
