@@ -287,6 +287,18 @@ TEST_F(DarkDesktop, TheLightPaletteLooksAsBefore) {
   }
 }
 
+// A panel made on the light desktop reads once the desktop turns dark.
+TEST_F(DarkDesktop, ThePanelsMoreToolsButtonFollowsTheDesktopOfTheMoment) {
+  Start();
+  const PaletteScope dark(DarkPalette());
+  QCoreApplication::processEvents();
+  for (const Case& c : Cases())
+    if (qstrcmp(c.Name, "panel tool bar's more button") == 0) {
+      const Drawn drawn = c.Draw();
+      EXPECT_GE(StrongestInk(drawn.With, drawn.Without, drawn.Area).Contrast, 3.0);
+    }
+}
+
 // A disabled tool button shows its glyph fainter, on either palette.
 TEST_F(DarkDesktop, EnabledAndDisabledToolButtonsDiffer) {
   for (const QPalette& palette : {DarkPalette(), QApplication::palette()}) {
