@@ -35,6 +35,10 @@ QImage Embossed(const QImage& image) {
   return result;
 }
 
+// Where black on the face takes the desktop's light text colour: the looks made
+// for a light face, an embossed glyph and a sunken edge, are dark on dark there.
+bool DarkFace(TColor face) { return InkOn(clBlack, face) != QColor(Qt::black); }
+
 } // namespace
 
 // ---- Glyph holder
@@ -274,10 +278,13 @@ void TCtlBaseGraphicButton::SetAction(QAction* action) {
       return;
     }
     const QSize size = icon.availableSizes().value(0, QSize(16, 16));
-    QImage image(size, QImage::Format_RGB32);
+    // On a dark face the icon's own disabled look is the second image.
+    const bool dark = DarkFace(Color());
+    QImage image(size.width() * (dark ? 2 : 1), size.height(), QImage::Format_RGB32);
     image.fill(ToQColor(clFuchsia));
     QPainter painter(&image);
-    icon.paint(&painter, image.rect());
+    icon.paint(&painter, QRect(QPoint(), size));
+    if (dark) icon.paint(&painter, QRect(QPoint(size.width(), 0), size), Qt::AlignCenter, QIcon::Disabled);
     painter.end();
     SetGlyph(image);
   };
@@ -579,17 +586,19 @@ void TCtlCustomSpeedButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   TCanvas canvas(painter);
   const uint8_t state = State();
+  // A disabled button that is down shows it as when enabled where the sunken edge alone would not.
+  const uint8_t faceState = state == 7 && DarkFace(Color()) ? 3 : state;
   const bool combo = ShowComboPart();
   TRect face{0, 0, width(), height()};
   if (combo) {
     const TRect arrow{face.Right - ArrowPartWidth(), 0, face.Right, face.Bottom};
     face.Right = arrow.Left;
-    CtlDrawButtonFace(canvas, MouseInControl(), face, Color(), 0x05, state == 6 ? 2 : state, style_);
-    CtlDrawButtonFace(canvas, MouseInControl(), arrow, Color(), 0x05, state == 4 ? 2 : state, style_);
+    CtlDrawButtonFace(canvas, MouseInControl(), face, Color(), 0x05, state == 6 ? 2 : faceState, style_);
+    CtlDrawButtonFace(canvas, MouseInControl(), arrow, Color(), 0x05, state == 4 ? 2 : faceState, style_);
     CtlDrawArrow(canvas, arrow.Left + (DropdownComboWidth() - 3) / 2, (height() - 3) / 2, isEnabled(), true,
                  clBlack, 3);
   } else {
-    CtlDrawButtonFace(canvas, MouseInControl(), face, Color(), 0x05, state, style_);
+    CtlDrawButtonFace(canvas, MouseInControl(), face, Color(), 0x05, faceState, style_);
   }
 
   TRect content = face.Inflated(-FrameWidth());

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,6 +51,9 @@ QGroupBox* TCardDlg::AddGroup(const char* objectName, const QString& title, int 
 }
 
 void TCardDlg::Complete() {
+  // Every list grows with its entries.
+  for (QComboBox* list : findChildren<QComboBox*>())
+    GrowsWithContent(list);
   Memo1 = AddMemo(top_, 110);
   top_ += 110 + Gap;
   OptionsBtn = InColumn(AddOptionsBtn(Tr("&erweitert >>>", "&Pin information"), this), top_, 24);
@@ -104,10 +108,16 @@ TDAC416_Dlg::TDAC416_Dlg(QWidget* parent) : TCardDlg("TDAC416_Dlg", parent) {
                          {QStringLiteral("2,5 Volt"), QStringLiteral("5 Volt"), QStringLiteral("10 Volt")});
   rb_Unipolar = new QRadioButton(QStringLiteral("unipolar"), GroupBox1);
   rb_Unipolar->setObjectName(QStringLiteral("rb_Unipolar"));
-  rb_Unipolar->setGeometry(10, 54, 80, 20);
   rb_bipolar = new QRadioButton(QStringLiteral("bipolar"), GroupBox1);
   rb_bipolar->setObjectName(QStringLiteral("rb_bipolar"));
-  rb_bipolar->setGeometry(95, 54, 80, 20);
+  // The group grows until both buttons' captions show whole.
+  auto* rows = new QVBoxLayout(GroupBox1);
+  rows->setContentsMargins(10, 0, 10, 0);
+  rows->addWidget(SpannungsCombo);
+  auto* pair = new QHBoxLayout;
+  pair->addWidget(rb_Unipolar, 1);
+  pair->addWidget(rb_bipolar, 1);
+  rows->addLayout(pair);
   Complete();
   SetMemo(Items({"Spannungsbereich und Basis-", "adresse müssen mit den Ein-",
                  "stellungen der Karte überein-", "stimmen."},

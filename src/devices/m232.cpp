@@ -13,7 +13,9 @@
 #include "platform/pascal.h"
 #include "platform/stream.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -290,22 +292,26 @@ TM232Dlg::TM232Dlg(QWidget* parent) : TDeviceDlg("TM232Dlg", parent) {
   row->addWidget(ComListe);
   row->addWidget(OptionsBtn);
   auto* pins = InColumn(new QGroupBox(QStringLiteral("I/O-Pins"), this), 76, 214);
-  auto* inputLabel = new QLabel(Tr("Eingang", "  input"), pins);
-  inputLabel->setGeometry(72, 16, 56, 16);
-  auto* outputLabel = new QLabel(Tr("Ausgang", "output"), pins);
-  outputLabel->setGeometry(128, 16, 56, 16);
+  // The columns grow until their headings show whole; each line's pair is a group of its own.
+  auto* grid = new QGridLayout(pins);
+  grid->setContentsMargins(8, 0, 4, 0);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  grid->addWidget(new QLabel(Tr("Eingang", "  input"), pins), 0, 2, Qt::AlignHCenter);
+  grid->addWidget(new QLabel(Tr("Ausgang", "output"), pins), 0, 3, Qt::AlignHCenter);
+  for (int column : {2, 3})
+    grid->setColumnMinimumWidth(column, 56);
+  grid->setColumnStretch(1, 1);
   for (int line = 0; line < 8; ++line) {
-    auto* panel = new QWidget(pins);
-    panel->setGeometry(4, 36 + 22 * line, 177, 20);
-    auto* number = new QLabel(QString::number(line), panel);
-    number->setGeometry(4, 0, 16, 20);
-    auto* as = new QLabel(Tr("als", "as"), panel);
-    as->setGeometry(24, 0, 40, 20);
+    grid->addWidget(new QLabel(QString::number(line), pins), line + 1, 0);
+    grid->addWidget(new QLabel(Tr("als", "as"), pins), line + 1, 1);
+    auto* pair = new QButtonGroup(pins);
     for (const int side : {0, 1}) {
       const int tag = 2 * line + 1 + side;
-      auto* radio = new QRadioButton(panel);
+      auto* radio = new QRadioButton(pins);
       radio->setObjectName(QStringLiteral("RadioButton%1").arg(tag));
-      radio->setGeometry(side ? 136 : 80, 0, 20, 20);
+      pair->addButton(radio);
+      grid->addWidget(radio, line + 1, 2 + side, Qt::AlignHCenter);
       radios_[tag - 1] = radio;
       connect(radio, &QRadioButton::clicked, this, [this, line, side] {
         const bool makeInput = side == 0;

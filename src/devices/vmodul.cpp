@@ -493,6 +493,7 @@ TVModulAD_Dlg::TVModulAD_Dlg(QWidget* parent) : TDeviceDlg("TVModulAD_Dlg", pare
   FillComList(*ComListe, MaxCom);
   OptionsBtn = AddOptionsBtn(Tr("erweitert >>>", "&Pin information"), FeldTitel);
   OptionsBtn->setGeometry(10, 60, 165, 24);
+  GrowsWithContent(OptionsBtn);
   GroupBox1 = InColumn(new QGroupBox(Tr("AD-Bereich (Jumper!)", "A/D-Range (Jumper!)"), this), 104, 56);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   Spannungscombo = new QComboBox(GroupBox1);
@@ -500,6 +501,7 @@ TVModulAD_Dlg::TVModulAD_Dlg(QWidget* parent) : TDeviceDlg("TVModulAD_Dlg", pare
   Spannungscombo->setGeometry(10, 22, 165, 24);
   for (const char* range : {"+/- 10 V", "0..10 V", "+/-5 V", "0..5 V", "0..2,5 V", "0...25 mA (Shunt)"})
     Spannungscombo->addItem(QString::fromUtf8(range));
+  GrowsWithContent(Spannungscombo);
   Memo1 = AddMemo(166, 120);
   Memo1->setPlainText(QStringLiteral("Kolter VModul A/D "));
   AddButtons(294, CancelBtn, OKBtn, QStringLiteral("OK"));

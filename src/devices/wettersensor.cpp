@@ -242,6 +242,7 @@ TWetterDlg::TWetterDlg(QWidget* parent) : TDeviceDlg("TWetterDlg", parent) {
   FillComList(*ComListe, 9);
   OptionsBtn = AddOptionsBtn(Tr("&erweitert >>>", "&Pin information >>>"), FeldTitel);
   OptionsBtn->setGeometry(10, 56, 165, 24);
+  GrowsWithContent(OptionsBtn);
   auto* sensor = InColumn(new QGroupBox(QStringLiteral("Sensor"), this), 104, 100);
   SensorCombo = new QComboBox(sensor);
   SensorCombo->setObjectName(QStringLiteral("SensorCombo"));

@@ -53,7 +53,7 @@ void TStopUhr::paintEvent(QPaintEvent*) {
   QFont font = ClockFont(height() - 4);
   FitClockFont(font, text, width() - x - 3);
   p.setFont(font);
-  p.setPen(ToQColor(ZeichenFarbe));
+  p.setPen(InkOn(ZeichenFarbe, BKFarbe));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
   p.drawText(QRect(x, 2, width() - x, height() - 2), Qt::AlignLeft | Qt::AlignTop, text);

@@ -76,7 +76,7 @@ void TSchaltUhr::paintEvent(QPaintEvent*) {
   p.setFont(fitted(true, clockText_.left(comma)));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
-  p.setPen(ToQColor(ZeichenFarbe));
+  p.setPen(InkOn(ZeichenFarbe, BKFarbe));
   p.drawText(QRect(x0, 2, width(), fontHeight + 2), Qt::AlignLeft | Qt::AlignTop, clockText_.left(comma));
   p.drawText(QRect(x1, 2, width(), fontHeight + 2), Qt::AlignLeft | Qt::AlignTop, clockText_.mid(comma + 1));
   p.setFont(fitted(false, AlarmTag > 0 ? WeekdayName(AlarmTag) + QLatin1Char(',') : QString()));

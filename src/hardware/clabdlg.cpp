@@ -21,6 +21,7 @@ TCLabDlg::TCLabDlg(QWidget* parent) : TDeviceDlg("TCLabDlg", parent) {
   PortEdit->hide();
   OptionsBtn = AddOptionsBtn(Tr("&erweitert >>>", "&Pin information >>>"), FeldTitel);
   OptionsBtn->setGeometry(10, 60, 165, 24);
+  GrowsWithContent(OptionsBtn);
   Memo1 = AddMemo(106, 150);
   Memo1->setPlainText(Tr("Interface mit\n8 digitalen Ausgängen,\n8 digitalen Eingängen,\n"
                          "2 Analogausgängen 0..5 V,\n2 Analogeingängen 0..5 V,\n"

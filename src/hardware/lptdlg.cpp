@@ -4,6 +4,7 @@
 #include "core/sprachen.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,16 +14,25 @@
 TLPTDlg::TLPTDlg(QWidget* parent) : TDeviceDlg("TLPTDlg", parent) {
   FeldTitel = InColumn(new QGroupBox(Tr("Anschluß", "Port address [HEX]"), this), 8, 130);
   LPT1Btn = new QRadioButton(QStringLiteral("LPT1 ($378)"), FeldTitel);
-  LPT1Btn->setGeometry(10, 22, 160, 20);
   LPT2Btn = new QRadioButton(QStringLiteral("LPT2 ($278)"), FeldTitel);
-  LPT2Btn->setGeometry(10, 44, 160, 20);
   AndereBtn = new QRadioButton(Tr("Selbstdefiniert:", "User defined:"), FeldTitel);
-  AndereBtn->setGeometry(10, 66, 160, 20);
   auto* label = new QLabel(Tr("Basisadresse", "Port address"), FeldTitel);
-  label->setGeometry(28, 90, 80, 20);
+  label->setMinimumWidth(80);
   PortEdit = new QLineEdit(FeldTitel);
   PortEdit->setObjectName(QStringLiteral("PortEdit"));
-  PortEdit->setGeometry(110, 88, 60, 24);
+  PortEdit->setFixedWidth(60);
+  // The group grows until every caption shows whole; the address sits under its button.
+  auto* rows = new QVBoxLayout(FeldTitel);
+  rows->setContentsMargins(10, 0, 10, 0);
+  rows->setSpacing(2);
+  for (QRadioButton* button : {LPT1Btn, LPT2Btn, AndereBtn})
+    rows->addWidget(button);
+  auto* own = new QHBoxLayout;
+  own->setContentsMargins(18, 0, 0, 0);
+  own->addWidget(label);
+  own->addWidget(PortEdit);
+  rows->addLayout(own);
+  rows->addStretch();
   OptionsBtn = InColumn(AddOptionsBtn(Tr("erweitert >>>", "&Pin information >>>"), this), 144, 24);
   Memo1 = AddMemo(174, 90);
   Memo1->setFrameShape(QFrame::NoFrame);

@@ -44,6 +44,7 @@ const char* const GrfFilter = "Graph (*.GRF)";
 
 // The control bar's glyphs, drawn rather than loaded, for a button on `surface`.
 QIcon Glyph(int tag, TColor surface) {
+  constexpr QRgb StartGreen = qRgb(0, 160, 0), StopRed = qRgb(200, 0, 0);
   QImage glyph(16, 16, QImage::Format_ARGB32_Premultiplied);
   glyph.fill(Qt::transparent);
   QPainter p(&glyph);
@@ -51,11 +52,11 @@ QIcon Glyph(int tag, TColor surface) {
   p.setPen(QPen(Qt::black, 1));
   switch (tag) {
   case 1: // start
-    p.setBrush(QColor(0, 160, 0));
+    p.setBrush(QColor(StartGreen));
     p.drawPolygon(QPolygon({{4, 2}, {13, 8}, {4, 14}}));
     break;
   case 2: // stop
-    p.setBrush(QColor(200, 0, 0));
+    p.setBrush(QColor(StopRed));
     p.drawRect(3, 3, 10, 10);
     break;
   case 5: // zoom all
@@ -111,7 +112,8 @@ QIcon Glyph(int tag, TColor surface) {
     break;
   }
   p.end();
-  return GlyphIcon(glyph, surface);
+  // The start and stop colours are what the buttons say, not a fill behind a sign.
+  return GlyphIcon(glyph, surface, {StartGreen, StopRed});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,8 +111,9 @@ double Luminance(const QColor& color) {
 
 // The pixels of a glyph (ARGB32) that lie on the button face: next to a clear
 // pixel or the edge, and those of the same colour joined to them. What the
-// glyph draws inside its own fills (a sign on a white lens) is its picture.
-std::vector<bool> OnFace(const QImage& glyph) {
+// glyph draws inside its own fills (a sign on a white lens) is its picture,
+// except the colours of `symbols`.
+std::vector<bool> OnFace(const QImage& glyph, const std::vector<QRgb>& symbols) {
   const int w = glyph.width(), h = glyph.height();
   const auto pixel = [&glyph](int x, int y) {
     return reinterpret_cast<const QRgb*>(glyph.constScanLine(y))[x];
@@ -119,11 +121,16 @@ std::vector<bool> OnFace(const QImage& glyph) {
   const auto clear = [&](int x, int y) {
     return x < 0 || y < 0 || x >= w || y >= h || qAlpha(pixel(x, y)) == 0;
   };
+  const auto symbol = [&](int x, int y) {
+    return std::any_of(symbols.begin(), symbols.end(),
+                       [&](QRgb s) { return ((s ^ pixel(x, y)) & RGB_MASK) == 0; });
+  };
   std::vector<bool> onFace(size_t(w) * size_t(h));
   std::vector<QPoint> open;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (!clear(x, y) && (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1))) {
+      if (!clear(x, y) &&
+          (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1) || symbol(x, y))) {
         onFace[size_t(y) * w + x] = true;
         open.push_back({x, y});
       }
@@ -176,8 +183,9 @@ QPixmap Inked(const QImage& glyph, const std::vector<bool>& onFace, const QImage
 // the desktop like everything painted with system colours.
 class GlyphEngine final : public QIconEngine {
 public:
-  GlyphEngine(const QImage& glyph, TColor surface)
-      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), onFace_(OnFace(glyph_)), surface_(surface) {}
+  GlyphEngine(const QImage& glyph, TColor surface, const std::vector<QRgb>& symbols)
+      : glyph_(glyph.convertToFormat(QImage::Format_ARGB32)), onFace_(OnFace(glyph_, symbols)),
+        surface_(surface) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -266,4 +274,8 @@ QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group) {
   return ContrastRatio(meant, under) > ContrastRatio(drawn, under) ? meantInGroup : drawn;
 }
 
-QIcon GlyphIcon(const QImage& glyph, TColor surface) { return QIcon(new GlyphEngine(glyph, surface)); }
+QIcon GlyphIcon(const QImage& glyph, TColor surface) { return GlyphIcon(glyph, surface, {}); }
+
+QIcon GlyphIcon(const QImage& glyph, TColor surface, std::initializer_list<QRgb> symbols) {
+  return QIcon(new GlyphEngine(glyph, surface, symbols));
+}

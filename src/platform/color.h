@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPalette>
 #include <cstdint>
+#include <initializer_list>
 
 class QIcon;
 class QImage;
@@ -93,3 +94,6 @@ QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group = QPalette::
 // its own hue. Where the black is the palette's text colour, a disabled button
 // shows it in the palette's disabled text colour, so that the two states stay apart.
 QIcon GlyphIcon(const QImage& glyph, TColor surface);
+// `symbols` are colours of the glyph's own fills that are its sign (a start
+// triangle's green): they are held to the 3:1 like what lies on the face.
+QIcon GlyphIcon(const QImage& glyph, TColor surface, std::initializer_list<QRgb> symbols);

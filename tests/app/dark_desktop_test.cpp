@@ -7,8 +7,13 @@
 #include "frontpanel/fp_decorations.h"
 #include "frontpanel/fp_numdisplay.h"
 #include "frontpanel/fp_schalter.h"
+#include "frontpanel/fp_schaltuhr.h"
+#include "frontpanel/fp_stoppuhr.h"
+#include "frontpanel/fp_wecker.h"
+#include "frontpanel/frontplatte.h"
 #include "instruments/fp_graf.h"
 #include "instruments/inst_glyphs.h"
+#include "platform/wallclock.h"
 #include "window_fixture.h"
 
 #include "controls/gradbtn.h"
@@ -18,10 +23,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
-// What a widget shows with the text or symbol and without it, and where to look.
+// What a widget shows with the text or symbol and without it, and where to
+// look.
 struct Drawn {
   QImage With, Without;
   QRect Area;
@@ -54,15 +62,44 @@ Drawn ButtonGlyph(QWidget& window, QWidget& button, const QIcon& icon,
   return drawn;
 }
 
+// A clock element with its text and with the text in the face's colour.
+template <class Clock> Drawn ClockText(int width, int height) {
+  Clock clock;
+  clock.resize(width, height);
+  Drawn drawn{Render(clock), {}, clock.rect().adjusted(2, 2, -2, -2)};
+  clock.ZeichenFarbe = clock.BKFarbe;
+  if constexpr (std::is_same_v<Clock, TSchaltUhr>) clock.AlarmFarbe = clock.BKFarbe;
+  drawn.Without = Render(clock);
+  return drawn;
+}
+
+// One moment for every clock, so that each shows the same text on every run.
+class FixedWallClock final : public TWallClock {
+public:
+  TLocalTime Now() override { return {2026, 12, 9, 4, 14, 35, 7, 0}; }
+};
+
+const char* const ToolModes[] = {"StandardBtn", "LineBtn", "ZoomBtn"};
+
 class DarkDesktop : public WindowTest {
 protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetWallClock(&clock_);
+  }
+  void TearDown() override {
+    SetWallClock(nullptr);
+    WindowTest::TearDown();
+  }
+
   struct Case {
     const char* Name;
     bool Symbol; // 3:1 is enough, text needs 4.5:1
     std::function<Drawn()> Draw;
   };
 
-  // Each element is made anew under the palette in force, as on a desktop that starts dark.
+  // Each element is made anew under the palette in force, as on a desktop that
+  // starts dark.
   std::vector<Case> Cases() {
     std::vector<Case> cases = {
         {"numeric display", false,
@@ -100,7 +137,8 @@ protected:
          [] {
            TCtlSpinButton spin;
            spin.resize(17, 17);
-           // The up arrow's box, which the bevel and the diagonal pass by: under it lies the face.
+           // The up arrow's box, which the bevel and the diagonal pass by:
+           // under it lies the face.
            QImage face(spin.size(), QImage::Format_ARGB32);
            face.fill(ToQColor(clBtnFace));
            return Drawn{Render(spin), face, QRect(2, 3, 5, 3)};
@@ -128,7 +166,8 @@ protected:
     cases.push_back({"recorder's bar toggle", true, [] {
                        TFPGraf recorder;
                        recorder.resize(300, 200);
-                       recorder.show(); // else each picture lays it out anew, which sets the toggle's glyph
+                       recorder.show(); // else each picture lays it out anew,
+                                        // which sets the toggle's glyph
                        // The one button not on the bar.
                        auto* toggle = recorder.findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
                        return ButtonGlyph(recorder, *toggle, toggle->icon(),
@@ -137,18 +176,78 @@ protected:
     // Black artwork, and the dark blue of the save disk, made for a light face.
     for (const char* action : {"Ausschneiden1", "ToolButton15", "Raster", "Speichern1"})
       cases.push_back({action, true, [this, action] { return ToolbarGlyph(action); }});
+    // The clocks' black on the face that follows the desktop.
+    cases.push_back({"week switching clock", false, [] { return ClockText<TWochenSchaltuhr>(120, 40); }});
+    cases.push_back({"stopwatch", false, [] { return ClockText<TStopUhr>(80, 20); }});
+    cases.push_back({"alarm clock", false, [] { return ClockText<TSchaltUhr>(120, 40); }});
+    // The recorder's start and stop, inside their outline.
+    for (const auto& [hint, fill] :
+         {std::pair{"Start", QRect(9, 10, 3, 3)}, std::pair{"Stop", QRect(9, 9, 4, 4)}})
+      cases.push_back({hint, true, [hint, fill] {
+                         TFPGraf recorder;
+                         recorder.resize(300, 200);
+                         for (QToolButton* button : recorder.findChildren<QToolButton*>())
+                           if (button->toolTip() == QLatin1String(hint)) {
+                             Drawn drawn =
+                                 ButtonGlyph(recorder, *button, button->icon(),
+                                             [button](const QIcon& icon) { button->setIcon(icon); });
+                             drawn.Area = fill;
+                             return drawn;
+                           }
+                         ADD_FAILURE() << "no button " << hint;
+                         return Drawn{};
+                       }});
+    // The front panel's "more tools" button, where its status bar runs out of
+    // room.
+    cases.push_back({"panel tool bar's more button", true, [] {
+                       TFrontplatte* panel = TFrontplatte::Instance();
+                       EXPECT_NE(panel, nullptr);
+                       if (!panel) return Drawn{};
+                       panel->show();
+                       panel->resize(260, 200);
+                       QCoreApplication::processEvents();
+                       auto* bar = panel->findChild<QToolBar*>(QStringLiteral("Statusbar"));
+                       auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+                       EXPECT_TRUE(more && more->isVisible());
+                       if (!more) return Drawn{};
+                       return ButtonGlyph(*panel, *more, more->icon(),
+                                          [more](const QIcon& icon) { more->setIcon(icon); });
+                     }});
     // The run panel's wire tool: blue lines only.
     cases.push_back({"LineBtn", true, [this] {
                        auto* action = window->findChild<QAction*>(QStringLiteral("LineBtn"));
                        auto* button = window->findChild<TCtlSpeedButton*>(QStringLiteral("LineBtn"));
                        EXPECT_TRUE(action && button);
                        if (!action || !button) return Drawn{};
-                       QCoreApplication::processEvents(); // the run panel lays its buttons out
+                       QCoreApplication::processEvents(); // the run panel lays its buttons
+                                                          // out
                        return ButtonGlyph(*window, *button, action->icon(),
                                           [action](const QIcon& icon) { action->setIcon(icon); });
                      }});
     return cases;
   }
+
+  // The tool-mode actions as a run leaves them: disabled, the tool of before
+  // still checked.
+  class DuringARun {
+  public:
+    explicit DuringARun(TForm1& window) {
+      for (const char* name : ToolModes)
+        actions_.push_back(window.findChild<QAction*>(QLatin1String(name)));
+      for (QAction* action : actions_)
+        action->setEnabled(false);
+      QCoreApplication::processEvents();
+    }
+    ~DuringARun() {
+      for (QAction* action : actions_)
+        action->setEnabled(true);
+    }
+    DuringARun(const DuringARun&) = delete;
+    DuringARun& operator=(const DuringARun&) = delete;
+
+  private:
+    std::vector<QAction*> actions_;
+  };
 
   Drawn ToolbarGlyph(const char* name) {
     auto* bar = window->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
@@ -159,6 +258,9 @@ protected:
     return ButtonGlyph(*window, *button, button->icon(),
                        [action](const QIcon& icon) { action->setIcon(icon); });
   }
+
+private:
+  FixedWallClock clock_;
 };
 
 TEST_F(DarkDesktop, EveryValueCaptionAndSymbolReadsOnADarkPalette) {
@@ -185,6 +287,18 @@ TEST_F(DarkDesktop, TheLightPaletteLooksAsBefore) {
   }
 }
 
+// A panel made on the light desktop reads once the desktop turns dark.
+TEST_F(DarkDesktop, ThePanelsMoreToolsButtonFollowsTheDesktopOfTheMoment) {
+  Start();
+  const PaletteScope dark(DarkPalette());
+  QCoreApplication::processEvents();
+  for (const Case& c : Cases())
+    if (qstrcmp(c.Name, "panel tool bar's more button") == 0) {
+      const Drawn drawn = c.Draw();
+      EXPECT_GE(StrongestInk(drawn.With, drawn.Without, drawn.Area).Contrast, 3.0);
+    }
+}
+
 // A disabled tool button shows its glyph fainter, on either palette.
 TEST_F(DarkDesktop, EnabledAndDisabledToolButtonsDiffer) {
   for (const QPalette& palette : {DarkPalette(), QApplication::palette()}) {
@@ -204,3 +318,50 @@ TEST_F(DarkDesktop, EnabledAndDisabledToolButtonsDiffer) {
 }
 
 } // namespace
+
+// The share of pixels in which two pictures differ by `ratio` or more.
+double ShareApart(const QImage& a, const QImage& b, double ratio) {
+  int apart = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (ContrastRatio(a.pixelColor(x, y), b.pixelColor(x, y)) >= ratio) ++apart;
+  return double(apart) / (a.width() * a.height());
+}
+
+// During a run the tool-mode buttons are disabled: each still shows its glyph,
+// fainter, and the tool that is checked stands out from the others as a whole
+// face, not by an edge; on the light desktop they look as they always did.
+TEST_F(DarkDesktop, DuringARunTheToolModeButtonsShowTheirGlyphsAndTheCheckedTool) {
+  for (const bool dark : {true, false}) {
+    const PaletteScope scope(dark ? DarkPalette() : QApplication::palette());
+    Start();
+    auto* standard = window->findChild<QAction*>(QStringLiteral("StandardBtn"));
+    auto* line = window->findChild<QAction*>(QStringLiteral("LineBtn"));
+    ASSERT_TRUE(standard && line);
+    standard->setChecked(true);
+    const DuringARun run(*window);
+    for (const char* name : ToolModes) {
+      SCOPED_TRACE(testing::Message() << name << (dark ? " on the dark palette" : " on the light one"));
+      auto* action = window->findChild<QAction*>(QLatin1String(name));
+      auto* button = window->findChild<TCtlSpeedButton*>(QLatin1String(name));
+      ASSERT_TRUE(action && button);
+      const Drawn drawn = ButtonGlyph(*window, *button, action->icon(),
+                                      [action](const QIcon& icon) { action->setIcon(icon); });
+      if (dark) {
+        EXPECT_GE(StrongestInk(drawn.With, drawn.Without, drawn.Area).Contrast, 2.0);
+      } else {
+        const QString path = SourcePath(
+            QStringLiteral("tests/app/renders/light/%1 during a run.png").arg(QLatin1String(name)));
+        EXPECT_EQ(drawn.With, QImage(path).convertToFormat(QImage::Format_ARGB32)) << path.toStdString();
+      }
+    }
+    auto* button = window->findChild<TCtlSpeedButton*>(QStringLiteral("StandardBtn"));
+    const QRect area(button->mapTo(window.get(), QPoint()), button->size());
+    const QImage checked = window->grab(area).toImage();
+    line->setChecked(true);
+    const QImage unchecked = window->grab(area).toImage();
+    if (dark) {
+      EXPECT_GE(ShareApart(checked, unchecked, 3.0), 0.25);
+    }
+  }
+}

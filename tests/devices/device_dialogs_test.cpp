@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -124,7 +125,8 @@ void ExpectDescriptionsWhole(QDialog& dialog, const std::string& what) {
   }
 }
 
-// Every caption shown (buttons, boxes, labels, group titles, lists) has the room its text needs.
+// Every caption shown (buttons, boxes, labels, group titles, lists) has the room its text needs,
+// inside what holds it.
 void ExpectCaptionsWhole(QDialog& dialog, const std::string& what) {
   for (QWidget* widget : dialog.findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(&dialog)) continue;
@@ -139,33 +141,54 @@ void ExpectCaptionsWhole(QDialog& dialog, const std::string& what) {
     // A list needs room for its longest entry, the rest for their own text.
     const int need = list ? list->sizeHint().width() : widget->minimumSizeHint().width();
     EXPECT_GE(widget->width(), need) << what << ": \"" << text.toStdString() << "\"";
+    EXPECT_LE(widget->geometry().right(), widget->parentWidget()->width() - 1)
+        << what << ": \"" << text.toStdString() << "\"";
   }
 }
 
+// Sets the application font while it lives and puts the one before back.
+class FontScope {
+public:
+  explicit FontScope(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
+  ~FontScope() { QApplication::setFont(saved_); }
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+
+private:
+  QFont saved_;
+};
+
 } // namespace
 
+// At the test font and at the 12 pt of a desktop that reads larger, in a wide family.
 TEST_F(DeviceDialogs, TitleDescriptionAndCaptionsShowWholeInBothLanguages) {
   FakeU12Scope u12;
   FakeBmcScope bmc;
   SetMessageDlgHandler([](const TMessageRequest&) { return int(mrOk); });
-  for (const uint8_t language : {0, 1}) {
-    LanguageScope scope(language);
-    for (const char* type : HardwareTypes) {
-      int shown = 0;
-      SetShowModalHandler([&](QDialog& dialog) {
-        ++shown;
-        if (dynamic_cast<QMessageBox*>(&dialog)) return int(QDialog::Rejected);
-        const std::string what = std::string(type) + " in language " + std::to_string(language) + ", \"" +
-                                 dialog.windowTitle().toStdString() + "\"";
-        dialog.show();
-        EXPECT_GE(dialog.width(), TitleWidth(dialog)) << what;
-        ExpectDescriptionsWhole(dialog, what);
-        ExpectCaptionsWhole(dialog, what);
-        dialog.hide();
-        return int(QDialog::Rejected);
-      });
-      CreateHardware(QLatin1String(type))->EditProperties();
-      EXPECT_EQ(shown, 1) << type;
+  QFont larger(QStringLiteral("DejaVu Sans"));
+  larger.setPointSize(12);
+  for (const QFont& font : {QApplication::font(), larger}) {
+    const FontScope fontScope(font);
+    for (const uint8_t language : {0, 1}) {
+      LanguageScope scope(language);
+      for (const char* type : HardwareTypes) {
+        int shown = 0;
+        SetShowModalHandler([&](QDialog& dialog) {
+          ++shown;
+          if (dynamic_cast<QMessageBox*>(&dialog)) return int(QDialog::Rejected);
+          const std::string what = std::string(type) + " in language " + std::to_string(language) + " at " +
+                                   font.toString().toStdString() + ", \"" +
+                                   dialog.windowTitle().toStdString() + "\"";
+          dialog.show();
+          EXPECT_GE(dialog.width(), TitleWidth(dialog)) << what;
+          ExpectDescriptionsWhole(dialog, what);
+          ExpectCaptionsWhole(dialog, what);
+          dialog.hide();
+          return int(QDialog::Rejected);
+        });
+        CreateHardware(QLatin1String(type))->EditProperties();
+        EXPECT_EQ(shown, 1) << type;
+      }
     }
   }
 }
