@@ -1,4 +1,6 @@
-// The main of every test program. After the tests it ends the application object
+// The main of every test program. Before anything reads the environment it gives
+// the program one of its own, so that a run says the same on every desktop and
+// leaves the user's home alone. After the tests it ends the application object
 // and the threads Qt runs for it, so LeakSanitizer's check at exit finds no thread
 // still winding down; and a failed run says how to repeat it in the same order.
 #include "platform/dialogs.h"
@@ -6,9 +8,83 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+extern char** environ;
 
 namespace {
+
+// What a desktop hands its programs that changes how Qt draws, sizes, words or
+// finds things: every Qt setting but the platform the runner chose (scale, font
+// DPI, platform theme, style), the desktop's name that Qt picks a theme by, the
+// search paths, the session bus, and the locale's parts.
+bool IsDesktopVariable(std::string_view name) {
+  static constexpr std::string_view named[] = {
+      "XDG_CURRENT_DESKTOP",      "XDG_SESSION_DESKTOP",      "DESKTOP_SESSION", "KDE_FULL_SESSION",
+      "KDE_SESSION_VERSION",      "GNOME_DESKTOP_SESSION_ID", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS",
+      "DBUS_SESSION_BUS_ADDRESS", "FONTCONFIG_PATH",          "LANGUAGE"};
+  if (name.starts_with("QT_")) return name != "QT_QPA_PLATFORM";
+  if (name.starts_with("LC_")) return true;
+  for (const std::string_view n : named)
+    if (name == n) return true;
+  return false;
+}
+
+// Gives the program a home and XDG folders in a new temporary folder, which it
+// returns; only the fonts the install script installs; the locale C.UTF-8, or
+// the one KESTRA_TEST_LOCALE names; and UTC. A test program that a test starts
+// keeps the environment that test gave it, and gets no folder of its own.
+std::filesystem::path UseOwnEnvironment() {
+  if (std::getenv("KESTRA_TEST_HOME")) return {};
+  std::vector<std::string> desktop;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (const std::string_view name = text.substr(0, text.find('=')); IsDesktopVariable(name))
+      desktop.emplace_back(name);
+  }
+  for (const std::string& name : desktop)
+    unsetenv(name.c_str());
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestra-test.XXXXXX";
+  // Wayland's runtime folder must be the user's alone.
+  if (!mkdtemp(folder.data()) || mkdir((folder + "/runtime").c_str(), 0700) != 0) {
+    std::perror("No temporary home for the tests");
+    std::exit(1);
+  }
+  const std::filesystem::path home = folder;
+  // A compositor the runner started stays reachable from the new runtime folder.
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* displayFolder = std::getenv("XDG_RUNTIME_DIR");
+  if (display && *display != '/' && displayFolder)
+    setenv("WAYLAND_DISPLAY", (std::string(displayFolder) + '/' + display).c_str(), 1);
+
+  const char* locale = std::getenv("KESTRA_TEST_LOCALE");
+  const std::pair<const char*, std::string> own[] = {
+      {"KESTRA_TEST_HOME", home},
+      {"HOME", home},
+      {"XDG_CONFIG_HOME", home / ".config"},
+      {"XDG_DATA_HOME", home / ".local/share"},
+      {"XDG_STATE_HOME", home / ".local/state"},
+      {"XDG_CACHE_HOME", home / ".cache"},
+      {"XDG_RUNTIME_DIR", home / "runtime"},
+      {"FONTCONFIG_FILE", KESTRA_SOURCE_DIR "/tests/fonts.conf"},
+      {"LANG", locale ? locale : "C.UTF-8"},
+      {"LC_ALL", locale ? locale : "C.UTF-8"},
+      {"TZ", "UTC"}};
+  for (const auto& [name, value] : own)
+    setenv(name, value.c_str(), 1);
+  tzset();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return home;
+}
 
 void EndApplication() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -49,6 +125,7 @@ void PrintRepeatCommand(const char* program) {
   const char* index = std::getenv("GTEST_SHARD_INDEX");
   std::printf("To repeat this run in the same order:\n  ");
   if (total && index) std::printf("GTEST_TOTAL_SHARDS=%s GTEST_SHARD_INDEX=%s ", total, index);
+  if (const char* locale = std::getenv("KESTRA_TEST_LOCALE")) std::printf("KESTRA_TEST_LOCALE=%s ", locale);
   std::printf("QT_QPA_PLATFORM=offscreen %s --gtest_shuffle --gtest_random_seed=%d\n", program,
               ::testing::UnitTest::GetInstance()->random_seed());
 }
@@ -56,11 +133,14 @@ void PrintRepeatCommand(const char* program) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const std::filesystem::path home = UseOwnEnvironment();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new TUnattendedMessages);
   const int result = RUN_ALL_TESTS();
   if (result != 0 && ::testing::GTEST_FLAG(shuffle)) PrintRepeatCommand(argv[0]);
   std::fflush(stdout);
   EndApplication();
+  std::error_code ignored;
+  if (!home.empty()) std::filesystem::remove_all(home, ignored);
   return result;
 }
