@@ -351,17 +351,34 @@ protected:
     if (XDisplay().isEmpty() || ScreenPositionsKnown())
       GTEST_SKIP() << "needs a Wayland compositor nested in an X server (tests/mutter_run.sh)";
   }
-  // The click lands on the compositor's screen, which shows at the X screen's corner.
+  static void OnScreen(QPoint at, bool click) {
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+    if (click) arguments << QStringLiteral("click") << QStringLiteral("1");
+    RunOnXDisplay(QStringLiteral("xdotool"), arguments);
+  }
+  // The compositor's screen shows at the X screen's corner; where it put a window
+  // the pointer finds, stepping less than the window's size.
+  static QPoint FindOnScreen(const QWidget& window) {
+    const QRect screen = window.screen()->geometry();
+    const int step = std::min(window.width(), window.height()) * 3 / 4;
+    for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
+      for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
+        OnScreen({x, y}, false);
+        QGuiApplication::sync();
+        QTest::qWait(20);
+        if (window.underMouse()) return {x, y};
+      }
+    ADD_FAILURE() << "the pointer found no " << window.objectName().toStdString();
+    return {};
+  }
   static void ClickOnScreen(QPoint at) {
-    RunOnXDisplay(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                   QStringLiteral("click"), QStringLiteral("1")});
+    OnScreen(at, true);
     AwaitDesktop();
   }
 };
 
-// A second project's panel keeps its own size when a click changes which window
-// is active: the compositor answers with the first panel's size.
+// A second project's panel keeps its own size when a click activates it or the
+// editor: the compositor answers with the first panel's size.
 TEST_F(NestedDesktop, ASecondProjectsPanelKeepsItsSizeAfterAClick) {
   OpenExample();
   AwaitDesktop();
@@ -370,11 +387,14 @@ TEST_F(NestedDesktop, ASecondProjectsPanelKeepsItsSizeAfterAClick) {
   AwaitDesktop();
   const TFrontPanelRecord record = panel.Record();
   const QSize size = panel.size();
-  // The maximised editor's lower corners: the panel lies over the middle.
   ASSERT_TRUE(window->isMaximized());
+  ClickOnScreen(FindOnScreen(panel));
+  EXPECT_TRUE(panel.isActiveWindow()) << "the click missed the panel";
+  EXPECT_EQ(panel.size(), size) << "after a click into the panel";
+  // The maximised editor's lower corner, then the panel activated again.
   const QRect screen = window->screen()->geometry();
   ClickOnScreen({screen.left() + 10, screen.bottom() - 10});
-  ClickOnScreen({screen.right() - 10, screen.bottom() - 10});
+  ClickOnScreen(FindOnScreen(panel));
   EXPECT_EQ(panel.size(), size);
   ASSERT_TRUE(window->SaveProject(Path("saved.prj")));
   EXPECT_TRUE(FileBytes(Path("saved.prj")) == FileBytes(ExampleFile("Multimeter.prj")));
