@@ -421,12 +421,18 @@ TEST_F(X11Desktop, AProjectOpensFittedToTheMaximisedEditor) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return window->isMaximized() && window->frameGeometry().width() >= screen.width() - 2; }, 20000));
   AwaitDesktop();
+  // Fitted, the circuit fills the view one way, less the margin, as far as its
+  // drawing grows with the zoom: fitted to a smaller view, it sits small in a corner.
   TPlatineView& view = window->CurrentView();
-  const double zoom = view.Zoom();
-  const QPoint scroll(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
-  view.ZoomToObjects(false);
-  EXPECT_NEAR(zoom, view.Zoom(), view.Zoom() * 1e-6) << "fitted to a view of another size";
-  EXPECT_EQ(scroll, QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()));
+  TRect bounds;
+  ASSERT_TRUE(window->RootBoard().SelectionBounds(false, bounds));
+  const QRect circuit =
+      QRect(view.BoardToDevice({bounds.Left, bounds.Top}), view.BoardToDevice({bounds.Right, bounds.Bottom}))
+          .normalized();
+  const QSize area = view.viewport()->size();
+  EXPECT_TRUE(view.viewport()->rect().contains(circuit));
+  EXPECT_GT(std::max(double(circuit.width()) / area.width(), double(circuit.height()) / area.height()), 0.75)
+      << circuit.width() << "x" << circuit.height() << " in " << area.width() << "x" << area.height();
 }
 
 // A panel switched to the small title is a tool window of the editor, which the
