@@ -33,6 +33,9 @@ QHash<int, QCursor>& CursorTable() {
 
 int Clamp(double v) { return int(std::clamp<double>(v, -1e9, 1e9)); }
 
+// Where no pointer brings them, pasted parts wait this far inside the view's corner.
+constexpr int CornerMargin = 16;
+
 // The device pixels a board rectangle may touch, rounded outwards: cheaper than
 // the exact mapping where only overlap matters.
 QRect OutwardRect(const TRect& r, double scale, QPoint origin) {
@@ -918,10 +921,12 @@ bool TPlatineView::PasteFromStream(TStream& stream, int fileVersion, bool fromPa
   if (ScreenPositionsKnown()) {
     QCursor::setPos(viewport()->mapToGlobal(BoardToDevice(centre)));
   } else {
-    // The pointer can't be moved to the copies: they come to it, or into the middle
-    // of the view, where they are seen until the pointer takes them.
-    const QPoint at =
-        viewport()->underMouse() ? viewport()->mapFromGlobal(QCursor::pos()) : viewport()->rect().center();
+    // The pointer can't be moved to the copies: they come to it, or to the view's
+    // top-left corner, beside the palette, where they are seen until the pointer
+    // takes them. A compositor puts the panel over the middle of the view.
+    const QPoint size = BoardToDevice({b.Right, b.Bottom}) - BoardToDevice({b.Left, b.Top});
+    const QPoint at = viewport()->underMouse() ? viewport()->mapFromGlobal(QCursor::pos())
+                                               : QPoint(CornerMargin, CornerMargin) + size / 2;
     const TPoint target = DeviceToBoard(at);
     const TPoint d = board_.DragMove({target.x - centre.x, target.y - centre.y});
     board_.Anchor = {centre.x + d.x, centre.y + d.y};

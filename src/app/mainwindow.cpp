@@ -400,7 +400,7 @@ void TForm1::WMShowHint(const QString& text) {
 
 void TForm1::AppIdle() {
   hintBox_->hide();
-  CurrentView().HideRubberBand();
+  if (!open_.empty()) CurrentView().HideRubberBand();
 }
 
 void TForm1::FitFormsToScreen() {

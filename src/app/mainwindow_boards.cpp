@@ -88,8 +88,10 @@ void TForm1::InstallRoot(std::unique_ptr<TPlatine> board) {
     while (open_.size() > 1)
       RemoveTab(int(open_.size()) - 1);
     if (!open_.empty()) {
-      delete open_[0];
+      // Out of the list first: its going may send the board area a Leave, which asks for the current view.
+      TPlatineView* view = open_[0];
       open_.clear();
+      delete view;
       tabSet_->removeTab(0);
     }
   }

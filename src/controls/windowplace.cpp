@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QList>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -84,8 +86,11 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (watched != &window_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize &&
-                                type != QEvent::WindowStateChange))
+    if (watched != &window_) return false;
+    if (type == QEvent::Resize && !ScreenPositionsKnown()) NoteSize(*static_cast<QResizeEvent*>(event));
+    if (type == QEvent::Paint && !ScreenPositionsKnown()) KeepAskedSize();
+    if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize &&
+        type != QEvent::WindowStateChange)
       return false;
     if (!InNormalState(window_)) {
       // Shown in another state, it goes back to the bounds as placed, and on its way
@@ -110,7 +115,46 @@ protected:
   }
 
 private:
+  // A Wayland compositor answers a change of border or of activation with the size
+  // it last knew, which may be one the program has since changed, as when the run
+  // look hides its bars or another project's panel is placed. Such a size is one
+  // the window had before: the window takes the program's size again. Any other
+  // size the compositor sends is the user's, which the window keeps. Qt may take
+  // the compositor's size without telling the window: it shows at the next paint.
+  void NoteSize(const QResizeEvent& event) {
+    if (!InNormalState(window_)) return;
+    const QSize size = event.size();
+    if (!event.spontaneous()) {
+      const QSize old = event.oldSize();
+      if (old.isValid() && old != size && !earlier_.contains(old)) {
+        if (earlier_.size() == 8) earlier_.removeFirst();
+        earlier_.append(old);
+      }
+      earlier_.removeAll(size);
+      asked_ = size;
+    } else if (size != asked_ && !earlier_.contains(size)) {
+      asked_ = size;
+      earlier_.clear();
+    }
+    KeepAskedSize();
+  }
+  void KeepAskedSize() {
+    if (correcting_ || !InNormalState(window_) || !earlier_.contains(window_.size())) return;
+    // Not from inside the platform's own resize.
+    correcting_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          correcting_ = false;
+          if (InNormalState(window_) && earlier_.contains(window_.size())) window_.resize(asked_);
+        },
+        Qt::QueuedConnection);
+  }
+
   QWidget& window_;
+  QSize asked_;          // the size the program last gave the window
+  QList<QSize> earlier_; // the sizes it gave before, since the user last sized it
+  bool correcting_ = false;
 };
 
 // In the normal state. The native window is made first, in that state: some

@@ -271,12 +271,20 @@ void TFrontplatte::ApplyBorder(int heightChange) {
   if (windowFlags() != flags) {
     // The native window takes the new border as it is. setWindowFlags() would make a
     // new one, hidden first: a window manager may place that afresh, and a Wayland
-    // compositor always does, so the panel would jump at every start and stop.
-    if (QWindow* native = windowHandle()) {
+    // compositor always does, so the panel would jump at every start and stop. An X
+    // window manager learns a tool window's owner only as it is shown, though: there
+    // a change to or from a tool window takes a new one, placed where the old one was.
+    QWindow* native = windowHandle();
+    const bool typeChanges = windowType() != (flags & Qt::WindowType_Mask);
+    if (native && !(typeChanges && ScreenPositionsKnown())) {
       overrideWindowFlags(flags);
       native->setFlags(flags);
     } else {
+      const bool shown = isVisible();
+      const QRect bounds = StoredBounds(*this);
       setWindowFlags(flags);
+      if (native) PlaceByFrame(*this, bounds);
+      if (shown) show();
     }
   }
   setMinimumSize(0, 0);

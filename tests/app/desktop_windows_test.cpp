@@ -1,6 +1,8 @@
 // The editor and its front panel as a desktop shows them, whatever the desktop:
 // CI runs these tests offscreen and once more as a Wayland client under weston,
-// where the compositor places the windows and no program moves the pointer.
+// GNOME's mutter and KDE's kwin, where the compositor places the windows and no
+// program moves the pointer. The tests that need a real desktop's answers run
+// only under the desktops that give them.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "components/bt_gates.h"
@@ -22,6 +24,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
@@ -29,7 +33,34 @@
 
 namespace {
 
-const QString Example = QDir(QStringLiteral(KESTRA_EXAMPLES_DIR)).filePath(QStringLiteral("Frontplatte.prj"));
+QString ExampleFile(const char* name) {
+  return QDir(QStringLiteral(KESTRA_EXAMPLES_DIR)).filePath(QLatin1String(name));
+}
+const QString Example = ExampleFile("Frontplatte.prj");
+
+// The X server the test's desktop shows on, that its runner names; empty without one.
+QString XDisplay() { return qEnvironmentVariable("KESTRA_TEST_X_DISPLAY"); }
+
+// Runs an X tool on that X server and gives its output.
+QString RunOnXDisplay(const QString& program, const QStringList& arguments) {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), XDisplay());
+  tool.setProcessEnvironment(environment);
+  tool.start(program, arguments);
+  EXPECT_TRUE(tool.waitForFinished(30000)) << program.toStdString() << " did not end";
+  EXPECT_EQ(tool.exitCode(), 0) << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
+  return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+// What the desktop answers to the requests made so far has arrived: a compositor
+// answers some of them on its next frame.
+void AwaitDesktop() {
+  QGuiApplication::sync();
+  QTest::qWait(200);
+  QGuiApplication::sync();
+  QCoreApplication::processEvents();
+}
 
 class AnyDesktop : public WindowTest {
 protected:
@@ -173,8 +204,43 @@ TEST_F(AnyDesktop, ThePanelKeepsItsWindowThroughARun) {
   }
 }
 
+// The panel keeps the size the project stores over runs, whatever its border:
+// a compositor answers the run look's border with the size it knew before.
+TEST_F(AnyDesktop, ThePanelKeepsItsSizeOverRunsWithEveryBorder) {
+  struct Case {
+    const char* example;
+    bool toolTitle, sizeable;
+  };
+  const Case cases[] = {{"Frontplatte.prj", false, false},
+                        {"Multimeter.prj", false, false},
+                        {"Frontplatte.prj", true, false},
+                        {"Frontplatte.prj", false, true}};
+  Start();
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.example) + (c.toolTitle ? " with the small title" : "") +
+                             (c.sizeable ? " sizeable" : "");
+    ASSERT_TRUE(window->OpenProject(ExampleFile(c.example))) << what;
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    TFrontPanelRecord record = panel.Record();
+    record.cb_ToolTitel = c.toolTitle;
+    record.cb_skalierbar = c.sizeable;
+    panel.ApplyRecord(record);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel)) << what;
+    AwaitDesktop();
+    const QSize size = panel.size();
+    for (int run = 1; run <= 5; ++run) {
+      RunOnce();
+      AwaitDesktop();
+      EXPECT_EQ(panel.size(), size) << what << " after run " << run;
+    }
+    EXPECT_EQ(panel.Record().Height, record.Height) << what;
+    EXPECT_EQ(panel.Record().Width, record.Width) << what;
+  }
+}
+
 // A part taken from the palette comes where the user sees it: the pointer is
-// moved to it, or, where the platform moves no pointer, it comes into the view.
+// moved to it, or, where the platform moves no pointer, it comes into the view
+// beside the palette, away from the middle, where a compositor puts the panel.
 TEST_F(AnyDesktop, APartTakenFromThePaletteShowsInTheView) {
   TForm1& form = Start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -201,8 +267,12 @@ TEST_F(AnyDesktop, APartTakenFromThePaletteShowsInTheView) {
     EXPECT_EQ(QCursor::pos(), view.viewport()->mapToGlobal(centre));
     return;
   }
-  EXPECT_TRUE(view.viewport()->rect().contains(centre))
-      << centre.x() << "," << centre.y() << " outside the view";
+  const QRect part(view.BoardToDevice({bounds.Left, bounds.Top}),
+                   view.BoardToDevice({bounds.Right, bounds.Bottom}));
+  const QRect viewRect = view.viewport()->rect();
+  EXPECT_TRUE(QRect(viewRect.topLeft(), viewRect.size() / 2).contains(part))
+      << part.x() << "," << part.y() << " " << part.width() << "x" << part.height()
+      << " outside the view's top-left quarter";
   // The click drops it there.
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.BoardToDevice(board.Anchor));
   EXPECT_EQ(view.Mode(), 1);
@@ -271,6 +341,123 @@ TEST_F(AnyDesktop, KeysTypedAfterAClickIntoTheEditorAreTheEditors) {
     QTest::keyClick(&panel, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(examples, step.examples) << step.what;
   }
+}
+
+// Under a compositor nested in an X server, whose screen a test clicks into.
+class NestedDesktop : public AnyDesktop {
+protected:
+  void SetUp() override {
+    AnyDesktop::SetUp();
+    if (XDisplay().isEmpty() || ScreenPositionsKnown())
+      GTEST_SKIP() << "needs a Wayland compositor nested in an X server (tests/mutter_run.sh)";
+  }
+  static void OnScreen(QPoint at, bool click) {
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+    if (click) arguments << QStringLiteral("click") << QStringLiteral("1");
+    RunOnXDisplay(QStringLiteral("xdotool"), arguments);
+  }
+  // The compositor's screen shows at the X screen's corner; where it put a window
+  // the pointer finds, stepping less than the window's size.
+  static QPoint FindOnScreen(const QWidget& window) {
+    const QRect screen = window.screen()->geometry();
+    const int step = std::min(window.width(), window.height()) * 3 / 4;
+    for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
+      for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
+        OnScreen({x, y}, false);
+        QGuiApplication::sync();
+        QTest::qWait(20);
+        if (window.underMouse()) return {x, y};
+      }
+    ADD_FAILURE() << "the pointer found no " << window.objectName().toStdString();
+    return {};
+  }
+  static void ClickOnScreen(QPoint at) {
+    OnScreen(at, true);
+    AwaitDesktop();
+  }
+};
+
+// A second project's panel keeps its own size when a click activates it or the
+// editor: the compositor answers with the first panel's size.
+TEST_F(NestedDesktop, ASecondProjectsPanelKeepsItsSizeAfterAClick) {
+  OpenExample();
+  AwaitDesktop();
+  ASSERT_TRUE(window->OpenProject(ExampleFile("Multimeter.prj")));
+  TFrontplatte& panel = *TFrontplatte::Instance();
+  AwaitDesktop();
+  const TFrontPanelRecord record = panel.Record();
+  const QSize size = panel.size();
+  ASSERT_TRUE(window->isMaximized());
+  ClickOnScreen(FindOnScreen(panel));
+  EXPECT_TRUE(panel.isActiveWindow()) << "the click missed the panel";
+  EXPECT_EQ(panel.size(), size) << "after a click into the panel";
+  // The maximised editor's lower corner, then the panel activated again.
+  const QRect screen = window->screen()->geometry();
+  ClickOnScreen({screen.left() + 10, screen.bottom() - 10});
+  ClickOnScreen(FindOnScreen(panel));
+  EXPECT_EQ(panel.size(), size);
+  ASSERT_TRUE(window->SaveProject(Path("saved.prj")));
+  EXPECT_TRUE(FileBytes(Path("saved.prj")) == FileBytes(ExampleFile("Multimeter.prj")));
+  EXPECT_EQ(panel.Record().Height, record.Height);
+}
+
+// Under an X server with a window manager.
+class X11Desktop : public AnyDesktop {
+protected:
+  void SetUp() override {
+    AnyDesktop::SetUp();
+    if (XDisplay().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server with a window manager (tests/x11_run.sh)";
+  }
+};
+
+// A project named at the start opens fitted to the maximised editor's board view,
+// not to the smaller view the editor had on its way there.
+TEST_F(X11Desktop, AProjectOpensFittedToTheMaximisedEditor) {
+  window = std::make_unique<TForm1>(TStartOptions{Path("tessovar30"), {ExampleFile("Zaehler.prj")}, false});
+  ASSERT_TRUE(window->ShowAndStart());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QSize screen = window->screen()->availableGeometry().size();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window->isMaximized() && window->frameGeometry().width() >= screen.width() - 2; }, 20000));
+  AwaitDesktop();
+  // Fitted, the circuit fills the view one way, less the margin, as far as its
+  // drawing grows with the zoom: fitted to a smaller view, it sits small in a corner.
+  TPlatineView& view = window->CurrentView();
+  TRect bounds;
+  ASSERT_TRUE(window->RootBoard().SelectionBounds(false, bounds));
+  const QRect circuit =
+      QRect(view.BoardToDevice({bounds.Left, bounds.Top}), view.BoardToDevice({bounds.Right, bounds.Bottom}))
+          .normalized();
+  const QSize area = view.viewport()->size();
+  EXPECT_TRUE(view.viewport()->rect().contains(circuit));
+  EXPECT_GT(std::max(double(circuit.width()) / area.width(), double(circuit.height()) / area.height()), 0.75)
+      << circuit.width() << "x" << circuit.height() << " in " << area.width() << "x" << area.height();
+}
+
+// A panel switched to the small title is a tool window of the editor, which the
+// window manager keeps in front of it, in the edit look and through a run.
+TEST_F(X11Desktop, APanelGivenTheSmallTitleIsTheEditors) {
+  TFrontplatte& panel = OpenExample();
+  TFrontPanelRecord record = panel.Record();
+  record.cb_ToolTitel = true;
+  panel.ApplyRecord(record);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  const auto owner = [&] {
+    AwaitDesktop();
+    const QString property =
+        RunOnXDisplay(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(panel.winId()),
+                                                QStringLiteral("WM_TRANSIENT_FOR")});
+    const QString id = property.section(QLatin1Char('#'), 1).trimmed();
+    bool number = false;
+    const qulonglong window = id.toULongLong(&number, 0);
+    return number ? window : 0;
+  };
+  const qulonglong editor = window->winId();
+  EXPECT_EQ(owner(), editor) << "in the edit look";
+  RunOnce([&] { EXPECT_EQ(owner(), editor) << "in the run look"; });
+  EXPECT_EQ(owner(), editor) << "after the run";
+  EXPECT_EQ(panel.windowType(), Qt::Tool);
 }
 
 } // namespace

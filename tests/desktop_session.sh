@@ -1,0 +1,69 @@
+# Shared by the runners that start a desktop of their own for a test program,
+# sourced by them. Each server runs in a folder of its own (mktemp makes it 0700,
+# as the Wayland libraries want it), so that parallel runs and the user's own
+# desktop never meet, and each ends with the runner. A server that does not
+# start fails the runner and shows its log: a test that needs a desktop never
+# passes without one.
+set -euo pipefail
+
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/kestra-desktop.XXXXXX")
+servers=()
+
+finish() {
+  local i
+  # The last started first: a compositor goes before the X server it shows on.
+  for ((i = ${#servers[@]} - 1; i >= 0; i--)); do
+    kill -TERM -- "-${servers[i]}" 2>/dev/null || true
+    wait "${servers[i]}" 2>/dev/null || true
+  done
+  rm -rf "$runtime"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT
+
+# start NAME COMMAND...: runs the command in the background, in a process group
+# of its own that ends whole with the runner, its output in NAME.log.
+start() {
+  local name=$1
+  shift
+  setsid "$@" </dev/null >"$runtime/$name.log" 2>&1 &
+  servers+=($!)
+}
+
+# await NAME COMMAND...: waits until the command succeeds. A loaded machine may
+# take its time; a server that ended, or took more than a minute, has failed.
+await() {
+  local name=$1 pid=${servers[-1]} deadline=$((SECONDS + 60))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      echo "$name did not start:" >&2
+      cat "$runtime/$name.log" >&2 2>/dev/null || true
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+# An X server of its own on a free display, which $x_display then names.
+screen_size=1280x1024
+start_x_server() {
+  start Xvfb Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$runtime/display"
+  await Xvfb test -s "$runtime/display"
+  x_display=:$(head -n1 "$runtime/display")
+}
+
+# A compositor's socket in the runtime folder, once it listens there.
+wayland_socket=wayland-kestra
+await_wayland() { await "$1" test -S "$runtime/$wayland_socket"; }
+
+# Runs the command as a Wayland client of the compositor started here, and ends
+# the runner with its status. A compositor nested in an X server shows its
+# screen there at the top-left corner, where a test can click into it through
+# that X server.
+run_wayland_client() {
+  local status=0
+  env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland_socket" QT_QPA_PLATFORM=wayland \
+    ${x_display:+KESTRA_TEST_X_DISPLAY="$x_display"} "$@" || status=$?
+  exit $status
+}
