@@ -262,7 +262,7 @@ TEST_F(RunLoopTest, AWindowHeldOpenOverTheRunAddsNoCopiesToTheRecording) {
   auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
   const auto sampleEvent = [&]() -> uint32_t {
     for (uint32_t id : service.live)
-      if (service.periods[id] == 20) return id;
+      if (service.periods[id] == uint32_t(SampleWakeMs(20))) return id;
     return 0;
   };
   const auto sample = [&] {
@@ -415,7 +415,7 @@ TEST_F(RunLoopTest, ARecordingKeepsTheClocksTimeThroughADevicesWaitsAndSlowSteps
     size_t firstRecords = 0, lastRecords = 0;
     std::function<void()> body = [&] {
       for (uint32_t id : service.live)
-        if (service.periods[id] == periodMs) service.Fire(id);
+        if (service.periods[id] == uint32_t(SampleWakeMs(int(periodMs)))) service.Fire(id);
       if (firstAt < 0 && !records.empty()) {
         firstAt = clock.now;
         firstRecords = records.size();
