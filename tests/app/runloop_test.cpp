@@ -449,8 +449,8 @@ TEST_F(RunLoopTest, ARecordingKeepsTheClocksTimeThroughADevicesWaitsAndSlowSteps
 }
 
 // Beside a device that waits in every step, the circuit stepping on through each
-// wait, every way the user stops ends the run (or the recording) within a second
-// of the clock's time, and each of the device's waits runs to its end. The user's
+// wait, every way the user stops ends the run (or the recording) after the step
+// at hand, as without the device, and each of the device's waits runs to its end. The user's
 // input comes in only where the run loop lets it in: a device's wait lets events
 // in without it.
 TEST_F(RunLoopTest, TheUserStopsARunBesideADeviceThatWaitsInEveryStep) {
@@ -527,7 +527,10 @@ TEST_F(RunLoopTest, TheUserStopsARunBesideADeviceThatWaitsInEveryStep) {
       form.StartSimulation();
       if (stop.endsTheRun) doneAt = clock.now;
       EXPECT_GE(givenAt, 0);
-      EXPECT_LE(doneAt - givenAt, 1000);
+      // The step at hand, its waits and the circuit's step, and at most the next:
+      // the real time between two looks at the events may not have passed yet,
+      // as the manual clock runs much faster than it.
+      EXPECT_LE(doneAt - givenAt, 2 * (d.waitMs * d.waits + 1));
       EXPECT_EQ(group.cutShort, 0);
       window.reset();
     }
