@@ -1,7 +1,7 @@
 // The run loop: steps the root board back to back, lets events in after every
-// 17th step, and counts the step rate with the 50 ms tick. A stop from anywhere
-// only clears SimRunning; the teardown runs once, after the loop has ended. Also
-// the run panel's speed buttons.
+// 17th step and after every step a device waited in, and counts the step rate with the 50 ms tick. A stop
+// from anywhere only clears SimRunning; the teardown runs once, after the loop has ended. Also the run
+// panel's speed buttons.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "controls/ctlhitimer.h"
@@ -169,12 +169,16 @@ void TForm1::StartSimulation() {
   // 17 steps of a small circuit. Qt can't tell cheaply whether any are, so the
   // call is made at the 17-step cadence once EventLatency has passed since the
   // last one: no event waits longer than that beyond the 17 steps.
+  // A device that waits steps the circuit on inside its step and lets events in
+  // there, but not the user's: those come in after every such step, so that the
+  // user waits for no more than the step at hand however the counter lands.
   using clock = std::chrono::steady_clock;
   auto nextEvents = clock::now();
   try {
     while (SimRunning) {
+      const int32_t before = root.StepCounter;
       root.SimulationStep();
-      if (root.StepCounter % 17 == 0 && clock::now() >= nextEvents) {
+      if ((root.StepCounter % 17 == 0 || root.StepCounter - before != 1) && clock::now() >= nextEvents) {
         {
           const TCircuitPause pause; // however long a window or a handler keeps the events
           QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -166,6 +166,8 @@ bool StorableText(const QString& text) {
 
 // --- Sample clock ------------------------------------------------------------------
 
+int SampleWakeMs(int periodMs) { return std::max(1, std::min(periodMs, std::max(5, periodMs / 20))); }
+
 TTimerSampleClock::~TTimerSampleClock() { Stop(); }
 
 void TTimerSampleClock::Start(int periodMs, std::function<void()> tick) {
@@ -173,14 +175,17 @@ void TTimerSampleClock::Start(int periodMs, std::function<void()> tick) {
   tick_ = std::move(tick);
   period_ = std::max<int64_t>(1, int64_t(periodMs) * PerfFrequency() / 1000);
   fired_ = 0;
-  // A tick of a stopped or destroyed clock may still arrive: it finds no match.
-  id_ = TimerService().SetEvent(uint32_t(periodMs), [this, alive = std::weak_ptr<bool>(alive_)](uint32_t id) {
-    if (alive.lock()) Wake(id);
-  });
-  if (id_ == 0) return;
   ListenToCircuitPauses(this, true); // the clock finds the program's holds from here on
+  // Read before the timer starts: its first wake-up comes no sooner than one of
+  // its periods after this.
   start_ = pausedAt_ = Clock().Unheld();
   paused_ = CircuitPausedNow();
+  // A tick of a stopped or destroyed clock may still arrive: it finds no match.
+  id_ = TimerService().SetEvent(uint32_t(SampleWakeMs(periodMs)),
+                                [this, alive = std::weak_ptr<bool>(alive_)](uint32_t id) {
+                                  if (alive.lock()) Wake(id);
+                                });
+  if (id_ == 0) ListenToCircuitPauses(this, false);
 }
 
 void TTimerSampleClock::Stop() {

@@ -39,9 +39,16 @@ public:
   virtual bool Active() const = 0;
 };
 
+// The timer period the sample clock wakes at for an interval of `periodMs`: a
+// tick comes within a twentieth of its interval, or 5 ms, of the interval's end.
+int SampleWakeMs(int periodMs);
+
 // Wakes up on the periodic timer service and then fires once for every interval
 // the performance counter says has passed since the start: ticks the busy user
 // interface held back are made up, so tick count times period is the real time.
+// Intervals over 5 ms it wakes up several times in (SampleWakeMs), so that each
+// tick comes close to its interval's end whatever the timer's phase: a hold, a
+// pause or a late wake-up moves the timer's phase, not the intervals'.
 // Time in which the whole program stood still (stopped, in a debugger) passes
 // for nothing (TClock::Unheld), whatever the circuit did or waited for meanwhile.
 // While the circuit pauses, an interval in which it made no step is no interval:

@@ -91,20 +91,32 @@ private:
 };
 
 // A device group that waits in every step, as a power supply's status query
-// does: the circuit steps on through the wait.
+// does, or `waits` times, as a shift module does for its bits: the circuit steps
+// on through each wait. Counts the waits that ended before their time.
 class TWaitingGroup final : public TIOPort {
 public:
-  explicit TWaitingGroup(double ms) : ms_(ms) {}
-  void MachEsJetzt() override { WaitMs(*this, ms_); }
+  TWaitingGroup(double ms, int waits) : ms_(ms), waits_(waits) {}
+  void MachEsJetzt() override {
+    for (int k = 0; k < waits_; ++k) {
+      const int64_t at = Clock().Counter();
+      WaitMs(*this, ms_);
+      cutShort += double(Clock().Counter() - at) * 1000 < ms_ * double(Clock().Frequency());
+    }
+  }
+  int cutShort = 0;
 
 private:
   double ms_;
+  int waits_;
 };
 
 class TWaitingDevice final : public TIOInterface {
 public:
-  explicit TWaitingDevice(double ms) { Ports.push_back(std::make_unique<TWaitingGroup>(ms)); }
+  explicit TWaitingDevice(double ms, int waits = 1) {
+    Ports.push_back(std::make_unique<TWaitingGroup>(ms, waits));
+  }
   const char* ClassName() const override { return "TWaitingDevice"; }
+  TWaitingGroup& Group() { return static_cast<TWaitingGroup&>(*Ports.front()); }
 };
 
 class RunLoopTest : public ::testing::Test {
@@ -262,7 +274,7 @@ TEST_F(RunLoopTest, AWindowHeldOpenOverTheRunAddsNoCopiesToTheRecording) {
   auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
   const auto sampleEvent = [&]() -> uint32_t {
     for (uint32_t id : service.live)
-      if (service.periods[id] == 20) return id;
+      if (service.periods[id] == uint32_t(SampleWakeMs(20))) return id;
     return 0;
   };
   const auto sample = [&] {
@@ -415,7 +427,7 @@ TEST_F(RunLoopTest, ARecordingKeepsTheClocksTimeThroughADevicesWaitsAndSlowSteps
     size_t firstRecords = 0, lastRecords = 0;
     std::function<void()> body = [&] {
       for (uint32_t id : service.live)
-        if (service.periods[id] == periodMs) service.Fire(id);
+        if (service.periods[id] == uint32_t(SampleWakeMs(int(periodMs)))) service.Fire(id);
       if (firstAt < 0 && !records.empty()) {
         firstAt = clock.now;
         firstRecords = records.size();
@@ -434,6 +446,94 @@ TEST_F(RunLoopTest, ARecordingKeepsTheClocksTimeThroughADevicesWaitsAndSlowSteps
     EXPECT_NEAR(recorded, passed, 0.02 * passed);
     window.reset();
   }
+}
+
+// Beside a device that waits in every step, the circuit stepping on through each
+// wait, every way the user stops ends the run (or the recording) after the step
+// at hand, as without the device, and each of the device's waits runs to its end. The user's
+// input comes in only where the run loop lets it in: a device's wait lets events
+// in without it.
+TEST_F(RunLoopTest, TheUserStopsARunBesideADeviceThatWaitsInEveryStep) {
+  struct Device {
+    const char* what;
+    double waitMs;
+    int waits;
+  };
+  const Device devices[] = {
+      {"power supply, 150 ms", 150, 1}, {"meter, 75 ms", 75, 1}, {"shift module, 1 ms bits", 1, 12}};
+  struct Stop {
+    const char* what;
+    std::function<void(TForm1&, TFPGraf&)> give;
+    bool endsTheRun;
+  };
+  const Stop stops[] = {
+      {"Escape",
+       [](TForm1& form, TFPGraf&) {
+         QApplication::setActiveWindow(&form);
+         QTest::keyClick(&form, Qt::Key_Escape);
+       },
+       true},
+      {"Escape on the front panel",
+       [](TForm1&, TFPGraf&) { QTest::keyClick(TFrontplatte::Instance(), Qt::Key_Escape); }, true},
+      {"the Stop button",
+       [](TForm1& form, TFPGraf&) {
+         QTest::mouseClick(form.findChild<TCtlSpeedButton*>("SB_Stop"), Qt::LeftButton, {}, QPoint(3, 3));
+       },
+       true},
+      {"closing the window", [](TForm1& form, TFPGraf&) { form.close(); }, true},
+      {"closing the front panel", [](TForm1&, TFPGraf&) { TFrontplatte::Instance()->close(); }, true},
+      {"the recorder's Stop", [](TForm1&, TFPGraf& recorder) { recorder.Button(2)->click(); }, false},
+  };
+  for (const Device& d : devices)
+    for (const Stop& stop : stops) {
+      SCOPED_TRACE(std::string(d.what) + ", " + stop.what);
+      TForm1& form = StartWithManualTime();
+      ASSERT_TRUE(form.OpenProject(QStringLiteral(KESTRA_EXAMPLES_DIR "/Schreiber.prj")));
+      auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
+      Place<TTimedStep>(form.RootBoard(), 9000, 9000, clock).StepMs = 1;
+      auto device = std::make_unique<TWaitingDevice>(d.waitMs, d.waits);
+      TWaitingGroup& group = device->Group();
+      Place<TBTHardware>(form.RootBoard(), 9500, 9500).SetDevice(std::move(device));
+      int insideWait = 0;
+      const std::function<void()> pump = CoreHooks().ProcessMessages;
+      CoreHooks().ProcessMessages = [&] {
+        ++insideWait;
+        pump();
+        --insideWait;
+      };
+      // The user's input waits for the run loop to let it in.
+      std::function<void()> user = [&] {
+        if (insideWait > 0)
+          QTimer::singleShot(0, &form, user);
+        else if (SimRunning)
+          stop.give(form, recorder);
+      };
+      // Two seconds into the recording the user stops; what goes on 20 s more is ended here.
+      int64_t startAt = -1, givenAt = -1, doneAt = -1;
+      std::function<void()> watch = [&] {
+        if (startAt < 0) startAt = clock.now;
+        if (givenAt < 0 && clock.now - startAt >= 2000 && recorder.Running()) {
+          givenAt = clock.now;
+          QTimer::singleShot(0, &form, user);
+        }
+        if (givenAt >= 0 && doneAt < 0 && !recorder.Running()) doneAt = clock.now;
+        if (doneAt >= 0 || (givenAt >= 0 && clock.now - givenAt > 20000)) {
+          form.SB_StopClick();
+          return;
+        }
+        DuringRun(&form, watch);
+      };
+      DuringRun(&form, watch);
+      form.StartSimulation();
+      if (stop.endsTheRun) doneAt = clock.now;
+      EXPECT_GE(givenAt, 0);
+      // The step at hand, its waits and the circuit's step, and at most the next:
+      // the real time between two looks at the events may not have passed yet,
+      // as the manual clock runs much faster than it.
+      EXPECT_LE(doneAt - givenAt, 2 * (d.waitMs * d.waits + 1));
+      EXPECT_EQ(group.cutShort, 0);
+      window.reset();
+    }
 }
 
 TEST_F(RunLoopTest, StopAndCloseOnlyRequestTheEndAndTheTeardownRunsOnce) {

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -283,6 +285,85 @@ TEST(SampleClock, TimeTheWholeProgramStoodStillIsNoInterval) {
   EXPECT_EQ(ticks, 2);
   SetTimerService(nullptr);
   SetClock(nullptr);
+}
+
+// Wakes as Qt's precise timers do: an event takes its phase when it is set and
+// wakes at the end of each of its periods as the clock passes it; a wake-up the
+// program held back comes once, late, and the next a period after it. Setting an
+// event takes a moment of the clock, as starting a real timer does.
+class PhasedTimers final : public TTimerService {
+public:
+  explicit PhasedTimers(WatchedClock& clock) : clock_(clock) {}
+  uint32_t MinPeriod() const override { return 1; }
+  uint32_t MaxPeriod() const override { return 1'800'000; }
+  uint32_t SetEvent(uint32_t periodMs, TickFn tick) override {
+    events_[++lastId_] = {periodMs, clock_.now + periodMs, std::move(tick)};
+    clock_.Run(1);
+    return lastId_;
+  }
+  void KillEvent(uint32_t id) override { events_.erase(id); }
+  // Lets `ms` pass with a beat of the hold watch and the due wake-ups every millisecond.
+  void Run(int64_t ms) {
+    for (int64_t k = 0; k < ms; ++k) {
+      clock_.Run(1);
+      std::vector<uint32_t> due;
+      for (const auto& [id, event] : events_)
+        if (event.next <= clock_.now) due.push_back(id);
+      for (const uint32_t id : due) {
+        const auto it = events_.find(id);
+        if (it == events_.end()) continue; // a tick before stopped it
+        Event& event = it->second;
+        event.next += event.period;
+        if (event.next < clock_.now) event.next = clock_.now + event.period;
+        const TickFn tick = event.tick; // the tick may stop its event
+        tick(id);
+      }
+    }
+  }
+
+private:
+  struct Event {
+    int64_t period, next;
+    TickFn tick;
+  };
+  WatchedClock& clock_;
+  uint32_t lastId_ = 0;
+  std::map<uint32_t, Event> events_;
+};
+
+// Each record is taken at the end of its own interval, the first one interval
+// after the start, as a real timer wakes the clock: none comes a whole interval
+// late, two at one moment or not at all. A stop of the whole program puts the
+// timer out of phase; the intervals go on from where they stood.
+TEST(SampleClock, EachRecordIsTakenAtTheEndOfItsInterval) {
+  for (const int64_t periodMs : {1000, 200, 50}) {
+    SCOPED_TRACE(periodMs);
+    WatchedClock watched;
+    SetClock(&watched);
+    PhasedTimers timers(watched);
+    SetTimerService(&timers);
+    const int64_t tolerance = std::max<int64_t>(periodMs / 10, 10);
+    std::vector<int64_t> moments;
+    {
+      TTimerSampleClock clock;
+      const int64_t start = watched.Unheld();
+      clock.Start(int(periodMs), [&] { moments.push_back(watched.Unheld()); });
+      timers.Run(10 * periodMs + periodMs / 2);
+      EXPECT_EQ(moments.size(), 10u);
+      watched.Stop(2 * periodMs + periodMs / 2 + 3);
+      watched.Beat();
+      timers.Run(10 * periodMs);
+      ASSERT_EQ(moments.size(), 20u);
+      for (size_t k = 0; k < moments.size(); ++k) {
+        EXPECT_NEAR(double(moments[k] - start), double(int64_t(k + 1) * periodMs), double(tolerance)) << k;
+        if (k > 0) {
+          EXPECT_GT(moments[k], moments[k - 1]) << k;
+        }
+      }
+    }
+    SetTimerService(nullptr);
+    SetClock(nullptr);
+  }
 }
 
 TEST_F(Recorder, ABusyUserInterfaceKeepsTheTimeAxisTrue) {
