@@ -7,6 +7,11 @@
 set -euo pipefail
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/kestra-desktop.XXXXXX")
+# The servers keep their settings and caches in a home of their own: a run
+# leaves the user's home as it was.
+export HOME="$runtime/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$HOME"
 servers=()
 
 finish() {
