@@ -309,11 +309,22 @@ void TForm1::FormShowEditor() {
   // A maximised window is placed first: restored, it goes back there.
   PlaceByFrame(*frontPlatte_, stored.Panel);
   if (stored.PanelMaximised) frontPlatte_->showMaximized();
-  PlaceByFrame(*this, stored.Window);
-  if (stored.Maximised)
-    showMaximized();
-  else
+  if (stored.Maximised && !ScreenPositionsKnown()) {
+    // A compositor may keep the size of the first picture as the maximised one,
+    // and Qt may draw that picture before the compositor's maximised size arrives,
+    // at the size the window had: it has the screen's, and the stored one when
+    // restored.
+    resize(screen()->availableGeometry().size());
+    setWindowState(Qt::WindowMaximized);
+    PlaceByFrame(*this, stored.Window);
     show();
+  } else {
+    PlaceByFrame(*this, stored.Window);
+    if (stored.Maximised)
+      showMaximized();
+    else
+      show();
+  }
 
   // A name with blanks arrives split into several arguments; an empty one ends it.
   QString project;

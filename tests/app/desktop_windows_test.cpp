@@ -401,6 +401,31 @@ TEST_F(NestedDesktop, ASecondProjectsPanelKeepsItsSizeAfterAClick) {
   EXPECT_EQ(panel.Record().Height, record.Height);
 }
 
+// An editor stored maximised starts maximised and covering the screen: a
+// compositor that takes the first picture's size before the maximised one keeps
+// the smaller window.
+TEST_F(NestedDesktop, AMaximisedEditorStartsMaximisedAndWhole) {
+  {
+    TIniFile ini(Path("KESTRA.INI"));
+    ini.WriteBool("HAUPTFENSTER", "MAX", true);
+    ini.WriteInteger("HAUPTFENSTER", "W", 700);
+    ini.WriteInteger("HAUPTFENSTER", "H", 500);
+    ini.UpdateFile();
+  }
+  window = std::make_unique<TForm1>(TStartOptions{Path("tessovar30"), {}, true});
+  TForm1& form = *window;
+  ASSERT_TRUE(form.ShowAndStart());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QSize screen = form.screen()->availableGeometry().size();
+  const auto whole = [&] { return form.isMaximized() && form.frameGeometry().size() == screen; };
+  EXPECT_TRUE(QTest::qWaitFor(whole, 5000)) << form.width() << "x" << form.height();
+  AwaitDesktop();
+  EXPECT_TRUE(whole()) << "a moment later: " << form.width() << "x" << form.height();
+  form.showNormal();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(700, 500); }, 5000))
+      << "restored: " << form.width() << "x" << form.height();
+}
+
 // Under an X server with a window manager.
 class X11Desktop : public AnyDesktop {
 protected:
