@@ -2,6 +2,7 @@
 // remembering where a maximised or minimised window goes back to.
 #include "controls/windowplace.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
@@ -118,7 +119,9 @@ private:
   // A Wayland compositor answers a change of border or of activation with the size
   // it last knew, which may be one the program has since changed, as when the run
   // look hides its bars or another project's panel is placed. Such a size is one
-  // the window had before: the window takes the program's size again. Any other
+  // the window had before: the window takes the program's size again. So does a
+  // size that comes right after the program's own, as a compositor that measures
+  // an older size with the margins of the border before answers then. Any other
   // size the compositor sends is the user's, which the window keeps. Qt may take
   // the compositor's size without telling the window: it shows at the next paint.
   void NoteSize(const QResizeEvent& event) {
@@ -132,28 +135,37 @@ private:
       }
       earlier_.removeAll(size);
       asked_ = size;
-    } else if (size != asked_ && !earlier_.contains(size)) {
+      sinceAsked_.start();
+    } else if (!Stale(size)) {
       asked_ = size;
       earlier_.clear();
     }
     KeepAskedSize();
   }
   void KeepAskedSize() {
-    if (correcting_ || !InNormalState(window_) || !earlier_.contains(window_.size())) return;
+    if (correcting_ || !InNormalState(window_) || !Stale(window_.size())) return;
     // Not from inside the platform's own resize.
     correcting_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
           correcting_ = false;
-          if (InNormalState(window_) && earlier_.contains(window_.size())) window_.resize(asked_);
+          if (InNormalState(window_) && Stale(window_.size())) window_.resize(asked_);
         },
         Qt::QueuedConnection);
   }
 
+  // Too soon after the program's own size for the user to have dragged the frame.
+  static constexpr int AnswerMs = 1000;
+  bool Stale(QSize size) const {
+    return size != asked_ &&
+           (earlier_.contains(size) || (sinceAsked_.isValid() && sinceAsked_.elapsed() < AnswerMs));
+  }
+
   QWidget& window_;
-  QSize asked_;          // the size the program last gave the window
-  QList<QSize> earlier_; // the sizes it gave before, since the user last sized it
+  QSize asked_;              // the size the program last gave the window
+  QElapsedTimer sinceAsked_; // since it gave it
+  QList<QSize> earlier_;     // the sizes it gave before, since the user last sized it
   bool correcting_ = false;
 };
 
