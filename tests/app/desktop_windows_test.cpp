@@ -204,38 +204,41 @@ TEST_F(AnyDesktop, ThePanelKeepsItsWindowThroughARun) {
   }
 }
 
-// The panel keeps the size the project stores over runs, whatever its border:
-// a compositor answers the run look's border with the size it knew before.
-TEST_F(AnyDesktop, ThePanelKeepsItsSizeOverRunsWithEveryBorder) {
-  struct Case {
-    const char* example;
-    bool toolTitle, sizeable;
-  };
-  const Case cases[] = {{"Frontplatte.prj", false, false},
-                        {"Multimeter.prj", false, false},
-                        {"Frontplatte.prj", true, false},
-                        {"Frontplatte.prj", false, true}};
-  Start();
-  for (const Case& c : cases) {
-    const std::string what = std::string(c.example) + (c.toolTitle ? " with the small title" : "") +
-                             (c.sizeable ? " sizeable" : "");
-    ASSERT_TRUE(window->OpenProject(ExampleFile(c.example))) << what;
-    TFrontplatte& panel = *TFrontplatte::Instance();
-    TFrontPanelRecord record = panel.Record();
-    record.cb_ToolTitel = c.toolTitle;
-    record.cb_skalierbar = c.sizeable;
-    panel.ApplyRecord(record);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel)) << what;
+// The panel keeps the size the project stores over five runs: a compositor
+// answers the run look's border, or the program's own size, with the size it
+// knew before.
+void ExpectSizeKeptOverRuns(TForm1& form, const char* example, bool toolTitle, bool sizeable) {
+  const std::string what =
+      std::string(example) + (toolTitle ? " with the small title" : "") + (sizeable ? " sizeable" : "");
+  ASSERT_TRUE(form.OpenProject(ExampleFile(example))) << what;
+  TFrontplatte& panel = *TFrontplatte::Instance();
+  TFrontPanelRecord record = panel.Record();
+  record.cb_ToolTitel = toolTitle;
+  record.cb_skalierbar = sizeable;
+  panel.ApplyRecord(record);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel)) << what;
+  AwaitDesktop();
+  const QSize size = panel.size();
+  for (int run = 1; run <= 5; ++run) {
+    DuringRun(&form, [&form] { form.SB_StopClick(); });
+    form.StartSimulation();
     AwaitDesktop();
-    const QSize size = panel.size();
-    for (int run = 1; run <= 5; ++run) {
-      RunOnce();
-      AwaitDesktop();
-      EXPECT_EQ(panel.size(), size) << what << " after run " << run;
-    }
-    EXPECT_EQ(panel.Record().Height, record.Height) << what;
-    EXPECT_EQ(panel.Record().Width, record.Width) << what;
+    EXPECT_EQ(panel.size(), size) << what << " after run " << run;
   }
+  EXPECT_EQ(panel.Record().Height, record.Height) << what;
+  EXPECT_EQ(panel.Record().Width, record.Width) << what;
+}
+
+TEST_F(AnyDesktop, ThePanelKeepsItsSizeOverRunsWithEveryBorder) {
+  TForm1& form = Start();
+  ExpectSizeKeptOverRuns(form, "Frontplatte.prj", false, false);
+  ExpectSizeKeptOverRuns(form, "Multimeter.prj", false, false);
+  ExpectSizeKeptOverRuns(form, "Frontplatte.prj", true, false);
+}
+
+// Sizeable in the run look, the border stays and only the bars' height changes.
+TEST_F(AnyDesktop, ASizeablePanelKeepsItsSizeOverRuns) {
+  ExpectSizeKeptOverRuns(Start(), "Frontplatte.prj", false, true);
 }
 
 // A part taken from the palette comes where the user sees it: the pointer is
