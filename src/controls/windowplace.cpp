@@ -84,6 +84,9 @@ public:
   bool CheckWhenFramed = false;
   bool PlaceWhenRestored = false;
 
+  // The size the program gave the window, where the window's own is a stale answer.
+  QSize Kept() const { return InNormalState(window_) && Stale(window_.size()) ? asked_ : window_.size(); }
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
@@ -206,6 +209,11 @@ QRect StoredBounds(const QWidget& window) {
   if (!place) return {window.pos(), window.size()};
   if (!InNormalState(window)) return place->Bounds;
   return {ScreenPositionsKnown() ? window.pos() : place->Bounds.topLeft(), window.size()};
+}
+
+QSize KeptSize(const QWidget& window) {
+  const TNormalPlace* place = TNormalPlace::Of(window);
+  return place ? place->Kept() : window.size();
 }
 
 bool ScreenPositionsKnown() {

@@ -22,6 +22,11 @@ bool InNormalState(const QWidget& window);
 // platform tells no position, the corner is the one the window was placed at.
 QRect StoredBounds(const QWidget& window);
 
+// The size the window has as the program gave it: its own, unless a compositor's
+// late answer with an older size has just replaced that, which the window is
+// about to undo.
+QSize KeptSize(const QWidget& window);
+
 // Whether the platform tells a program where its windows are on the screen and
 // lets it move them and the mouse pointer. A Wayland compositor does neither: it
 // places each new window itself, and the positions Qt reports there are made up.

@@ -297,7 +297,8 @@ void TFrontplatte::ApplyBorder(int heightChange) {
     PlaceByFrame(*this, bounds);
     return; // held at its size, it could not stay maximised
   }
-  resize(width(), height() + heightChange);
+  const QSize kept = KeptSize(*this);
+  resize(kept.width(), kept.height() + heightChange);
   if (!sizeable) setFixedSize(size());
 }
 
