@@ -1,7 +1,7 @@
 // The run loop: steps the root board back to back, lets events in after every
-// 17th step and after every step a device waited in, and counts the step rate with the 50 ms tick. A stop
-// from anywhere only clears SimRunning; the teardown runs once, after the loop has ended. Also the run
-// panel's speed buttons.
+// 17th step and after every step a device waited in, and counts the step rate
+// with the 50 ms tick. A stop from anywhere only clears SimRunning; the teardown
+// runs once, after the loop has ended. Also the run panel's speed buttons.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "controls/ctlhitimer.h"
