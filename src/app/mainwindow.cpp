@@ -40,6 +40,7 @@
 #include "platform/ini.h"
 #include "platform/shell.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
@@ -167,7 +168,15 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   InstallDialogs();
   // Dialogs opened while no window of the program is active belong to the editor.
   SetMainWindow(this);
-  CoreHooks().ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  // A device's wait and the run's preparation let events in, but not the user's:
+  // those come in where the run loop lets them in. Under X, Qt sets the keys and
+  // clicks it meets meanwhile aside, and its glib event source looks at them
+  // again only once it has been woken, else not before the X server sends
+  // something new: the wake lets the next full pass take them.
+  CoreHooks().ProcessMessages = [] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QAbstractEventDispatcher::instance()->wakeUp();
+  };
   SetHiTimerExceptionHandler([this](TCtlHiTimer*, std::exception_ptr error) {
     // The first failure ends the run and is shown once it has ended.
     if (runError_.isEmpty()) runError_ = ErrorText(error);

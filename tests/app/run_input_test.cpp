@@ -1,0 +1,255 @@
+// The user's keys and clicks during a run beside a power supply whose driver
+// waits in every step, given through a real X server as a keyboard and a mouse
+// give them, with Qt's default event dispatcher: the user's stop or click takes
+// effect after the step at hand, as without the device.
+#include "app/mainwindow.h"
+#include "controls/ctlspeedbtn.h"
+#include "core/globals.h"
+#include "frontpanel/design.h"
+#include "frontpanel/frontplatte.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/cate.h"
+#include "hardware/serialinterface.h"
+#include "instruments/fp_graf.h"
+#include "window_fixture.h"
+#include "x_display.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int SupplyCom = 3;
+
+// The far end of the supply's COM port: a MOTECH LPS-300 answering each query
+// 2 ms after its CR, on a thread of its own as the instrument answers while the
+// program steps. Counts the queries it answered.
+class TSupplyOnTheLine {
+public:
+  TSupplyOnTheLine() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    grantpt(master_);
+    unlockpt(master_);
+    SetComDevicePath(SupplyCom, QString::fromLocal8Bit(ptsname(master_)));
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TSupplyOnTheLine() {
+    stop_ = true;
+    thread_.join();
+    SetComDevicePath(SupplyCom, QString());
+    close(master_);
+  }
+  int Queries() const { return queries_; }
+
+private:
+  void Serve() {
+    QByteArray pending;
+    while (!stop_) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      char bytes[256];
+      const ssize_t n = read(master_, bytes, sizeof bytes);
+      if (n <= 0) { // no program on the line between runs
+        std::this_thread::sleep_for(5ms);
+        continue;
+      }
+      pending.append(bytes, n);
+      for (qsizetype end; (end = pending.indexOf('\r')) >= 0;) {
+        const QByteArray command = pending.left(end).trimmed();
+        pending.remove(0, end + 1);
+        const QByteArray reply = command == "VOUT1"    ? "12.500\r\n"
+                                 : command == "VOUT2"  ? "3.000\r\n"
+                                 : command == "STATUS" ? "72\r\n"
+                                                       : QByteArray(); // a setting: no answer
+        if (reply.isEmpty()) continue;
+        std::this_thread::sleep_for(2ms);
+        EXPECT_EQ(write(master_, reply.constData(), size_t(reply.size())), reply.size());
+        ++queries_;
+      }
+    }
+  }
+
+  int master_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> queries_{0};
+  std::thread thread_;
+};
+
+// Under an X server with a window manager, with Qt's default event dispatcher.
+class X11DeviceRun : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (XDisplay().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server with a window manager (tests/x11_run.sh)";
+  }
+
+  // The Schreiber example, its recorder on the panel, with the supply on COM3;
+  // the line to it is laid after the start, which takes the ports from the settings.
+  TFPGraf& OpenWithSupply() {
+    TForm1& form = Start();
+    EXPECT_TRUE(form.OpenProject(QDir(QStringLiteral(KESTRA_EXAMPLES_DIR)).filePath("Schreiber.prj")));
+    std::unique_ptr<TBTHardware> supply = CreateHardware(QStringLiteral("TBTMotech300"));
+    SetComPort(static_cast<TSerialInterface&>(*supply->Device()), SupplyCom);
+    supply->MoveBy({9000 - supply->X, 9000 - supply->Y});
+    form.RootBoard().AddObject(std::move(supply));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(TFrontplatte::Instance()));
+    return *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
+  }
+
+  // The window manager gives the window the keyboard.
+  static void Activate(QWidget& window) {
+    RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                              QString::number(window.winId())});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
+  }
+
+  // xdotool's arguments for a click at the middle of a widget.
+  static QStringList ClickOn(const QWidget& widget) {
+    const QPoint at = widget.mapToGlobal(widget.rect().center());
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+            QStringLiteral("click"), QStringLiteral("1")};
+  }
+
+  // Runs, and once the supply has answered its first queries gives the input
+  // xdotool's arguments make, from a thread of its own while the program steps.
+  // Returns the queries the supply answered from the moment xdotool ended, when
+  // the input had reached the X server, until `done` held. A run that `done`
+  // does not end in 30 s after that is ended here, and fails the test.
+  int RunAndGive(
+      TSupplyOnTheLine& supply, std::function<QStringList()> input,
+      std::function<bool()> done = [] { return !SimRunning; }) {
+    const int first = supply.Queries();
+    std::atomic<int> givenAt{-1};
+    std::thread user;
+    int doneAt = -1;
+    const auto fail = [&](const char* what) {
+      ADD_FAILURE() << what << "; the program said: " << messages.join(QStringLiteral(" | ")).toStdString();
+      doneAt = supply.Queries();
+      window->SB_StopClick();
+    };
+    QElapsedTimer since;
+    since.start();
+    // A timer comes in inside the supply's waits too, where the user's input does not.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!SimRunning || doneAt >= 0) return;
+      if (!user.joinable()) {
+        if (supply.Queries() >= first + 6) {
+          user = std::thread([&, arguments = input()] {
+            RunOnXDisplay(QStringLiteral("xdotool"), arguments);
+            givenAt = supply.Queries();
+          });
+          since.restart();
+        } else if (since.elapsed() > 30000) {
+          fail("the supply was not asked in 30 s");
+        }
+      } else if (givenAt >= 0 && done()) {
+        doneAt = supply.Queries();
+        window->SB_StopClick();
+      } else if (since.elapsed() > 30000) {
+        fail("the input was not taken in 30 s");
+      }
+    });
+    watch.start(5);
+    window->StartSimulation();
+    if (user.joinable()) user.join();
+    if (doneAt < 0 && done()) doneAt = supply.Queries();
+    EXPECT_GE(givenAt, 0) << "no input given";
+    EXPECT_GE(doneAt, 0) << "the run ended before the input was taken";
+    return doneAt - givenAt;
+  }
+};
+
+// Each query is a step that waits 150 ms: the step at hand and the next, and
+// what a loaded machine adds, are well within the second the user may wait.
+constexpr int StepsTheUserWaits = 6;
+
+// Every way of stopping ends the run, or the recording, after the step at hand
+// or the next, in every try: the keys and clicks came in during the supply's
+// wait, where the program lets in every event but the user's.
+TEST_F(X11DeviceRun, EveryWayOfStoppingTakesEffectAfterTheStepAtHand) {
+  struct Stop {
+    const char* what;
+    std::function<QWidget&(TFPGraf&)> focus; // the window that has the keyboard
+    std::function<QStringList(TFPGraf&)> input;
+    bool endsTheRun;
+  };
+  const auto editor = [this](TFPGraf&) -> QWidget& { return *window; };
+  const auto panel = [](TFPGraf&) -> QWidget& { return *TFrontplatte::Instance(); };
+  const auto key = [](const char* name) {
+    return [name](TFPGraf&) { return QStringList{QStringLiteral("key"), QLatin1String(name)}; };
+  };
+  const Stop stops[] = {
+      {"Escape on the editor", editor, key("Escape"), true},
+      {"Escape on the front panel", panel, key("Escape"), true},
+      {"the Stop button", editor,
+       [this](TFPGraf&) { return ClickOn(*window->findChild<TCtlSpeedButton*>("SB_Stop")); }, true},
+      {"closing the front panel", panel, key("alt+F4"), true},
+      {"closing the editor", editor, key("alt+F4"), true},
+      {"the recorder's Stop", panel, [](TFPGraf& recorder) { return ClickOn(*recorder.Button(2)); }, false},
+  };
+  for (const Stop& stop : stops)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      SCOPED_TRACE(std::string(stop.what) + ", try " + std::to_string(attempt + 1));
+      TFPGraf& recorder = OpenWithSupply();
+      TSupplyOnTheLine supply;
+      Activate(stop.focus(recorder));
+      messages.clear();
+      const int steps = RunAndGive(
+          supply, [&] { return stop.input(recorder); },
+          [&] { return stop.endsTheRun ? !SimRunning : !recorder.Running(); });
+      EXPECT_LE(steps, StepsTheUserWaits);
+      window.reset();
+    }
+}
+
+// Clicks on the recorder's buttons reach it in the order given, none lost: a
+// stop and a start leave it recording; its Save, clicked while it records, asks
+// for the file and writes it.
+TEST_F(X11DeviceRun, ClicksOnThePanelComeInOrderAndNoneIsLost) {
+  TFPGraf& recorder = OpenWithSupply();
+  TSupplyOnTheLine supply;
+  Activate(*TFrontplatte::Instance());
+  int stops = 0;
+  recorder.OnStop = [&, stop = recorder.OnStop] {
+    ++stops;
+    stop();
+  };
+  const int steps = RunAndGive(
+      supply,
+      [&] {
+        QStringList clicks = ClickOn(*recorder.Button(2));
+        clicks << ClickOn(*recorder.Button(1));
+        return clicks;
+      },
+      [&] { return stops == 1 && recorder.Running(); });
+  EXPECT_LE(steps, StepsTheUserWaits);
+  EXPECT_EQ(stops, 1);
+
+  chosenFile = Path("recorded.GRF");
+  const int saveSteps = RunAndGive(
+      supply, [&] { return ClickOn(*recorder.Button(7)); }, [&] { return QFileInfo::exists(chosenFile); });
+  EXPECT_LE(saveSteps, StepsTheUserWaits);
+  EXPECT_GT(QFileInfo(chosenFile).size(), 0);
+}
+
+} // namespace
