@@ -1,6 +1,7 @@
 // Message boxes, file, font and modal dialogs over Qt, each replaceable by a test.
 #include "platform/dialogs.h"
 
+#include "platform/clock.h"
 #include "platform/color.h"
 #include "platform/language.h"
 #include "platform/pascal.h"
@@ -275,19 +276,23 @@ bool RealFontDialog(TFont& font, QWidget* parent) {
 } // namespace
 
 int MessageDlg(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) {
+  const TCircuitPause pause;
   const TMessageRequest request{text, caption, icon, buttons};
   return MessageHandler() ? MessageHandler()(request) : RealMessageDlg(request);
 }
 
 QString OpenFileDialog(const TFileDialogRequest& request) {
+  const TCircuitPause pause;
   return FileHandler() ? FileHandler()(request, false) : RealFileDialog(request, false);
 }
 
 QString SaveFileDialog(const TFileDialogRequest& request) {
+  const TCircuitPause pause;
   return FileHandler() ? FileHandler()(request, true) : RealFileDialog(request, true);
 }
 
 bool FontDialog(TFont& font, QWidget* parent) {
+  const TCircuitPause pause;
   return FontHandler() ? FontHandler()(font) : RealFontDialog(font, parent);
 }
 
@@ -305,6 +310,7 @@ TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText)
 }
 
 int ShowModal(QDialog& dialog) {
+  const TCircuitPause pause;
   GiveOwner(dialog);
   return ModalHandler() ? ModalHandler()(dialog) : dialog.exec();
 }

@@ -1,7 +1,9 @@
 // Message boxes, file, font and modal dialogs as thin wrappers. Each goes through
 // one process-wide replaceable function, so tests answer them without a user.
 // All of them are shown through ShowModal, which makes each the child of the
-// window it is opened from.
+// window it is opened from. Each is a pause of the circuit while it is open,
+// wherever it opens, also from a timer inside a device's wait that the run
+// loop's own pause does not cover: what samples the circuit takes no copies.
 #pragma once
 
 #include "platform/canvas.h"
