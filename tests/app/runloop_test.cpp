@@ -42,10 +42,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -92,7 +94,10 @@ private:
 
 // A device group that waits in every step, as a power supply's status query
 // does, or `waits` times, as a shift module does for its bits: the circuit steps
-// on through each wait. Counts the waits that ended before their time.
+// on through each wait. Counts the waits that ended before their time. The
+// manual clock's waits take no real time, but a real device's step does, at
+// least its waits' time: the millisecond it takes here is more than the run
+// loop lets pass between two looks at the events, however fast the machine.
 class TWaitingGroup final : public TIOPort {
 public:
   TWaitingGroup(double ms, int waits) : ms_(ms), waits_(waits) {}
@@ -102,6 +107,7 @@ public:
       WaitMs(*this, ms_);
       cutShort += double(Clock().Counter() - at) * 1000 < ms_ * double(Clock().Frequency());
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   int cutShort = 0;
 
@@ -267,53 +273,77 @@ TEST_F(RunLoopTest, EventsComeInAtTheSeventeenStepCadence) {
 // The Schreiber example records its sine every 20 ms. Its Save dialog is held
 // open for 16 s over the run, with the recorder's timer waking up inside the
 // dialog's own event loop as the real one does: the recording gets the one
-// sample the pause began in, and its time goes on from there.
+// sample the pause began in, and its time goes on from there. So also where a
+// timer opens the dialog inside a device's wait, through which the circuit
+// otherwise steps on.
 TEST_F(RunLoopTest, AWindowHeldOpenOverTheRunAddsNoCopiesToTheRecording) {
-  TForm1& form = StartWithManualTime();
-  ASSERT_TRUE(form.OpenProject(QStringLiteral(KESTRA_EXAMPLES_DIR "/Schreiber.prj")));
-  auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
-  const auto sampleEvent = [&]() -> uint32_t {
-    for (uint32_t id : service.live)
-      if (service.periods[id] == uint32_t(SampleWakeMs(20))) return id;
-    return 0;
-  };
-  const auto sample = [&] {
-    clock.Run(20);
-    service.Fire(sampleEvent());
-  };
-  const QString saved = dir.filePath("held.GRF");
-  const TFileDlgFn previous = SetFileDlgHandler([&](const TFileDialogRequest&, bool) {
-    for (int k = 0; k < 800; ++k)
-      sample();
-    return saved;
-  });
-  int samples = 0;
-  std::function<void()> body = [&] {
-    if (sampleEvent() == 0) {
-      DuringRun(&form, body); // the power-on reset starts the recording a few steps in
-      return;
+  for (const bool insideWait : {false, true}) {
+    SCOPED_TRACE(insideWait ? "opened inside a device's wait" : "opened where the run loop lets events in");
+    TForm1& form = StartWithManualTime();
+    ASSERT_TRUE(form.OpenProject(QStringLiteral(KESTRA_EXAMPLES_DIR "/Schreiber.prj")));
+    auto& recorder = *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
+    // Its waits end as the samples let the clock's time pass.
+    if (insideWait)
+      Place<TBTHardware>(form.RootBoard(), 9500, 9500).SetDevice(std::make_unique<TWaitingDevice>(50));
+    const auto sampleEvent = [&]() -> uint32_t {
+      for (uint32_t id : service.live)
+        if (service.periods[id] == uint32_t(SampleWakeMs(20))) return id;
+      return 0;
+    };
+    const auto sample = [&] {
+      clock.Run(20);
+      service.Fire(sampleEvent());
+    };
+    const QString saved = dir.filePath("held.GRF");
+    const TFileDlgFn previous = SetFileDlgHandler([&](const TFileDialogRequest&, bool) {
+      for (int k = 0; k < 800; ++k)
+        sample();
+      return saved;
+    });
+    const std::function<void()> pump = CoreHooks().ProcessMessages;
+    int waiting = 0;
+    CoreHooks().ProcessMessages = [&] {
+      ++waiting;
+      pump();
+      --waiting;
+    };
+    int samples = 0;
+    int32_t steppedTo = -1;
+    std::function<void()> body = [&] {
+      // The power-on reset starts the recording a few steps in; a wait lets events
+      // in more than once a step; the dialog waits for a timer inside a wait.
+      const int32_t step = form.RootBoard().StepCounter;
+      if (sampleEvent() == 0 || step == steppedTo || (samples == 10 && insideWait && waiting == 0)) {
+        DuringRun(&form, body);
+        return;
+      }
+      steppedTo = step;
+      if (samples == 10) {
+        recorder.Button(7)->click();
+      } else if (samples == 20) {
+        form.SB_StopClick();
+        clock.Run(50); // the wait at hand ends in its time
+      } else {
+        sample();
+      }
+      ++samples;
+      if (SimRunning) DuringRun(&form, body);
+    };
+    DuringRun(&form, body);
+    form.StartSimulation();
+    CoreHooks().ProcessMessages = pump;
+    SetFileDlgHandler(previous);
+    const auto& records = recorder.Channel(0);
+    ASSERT_EQ(records.size(), 20u);
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_DOUBLE_EQ(records[i].t, 0.02 * double(i));
+      if (i > 0) {
+        EXPECT_NE(records[i].y, records[i - 1].y) << i;
+      }
     }
-    if (samples == 10)
-      recorder.Button(7)->click();
-    else if (samples == 20)
-      form.SB_StopClick();
-    else
-      sample();
-    ++samples;
-    if (SimRunning) DuringRun(&form, body);
-  };
-  DuringRun(&form, body);
-  form.StartSimulation();
-  SetFileDlgHandler(previous);
-  const auto& records = recorder.Channel(0);
-  ASSERT_EQ(records.size(), 20u);
-  for (size_t i = 0; i < records.size(); ++i) {
-    EXPECT_DOUBLE_EQ(records[i].t, 0.02 * double(i));
-    if (i > 0) {
-      EXPECT_NE(records[i].y, records[i - 1].y) << i;
-    }
+    EXPECT_EQ(ReadGrf(ReadFileContents(saved)).Channels[0].Samples.size(), 11u) << "as far as it went";
+    window.reset();
   }
-  EXPECT_EQ(ReadGrf(ReadFileContents(saved)).Channels[0].Samples.size(), 11u) << "as far as it went";
 }
 
 // The Schreiber example recorded at 1 ms, the whole program stopped for 2 s four
