@@ -15,9 +15,10 @@ packages=(
   libusb-1.0-0-dev
   locales
   # Window tests run as a Wayland client under a headless compositor too, and
-  # under GNOME's and KDE's nested in an X server, and under X with a window manager.
+  # under GNOME's and KDE's nested in an X server, KDE's with the title bars it
+  # draws on every Plasma desktop, and under X with a window manager.
   qt6-wayland weston
-  mutter kwin-wayland xvfb xdotool x11-utils openbox dbus-daemon
+  mutter kwin-wayland kwin-style-breeze xvfb xdotool x11-utils openbox dbus-daemon
 )
 
 # One query for all: it is what a run with everything present costs.

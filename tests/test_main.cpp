@@ -37,10 +37,33 @@ bool IsDesktopVariable(std::string_view name) {
   return false;
 }
 
+// A path as a value in a D-Bus address, where only these characters stand for
+// themselves: a comma or a semicolon in TMPDIR would end it.
+std::string BusAddressValue(const std::string& path) {
+  std::string value;
+  for (const char c : path) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+        std::string_view("-_/.\\*").find(c) != std::string_view::npos) {
+      value += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+      value += escaped;
+    }
+  }
+  return value;
+}
+
 // Gives the program a home and XDG folders in a new temporary folder, which it
-// returns; only the fonts the install script installs; the locale C.UTF-8, or
-// the one KESTRA_TEST_LOCALE names; and UTC. A test program that a test starts
-// keeps the environment that test gave it, and gets no folder of its own.
+// returns; no session bus; only the fonts the install script installs; the
+// locale C.UTF-8, or the one KESTRA_TEST_LOCALE names; and UTC. A test program
+// that a test starts keeps the environment that test gave it, and gets no folder
+// of its own.
+//
+// The session bus is named, in the runtime folder, where none listens: without
+// an address libdbus would have dbus-launch start one for the X display, which
+// leaves a bus behind where dbus-launch is installed, and leaks memory on the
+// failed path where it is not.
 std::filesystem::path UseOwnEnvironment() {
   if (std::getenv("KESTRA_TEST_HOME")) return {};
   std::vector<std::string> desktop;
@@ -75,6 +98,7 @@ std::filesystem::path UseOwnEnvironment() {
       {"XDG_STATE_HOME", home / ".local/state"},
       {"XDG_CACHE_HOME", home / ".cache"},
       {"XDG_RUNTIME_DIR", home / "runtime"},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + BusAddressValue(home / "runtime/bus")},
       {"FONTCONFIG_FILE", KESTRA_SOURCE_DIR "/tests/fonts.conf"},
       {"LANG", locale ? locale : "C.UTF-8"},
       {"LC_ALL", locale ? locale : "C.UTF-8"},

@@ -13,6 +13,7 @@
 #include "frontpanel/design.h"
 #include "frontpanel/fp_poti.h"
 #include "frontpanel/frontplatte.h"
+#include "kwin_windows.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 #include "run_during.h"
@@ -419,11 +420,33 @@ TEST_F(NestedDesktop, AMaximisedEditorStartsMaximisedAndWhole) {
   TForm1& form = *window;
   ASSERT_TRUE(form.ShowAndStart());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  const QSize screen = form.screen()->availableGeometry().size();
-  const auto whole = [&] { return form.isMaximized() && form.frameGeometry().size() == screen; };
-  EXPECT_TRUE(QTest::qWaitFor(whole, 5000)) << form.width() << "x" << form.height();
+  const QRect screen = form.screen()->availableGeometry();
+  // The frame the user sees: under kwin, which draws the title bar itself,
+  // kwin's; elsewhere Qt's, which holds the title bar Qt draws, at a place
+  // Wayland keeps from the program.
+  std::optional<TKWinWindows> kwin;
+  if (TKWinWindows::Runs()) kwin.emplace();
+  QRect frame;
+  const auto whole = [&] {
+    if (!kwin) {
+      frame = form.frameGeometry();
+      return form.isMaximized() && frame.size() == screen.size();
+    }
+    frame = kwin->Frame(form.windowTitle()).value_or(QRect());
+    return form.isMaximized() && frame == screen;
+  };
+  const auto seen = [&] {
+    return QStringLiteral("%1x%2 at %3,%4, maximised: %5")
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(form.isMaximized())
+        .toStdString();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(whole, 5000)) << seen();
   AwaitDesktop();
-  EXPECT_TRUE(whole()) << "a moment later: " << form.width() << "x" << form.height();
+  EXPECT_TRUE(whole()) << "a moment later: " << seen();
   form.showNormal();
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(700, 500); }, 5000))
       << "restored: " << form.width() << "x" << form.height();
