@@ -324,7 +324,22 @@ void TPlatineView::ZoomAll() {
   viewport()->update();
 }
 
+template <class F> void TPlatineView::WithMeasureCanvas(F f) const {
+  // Not the hit canvas: a click that selects a label may be using it.
+  QImage device(1, 1, QImage::Format_RGB32);
+  QPainter painter(&device);
+  TCanvas canvas(painter);
+  SetMapping(canvas);
+  f(canvas);
+}
+
 void TPlatineView::ZoomToObjects(bool selectedOnly) {
+  // Until its first paint a text has a made-up size, and a project just opened
+  // may not have been painted yet.
+  WithMeasureCanvas([this](TCanvas& canvas) {
+    for (const auto& object : board_.Objects)
+      if (auto* label = dynamic_cast<TText*>(object.get())) label->Measure(canvas);
+  });
   TRect r;
   if (!board_.SelectionBounds(selectedOnly, r)) return;
   // Objects without extent still get a finite zoom (the limit).
@@ -405,15 +420,9 @@ void TPlatineView::ApplyCursor() {
 
 void TPlatineView::RepaintObject(TBauteil& object) {
   TRect r = object.GetBounds();
-  // A label learns its size only from a canvas: an edited text is repainted over
-  // its old frame and its new one.
+  // An edited text is repainted over its old frame and its new one.
   if (auto* label = dynamic_cast<TText*>(&object)) {
-    // Not the hit canvas: a click that selects the label may be using it.
-    QImage device(1, 1, QImage::Format_RGB32);
-    QPainter painter(&device);
-    TCanvas canvas(painter);
-    SetMapping(canvas);
-    label->Measure(canvas);
+    WithMeasureCanvas([label](TCanvas& canvas) { label->Measure(canvas); });
     r = r.United(label->GetBounds());
   }
   // Wide pens and pin labels reach a little beyond the bounds.

@@ -130,6 +130,9 @@ private:
   void EditTimerTick();
   // Runs f with a canvas carrying this view's mapping, for hit tests.
   template <class F> auto WithHitCanvas(F f) const;
+  // Runs f with a canvas of its own carrying this view's mapping, to measure
+  // texts: they learn their sizes only from a canvas, at its zoom.
+  template <class F> void WithMeasureCanvas(F f) const;
   void DrawGrid(TCanvas& canvas) const;
   // The pass chooses the level display's colours of the objects the view recolours.
   void PaintBoard(TCanvas& canvas, const TPaintArea& area, TLevelPass pass = TLevelPass::Normal) const;

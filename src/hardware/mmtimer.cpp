@@ -41,13 +41,10 @@ TMMTimer::~TMMTimer() {
 }
 
 void TMMTimer::SetEnabled(bool enabled) {
-  if (enabled) {
+  if (enabled)
     Start();
-    enabled_ = true;
-  } else {
+  else
     Stop();
-    enabled_ = false;
-  }
 }
 
 void TMMTimer::SetInterval(uint32_t ms) {
@@ -66,6 +63,9 @@ void TMMTimer::Start() {
   // Under the lock, so a handler that stops or restarts the timer on the
   // first tick finds the thread in place: the run waits for the lock first.
   std::lock_guard guard(shared_->lock);
+  // Before the thread: a handler that stops the timer on the first tick, which
+  // may come before this start returns, leaves it stopped.
+  enabled_ = true;
   current_.done = std::make_shared<std::atomic<bool>>(false);
   current_.thread = std::thread([this, shared = shared_, source = timeSource.load(), interval = interval_,
                                  run = shared_->run, done = current_.done] {
@@ -81,6 +81,7 @@ void TMMTimer::Stop() {
   {
     std::lock_guard guard(shared_->lock);
     ++shared_->run;
+    enabled_ = false;
     if (current_.thread.joinable()) retired_.push_back(std::move(current_));
     current_ = {};
     const auto self = std::this_thread::get_id();

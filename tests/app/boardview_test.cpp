@@ -9,6 +9,7 @@
 #include "core/circuit_fixture.h"
 #include "core/frontlink.h"
 #include "core/globals.h"
+#include "core/segment.h"
 #include "core/text.h"
 #include "frontpanel/binding.h"
 #include "frontpanel/bt_front.h"
@@ -154,12 +155,27 @@ TEST_F(BoardViewTest, AnOpeningFitFollowsResizesUntilTheUserActs) {
   EXPECT_DOUBLE_EQ(view.Zoom(), chosen);
 }
 
-TEST_F(BoardViewTest, ZoomToObjectsWithoutExtentStaysFinite) {
+// A project is fitted as it opens, before its first paint: its texts, which
+// learn their sizes only when drawn, are framed as they are drawn.
+TEST_F(BoardViewTest, AFitBeforeTheFirstPaintFramesTextsAsDrawn) {
+  Place<TTestNot>(board, 600, 600);
   auto label = std::make_unique<TText>();
-  label->X = 5000;
-  label->Y = 5000;
-  label->LabelWidth = label->LabelHeight = 0;
+  label->X = 600;
+  label->Y = 1200;
   board.AddObject(std::move(label));
+  view.ZoomToObjects(false);
+  const double opened = view.Zoom();
+  Paint();
+  view.ZoomToObjects(false);
+  EXPECT_NEAR(view.Zoom(), opened, opened * 0.02);
+}
+
+TEST_F(BoardViewTest, ZoomToObjectsWithoutExtentStaysFinite) {
+  // A junction's wire at the smallest zoom spans no whole pixel.
+  auto wire = std::make_unique<TSegment>();
+  wire->P1 = wire->P2 = {5080, 5080};
+  board.AddObject(std::move(wire));
+  view.SetZoom(0.5);
   view.ZoomToObjects(false);
   EXPECT_DOUBLE_EQ(view.Zoom(), 20);
   board.DeselectAll();

@@ -463,27 +463,47 @@ protected:
 };
 
 // A project named at the start opens fitted to the maximised editor's board view,
-// not to the smaller view the editor had on its way there.
+// not to the smaller view the editor had on its way there, nor to the sizes its
+// texts have before they are first drawn.
 TEST_F(X11Desktop, AProjectOpensFittedToTheMaximisedEditor) {
-  window = std::make_unique<TForm1>(TStartOptions{Path("tessovar30"), {ExampleFile("Zaehler.prj")}, false});
-  ASSERT_TRUE(window->ShowAndStart());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  const QSize screen = window->screen()->availableGeometry().size();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return window->isMaximized() && window->frameGeometry().width() >= screen.width() - 2; }, 20000));
-  AwaitDesktop();
-  // Fitted, the circuit fills the view one way, less the margin, as far as its
-  // drawing grows with the zoom: fitted to a smaller view, it sits small in a corner.
-  TPlatineView& view = window->CurrentView();
-  TRect bounds;
-  ASSERT_TRUE(window->RootBoard().SelectionBounds(false, bounds));
-  const QRect circuit =
-      QRect(view.BoardToDevice({bounds.Left, bounds.Top}), view.BoardToDevice({bounds.Right, bounds.Bottom}))
-          .normalized();
-  const QSize area = view.viewport()->size();
-  EXPECT_TRUE(view.viewport()->rect().contains(circuit));
-  EXPECT_GT(std::max(double(circuit.width()) / area.width(), double(circuit.height()) / area.height()), 0.75)
-      << circuit.width() << "x" << circuit.height() << " in " << area.width() << "x" << area.height();
+  for (const char* example : {"Zaehler.prj", "Schieberegister.prj"}) {
+    SCOPED_TRACE(example);
+    // A fresh program folder each, as at a first start.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(example)));
+    window = std::make_unique<TForm1>(TStartOptions{
+        Path(QLatin1String(example) + QStringLiteral("/tessovar30")), {ExampleFile(example)}, false});
+    ASSERT_TRUE(window->ShowAndStart());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QSize screen = window->screen()->availableGeometry().size();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->isMaximized() && window->frameGeometry().width() >= screen.width() - 2; },
+        20000));
+    AwaitDesktop();
+    TPlatineView& view = window->CurrentView();
+    // The share of the view the circuit fills the one way it fills most, its
+    // texts measured as drawn at the view's zoom.
+    const auto fill = [&] {
+      view.viewport()->repaint();
+      TRect bounds;
+      EXPECT_TRUE(window->RootBoard().SelectionBounds(false, bounds));
+      const QRect circuit = QRect(view.BoardToDevice({bounds.Left, bounds.Top}),
+                                  view.BoardToDevice({bounds.Right, bounds.Bottom}))
+                                .normalized();
+      const QSize area = view.viewport()->size();
+      EXPECT_TRUE(view.viewport()->rect().contains(circuit));
+      return std::max(double(circuit.width()) / area.width(), double(circuit.height()) / area.height());
+    };
+    const double opened = fill();
+    // The program's own fit to the view as it is now. A text measured at another
+    // zoom than it is drawn at, and the zoom's rounding to whole pixels per unit,
+    // part the two by about 0.01; a fit to the smaller view on the way there, or
+    // to texts not yet drawn, falls short by 0.1 and more.
+    view.ZoomToObjects(false);
+    const double fitted = fill();
+    EXPECT_NEAR(opened, fitted, 0.03)
+        << "in a view of " << view.viewport()->width() << "x" << view.viewport()->height();
+    window.reset();
+  }
 }
 
 // A panel switched to the small title is a tool window of the editor, which the
