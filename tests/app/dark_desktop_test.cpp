@@ -11,6 +11,9 @@
 #include "frontpanel/fp_stoppuhr.h"
 #include "frontpanel/fp_wecker.h"
 #include "frontpanel/frontplatte.h"
+#include "frontpanel/schaltuhr_dlg.h"
+#include "frontpanel/stoppuhr_dlg.h"
+#include "frontpanel/wecker_dlg.h"
 #include "instruments/fp_graf.h"
 #include "instruments/inst_glyphs.h"
 #include "platform/wallclock.h"
@@ -19,6 +22,7 @@
 #include "controls/gradbtn.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -76,6 +80,23 @@ template <class Clock> Drawn ClockText(int width, int height, const Meanwhile& m
   clock.ZeichenFarbe = clock.BKFarbe;
   if constexpr (std::is_same_v<Clock, TSchaltUhr>) clock.AlarmFarbe = clock.BKFarbe;
   drawn.Without = Render(clock);
+  return drawn;
+}
+
+// A clock dialog's preview with the texts of `labels` and without them.
+Drawn Preview(QDialog& dialog, std::initializer_list<QLabel*> labels, const Meanwhile& meanwhile) {
+  // Laid out as shown, without a window; the preview at the size of its text,
+  // whatever room the dialog gives it.
+  auto* preview = dialog.findChild<QWidget*>(QStringLiteral("S_Vorschau"));
+  dialog.ensurePolished();
+  preview->setFixedSize(preview->sizeHint());
+  dialog.setAttribute(Qt::WA_DontShowOnScreen);
+  dialog.show();
+  meanwhile();
+  Drawn drawn{Render(*preview), {}, preview->rect()};
+  for (QLabel* label : labels)
+    label->clear();
+  drawn.Without = Render(*preview);
   return drawn;
 }
 
@@ -200,7 +221,8 @@ protected:
                          meanwhile();
                          return ToolbarGlyph(action);
                        }});
-    // The clocks' black on the face that follows the desktop.
+    // The clocks' black on the face that follows the desktop, and the alarm
+    // line's dark red.
     cases.push_back({"week switching clock", false, [](const Meanwhile& meanwhile) {
                        return ClockText<TWochenSchaltuhr>(120, 40, meanwhile);
                      }});
@@ -208,6 +230,42 @@ protected:
                      [](const Meanwhile& meanwhile) { return ClockText<TStopUhr>(80, 20, meanwhile); }});
     cases.push_back({"alarm clock", false,
                      [](const Meanwhile& meanwhile) { return ClockText<TSchaltUhr>(120, 40, meanwhile); }});
+    cases.push_back({"alarm clock's alarm line", false, [](const Meanwhile& meanwhile) {
+                       TSchaltUhr clock;
+                       clock.resize(120, 40);
+                       meanwhile();
+                       Drawn drawn{Render(clock), {}, clock.rect().adjusted(2, 2, -2, -2)};
+                       clock.AlarmFarbe = clock.BKFarbe;
+                       drawn.Without = Render(clock);
+                       return drawn;
+                     }});
+    // The same in the clocks' dialogs, whose previews show the face.
+    cases.push_back({"week switching clock's preview", false, [](const Meanwhile& meanwhile) {
+                       TZeitschaltuhrDlg dialog(true, false);
+                       dialog.Load(TWochenSchaltuhr());
+                       return Preview(dialog, {dialog.L_Vorschau, dialog.L_Vorschau2}, meanwhile);
+                     }});
+    cases.push_back({"daily switching clock's preview", false, [](const Meanwhile& meanwhile) {
+                       TZeitschaltuhrDlg dialog(false, false);
+                       dialog.Load(TTagesSchaltuhr());
+                       return Preview(dialog, {dialog.L_Vorschau, dialog.L_Vorschau2}, meanwhile);
+                     }});
+    cases.push_back({"stopwatch's preview", false, [](const Meanwhile& meanwhile) {
+                       TStoppuhrDlg dialog(false);
+                       dialog.Load(TStopUhr());
+                       return Preview(dialog, {dialog.findChild<QLabel*>(QStringLiteral("S_Vorschau"))},
+                                      meanwhile);
+                     }});
+    cases.push_back({"alarm clock's preview", false, [](const Meanwhile& meanwhile) {
+                       TWeckerDlg dialog(false);
+                       dialog.Load(TSchaltUhr());
+                       return Preview(dialog, {dialog.L_Zeit}, meanwhile);
+                     }});
+    cases.push_back({"alarm clock's preview alarm line", false, [](const Meanwhile& meanwhile) {
+                       TWeckerDlg dialog(false);
+                       dialog.Load(TSchaltUhr());
+                       return Preview(dialog, {dialog.L_Alarm}, meanwhile);
+                     }});
     // The recorder's start and stop, inside their outline.
     for (const auto& [hint, fill] :
          {std::pair{"Start", QRect(9, 10, 3, 3)}, std::pair{"Stop", QRect(9, 9, 4, 4)}})
