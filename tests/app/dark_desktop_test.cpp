@@ -297,6 +297,32 @@ protected:
                        return MoreButtonGlyph(*panel,
                                               *panel->findChild<QToolBar*>(QStringLiteral("Statusbar")));
                      }});
+    // The main window's: of the edit tool bar and of the run panel.
+    for (const auto& [name, bar] : {std::pair{"edit tool bar's more button", "ToolBar1"},
+                                    std::pair{"run panel's more button", "RunPanel"}})
+      cases.push_back({name, true, [this, bar](const Meanwhile& meanwhile) {
+                         const QSize size = window->size();
+                         window->resize(200, size.height());
+                         QCoreApplication::processEvents();
+                         meanwhile();
+                         const Drawn drawn =
+                             MoreButtonGlyph(*window, *window->findChild<QToolBar*>(QLatin1String(bar)));
+                         window->resize(size);
+                         return drawn;
+                       }});
+    // The edit tool bar docked at the window's side, which turns its arrows.
+    cases.push_back({"edit tool bar's more button at the side", true, [this](const Meanwhile& meanwhile) {
+                       auto* bar = window->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+                       const QSize size = window->size();
+                       window->addToolBar(Qt::LeftToolBarArea, bar);
+                       window->resize(size.width(), 200);
+                       QCoreApplication::processEvents();
+                       meanwhile();
+                       const Drawn drawn = MoreButtonGlyph(*window, *bar);
+                       window->insertToolBar(window->findChild<QToolBar*>(QStringLiteral("RunPanel")), bar);
+                       window->resize(size);
+                       return drawn;
+                     }});
     // The run panel's buttons: the wire tool's blue lines, the level display's
     // toggle, and the tool that is checked during a run, on its checkered face.
     for (const char* name : {"LineBtn", "SB_HILO"})
