@@ -6,6 +6,7 @@
 #include "app/library.h"
 #include "app/mainwindow.h"
 #include "controls/hintbox.h"
+#include "controls/moretools.h"
 #include "core/globals.h"
 #include "core/iobauteil.h"
 #include "core/makro.h"
@@ -331,7 +332,10 @@ void TForm1::CreateToolBars() {
   ToolBar1->addActions({ZoomPlus, ZoomMinus, ZoomPage, ZoomObjects, ZoomMarked});
 
   // Filled with speed buttons by CreateRunPanel.
-  addToolBar(QStringLiteral("RunPanel"))->setObjectName(QStringLiteral("RunPanel"));
+  QToolBar* runPanel = addToolBar(QStringLiteral("RunPanel"));
+  runPanel->setObjectName(QStringLiteral("RunPanel"));
+  for (QToolBar* bar : {ToolBar1, runPanel})
+    KeepMoreToolsReadable(*bar);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

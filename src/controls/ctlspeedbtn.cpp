@@ -269,27 +269,28 @@ void TCtlBaseGraphicButton::SetAction(QAction* action) {
   if (action_) disconnect(action_, nullptr, this, nullptr);
   action_ = action;
   if (!action) return;
-  auto sync = [this] {
-    setEnabled(action_->isEnabled());
-    setToolTip(action_->toolTip());
-    const QIcon icon = action_->icon();
-    if (icon.isNull()) {
-      SetGlyph({});
-      return;
-    }
-    const QSize size = icon.availableSizes().value(0, QSize(16, 16));
-    // On a dark face the icon's own disabled look is the second image.
-    const bool dark = DarkFace(Color());
-    QImage image(size.width() * (dark ? 2 : 1), size.height(), QImage::Format_RGB32);
-    image.fill(ToQColor(clFuchsia));
-    QPainter painter(&image);
-    icon.paint(&painter, QRect(QPoint(), size));
-    if (dark) icon.paint(&painter, QRect(QPoint(size.width(), 0), size), Qt::AlignCenter, QIcon::Disabled);
-    painter.end();
-    SetGlyph(image);
-  };
-  connect(action, &QAction::changed, this, sync);
-  sync();
+  connect(action, &QAction::changed, this, [this] { TakeAction(); });
+  TakeAction();
+}
+
+void TCtlBaseGraphicButton::TakeAction() {
+  setEnabled(action_->isEnabled());
+  setToolTip(action_->toolTip());
+  const QIcon icon = action_->icon();
+  if (icon.isNull()) {
+    SetGlyph({});
+    return;
+  }
+  const QSize size = icon.availableSizes().value(0, QSize(16, 16));
+  // On a dark face the icon's own disabled look is the second image.
+  const bool dark = DarkFace(Color());
+  QImage image(size.width() * (dark ? 2 : 1), size.height(), QImage::Format_RGB32);
+  image.fill(ToQColor(clFuchsia));
+  QPainter painter(&image);
+  icon.paint(&painter, QRect(QPoint(), size));
+  if (dark) icon.paint(&painter, QRect(QPoint(size.width(), 0), size), Qt::AlignCenter, QIcon::Disabled);
+  painter.end();
+  SetGlyph(image);
 }
 
 QImage TCtlBaseGraphicButton::StateImage(uint8_t state, TColor& transparentColor) {
@@ -534,6 +535,10 @@ void TCtlBaseGraphicButton::changeEvent(QEvent* e) {
     if (fontFx_.Angle() != 0 && !CtlFontIsTrueType(CtlCanvasFont(*this, FontColor()))) fontFx_.SetAngle(0);
     update();
     break;
+  case QEvent::PaletteChange:
+    // The glyph was drawn from the action's icon in the colours of the desktop before.
+    if (action_) TakeAction();
+    break;
   default:
     break;
   }
@@ -586,7 +591,8 @@ void TCtlCustomSpeedButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   TCanvas canvas(painter);
   const uint8_t state = State();
-  // A disabled button that is down shows it as when enabled where the sunken edge alone would not.
+  // A disabled button that is down shows it as when enabled where the sunken edge
+  // alone would not, its glyph too: the disabled grey is lost on the checkered face.
   const uint8_t faceState = state == 7 && DarkFace(Color()) ? 3 : state;
   const bool combo = ShowComboPart();
   TRect face{0, 0, width(), height()};
@@ -609,7 +615,7 @@ void TCtlCustomSpeedButton::paintEvent(QPaintEvent*) {
   canvas.Font = CtlCanvasFont(*this, entered ? EnterColor() : FontColor());
   canvas.Brush.Style = bsClear;
   TColor transparentColor = clNone;
-  const QImage image = StateImage(state, transparentColor);
+  const QImage image = StateImage(faceState, transparentColor);
   CtlDrawGlyphAndText(canvas, MultiLine() ? 0 : DT_SINGLELINE, isEnabled() ? 0x02 : 0, true, true,
                       ButtonLayout(), image.isNull() ? nullptr : &image, nullptr, transparentColor, &FontFx(),
                       Caption(), content);

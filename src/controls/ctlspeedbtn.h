@@ -164,6 +164,8 @@ private:
   void Accelerator();
   bool InactiveForm() const;
   void UpdateShortcut();
+  // The action's state, hint and icon, drawn for the face in the palette of the moment.
+  void TakeAction();
 
   QString caption_;
   TCtlGlyph glyph_;

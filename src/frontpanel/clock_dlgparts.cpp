@@ -104,9 +104,15 @@ void TClockDialog::ShowPreview(QWidget* preview, std::initializer_list<std::pair
   palette.setColor(QPalette::Window, ToQColor(bkFarbe_));
   preview->setPalette(palette);
   for (const auto& [label, colour] : labels) {
-    palette.setColor(QPalette::WindowText, ToQColor(colour));
+    palette.setColor(QPalette::WindowText, ReadableInkOn(colour, bkFarbe_, TextContrast));
     label->setPalette(palette);
   }
+}
+
+// The preview and the swatches hold the system colours as the desktop had them.
+void TClockDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) ShowColours();
 }
 
 // The title bar's help button opens the help context instead of the what's-this mode.

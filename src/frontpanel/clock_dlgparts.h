@@ -39,6 +39,7 @@ protected:
   // The edit flag shows only in edit mode; no help button in a compiled program.
   TClockDialog(int helpContext, bool userEdit, QWidget* parent);
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Hint, edit flag and the two colours.
   void LoadCommon(const TFP_Element& element, TColor zeichen, TColor bk);
   void StoreCommon(TFP_Element& element) const;

@@ -117,7 +117,7 @@ void TZeitschaltuhr::paintEvent(QPaintEvent*) {
   FitClockFont(font, dateText_, width() - x - 3);
   FitClockFont(font, timeText_, width() - x - 3);
   p.setFont(font);
-  p.setPen(InkOn(ZeichenFarbe, BKFarbe));
+  p.setPen(ReadableInkOn(ZeichenFarbe, BKFarbe, TextContrast));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
   p.drawText(QRect(x, 2, width() - x, lineHeight), Qt::AlignLeft | Qt::AlignTop, dateText_);

@@ -53,7 +53,7 @@ void TStopUhr::paintEvent(QPaintEvent*) {
   QFont font = ClockFont(height() - 4);
   FitClockFont(font, text, width() - x - 3);
   p.setFont(font);
-  p.setPen(InkOn(ZeichenFarbe, BKFarbe));
+  p.setPen(ReadableInkOn(ZeichenFarbe, BKFarbe, TextContrast));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
   p.drawText(QRect(x, 2, width() - x, height() - 2), Qt::AlignLeft | Qt::AlignTop, text);

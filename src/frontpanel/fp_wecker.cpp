@@ -76,11 +76,11 @@ void TSchaltUhr::paintEvent(QPaintEvent*) {
   p.setFont(fitted(true, clockText_.left(comma)));
   p.setBackground(ToQColor(BKFarbe));
   p.setBackgroundMode(Qt::OpaqueMode);
-  p.setPen(InkOn(ZeichenFarbe, BKFarbe));
+  p.setPen(ReadableInkOn(ZeichenFarbe, BKFarbe, TextContrast));
   p.drawText(QRect(x0, 2, width(), fontHeight + 2), Qt::AlignLeft | Qt::AlignTop, clockText_.left(comma));
   p.drawText(QRect(x1, 2, width(), fontHeight + 2), Qt::AlignLeft | Qt::AlignTop, clockText_.mid(comma + 1));
   p.setFont(fitted(false, AlarmTag > 0 ? WeekdayName(AlarmTag) + QLatin1Char(',') : QString()));
-  p.setPen(ToQColor(AlarmFarbe));
+  p.setPen(ReadableInkOn(AlarmFarbe, BKFarbe, TextContrast));
   const int y = height() / 2;
   if (AlarmTag > 0)
     p.drawText(QRect(x0, y, width(), fontHeight + 2), Qt::AlignLeft | Qt::AlignTop,

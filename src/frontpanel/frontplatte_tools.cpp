@@ -1,5 +1,6 @@
 // Front-panel window: the run-look tool bar, the edit-look tool bar and status
 // bar, and the help document.
+#include "controls/moretools.h"
 #include "core/sprachen.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -52,45 +52,6 @@ bool IsDocument(const QString& file) {
   static const QStringList suffixes = {"chm",  "hlp", "txt", "rtf",  "pdf", "htm", "html", "doc",
                                        "docx", "odt", "xls", "xlsx", "ods", "ppt", "pptx", "odp"};
   return suffixes.contains(QFileInfo(file).suffix().toLower());
-}
-
-// The style draws the arrows of the button that shows the tools which don't fit
-// in a fixed dark grey: on a dark desktop they take its text colour, again
-// whenever the desktop changes its colours.
-class TMoreToolsInk final : public QObject {
-public:
-  explicit TMoreToolsInk(QToolButton& more) : QObject(&more), more_(more), arrows_(more.icon()) {
-    more.installEventFilter(this);
-    Apply();
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) Apply();
-    return false;
-  }
-
-private:
-  void Apply() {
-    const QColor ink = InkOn(clBlack, clBtnFace);
-    if (ink == QColor(Qt::black)) {
-      more_.setIcon(arrows_);
-      return;
-    }
-    QImage inked = arrows_.pixmap(more_.iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < inked.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(inked.scanLine(y));
-      for (int x = 0; x < inked.width(); ++x)
-        line[x] = (ink.rgb() & RGB_MASK) | (line[x] & ~RGB_MASK);
-    }
-    more_.setIcon(QIcon(QPixmap::fromImage(inked)));
-  }
-
-  QToolButton& more_;
-  const QIcon arrows_;
-};
-
-void KeepMoreToolsReadable(QToolBar& bar) {
-  if (auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
-    new TMoreToolsInk(*more);
 }
 } // namespace
 

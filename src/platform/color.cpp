@@ -149,17 +149,16 @@ std::vector<bool> OnFace(const QImage& glyph, const std::vector<QRgb>& symbols) 
   return onFace;
 }
 
-// A colour of the glyph's artwork on `face`: lighter, in its own hue, where a
-// dark face leaves it under the 3:1 that a symbol needs; as it is where it reads,
-// or where no lighter shade would (a light face).
-QRgb ReadableOn(QRgb colour, const QColor& face) {
-  constexpr double Symbol = 3.0;
+// A colour on `face`: lighter, in its own hue, where a dark face leaves it under
+// `contrast`; as it is where it reads, or where no lighter shade would (a light
+// face).
+QRgb ReadableOn(QRgb colour, const QColor& face, double contrast) {
   const QColor drawn(colour);
-  if (ContrastRatio(drawn, face) >= Symbol) return colour;
+  if (ContrastRatio(drawn, face) >= contrast) return colour;
   const QColor hsl = drawn.toHsl();
   for (int lightness = hsl.lightness() + 5; lightness <= 255; lightness += 5) {
     const QColor lighter = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
-    if (ContrastRatio(lighter, face) >= Symbol) return lighter.rgb() & RGB_MASK;
+    if (ContrastRatio(lighter, face) >= contrast) return lighter.rgb() & RGB_MASK;
   }
   return colour;
 }
@@ -213,7 +212,7 @@ private:
     disabled_ = disabled;
     face_ = face;
     const QPixmap normal = Inked(glyph_, onFace_, glyph_, [&ink, &face](QRgb colour, QRgb) {
-      return colour == 0 ? ink.rgb() : ReadableOn(colour, face);
+      return colour == 0 ? ink.rgb() : ReadableOn(colour, face, SymbolContrast);
     });
     icon_ = QIcon(normal);
     // The black of the glyph's own look greys like any icon; the palette's text
@@ -272,6 +271,15 @@ QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group) {
   }
   const QColor under = ToQColor(surface);
   return ContrastRatio(meant, under) > ContrastRatio(drawn, under) ? meantInGroup : drawn;
+}
+
+QColor ReadableInkOn(TColor ink, TColor surface, double contrast) {
+  const QColor drawn = InkOn(ink, surface);
+  // Only a fixed colour on a surface the desktop turned dark: a colour of the
+  // desktop's goes with its surfaces, and a light or fixed surface shows the
+  // colour as given.
+  if (Followed(ink) || InkOn(clBlack, surface) == QColor(Qt::black)) return drawn;
+  return QColor(ReadableOn(drawn.rgb(), ToQColor(surface), contrast));
 }
 
 QIcon GlyphIcon(const QImage& glyph, TColor surface) { return GlyphIcon(glyph, surface, {}); }

@@ -75,6 +75,8 @@ TColor FromQColor(const QColor& color);
 
 // The contrast of two colours as the accessibility guidelines weigh it: 1 (none) to 21.
 double ContrastRatio(const QColor& a, const QColor& b);
+// What text and what a symbol need against what lies under them to read.
+constexpr double TextContrast = 4.5, SymbolContrast = 3.0;
 
 // The colour in which text or a symbol stored as `ink` is drawn on `surface`.
 // System colours follow the desktop's palette, fixed colours do not, and the
@@ -86,6 +88,10 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // the ink; everything else is drawn as stored. The choice is made in the active
 // colours; `group` gives the colour the chosen role has there.
 QColor InkOn(TColor ink, TColor surface, QPalette::ColorGroup group = QPalette::Active);
+// InkOn for a colour that the program gives for a light face, such as the alarm
+// line's dark red: where the desktop turned the surface dark and the colour falls
+// short of `contrast` there, it is drawn lighter in its own hue.
+QColor ReadableInkOn(TColor ink, TColor surface, double contrast);
 
 // A glyph drawn for a light button face, as the icon of a button on `surface`,
 // in the palette of the moment. What lies on the face (not what the glyph draws

@@ -134,6 +134,42 @@ TEST(Color, InkFollowsTheSurfaceOnlyWhereTheDesktopTurnedItAround) {
   }
 }
 
+// A colour the program gives for a light face reads where the desktop made the
+// face dark: lighter in its own hue, no further than it needs; elsewhere, and on
+// the light desktop, it is drawn as given.
+TEST(Color, GivenColoursReadWhereTheDesktopTurnedTheFaceDark) {
+  EnsureApplication();
+  struct Case {
+    TColor ink, surface;
+    double contrast;
+    bool lighter; // on the dark palette
+  };
+  const Case cases[] = {
+      {clMaroon, clBtnShadow, TextContrast, true}, // the alarm line on its clock
+      {clNavy, clBtnFace, SymbolContrast, true},
+      {clMaroon, clSilver, TextContrast, false},            // a fixed face
+      {RGB(255, 160, 160), clBtnFace, TextContrast, false}, // reads as it is
+      {clBtnShadow, clBtnShadow, TextContrast, false},      // follows with its face
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.ink << " on " << c.surface);
+    const QColor given = ToQColor(c.ink);
+    EXPECT_EQ(ReadableInkOn(c.ink, c.surface, c.contrast), given);
+    const PaletteScope dark(DarkPalette());
+    const QColor drawn = ReadableInkOn(c.ink, c.surface, c.contrast), face = ToQColor(c.surface);
+    if (!c.lighter) {
+      EXPECT_EQ(drawn, ToQColor(c.ink));
+      continue;
+    }
+    EXPECT_GE(ContrastRatio(drawn, face), c.contrast) << qPrintable(drawn.name());
+    EXPECT_LT(ContrastRatio(drawn, face), c.contrast + 0.5) << qPrintable(drawn.name());
+    EXPECT_EQ(drawn.hslHue(), given.hslHue());
+  }
+  // Black takes the desktop's text colour, as InkOn gives it.
+  const PaletteScope dark(DarkPalette());
+  EXPECT_EQ(ReadableInkOn(clBlack, clBtnShadow, TextContrast), InkOn(clBlack, clBtnShadow));
+}
+
 TEST(Color, GlyphsTakeTheInkOfTheDesktopOfTheMoment) {
   EnsureApplication();
   QImage glyph(8, 8, QImage::Format_ARGB32);
