@@ -24,15 +24,22 @@
 #include <string>
 #include <vector>
 
-// Sets the application font while it lives and puts the one before back.
+// Sets the application font while it lives and puts the one before back. The
+// font reaches the widgets that exist, the hidden ones too, by posted events:
+// delivered at once, as a desktop's event loop delivers them before the user
+// opens a dialog again.
 class FontScope {
 public:
-  explicit FontScope(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
-  ~FontScope() { QApplication::setFont(saved_); }
+  explicit FontScope(const QFont& font) : saved_(QApplication::font()) { Set(font); }
+  ~FontScope() { Set(saved_); }
   FontScope(const FontScope&) = delete;
   FontScope& operator=(const FontScope&) = delete;
 
 private:
+  static void Set(const QFont& font) {
+    QApplication::setFont(font);
+    QCoreApplication::sendPostedEvents();
+  }
   QFont saved_;
 };
 

@@ -31,18 +31,6 @@
 
 namespace {
 
-class TTitleWatch final : public QObject {
-public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange) {
-      auto& window = static_cast<QWidget&>(*watched);
-      window.setMinimumWidth(TitleWidth(window));
-    }
-    return false;
-  }
-};
-
 // A widget of the column or of one of its groups as designed, what its font
 // asks for and where it goes. A group's title stands above its widgets as one
 // without a widget.
@@ -141,20 +129,6 @@ void FillComList(QComboBox& list, int last) {
   list.addItem(Tr("KEIN", "None"));
   for (int com = 1; com <= last; ++com)
     list.addItem(QStringLiteral("COM%1").arg(com));
-}
-
-int TitleWidth(const QWidget& window) {
-  QFont font = window.font();
-  font.setBold(true);
-  // Beside the title the bar holds the window's icon, up to three buttons and
-  // the margins between them, together about five times as wide as the bar is high.
-  const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-  return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 5 * bar;
-}
-
-void KeepTitleWhole(QDialog& dialog) {
-  dialog.installEventFilter(new TTitleWatch(&dialog));
-  dialog.setMinimumWidth(TitleWidth(dialog));
 }
 
 int StackByFont(QGroupBox& group, int height, const std::function<QRect(QWidget&)>& designed) {

@@ -4,6 +4,8 @@
 // and their groups show whole, in width and in height, in either language.
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QRect>
@@ -27,14 +29,6 @@ void FillComList(QComboBox& list, int last);
 QPlainTextEdit* MakeDescription(QWidget* parent);
 // The size a description needs to show each of its lines whole.
 QSize DescriptionSize(const QPlainTextEdit& memo);
-
-// How wide a window must be for its title to show whole in the title bar,
-// beside the bar's icon and buttons.
-int TitleWidth(const QWidget& window);
-
-// Keeps a dialog that its layout sizes at least as wide as its title needs,
-// whenever the title changes.
-void KeepTitleWhole(QDialog& dialog);
 
 // Lays out the widgets of `group`, designed `height` high with its widgets
 // placed by hand where `designed` says, below its title by their fonts: each

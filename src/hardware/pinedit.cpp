@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
-#include <QStyleOption>
 #include <QTableWidget>
 #include <algorithm>
 #include <charconv>
@@ -65,19 +64,6 @@ TPinEdit::TPinEdit(QWidget* parent) : QWidget(parent) {
   });
 }
 
-// The width a cell of the grid needs for `text`, as its delegate measures it.
-int TPinEdit::CellWidth(const QString& text) const {
-  QStyleOptionViewItem option;
-  option.initFrom(Grid);
-  option.font = Grid->font();
-  option.fontMetrics = QFontMetrics(option.font);
-  option.features = QStyleOptionViewItem::HasDisplay;
-  option.text = text;
-  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-  const int grid = Grid->showGrid() ? 1 : 0;
-  return Grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), Grid).width() + grid;
-}
-
 // Designed 210 x 274: the group list 65 high, the grid 120, the range 65. Each
 // grows until what it shows of every group of pins, and its heading, shows whole.
 void TPinEdit::Fit() {
@@ -93,14 +79,14 @@ void TPinEdit::Fit() {
   if (ports_)
     for (const auto& port : *ports_)
       for (int i = 0; i < port->PinCount(); ++i)
-        names = std::max(names, CellWidth(port->Pins[i]->ShortName));
+        names = std::max(names, CellWidth(*Grid, port->Pins[i]->ShortName));
   const int gridRoom = gridHeight - header.sizeHint().height() - 2 * Grid->frameWidth();
   int width = std::max(200, names + header.sectionSizeHint(1) + 2 * Grid->frameWidth());
   if (ports_)
     for (const auto& port : *ports_) {
       int comments = header.sectionSizeHint(1);
       for (int i = 0; i < port->PinCount(); ++i)
-        comments = std::max(comments, CellWidth(port->Pins[i]->LongName));
+        comments = std::max(comments, CellWidth(*Grid, port->Pins[i]->LongName));
       const int scrollBar = scrolls(port->PinCount(), row, gridRoom) ? bar : 0;
       width = std::max(width, names + comments + 2 * Grid->frameWidth() + scrollBar);
     }

@@ -35,7 +35,6 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
-  int CellWidth(const QString& text) const;
   void Fit();
   void GridSelected(int row);
   void ListClicked(int line);
