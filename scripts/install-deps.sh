@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev clang-format
-  fonts-dejavu-core fonts-urw-base35
+  fonts-dejavu-core fonts-urw-base35 fonts-noto-core
   libgif-dev
   qt6-multimedia-dev
   libhidapi-dev

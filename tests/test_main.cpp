@@ -74,6 +74,8 @@ std::filesystem::path UseOwnEnvironment() {
   }
   for (const std::string& name : desktop)
     unsetenv(name.c_str());
+  // A run that stands for a HiDPI desktop asks for its scale by a name of its own.
+  if (const char* scale = std::getenv("KESTRA_TEST_SCALE")) setenv("QT_SCALE_FACTOR", scale, 1);
 
   const char* tmp = std::getenv("TMPDIR");
   std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestra-test.XXXXXX";
@@ -150,6 +152,7 @@ void PrintRepeatCommand(const char* program) {
   std::printf("To repeat this run in the same order:\n  ");
   if (total && index) std::printf("GTEST_TOTAL_SHARDS=%s GTEST_SHARD_INDEX=%s ", total, index);
   if (const char* locale = std::getenv("KESTRA_TEST_LOCALE")) std::printf("KESTRA_TEST_LOCALE=%s ", locale);
+  if (const char* scale = std::getenv("KESTRA_TEST_SCALE")) std::printf("KESTRA_TEST_SCALE=%s ", scale);
   std::printf("QT_QPA_PLATFORM=offscreen %s --gtest_shuffle --gtest_random_seed=%d\n", program,
               ::testing::UnitTest::GetInstance()->random_seed());
 }

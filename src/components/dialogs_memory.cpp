@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -172,7 +173,10 @@ public:
     HexGrid->verticalHeader()->hide();
     HexGrid->verticalHeader()->setDefaultSectionSize(20);
     HexGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    HexGrid->setMinimumSize(AddressWidth() + 8 * BitWidth() + 30, 300);
+    // Wide enough for the columns in the widest mode, its frame and its scroll bar (designed 30).
+    const int cells = std::max({ByteWidth(ModeBin), ByteWidth(ModeHex), ByteWidth(ModeDec)});
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, HexGrid);
+    HexGrid->setMinimumSize(AddressWidth() + 8 * cells + std::max(30, 2 * HexGrid->frameWidth() + bar), 300);
     connect(HexGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { FlipBit(index); });
 
     auto* display = new QGroupBox(Tr("Darstellung", "Display"), this);
@@ -279,8 +283,13 @@ public:
                                  ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                  : QAbstractItemView::AllEditTriggers);
     HexGrid->setColumnWidth(0, AddressWidth());
-    for (int c = 1; c < 9; ++c)
-      HexGrid->setColumnWidth(c, mode_ == ModeBin ? BitWidth() : 26);
+    int columns = AddressWidth();
+    for (int c = 1; c < 9; ++c) {
+      HexGrid->setColumnWidth(c, std::max(ByteWidth(mode_), HexGrid->horizontalHeader()->sectionSizeHint(c)));
+      columns += HexGrid->columnWidth(c);
+    }
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, HexGrid);
+    HexGrid->setMinimumWidth(std::max(HexGrid->minimumWidth(), columns + 2 * HexGrid->frameWidth() + bar));
     const int row = std::min(firstByte_ / model_->BytesPerRow(), std::max(model_->rowCount() - 1, 0));
     HexGrid->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
   }
@@ -295,12 +304,25 @@ protected:
   }
 
 private:
+  // The widest text of `count` digits in the grid's font, after `prefix`.
+  int WidestCell(const char* digits, int count, const QString& prefix = {}) const {
+    int width = 0;
+    for (const char* digit = digits; *digit; ++digit)
+      width = std::max(width, CellWidth(*HexGrid, prefix + QString(count, QLatin1Char(*digit))));
+    return width;
+  }
   // Wide enough for "$FFFF" or "65535" and for the header "bit 7" in the grid's font.
   int AddressWidth() const {
-    return std::max(43, HexGrid->fontMetrics().horizontalAdvance(QStringLiteral("$FFFF")) + 12);
+    return std::max({43, HexGrid->fontMetrics().horizontalAdvance(QStringLiteral("$FFFF")) + 12,
+                     WidestCell("0123456789ABCDEF", 4, QStringLiteral("$")), WidestCell("0123456789", 5)});
   }
   int BitWidth() const {
     return std::max(26, HexGrid->fontMetrics().horizontalAdvance(QStringLiteral("bit 7")) + 12);
+  }
+  // A byte's cell in `mode`, whatever its value.
+  int ByteWidth(uint8_t mode) const {
+    if (mode == ModeBin) return std::max(BitWidth(), WidestCell("01", 1));
+    return std::max(26, mode == ModeHex ? WidestCell("0123456789ABCDEF", 2) : WidestCell("0123456789", 3));
   }
 
   QPushButton* Button(const char* name, const QString& text, std::function<void()> onClick) {

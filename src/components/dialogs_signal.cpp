@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +55,16 @@ protected:
 private:
   int helpTopic_;
   QVBoxLayout* layout_;
+};
+
+// A note that wraps within its maximum width also where its column is wider:
+// the layout asks for its height at the column's width.
+class TNote final : public QLabel {
+public:
+  using QLabel::QLabel;
+  int heightForWidth(int width) const override {
+    return QLabel::heightForWidth(std::min(width, maximumWidth()));
+  }
 };
 
 template <class T> T* Named(T* widget, const char* name) {
@@ -172,11 +183,11 @@ public:
     ChangeBtn = Button(side, "ChangeBtn", Tr("<<< Ä&ndern", "<<< Cha&nge"), [this] { Change(); });
     DeleteBtn = Button(side, "DeleteBtn", Tr("&Löschen", "&Delete"), [this] { Delete(); });
     DeleteAllBtn = Button(side, "DeleteAllBtn", Tr("All&es löschen", "C&lear"), [this] { Clear(); });
-    auto* note = Named(new QLabel(Tr("Ausgangswerte zwischen, unter und über den Eingangswerte werden linear "
-                                     "interpoliert. Dazu sind mindestens zwei Wertepaare erforderlich.",
-                                     "Output values between, below and above the input values are linear "
-                                     "interpolated. Therefore at least two points are required."),
-                                  this),
+    auto* note = Named(new TNote(Tr("Ausgangswerte zwischen, unter und über den Eingangswerte werden linear "
+                                    "interpoliert. Dazu sind mindestens zwei Wertepaare erforderlich.",
+                                    "Output values between, below and above the input values are linear "
+                                    "interpolated. Therefore at least two points are required."),
+                                 this),
                        "Note");
     note->setWordWrap(true);
     note->setMaximumWidth(220);

@@ -1,5 +1,5 @@
 // Fixed geometry, as the other device forms: two lists, a note, OK and Cancel;
-// the form widens for the note's longest line.
+// the form widens for the note's longest line and grows for a larger font.
 #include "devices/hiddmmdlg.h"
 
 #include "core/sprachen.h"
@@ -30,16 +30,21 @@ THIDDlg::THIDDlg(QWidget* parent) : QDialog(parent) {
   Button2 = new QPushButton(Tr("&Abbruch", "&Cancel"), this);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  // As wide as designed, or as the note's longest line needs.
+  // As wide as designed, or as the note's longest line needs; each group as high
+  // as designed, or as its title and list need.
   const QSize note = DescriptionSize(*Memo1);
   const int width = std::max(345, note.width()), noteHeight = std::max(52, note.height());
-  TreiberBox->setGeometry(8, 8, width, 56);
   TreiberCombo->setGeometry(10, 22, width - 20, 24);
-  ModellBox->setGeometry(8, 70, width, 56);
   ModellListe->setGeometry(10, 22, width - 20, 24);
-  Memo1->setGeometry(8, 134, width, noteHeight);
-  const int buttons = 134 + noteHeight + 8;
-  Button1->setGeometry(width - 177, buttons, 88, 26);
-  Button2->setGeometry(width - 80, buttons, 88, 26);
-  setFixedSize(width + 16, buttons + 34);
+  const auto designed = [](QWidget& list) { return QRect(10, 22, list.width(), 24); };
+  const int group =
+      56 + std::max(StackByFont(*TreiberBox, 56, designed), StackByFont(*ModellBox, 56, designed));
+  TreiberBox->setGeometry(8, 8, width, group);
+  ModellBox->setGeometry(8, 14 + group, width, group);
+  Memo1->setGeometry(8, 22 + 2 * group, width, noteHeight);
+  const int buttons = Memo1->geometry().bottom() + 9;
+  const int buttonHeight = std::max({26, Button1->sizeHint().height(), Button2->sizeHint().height()});
+  Button1->setGeometry(width - 177, buttons, 88, buttonHeight);
+  Button2->setGeometry(width - 80, buttons, 88, buttonHeight);
+  setFixedSize(width + 16, buttons + buttonHeight + 8);
 }

@@ -10,7 +10,6 @@
 #include "hardware/bytesequence.h"
 #include "hardware/pinedit.h"
 #include "platform/dialogs.h"
-#include "platform/pascal.h"
 #include "platform/stream.h"
 
 #include <QButtonGroup>
@@ -321,8 +320,8 @@ TM232Dlg::TM232Dlg(QWidget* parent) : TDeviceDlg("TM232Dlg", parent) {
   }
   QPushButton *cancel, *ok;
   AddButtons(298, cancel, ok);
-  constexpr int designedHeight = 332;
-  Finish(int(Round(1.8L * designedHeight)));
+  // As high as designed: the original's 1.8 times left a large empty area below the buttons.
+  Finish(332);
 }
 
 void RegisterM232Devices() { RegisterDeviceClass<TM232>(); }

@@ -274,8 +274,8 @@ TWetterDlg::TWetterDlg(QWidget* parent) : TDeviceDlg("TWetterDlg", parent) {
   };
   connect(SensorCombo, &QComboBox::currentIndexChanged, this, changed);
   connect(AdresseCombo, &QComboBox::currentIndexChanged, this, changed);
-  constexpr int designedHeight = 246;
-  Finish(int(Round(1.75L * designedHeight)));
+  // As high as designed: the original's 1.75 times left a large empty area below the buttons.
+  Finish(246);
 }
 
 void TWetterDlg::ShowCode(uint8_t code) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -164,6 +165,12 @@ void TProjektor_Dlg::ShowTray(int selectRow) {
     Grid->setItem(i, 0, new QTableWidgetItem(QString::number(i + 1)));
     Grid->setItem(i, 1, new QTableWidgetItem(QFileInfo(tray_[i]).fileName().toLower()));
   }
+  // The numbers take what they need, the names the rest; the tray grows until each name shows whole.
+  Grid->resizeColumnToContents(0);
+  const int names = std::max(Grid->horizontalHeader()->sectionSizeHint(1),
+                             static_cast<QAbstractItemView*>(Grid)->sizeHintForColumn(1));
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid);
+  Grid->setMinimumWidth(Grid->columnWidth(0) + names + 2 * Grid->frameWidth() + bar);
   Grid->setCurrentCell(std::max(selectRow, 0), 0);
   Preview();
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TTabDlg::TTabDlg(bool userEdit, QWidget* parent) : TClockDialog(18060, userEdit, parent) {
   setObjectName(QStringLiteral("TabDlg"));
@@ -36,6 +37,19 @@ TTabDlg::TTabDlg(bool userEdit, QWidget* parent) : TClockDialog(18060, userEdit,
     Tab->setItem(row, 1, new QTableWidgetItem(QLatin1String(times[row])));
   }
   Tab->setEnabled(false);
+  // Shows its heading and rows without scrolling, each column as wide as its
+  // heading and values need.
+  int width = 2 * Tab->frameWidth(),
+      height = 2 * Tab->frameWidth() + Tab->horizontalHeader()->sizeHint().height();
+  for (int column = 0; column < 2; ++column) {
+    Tab->setColumnWidth(column,
+                        std::max({Tab->columnWidth(column), Tab->horizontalHeader()->sectionSizeHint(column),
+                                  static_cast<QAbstractItemView*>(Tab)->sizeHintForColumn(column)}));
+    width += Tab->columnWidth(column);
+  }
+  for (int row = 0; row < Tab->rowCount(); ++row)
+    height += Tab->rowHeight(row);
+  Tab->setMinimumSize(width, height);
   (new QVBoxLayout(previewBox))->addWidget(Tab);
 
   auto* headingBox = new QGroupBox(Tr("Überschriften", "Headlines"), this);

@@ -1,11 +1,16 @@
 // What the device settings dialogs share: the device's controls in one column,
 // Cancel and OK below it, and the pin editor beside it on request. The column
 // grows until the window title, the description and the captions of its rows
-// show whole, in either language.
+// and their groups show whole, in width and in height, in either language.
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include <QDialog>
+#include <QHash>
+#include <QRect>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,13 +30,11 @@ QPlainTextEdit* MakeDescription(QWidget* parent);
 // The size a description needs to show each of its lines whole.
 QSize DescriptionSize(const QPlainTextEdit& memo);
 
-// How wide a window must be for its title to show whole in the title bar,
-// beside the bar's icon and buttons.
-int TitleWidth(const QWidget& window);
-
-// Keeps a dialog that its layout sizes at least as wide as its title needs,
-// whenever the title changes.
-void KeepTitleWhole(QDialog& dialog);
+// Lays out the widgets of `group`, designed `height` high with its widgets
+// placed by hand where `designed` says, below its title by their fonts: each
+// widget takes the height its text needs and pushes what lies below it down by
+// what it grows. Returns how much taller than designed the group must be.
+int StackByFont(QGroupBox& group, int height, const std::function<QRect(QWidget&)>& designed);
 
 class TDeviceDlg : public QDialog {
 public:
@@ -50,7 +53,9 @@ protected:
   static int NarrowWidth(int columnWidth);
 
   TDeviceDlg(const char* objectName, QWidget* parent);
-  // `widget`, a child of the dialog, becomes the column's row at `top`, `height` pixels high.
+  // `widget`, a child of the dialog, becomes the column's row at `top`, `height`
+  // pixels high, or as high as its font asks; a group's widgets placed by hand
+  // keep their places below its title the same way.
   template <class T> T* InColumn(T* widget, int top, int height) {
     AddRow(widget, top, height);
     return widget;
@@ -68,7 +73,8 @@ protected:
   // Cancel at the column's left edge and OK, the default button, at its right edge.
   void AddButtons(int top, QPushButton*& cancel, QPushButton*& ok,
                   const QString& okText = QStringLiteral("&OK"));
-  // The column is complete: the dialog takes its narrow width and the designed `height`,
+  // The column is complete: the dialog takes its narrow width and the designed
+  // `height`, with what its rows grow and at least the pin editor's height,
   void Finish(int height);
   // or a height of `factor` times the narrow width the column's texts give it now.
   void FinishProportional(double factor);
@@ -82,10 +88,15 @@ private:
     int top, height;
   };
   void AddRow(QWidget* widget, int top, int height);
+  // Where `widget` was placed when the column first met it.
+  QRect Designed(QWidget& widget);
+  // StackByFont for `group`, a row designed `height` high.
+  int StackGroup(QGroupBox& group, int height);
   void Fit();
 
   std::vector<TRow> rows_;
   std::vector<std::pair<QWidget*, int>> growing_; // with its designed width
+  QHash<const QWidget*, QRect> designed_;         // the widgets made with the dialog never go before it
   QPlainTextEdit* memo_ = nullptr;
   QPushButton *cancel_ = nullptr, *ok_ = nullptr;
   int buttonsTop_ = 0, height_ = 0, columnWidth_ = ColumnWidth;

@@ -3,13 +3,14 @@
 
 #include "core/sprachen.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 TLPTDlg::TLPTDlg(QWidget* parent) : TDeviceDlg("TLPTDlg", parent) {
   FeldTitel = InColumn(new QGroupBox(Tr("Anschluß", "Port address [HEX]"), this), 8, 130);
@@ -17,7 +18,6 @@ TLPTDlg::TLPTDlg(QWidget* parent) : TDeviceDlg("TLPTDlg", parent) {
   LPT2Btn = new QRadioButton(QStringLiteral("LPT2 ($278)"), FeldTitel);
   AndereBtn = new QRadioButton(Tr("Selbstdefiniert:", "User defined:"), FeldTitel);
   auto* label = new QLabel(Tr("Basisadresse", "Port address"), FeldTitel);
-  label->setMinimumWidth(80);
   PortEdit = new QLineEdit(FeldTitel);
   PortEdit->setObjectName(QStringLiteral("PortEdit"));
   PortEdit->setFixedWidth(60);
@@ -27,10 +27,11 @@ TLPTDlg::TLPTDlg(QWidget* parent) : TDeviceDlg("TLPTDlg", parent) {
   rows->setSpacing(2);
   for (QRadioButton* button : {LPT1Btn, LPT2Btn, AndereBtn})
     rows->addWidget(button);
-  auto* own = new QHBoxLayout;
+  auto* own = new QGridLayout;
   own->setContentsMargins(18, 0, 0, 0);
-  own->addWidget(label);
-  own->addWidget(PortEdit);
+  own->addWidget(label, 0, 0);
+  own->addWidget(PortEdit, 0, 1);
+  own->setColumnMinimumWidth(0, 80); // as designed, or as the caption needs
   rows->addLayout(own);
   rows->addStretch();
   OptionsBtn = InColumn(AddOptionsBtn(Tr("erweitert >>>", "&Pin information >>>"), this), 144, 24);

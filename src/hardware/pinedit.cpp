@@ -1,14 +1,19 @@
-// The pin list editor's children sit at the places the device dialogs expect.
+// The pin list editor's children sit at the places the device dialogs expect,
+// and grow from there until every group name, pin, description and heading
+// shows whole at the editor's font.
 #include "hardware/pinedit.h"
 
 #include "core/sprachen.h"
+#include "hardware/devicedlg.h"
 #include "hardware/iointerface.h"
 #include "platform/pascal.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
 #include <charconv>
@@ -34,11 +39,8 @@ bool ParseRange(const QString& text, Extended& value) {
 
 TPinEdit::TPinEdit(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PinEdit1"));
-  setFixedSize(210, 274);
   PortList = new QListWidget(this);
-  PortList->setGeometry(5, 5, 200, 65);
   Grid = new QTableWidget(0, 2, this);
-  Grid->setGeometry(5, 80, 200, 120);
   Grid->verticalHeader()->hide();
   Grid->verticalHeader()->setDefaultSectionSize(16);
   // The descriptions take what the connections leave: wider, the grid would
@@ -46,14 +48,13 @@ TPinEdit::TPinEdit(QWidget* parent) : QWidget(parent) {
   Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->setHorizontalHeaderLabels({Tr("Anschluss", "Connection"), Tr("Beschreibung", "Comment")});
-  FitFirstColumn();
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  auto* range = new QGroupBox(Tr("Bereich", "Range"), this);
-  range->setGeometry(4, 204, 201, 65);
-  MinEdit = new QLineEdit(range);
+  range_ = new QGroupBox(Tr("Bereich", "Range"), this);
+  MinEdit = new QLineEdit(range_);
   MinEdit->setGeometry(23, 32, 60, 20);
-  MaxEdit = new QLineEdit(range);
+  MaxEdit = new QLineEdit(range_);
   MaxEdit->setGeometry(115, 32, 60, 20);
+  Fit();
   ShowRange(nullptr);
   connect(PortList, &QListWidget::currentRowChanged, this, [this](int line) {
     if (line >= 0) ListClicked(line);
@@ -63,12 +64,51 @@ TPinEdit::TPinEdit(QWidget* parent) : QWidget(parent) {
   });
 }
 
+// Designed 210 x 274: the group list 65 high, the grid 120, the range 65. Each
+// grows until what it shows of every group of pins, and its heading, shows whole.
+void TPinEdit::Fit() {
+  const QHeaderView& header = *Grid->horizontalHeader();
+  const int line = QFontMetrics(font()).height() + 2, row = Grid->verticalHeader()->defaultSectionSize();
+  const int listHeight = std::max(65, 3 * line + 2 * PortList->frameWidth());
+  const int gridHeight = std::max(120, header.sizeHint().height() + 5 * row + 2 * Grid->frameWidth());
+  // A list scrolls up and down where its lines need more than its height, and
+  // its scroll bar takes that much of its width.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const auto scrolls = [](int lines, int lineHeight, int room) { return lines * lineHeight > room; };
+  int names = std::max(60, header.sectionSizeHint(0));
+  if (ports_)
+    for (const auto& port : *ports_)
+      for (int i = 0; i < port->PinCount(); ++i)
+        names = std::max(names, CellWidth(*Grid, port->Pins[i]->ShortName));
+  const int gridRoom = gridHeight - header.sizeHint().height() - 2 * Grid->frameWidth();
+  int width = std::max(200, names + header.sectionSizeHint(1) + 2 * Grid->frameWidth());
+  if (ports_)
+    for (const auto& port : *ports_) {
+      int comments = header.sectionSizeHint(1);
+      for (int i = 0; i < port->PinCount(); ++i)
+        comments = std::max(comments, CellWidth(*Grid, port->Pins[i]->LongName));
+      const int scrollBar = scrolls(port->PinCount(), row, gridRoom) ? bar : 0;
+      width = std::max(width, names + comments + 2 * Grid->frameWidth() + scrollBar);
+    }
+  const int listRoom = listHeight - 2 * PortList->frameWidth();
+  const int listBar = scrolls(PortList->count(), PortList->sizeHintForRow(0), listRoom) ? bar : 0;
+  width = std::max(width, PortList->sizeHintForColumn(0) + 2 * PortList->frameWidth() + listBar);
+  Grid->setColumnWidth(0, names);
+  const int rangeHeight =
+      65 + StackByFont(*range_, 65, [](QWidget& edit) { return QRect(edit.x(), 32, edit.width(), 20); });
+  PortList->setGeometry(5, 5, width, listHeight);
+  Grid->setGeometry(5, PortList->geometry().bottom() + 11, width, gridHeight);
+  range_->setGeometry(4, Grid->geometry().bottom() + 5, width + 1, rangeHeight);
+  setFixedSize(width + 10, range_->geometry().bottom() + 6);
+}
+
 void TPinEdit::SetPortliste(std::vector<std::unique_ptr<TIOPort>>* ports) {
   ports_ = ports;
   const QSignalBlocker block(PortList);
   PortList->clear();
   for (const auto& port : *ports)
     PortList->addItem(port->Name);
+  Fit();
   group_ = 0;
   if (!ports->empty()) {
     PortList->setCurrentRow(0);
@@ -87,7 +127,6 @@ void TPinEdit::ShowPort(int group) {
     Grid->setItem(i, 0, name);
     Grid->setItem(i, 1, new QTableWidgetItem(port.Pins[i]->LongName));
   }
-  FitFirstColumn();
   if (port.PinCount() == 0) {
     ShowRange(nullptr);
     pin_ = -1;
@@ -96,12 +135,6 @@ void TPinEdit::ShowPort(int group) {
     ShowRange(port.Pins[0].get());
     pin_ = 0;
   }
-}
-
-// The connection names and their header show whole; the descriptions take the rest.
-void TPinEdit::FitFirstColumn() {
-  Grid->resizeColumnToContents(0);
-  Grid->setColumnWidth(0, std::max(60, Grid->columnWidth(0)));
 }
 
 void TPinEdit::ShowRange(const TPin* pin) {
@@ -151,4 +184,9 @@ void TPinEdit::ListClicked(int line) {
   if (pin_ != -1) StoreRange(pin_);
   group_ = line;
   ShowPort(line);
+}
+
+void TPinEdit::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) Fit();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
@@ -30,11 +31,15 @@ public:
   QTableWidget* Grid;
   QLineEdit *MinEdit, *MaxEdit;
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
-  void FitFirstColumn();
+  void Fit();
   void GridSelected(int row);
   void ListClicked(int line);
 
+  QGroupBox* range_;
   std::vector<std::unique_ptr<TIOPort>>* ports_ = nullptr;
   int group_ = 0, pin_ = -1;
 };

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,8 +25,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +84,50 @@ void GiveOwner(QDialog& dialog) {
   dialog.createWinId();
   dialog.windowHandle()->setTransientParent(owner->windowHandle());
 }
+
+// Keeps a window at least as wide as its title needs. A window that a layout
+// of rows sizes gets a strut across that layout, so the layout keeps giving the
+// window its size, also one it fixes. Any other window gets the larger of its
+// title's width and the minimum it had: a minimum width of its own replaces the
+// one its layout would give it.
+class TTitleWatch final : public QObject {
+public:
+  explicit TTitleWatch(QWidget& window) : QObject(&window) {
+    setObjectName(QStringLiteral("TitleWatch"));
+    auto* rows = qobject_cast<QBoxLayout*>(window.layout());
+    if (rows && rows->direction() != QBoxLayout::TopToBottom && rows->direction() != QBoxLayout::BottomToTop)
+      rows = nullptr;
+    auto* grid = qobject_cast<QGridLayout*>(window.layout());
+    if (rows || grid) strut_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (rows) rows->addItem(strut_);
+    if (grid) grid->addItem(strut_, grid->rowCount(), 0, 1, grid->columnCount());
+    window.installEventFilter(this);
+    Keep(window);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowTitleChange || type == QEvent::FontChange ||
+        (type == QEvent::LayoutRequest && !strut_))
+      Keep(static_cast<QWidget&>(*watched));
+    return false;
+  }
+
+private:
+  void Keep(QWidget& window) {
+    const int width = TitleWidth(window);
+    if (strut_) {
+      const QMargins margins = window.layout()->contentsMargins();
+      strut_->changeSize(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+      window.layout()->invalidate();
+      return;
+    }
+    const QLayout* layout = window.layout();
+    window.setMinimumWidth(
+        std::max(width, layout ? layout->totalMinimumSize().width() : window.minimumWidth()));
+  }
+
+  QSpacerItem* strut_ = nullptr;
+};
 
 template <class F> F Replace(F& slot, F handler) {
   F previous = std::move(slot);
@@ -309,9 +360,37 @@ TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText)
   return {ok, cancel, row};
 }
 
+int TitleWidth(const QWidget& window) {
+  QFont font = window.font();
+  font.setBold(true);
+  // Beside the title the bar holds the window's icon, up to three buttons and
+  // the margins between them, together about five times as wide as the bar is high.
+  const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 5 * bar;
+}
+
+void KeepTitleWhole(QDialog& dialog) {
+  if (!dialog.findChild<QObject*>(QStringLiteral("TitleWatch"), Qt::FindDirectChildrenOnly))
+    new TTitleWatch(dialog);
+}
+
+int CellWidth(const QAbstractItemView& view, const QString& text) {
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  option.font = view.font();
+  option.fontMetrics = QFontMetrics(option.font);
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = text;
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  auto* table = qobject_cast<const QTableView*>(&view);
+  const int grid = table && table->showGrid() ? 1 : 0;
+  return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width() + grid;
+}
+
 int ShowModal(QDialog& dialog) {
   const TCircuitPause pause;
   GiveOwner(dialog);
+  KeepTitleWhole(dialog);
   return ModalHandler() ? ModalHandler()(dialog) : dialog.exec();
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
@@ -70,9 +71,22 @@ struct TOkCancelButtons {
 };
 TOkCancelButtons MakeOkCancelButtons(QDialog& dialog, const QString& cancelText);
 
+// How wide a window must be for its title to show whole in the title bar,
+// beside the bar's icon and buttons.
+int TitleWidth(const QWidget& window);
+
+// Keeps a dialog at least as wide as its title needs, whenever the title or the
+// font changes; also a dialog whose layout fixes its size.
+void KeepTitleWhole(QDialog& dialog);
+
+// The width a cell of `view` needs to show `text` whole, as the view's delegate
+// measures it, with the grid line of a table.
+int CellWidth(const QAbstractItemView& view, const QString& text);
+
 // Shows a dialog modally and returns its result code (QDialog::Accepted is 1 = mrOk).
 // The dialog belongs to the program's active window, else to the main window
-// while that is shown: its native window is their transient one.
+// while that is shown: its native window is their transient one. It is at least
+// as wide as its title needs.
 int ShowModal(QDialog& dialog);
 
 // The program's main window, which dialogs belong to while no window of the

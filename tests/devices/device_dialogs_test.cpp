@@ -1,19 +1,17 @@
 // Every device's settings dialog as the hardware component opens it, in both
-// languages: the title, the description and every caption show whole.
+// languages and at the larger fonts of desktops: the title, the description,
+// every caption and list, and the pin editor beside them show whole.
 #include "core/sprachen.h"
+#include "dialog_captions.h"
 #include "hardware/devicedlg.h"
 #include "port_devices.h"
 #include "vendor_fakes.h"
 
-#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 
 namespace {
@@ -125,49 +123,15 @@ void ExpectDescriptionsWhole(QDialog& dialog, const std::string& what) {
   }
 }
 
-// Every caption shown (buttons, boxes, labels, group titles, lists) has the room its text needs,
-// inside what holds it.
-void ExpectCaptionsWhole(QDialog& dialog, const std::string& what) {
-  for (QWidget* widget : dialog.findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(&dialog)) continue;
-    QString text;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
-    if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-    if (auto* group = qobject_cast<QGroupBox*>(widget)) text = group->title();
-    // The lists of the shared frame grow with their entries.
-    auto* list = dynamic_cast<TDeviceDlg*>(&dialog) ? qobject_cast<QComboBox*>(widget) : nullptr;
-    if (list) text = list->currentText();
-    if (text.isEmpty()) continue;
-    // A list needs room for its longest entry, the rest for their own text.
-    const int need = list ? list->sizeHint().width() : widget->minimumSizeHint().width();
-    EXPECT_GE(widget->width(), need) << what << ": \"" << text.toStdString() << "\"";
-    EXPECT_LE(widget->geometry().right(), widget->parentWidget()->width() - 1)
-        << what << ": \"" << text.toStdString() << "\"";
-  }
-}
-
-// Sets the application font while it lives and puts the one before back.
-class FontScope {
-public:
-  explicit FontScope(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
-  ~FontScope() { QApplication::setFont(saved_); }
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
-
-private:
-  QFont saved_;
-};
-
 } // namespace
 
-// At the test font and at the 12 pt of a desktop that reads larger, in a wide family.
+// At the test font and at the 12 pt of desktops that read larger, the column
+// alone and with the pin editor beside it.
 TEST_F(DeviceDialogs, TitleDescriptionAndCaptionsShowWholeInBothLanguages) {
   FakeU12Scope u12;
   FakeBmcScope bmc;
   SetMessageDlgHandler([](const TMessageRequest&) { return int(mrOk); });
-  QFont larger(QStringLiteral("DejaVu Sans"));
-  larger.setPointSize(12);
-  for (const QFont& font : {QApplication::font(), larger}) {
+  for (const QFont& font : DesktopFonts()) {
     const FontScope fontScope(font);
     for (const uint8_t language : {0, 1}) {
       LanguageScope scope(language);
@@ -177,12 +141,18 @@ TEST_F(DeviceDialogs, TitleDescriptionAndCaptionsShowWholeInBothLanguages) {
           ++shown;
           if (dynamic_cast<QMessageBox*>(&dialog)) return int(QDialog::Rejected);
           const std::string what = std::string(type) + " in language " + std::to_string(language) + " at " +
-                                   font.toString().toStdString() + ", \"" +
-                                   dialog.windowTitle().toStdString() + "\"";
+                                   FontName(font) + ", \"" + dialog.windowTitle().toStdString() + "\"";
           dialog.show();
           EXPECT_GE(dialog.width(), TitleWidth(dialog)) << what;
           ExpectDescriptionsWhole(dialog, what);
-          ExpectCaptionsWhole(dialog, what);
+          // The lists of the shared frame grow with their entries.
+          auto* frame = dynamic_cast<TDeviceDlg*>(&dialog);
+          ExpectCaptionsWhole(dialog, what, frame);
+          auto* options = dialog.findChild<QPushButton*>(QStringLiteral("OptionsBtn"));
+          if (frame && options && options->isVisibleTo(&dialog)) {
+            frame->OptionsBtnClick();
+            ExpectCaptionsWhole(dialog, what + " with its pins");
+          }
           dialog.hide();
           return int(QDialog::Rejected);
         });
