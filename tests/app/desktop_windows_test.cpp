@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -529,6 +530,168 @@ TEST_F(X11Desktop, APanelGivenTheSmallTitleIsTheEditors) {
   RunOnce([&] { EXPECT_EQ(owner(), editor) << "in the run look"; });
   EXPECT_EQ(owner(), editor) << "after the run";
   EXPECT_EQ(panel.windowType(), Qt::Tool);
+}
+
+// A modal dialog stays in front of every window of the program: a click on
+// another of them brings it back above that one, and the keys go to it.
+
+void ClickOnXScreen(QPoint at) {
+  RunOnXDisplay(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void PressOnXScreen(const char* key) {
+  RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
+}
+
+// Acts on the program's modal dialog from within the dialog's own loop once it
+// is open, while the test waits in the call that opened it. A dialog `act`
+// leaves open fails the test and is closed: the code waiting for it goes on.
+void OnModal(QTimer& poll, const std::function<void(QWidget&)>& act) {
+  QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+    const QPointer<QWidget> dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    poll.stop();
+    act(*dialog);
+    if (dialog && dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog stayed open";
+      dialog->close();
+    }
+  });
+  poll.start(20);
+}
+
+// Where the X server shows the windows of the program from the bottom up, as
+// the window manager stacks them.
+QList<WId> StackedOnX() {
+  const QString property = RunOnXDisplay(
+      QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  QList<WId> windows;
+  for (const QString& id : property.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    windows << id.trimmed().toULongLong(nullptr, 0);
+  return windows;
+}
+
+// Under a desktop that tells where it shows the program's windows, with the
+// frames it draws: an X window manager, or kwin over its bus.
+class FramedDesktop : public AnyDesktop {
+protected:
+  void SetUp() override {
+    AnyDesktop::SetUp();
+    if (TKWinWindows::Runs())
+      kwin_.emplace();
+    else if (XDisplay().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X window manager or kwin (tests/x11_run.sh, tests/kwin_run.sh)";
+  }
+  // The window's frame on the screen, its title bar included.
+  QRect FrameOnScreen(const QWidget& window) {
+    return kwin_ ? kwin_->Frame(window.windowTitle()).value_or(QRect()) : window.frameGeometry();
+  }
+  // Above `below` where the window manager tells the stacking; kwin tells none,
+  // and its raising shows in the keys the dialog takes.
+  bool Above(const QWidget& window, const QWidget& below) const {
+    if (kwin_) return true;
+    const QList<WId> stacked = StackedOnX();
+    return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
+  }
+  // Clicks `window` at `at`, beside `dialog`, and waits for the click to arrive.
+  // The window manager tells where both are; kwin tells only the frames of
+  // titles, which the panel and its properties share, but shows the click
+  // arriving: it gives the window the keys, before the dialog takes them back.
+  void ClickBeside(const QWidget& dialog, const QWidget& window, QPoint at) {
+    if (!kwin_) {
+      ASSERT_TRUE(window.frameGeometry().contains(at) && !dialog.frameGeometry().contains(at))
+          << at.x() << "," << at.y() << " is not beside the dialog";
+      ClickOnXScreen(at);
+      return;
+    }
+    bool keys = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                         [&](const QWindow* focused) { keys = keys || focused == window.windowHandle(); });
+    ClickOnXScreen(at);
+    const bool arrived = QTest::qWaitFor([&] { return keys; }, 20000);
+    QObject::disconnect(seen);
+    ASSERT_TRUE(arrived) << "the click at " << at.x() << "," << at.y() << " missed the window";
+  }
+
+private:
+  std::optional<TKWinWindows> kwin_;
+};
+
+// A question the editor asks and the panel's properties, each clicked away
+// from: the panel on its title bar, the maximised editor at its lower corner.
+TEST_F(FramedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
+  TFrontplatte& panel = OpenExample();
+  TForm1& form = *window;
+  AwaitDesktop();
+  ASSERT_TRUE(form.isMaximized());
+  const HandlerScope<TMessageDlgFn> questions(SetMessageDlgHandler, {});
+  const QRect screen = form.screen()->geometry(), panelFrame = FrameOnScreen(panel);
+  const QPoint onEditor(screen.left() + 10, screen.bottom() - 10);
+  const QPoint onPanelTitle(panelFrame.left() + panelFrame.width() / 4,
+                            panelFrame.top() + (panelFrame.height() - panel.height()) / 3);
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    QWidget* clicked;
+    QPoint at;
+  } cases[] = {
+      {"the editor's question, the panel clicked",
+       [] {
+         EXPECT_EQ(MessageDlg(QStringLiteral("Save?"), QStringLiteral("Question"), TMsgIcon::Question,
+                              TMsgButtons::YesNoCancel),
+                   mrCancel);
+       },
+       &panel, onPanelTitle},
+      {"the panel's properties, the editor clicked", [&panel] { panel.SetupBtnClick(); }, &form, onEditor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The user works in the editor.
+    ClickOnXScreen(onEditor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 20000)) << "the editor is not active";
+    bool acted = false;
+    QTimer poll;
+    OnModal(poll, [&](QWidget& dialog) {
+      acted = true;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000)) << "never active";
+      ClickBeside(dialog, *c.clicked, c.at);
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return dialog.isActiveWindow() && Above(dialog, *c.clicked); }, 20000))
+          << "the dialog is not back in front";
+      PressOnXScreen("Escape");
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << "Escape did not reach it";
+    });
+    c.open();
+    EXPECT_TRUE(acted);
+  }
+}
+
+// The panel's properties are the panel's also when the keys that open them go
+// to the editor: the window manager raises the panel with them, and the panel
+// stays in front of the maximised editor when they close.
+TEST_F(X11Desktop, ThePanelIsInSightWhenItsPropertiesClose) {
+  TFrontplatte& panel = OpenExample();
+  RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                            QString::number(window->winId())});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 20000));
+  bool closed = false;
+  QTimer poll;
+  OnModal(poll, [&](QWidget& dialog) {
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), panel.windowHandle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000));
+    PressOnXScreen("Escape");
+    closed = QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000);
+  });
+  PressOnXScreen("ctrl+f");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << "the properties did not open and close";
+  const auto panelInFront = [&] {
+    const QList<WId> stacked = StackedOnX();
+    return stacked.indexOf(panel.winId()) > stacked.indexOf(window->winId());
+  };
+  EXPECT_TRUE(QTest::qWaitFor(panelInFront, 20000)) << "the panel is behind the editor";
 }
 
 } // namespace
