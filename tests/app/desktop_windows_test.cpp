@@ -562,15 +562,15 @@ void OnModal(QTimer& poll, const std::function<void(QWidget&)>& act) {
   poll.start(20);
 }
 
-// Where the X server shows the windows of the program from the bottom up, as
-// the window manager stacks them.
-QList<WId> StackedOnX() {
+// Whether the window manager stacks `window` above `below`, as it tells the X
+// server's clients the stacking from the bottom up.
+bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
   const QString property = RunOnXDisplay(
       QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-  QList<WId> windows;
+  QList<WId> stacked;
   for (const QString& id : property.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-    windows << id.trimmed().toULongLong(nullptr, 0);
-  return windows;
+    stacked << id.trimmed().toULongLong(nullptr, 0);
+  return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
 }
 
 // Under a desktop that tells where it shows the program's windows, with the
@@ -591,9 +591,7 @@ protected:
   // Above `below` where the window manager tells the stacking; kwin tells none,
   // and its raising shows in the keys the dialog takes.
   bool Above(const QWidget& window, const QWidget& below) const {
-    if (kwin_) return true;
-    const QList<WId> stacked = StackedOnX();
-    return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
+    return kwin_ || StackedAboveOnX(window, below);
   }
   // Clicks `window` at `at`, beside `dialog`, and waits for the click to arrive.
   // The window manager tells where both are; kwin tells only the frames of
@@ -687,11 +685,8 @@ TEST_F(X11Desktop, ThePanelIsInSightWhenItsPropertiesClose) {
   });
   PressOnXScreen("ctrl+f");
   ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << "the properties did not open and close";
-  const auto panelInFront = [&] {
-    const QList<WId> stacked = StackedOnX();
-    return stacked.indexOf(panel.winId()) > stacked.indexOf(window->winId());
-  };
-  EXPECT_TRUE(QTest::qWaitFor(panelInFront, 20000)) << "the panel is behind the editor";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return StackedAboveOnX(panel, *window); }, 20000))
+      << "the panel is behind the editor";
 }
 
 } // namespace
