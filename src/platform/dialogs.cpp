@@ -136,7 +136,24 @@ private:
 // the program raises that one over the dialog and gives it the keys, which
 // Qt withholds from a window the dialog blocks, and the program seems frozen.
 // When such a window becomes active, the dialog, modal to the whole program, is
-// brought back above it and takes the keys again.
+// brought back above it and takes the keys again. An X window manager raises
+// and activates it when asked. Wayland compositors grant a program activation
+// only at times, or have none: there the dialog's native window is shown anew
+// as the child of the window clicked, which every compositor puts above it with
+// the keys. Only the native window: hiding the dialog itself would end its exec().
+void BringBack(QDialog& dialog, QWindow& clicked) {
+  QWindow& modal = *dialog.windowHandle();
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  if (!wayland || modal.transientParent() == &clicked) {
+    dialog.raise();
+    dialog.activateWindow();
+    return;
+  }
+  modal.setVisible(false);
+  modal.setTransientParent(&clicked);
+  modal.setVisible(true);
+}
+
 int ExecInFront(QDialog& dialog) {
   const QMetaObject::Connection keep =
       QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &dialog, [&dialog](QWindow* focused) {
@@ -144,8 +161,16 @@ int ExecInFront(QDialog& dialog) {
         if (!focused || !modal || QGuiApplication::modalWindow() != modal ||
             modal->isAncestorOf(focused, QWindow::IncludeTransients))
           return;
-        dialog.raise();
-        dialog.activateWindow();
+        // Not from inside the platform's change of focus, and only while that
+        // window still has the keys.
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog, clicked = QPointer<QWindow>(focused)] {
+              if (clicked && clicked->isVisible() && clicked == QGuiApplication::focusWindow() &&
+                  dialog.isVisible() && QGuiApplication::modalWindow() == dialog.windowHandle())
+                BringBack(dialog, *clicked);
+            },
+            Qt::QueuedConnection);
       });
   const int result = dialog.exec();
   QObject::disconnect(keep);

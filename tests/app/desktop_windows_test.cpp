@@ -19,13 +19,13 @@
 #include "run_during.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "x_display.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -39,21 +39,6 @@ QString ExampleFile(const char* name) {
   return QDir(QStringLiteral(KESTRA_EXAMPLES_DIR)).filePath(QLatin1String(name));
 }
 const QString Example = ExampleFile("Frontplatte.prj");
-
-// The X server the test's desktop shows on, that its runner names; empty without one.
-QString XDisplay() { return qEnvironmentVariable("KESTRA_TEST_X_DISPLAY"); }
-
-// Runs an X tool on that X server and gives its output.
-QString RunOnXDisplay(const QString& program, const QStringList& arguments) {
-  QProcess tool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), XDisplay());
-  tool.setProcessEnvironment(environment);
-  tool.start(program, arguments);
-  EXPECT_TRUE(tool.waitForFinished(30000)) << program.toStdString() << " did not end";
-  EXPECT_EQ(tool.exitCode(), 0) << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
-  return QString::fromLocal8Bit(tool.readAllStandardOutput());
-}
 
 // What the desktop answers to the requests made so far has arrived: a compositor
 // answers some of them on its next frame.
@@ -356,28 +341,8 @@ protected:
     if (XDisplay().isEmpty() || ScreenPositionsKnown())
       GTEST_SKIP() << "needs a Wayland compositor nested in an X server (tests/mutter_run.sh)";
   }
-  static void OnScreen(QPoint at, bool click) {
-    QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
-    if (click) arguments << QStringLiteral("click") << QStringLiteral("1");
-    RunOnXDisplay(QStringLiteral("xdotool"), arguments);
-  }
-  // The compositor's screen shows at the X screen's corner; where it put a window
-  // the pointer finds, stepping less than the window's size.
-  static QPoint FindOnScreen(const QWidget& window) {
-    const QRect screen = window.screen()->geometry();
-    const int step = std::min(window.width(), window.height()) * 3 / 4;
-    for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
-      for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
-        OnScreen({x, y}, false);
-        QGuiApplication::sync();
-        QTest::qWait(20);
-        if (window.underMouse()) return {x, y};
-      }
-    ADD_FAILURE() << "the pointer found no " << window.objectName().toStdString();
-    return {};
-  }
   static void ClickOnScreen(QPoint at) {
-    OnScreen(at, true);
+    PointAt(at, true);
     AwaitDesktop();
   }
 };
@@ -535,12 +500,6 @@ TEST_F(X11Desktop, APanelGivenTheSmallTitleIsTheEditors) {
 // A modal dialog stays in front of every window of the program: a click on
 // another of them brings it back above that one, and the keys go to it.
 
-void ClickOnXScreen(QPoint at) {
-  RunOnXDisplay(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
-}
-
 void PressOnXScreen(const char* key) {
   RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
 }
@@ -573,42 +532,46 @@ bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
   return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
 }
 
-// Under a desktop that tells where it shows the program's windows, with the
-// frames it draws: an X window manager, or kwin over its bus.
-class FramedDesktop : public AnyDesktop {
+// Under a desktop the test clicks into through its X server: an X window
+// manager, which tells where the windows are and how they are stacked, or a
+// compositor nested in the server, kwin, which tells the frames it draws over its
+// bus, or mutter, where the pointer finds the windows.
+class ClickedDesktop : public AnyDesktop {
 protected:
   void SetUp() override {
     AnyDesktop::SetUp();
-    if (TKWinWindows::Runs())
-      kwin_.emplace();
-    else if (XDisplay().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-      GTEST_SKIP() << "needs an X window manager or kwin (tests/x11_run.sh, tests/kwin_run.sh)";
+    if (XDisplay().isEmpty()) GTEST_SKIP() << "needs an X server (tests/x11_run.sh, tests/mutter_run.sh)";
+    if (TKWinWindows::Runs()) kwin_.emplace();
   }
-  // The window's frame on the screen, its title bar included.
-  QRect FrameOnScreen(const QWidget& window) {
-    return kwin_ ? kwin_->Frame(window.windowTitle()).value_or(QRect()) : window.frameGeometry();
+  static bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+  // A point on the panel's title bar where the desktop tells where that is, else
+  // on the panel where the pointer finds it, at the first spot from the screen's
+  // top-left corner, away from the dialogs that open in the middle.
+  QPoint OnPanel(const QWidget& panel) {
+    if (!kwin_ && !OnX()) return FindOnScreen(panel);
+    const QRect frame = kwin_ ? kwin_->Frame(panel.windowTitle()).value_or(QRect()) : panel.frameGeometry();
+    return {frame.left() + frame.width() / 4, frame.top() + (frame.height() - panel.height()) / 3};
   }
-  // Above `below` where the window manager tells the stacking; kwin tells none,
-  // and its raising shows in the keys the dialog takes.
-  bool Above(const QWidget& window, const QWidget& below) const {
-    return kwin_ || StackedAboveOnX(window, below);
+  // Above `below` where the window manager tells the stacking; a compositor tells
+  // none, and its raising shows in the keys the dialog takes.
+  static bool Above(const QWidget& window, const QWidget& below) {
+    return !OnX() || StackedAboveOnX(window, below);
   }
   // Clicks `window` at `at`, beside `dialog`, and waits for the click to arrive.
-  // The window manager tells where both are; kwin tells only the frames of
-  // titles, which the panel and its properties share, but shows the click
+  // The window manager tells where both are; a compositor shows the click
   // arriving: it gives the window the keys, before the dialog takes them back.
-  void ClickBeside(const QWidget& dialog, const QWidget& window, QPoint at) {
-    if (!kwin_) {
+  static void ClickBeside(const QWidget& dialog, const QWidget& window, QPoint at) {
+    if (OnX()) {
       ASSERT_TRUE(window.frameGeometry().contains(at) && !dialog.frameGeometry().contains(at))
           << at.x() << "," << at.y() << " is not beside the dialog";
-      ClickOnXScreen(at);
+      PointAt(at, true);
       return;
     }
     bool keys = false;
     const QMetaObject::Connection seen =
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
                          [&](const QWindow* focused) { keys = keys || focused == window.windowHandle(); });
-    ClickOnXScreen(at);
+    PointAt(at, true);
     const bool arrived = QTest::qWaitFor([&] { return keys; }, 20000);
     QObject::disconnect(seen);
     ASSERT_TRUE(arrived) << "the click at " << at.x() << "," << at.y() << " missed the window";
@@ -620,16 +583,14 @@ private:
 
 // A question the editor asks and the panel's properties, each clicked away
 // from: the panel on its title bar, the maximised editor at its lower corner.
-TEST_F(FramedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
+TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
   TFrontplatte& panel = OpenExample();
   TForm1& form = *window;
   AwaitDesktop();
   ASSERT_TRUE(form.isMaximized());
   const HandlerScope<TMessageDlgFn> questions(SetMessageDlgHandler, {});
-  const QRect screen = form.screen()->geometry(), panelFrame = FrameOnScreen(panel);
-  const QPoint onEditor(screen.left() + 10, screen.bottom() - 10);
-  const QPoint onPanelTitle(panelFrame.left() + panelFrame.width() / 4,
-                            panelFrame.top() + (panelFrame.height() - panel.height()) / 3);
+  const QRect screen = form.screen()->geometry();
+  const QPoint onEditor(screen.left() + 10, screen.bottom() - 10), onPanel = OnPanel(panel);
   const struct {
     const char* what;
     std::function<void()> open;
@@ -642,13 +603,13 @@ TEST_F(FramedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
                               TMsgButtons::YesNoCancel),
                    mrCancel);
        },
-       &panel, onPanelTitle},
+       &panel, onPanel},
       {"the panel's properties, the editor clicked", [&panel] { panel.SetupBtnClick(); }, &form, onEditor},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // The user works in the editor.
-    ClickOnXScreen(onEditor);
+    PointAt(onEditor, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 20000)) << "the editor is not active";
     bool acted = false;
     QTimer poll;
