@@ -54,11 +54,34 @@ QString RunOnXDisplay(const QString& program, const QStringList& arguments) {
   return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
 
+// Counts the times a window is updated on screen, which a compositor lets it do
+// once it has shown the window's frame before.
+class TUpdateCount final : public QObject {
+public:
+  explicit TUpdateCount(QWidget& window) { window.installEventFilter(this); }
+  int Updated = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) ++Updated;
+    return false;
+  }
+};
+
 // What the desktop answers to the requests made so far has arrived: a compositor
-// answers some of them on its next frame.
+// answers some of them on its next frame, which every shown window has seen once
+// it is updated twice.
 void AwaitDesktop() {
   QGuiApplication::sync();
-  QTest::qWait(200);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) continue;
+    const TUpdateCount updates(*window);
+    for (int frame = 1; frame <= 2; ++frame) {
+      window->update();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return updates.Updated >= frame; }, 10000))
+          << window->objectName().toStdString() << " was not updated";
+    }
+  }
   QGuiApplication::sync();
   QCoreApplication::processEvents();
 }
@@ -189,17 +212,22 @@ TEST_F(AnyDesktop, ThePanelKeepsItsWindowThroughARun) {
   const QPointer<QWindow> native = panel.windowHandle();
   const QPoint place = panel.frameGeometry().topLeft();
   const THideCount hides(panel);
+  // The border as the user sees it: no desktop lets the user size or maximise a
+  // window held at one size. A border that Qt or an X window manager draws shows
+  // its maximise button by the window's flags, one a compositor draws by the size.
+  const auto held = [&] { return native->minimumSize() == native->maximumSize(); };
+  const auto maximiseButton = [&] {
+    const bool flagsShow = ScreenPositionsKnown() || !native->frameMargins().isNull();
+    return flagsShow ? native->flags().testFlag(Qt::WindowMaximizeButtonHint) : !held();
+  };
   bool singleBorder = false;
-  RunOnce([&] {
-    singleBorder =
-        native && panel.windowHandle() == native && !native->flags().testFlag(Qt::WindowMaximizeButtonHint);
-  });
+  RunOnce([&] { singleBorder = native && panel.windowHandle() == native && held() && !maximiseButton(); });
   EXPECT_TRUE(singleBorder) << "the run look's border, on the same window";
   EXPECT_EQ(hides.Hidden, 0);
   ASSERT_TRUE(native);
   ASSERT_EQ(panel.windowHandle(), native.data());
   EXPECT_TRUE(panel.isVisible());
-  EXPECT_TRUE(native->flags().testFlag(Qt::WindowMaximizeButtonHint)) << "the edit look's border again";
+  EXPECT_TRUE(!held() && maximiseButton()) << "the edit look's border again";
   if (ScreenPositionsKnown()) {
     EXPECT_EQ(panel.frameGeometry().topLeft(), place);
   }
@@ -368,8 +396,7 @@ protected:
     for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
       for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
         OnScreen({x, y}, false);
-        QGuiApplication::sync();
-        QTest::qWait(20);
+        AwaitDesktop();
         if (window.underMouse()) return {x, y};
       }
     ADD_FAILURE() << "the pointer found no " << window.objectName().toStdString();
