@@ -2,7 +2,6 @@
 // remembering where a maximised or minimised window goes back to.
 #include "controls/windowplace.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
@@ -85,7 +84,9 @@ public:
   bool PlaceWhenRestored = false;
 
   // The size the program gave the window, where the window's own is a stale answer.
-  QSize Kept() const { return InNormalState(window_) && Stale(window_.size()) ? asked_ : window_.size(); }
+  void TakeKept() {
+    if (InNormalState(window_) && Stale(window_.size())) window_.resize(asked_);
+  }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -119,17 +120,19 @@ protected:
   }
 
 private:
-  // A Wayland compositor answers a change of border or of activation with the size
-  // it last knew, which may be one the program has since changed, as when the run
-  // look hides its bars or another project's panel is placed. Such a size is one
-  // the window had before: the window takes the program's size again. So does a
-  // size that comes right after the program's own, as a compositor that measures
-  // an older size with the margins of the border before answers then. Any other
-  // size the compositor sends is the user's, which the window keeps. Qt may take
-  // the compositor's size without telling the window: it shows at the next paint.
+  // A Wayland compositor answers the program's requests, and a change of activation,
+  // with the size it last knew, however late: one the program has since changed, as
+  // when the run look hides its bars or another project's panel is placed. Such a
+  // size is one the window had before, or one the program held it to, which a
+  // compositor may take as the window's border included: Qt states the limits of a
+  // window whose border it draws itself without that border. The window takes the
+  // program's size again. Any other size the compositor sends is the user's, which
+  // the window keeps, whenever it comes. Qt may take the compositor's size without
+  // telling the window: it shows at the next paint.
   void NoteSize(const QResizeEvent& event) {
     if (!InNormalState(window_)) return;
-    const QSize size = event.size();
+    // The window's own: Qt may tell a compositor's size with the event of the one before.
+    const QSize size = window_.size();
     if (!event.spontaneous()) {
       const QSize old = event.oldSize();
       if (old.isValid() && old != size && !earlier_.contains(old)) {
@@ -138,7 +141,6 @@ private:
       }
       earlier_.removeAll(size);
       asked_ = size;
-      sinceAsked_.start();
     } else if (!Stale(size)) {
       asked_ = size;
       earlier_.clear();
@@ -158,17 +160,15 @@ private:
         Qt::QueuedConnection);
   }
 
-  // Too soon after the program's own size for the user to have dragged the frame.
-  static constexpr int AnswerMs = 1000;
   bool Stale(QSize size) const {
-    return size != asked_ &&
-           (earlier_.contains(size) || (sinceAsked_.isValid() && sinceAsked_.elapsed() < AnswerMs));
+    const QWindow* native = window_.windowHandle();
+    const QMargins border = native ? native->frameMargins() : QMargins();
+    return size != asked_ && (earlier_.contains(size) || earlier_.contains(size.grownBy(border)));
   }
 
   QWidget& window_;
-  QSize asked_;              // the size the program last gave the window
-  QElapsedTimer sinceAsked_; // since it gave it
-  QList<QSize> earlier_;     // the sizes it gave before, since the user last sized it
+  QSize asked_;          // the size the program last gave the window
+  QList<QSize> earlier_; // the sizes it gave before, since the user last sized it
   bool correcting_ = false;
 };
 
@@ -211,9 +211,8 @@ QRect StoredBounds(const QWidget& window) {
   return {ScreenPositionsKnown() ? window.pos() : place->Bounds.topLeft(), window.size()};
 }
 
-QSize KeptSize(const QWidget& window) {
-  const TNormalPlace* place = TNormalPlace::Of(window);
-  return place ? place->Kept() : window.size();
+void TakeKeptSize(QWidget& window) {
+  if (TNormalPlace* place = TNormalPlace::Of(window)) place->TakeKept();
 }
 
 bool ScreenPositionsKnown() {

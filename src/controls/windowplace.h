@@ -22,10 +22,10 @@ bool InNormalState(const QWidget& window);
 // platform tells no position, the corner is the one the window was placed at.
 QRect StoredBounds(const QWidget& window);
 
-// The size the window has as the program gave it: its own, unless a compositor's
-// late answer with an older size has just replaced that, which the window is
-// about to undo.
-QSize KeptSize(const QWidget& window);
+// Gives the window back the size the program gave it where a compositor's late
+// answer with an older size has just replaced that, which the window was about to
+// undo: a size the program gives next is then the window's own.
+void TakeKeptSize(QWidget& window);
 
 // Whether the platform tells a program where its windows are on the screen and
 // lets it move them and the mouse pointer. A Wayland compositor does neither: it

@@ -274,11 +274,14 @@ void TFrontplatte::ApplyBorder(int heightChange) {
     // compositor always does, so the panel would jump at every start and stop. An X
     // window manager learns a tool window's owner only as it is shown, though: there
     // a change to or from a tool window takes a new one, placed where the old one was.
+    // A Wayland compositor that draws the border itself shows none of these flags, and
+    // answers the request for its border that they make with the size it last knew:
+    // there the window keeps them, and the fixed size below is what the user sees.
     QWindow* native = windowHandle();
     const bool typeChanges = windowType() != (flags & Qt::WindowType_Mask);
     if (native && !(typeChanges && ScreenPositionsKnown())) {
       overrideWindowFlags(flags);
-      native->setFlags(flags);
+      if (ScreenPositionsKnown() || !native->frameMargins().isNull()) native->setFlags(flags);
     } else {
       const bool shown = isVisible();
       const QRect bounds = StoredBounds(*this);
@@ -297,8 +300,8 @@ void TFrontplatte::ApplyBorder(int heightChange) {
     PlaceByFrame(*this, bounds);
     return; // held at its size, it could not stay maximised
   }
-  const QSize kept = KeptSize(*this);
-  resize(kept.width(), kept.height() + heightChange);
+  TakeKeptSize(*this);
+  resize(width(), height() + heightChange);
   if (!sizeable) setFixedSize(size());
 }
 

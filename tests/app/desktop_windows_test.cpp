@@ -40,15 +40,6 @@ QString ExampleFile(const char* name) {
 }
 const QString Example = ExampleFile("Frontplatte.prj");
 
-// What the desktop answers to the requests made so far has arrived: a compositor
-// answers some of them on its next frame.
-void AwaitDesktop() {
-  QGuiApplication::sync();
-  QTest::qWait(200);
-  QGuiApplication::sync();
-  QCoreApplication::processEvents();
-}
-
 class AnyDesktop : public WindowTest {
 protected:
   // The example open, its panel shown and the editor beneath it.
@@ -175,17 +166,22 @@ TEST_F(AnyDesktop, ThePanelKeepsItsWindowThroughARun) {
   const QPointer<QWindow> native = panel.windowHandle();
   const QPoint place = panel.frameGeometry().topLeft();
   const THideCount hides(panel);
+  // The border as the user sees it: no desktop lets the user size or maximise a
+  // window held at one size. A border that Qt or an X window manager draws shows
+  // its maximise button by the window's flags, one a compositor draws by the size.
+  const auto held = [&] { return native->minimumSize() == native->maximumSize(); };
+  const auto maximiseButton = [&] {
+    const bool flagsShow = ScreenPositionsKnown() || !native->frameMargins().isNull();
+    return flagsShow ? native->flags().testFlag(Qt::WindowMaximizeButtonHint) : !held();
+  };
   bool singleBorder = false;
-  RunOnce([&] {
-    singleBorder =
-        native && panel.windowHandle() == native && !native->flags().testFlag(Qt::WindowMaximizeButtonHint);
-  });
+  RunOnce([&] { singleBorder = native && panel.windowHandle() == native && held() && !maximiseButton(); });
   EXPECT_TRUE(singleBorder) << "the run look's border, on the same window";
   EXPECT_EQ(hides.Hidden, 0);
   ASSERT_TRUE(native);
   ASSERT_EQ(panel.windowHandle(), native.data());
   EXPECT_TRUE(panel.isVisible());
-  EXPECT_TRUE(native->flags().testFlag(Qt::WindowMaximizeButtonHint)) << "the edit look's border again";
+  EXPECT_TRUE(!held() && maximiseButton()) << "the edit look's border again";
   if (ScreenPositionsKnown()) {
     EXPECT_EQ(panel.frameGeometry().topLeft(), place);
   }
