@@ -59,11 +59,12 @@ QPointer<QWidget>& MainWindow() {
 
 // The window a dialog opened now belongs to: the shown window of the widget it
 // was made for, so that the panel's dialogs are the panel's also when the keys
-// that open them go to the editor; else the program's active window. A popup, a
-// tip or the splash is no dialog's owner: then the main window is.
+// that open them go to the editor; else the program's active window, also for a
+// dialog made for the main window, which stands for the whole program. A popup,
+// a tip or the splash is no dialog's owner: then the main window is.
 QWidget* OwnerOf(const QDialog& dialog) {
   QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-  if (!owner || !owner->isVisible()) owner = QApplication::activeWindow();
+  if (!owner || !owner->isVisible() || owner == MainWindow()) owner = QApplication::activeWindow();
   if (owner) switch (owner->windowType()) {
     case Qt::Popup:
     case Qt::ToolTip:

@@ -84,11 +84,11 @@ void KeepTitleWhole(QDialog& dialog);
 int CellWidth(const QAbstractItemView& view, const QString& text);
 
 // Shows a dialog modally and returns its result code (QDialog::Accepted is 1 = mrOk).
-// The dialog belongs to the window of its parent widget while that is shown,
-// else to the program's active window, else to the main window while that is
-// shown: its native window is their transient one. While it is open, a window of
-// the program that becomes active brings it back above itself. It is at least
-// as wide as its title needs.
+// The dialog belongs to the window of its parent widget while that is shown and
+// is not the main window, else to the program's active window, else to the main
+// window while that is shown: its native window is their transient one. While it
+// is open, a window of the program that becomes active brings it back above
+// itself. It is at least as wide as its title needs.
 int ShowModal(QDialog& dialog);
 
 // The program's main window, which dialogs belong to while no window of the
