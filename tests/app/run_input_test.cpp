@@ -1,9 +1,12 @@
 // The user's keys and clicks during a run beside a power supply whose driver
 // waits in every step, given through a real X server as a keyboard and a mouse
-// give them, with Qt's default event dispatcher: the user's stop or click takes
-// effect after the step at hand, as without the device.
+// give them, to the program as an X client and as a Wayland client of a
+// compositor nested in that server, with Qt's default event dispatcher: the
+// user's stop or click takes effect after the step at hand, as without the device.
+#include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "controls/ctlspeedbtn.h"
+#include "controls/windowplace.h"
 #include "core/globals.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
@@ -30,6 +33,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -92,14 +96,11 @@ private:
   std::thread thread_;
 };
 
-// Under an X server with a window manager, with Qt's default event dispatcher.
-class X11DeviceRun : public WindowTest {
+// A run beside the supply, with Qt's default event dispatcher, and a desktop
+// that gives a window the keyboard.
+class DeviceRun : public WindowTest {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (XDisplay().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-      GTEST_SKIP() << "needs an X server with a window manager (tests/x11_run.sh)";
-  }
+  virtual void Activate(QWidget& window) = 0;
 
   // The Schreiber example, its recorder on the panel, with the supply on COM3;
   // the line to it is laid after the start, which takes the ports from the settings.
@@ -113,13 +114,6 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(TFrontplatte::Instance()));
     return *static_cast<TFPGraf*>(TFrontplatte::Instance()->RootDesign().Elements().front());
-  }
-
-  // The window manager gives the window the keyboard.
-  static void Activate(QWidget& window) {
-    RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                              QString::number(window.winId())});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
   }
 
   // xdotool's arguments for a click at the middle of a widget.
@@ -177,6 +171,59 @@ protected:
     EXPECT_GE(doneAt, 0) << "the run ended before the input was taken";
     return doneAt - givenAt;
   }
+
+  // A way of stopping: the window that has the keyboard, and the user's input.
+  struct Stop {
+    const char* what;
+    std::function<QWidget&(TFPGraf&)> focus;
+    std::function<QStringList(TFPGraf&)> input;
+    bool endsTheRun;
+  };
+  std::function<QWidget&(TFPGraf&)> Editor() {
+    return [this](TFPGraf&) -> QWidget& { return window->CurrentView(); };
+  }
+  static QWidget& Panel(TFPGraf&) { return *TFrontplatte::Instance(); }
+  static std::function<QStringList(TFPGraf&)> Key(const char* name) {
+    return [name](TFPGraf&) { return QStringList{QStringLiteral("key"), QLatin1String(name)}; };
+  }
+  // The keys stop a run on any desktop: the compositor sends alt+F4 as a request to close.
+  std::vector<Stop> KeyStops() {
+    return {{"Escape on the editor", Editor(), Key("Escape"), true},
+            {"Escape on the front panel", Panel, Key("Escape"), true},
+            {"closing the front panel", Panel, Key("alt+F4"), true},
+            {"closing the editor", Editor(), Key("alt+F4"), true}};
+  }
+  void ExpectEachStopsAfterTheStepAtHand(const std::vector<Stop>& stops, int tries);
+};
+
+// Under an X server with a window manager.
+class X11DeviceRun : public DeviceRun {
+protected:
+  void SetUp() override {
+    DeviceRun::SetUp();
+    if (XDisplay().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server with a window manager (tests/x11_run.sh)";
+  }
+  void Activate(QWidget& window) override {
+    RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                              QString::number(window.window()->winId())});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
+  }
+};
+
+// As a Wayland client of a compositor nested in an X server, which gives the
+// keyboard to the window the user clicks into.
+class NestedDeviceRun : public DeviceRun {
+protected:
+  void SetUp() override {
+    DeviceRun::SetUp();
+    if (XDisplay().isEmpty() || ScreenPositionsKnown())
+      GTEST_SKIP() << "needs a Wayland compositor nested in an X server (tests/mutter_run.sh)";
+  }
+  void Activate(QWidget& window) override {
+    PointAt(FindOnScreen(window), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
+  }
 };
 
 // Each query is a step that waits 150 ms: the step at hand and the next, and
@@ -186,29 +233,9 @@ constexpr int StepsTheUserWaits = 6;
 // Every way of stopping ends the run, or the recording, after the step at hand
 // or the next, in every try: the keys and clicks came in during the supply's
 // wait, where the program lets in every event but the user's.
-TEST_F(X11DeviceRun, EveryWayOfStoppingTakesEffectAfterTheStepAtHand) {
-  struct Stop {
-    const char* what;
-    std::function<QWidget&(TFPGraf&)> focus; // the window that has the keyboard
-    std::function<QStringList(TFPGraf&)> input;
-    bool endsTheRun;
-  };
-  const auto editor = [this](TFPGraf&) -> QWidget& { return *window; };
-  const auto panel = [](TFPGraf&) -> QWidget& { return *TFrontplatte::Instance(); };
-  const auto key = [](const char* name) {
-    return [name](TFPGraf&) { return QStringList{QStringLiteral("key"), QLatin1String(name)}; };
-  };
-  const Stop stops[] = {
-      {"Escape on the editor", editor, key("Escape"), true},
-      {"Escape on the front panel", panel, key("Escape"), true},
-      {"the Stop button", editor,
-       [this](TFPGraf&) { return ClickOn(*window->findChild<TCtlSpeedButton*>("SB_Stop")); }, true},
-      {"closing the front panel", panel, key("alt+F4"), true},
-      {"closing the editor", editor, key("alt+F4"), true},
-      {"the recorder's Stop", panel, [](TFPGraf& recorder) { return ClickOn(*recorder.Button(2)); }, false},
-  };
+void DeviceRun::ExpectEachStopsAfterTheStepAtHand(const std::vector<Stop>& stops, int tries) {
   for (const Stop& stop : stops)
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < tries; ++attempt) {
       SCOPED_TRACE(std::string(stop.what) + ", try " + std::to_string(attempt + 1));
       TFPGraf& recorder = OpenWithSupply();
       TSupplyOnTheLine supply;
@@ -220,6 +247,22 @@ TEST_F(X11DeviceRun, EveryWayOfStoppingTakesEffectAfterTheStepAtHand) {
       EXPECT_LE(steps, StepsTheUserWaits);
       window.reset();
     }
+}
+
+TEST_F(X11DeviceRun, EveryWayOfStoppingTakesEffectAfterTheStepAtHand) {
+  std::vector<Stop> stops = KeyStops();
+  stops.push_back({"the Stop button", Editor(),
+                   [this](TFPGraf&) { return ClickOn(*window->findChild<TCtlSpeedButton*>("SB_Stop")); },
+                   true});
+  stops.push_back(
+      {"the recorder's Stop", Panel, [](TFPGraf& recorder) { return ClickOn(*recorder.Button(2)); }, false});
+  ExpectEachStopsAfterTheStepAtHand(stops, 3);
+}
+
+// As a Wayland client the same keys. Qt's Wayland platform keeps no input aside
+// where a later wait could miss it, as its X platform does: fewer tries tell.
+TEST_F(NestedDeviceRun, EveryKeyThatStopsTakesEffectAfterTheStepAtHand) {
+  ExpectEachStopsAfterTheStepAtHand(KeyStops(), 2);
 }
 
 // Clicks on the recorder's buttons reach it in the order given, none lost: a
