@@ -57,10 +57,13 @@ QPointer<QWidget>& MainWindow() {
   return window;
 }
 
-// The window a dialog opened now belongs to. A popup, a tip or the splash is
-// no dialog's owner: then the main window is.
+// The window a dialog opened now belongs to: the shown window of the widget it
+// was made for, so that the panel's dialogs are the panel's also when the keys
+// that open them go to the editor; else the program's active window. A popup, a
+// tip or the splash is no dialog's owner: then the main window is.
 QWidget* OwnerOf(const QDialog& dialog) {
-  QWidget* owner = QApplication::activeWindow();
+  QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  if (!owner || !owner->isVisible()) owner = QApplication::activeWindow();
   if (owner) switch (owner->windowType()) {
     case Qt::Popup:
     case Qt::ToolTip:
@@ -128,6 +131,51 @@ private:
 
   QSpacerItem* strut_ = nullptr;
 };
+
+// A desktop keeps a dialog above its owner only: a click on another window of
+// the program raises that one over the dialog and gives it the keys, which
+// Qt withholds from a window the dialog blocks, and the program seems frozen.
+// When such a window becomes active, the dialog, modal to the whole program, is
+// brought back above it and takes the keys again. An X window manager raises
+// and activates it when asked. Wayland compositors grant a program activation
+// only at times, or have none: there the dialog's native window is shown anew
+// as the child of the window clicked, which every compositor puts above it with
+// the keys. Only the native window: hiding the dialog itself would end its exec().
+void BringBack(QDialog& dialog, QWindow& clicked) {
+  QWindow& modal = *dialog.windowHandle();
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  if (!wayland || modal.transientParent() == &clicked) {
+    dialog.raise();
+    dialog.activateWindow();
+    return;
+  }
+  modal.setVisible(false);
+  modal.setTransientParent(&clicked);
+  modal.setVisible(true);
+}
+
+int ExecInFront(QDialog& dialog) {
+  const QMetaObject::Connection keep =
+      QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &dialog, [&dialog](QWindow* focused) {
+        QWindow* modal = dialog.windowHandle();
+        if (!focused || !modal || QGuiApplication::modalWindow() != modal ||
+            modal->isAncestorOf(focused, QWindow::IncludeTransients))
+          return;
+        // Not from inside the platform's change of focus, and only while that
+        // window still has the keys.
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog, clicked = QPointer<QWindow>(focused)] {
+              if (clicked && clicked->isVisible() && clicked == QGuiApplication::focusWindow() &&
+                  dialog.isVisible() && QGuiApplication::modalWindow() == dialog.windowHandle())
+                BringBack(dialog, *clicked);
+            },
+            Qt::QueuedConnection);
+      });
+  const int result = dialog.exec();
+  QObject::disconnect(keep);
+  return result;
+}
 
 template <class F> F Replace(F& slot, F handler) {
   F previous = std::move(slot);
@@ -391,7 +439,7 @@ int ShowModal(QDialog& dialog) {
   const TCircuitPause pause;
   GiveOwner(dialog);
   KeepTitleWhole(dialog);
-  return ModalHandler() ? ModalHandler()(dialog) : dialog.exec();
+  return ModalHandler() ? ModalHandler()(dialog) : ExecInFront(dialog);
 }
 
 void SetMainWindow(QWidget* window) { MainWindow() = window; }

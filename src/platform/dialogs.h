@@ -84,8 +84,10 @@ void KeepTitleWhole(QDialog& dialog);
 int CellWidth(const QAbstractItemView& view, const QString& text);
 
 // Shows a dialog modally and returns its result code (QDialog::Accepted is 1 = mrOk).
-// The dialog belongs to the program's active window, else to the main window
-// while that is shown: its native window is their transient one. It is at least
+// The dialog belongs to the window of its parent widget while that is shown,
+// else to the program's active window, else to the main window while that is
+// shown: its native window is their transient one. While it is open, a window of
+// the program that becomes active brings it back above itself. It is at least
 // as wide as its title needs.
 int ShowModal(QDialog& dialog);
 

@@ -19,16 +19,17 @@
 #include "run_during.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "x_display.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -38,53 +39,6 @@ QString ExampleFile(const char* name) {
   return QDir(QStringLiteral(KESTRA_EXAMPLES_DIR)).filePath(QLatin1String(name));
 }
 const QString Example = ExampleFile("Frontplatte.prj");
-
-// The X server the test's desktop shows on, that its runner names; empty without one.
-QString XDisplay() { return qEnvironmentVariable("KESTRA_TEST_X_DISPLAY"); }
-
-// Runs an X tool on that X server and gives its output.
-QString RunOnXDisplay(const QString& program, const QStringList& arguments) {
-  QProcess tool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), XDisplay());
-  tool.setProcessEnvironment(environment);
-  tool.start(program, arguments);
-  EXPECT_TRUE(tool.waitForFinished(30000)) << program.toStdString() << " did not end";
-  EXPECT_EQ(tool.exitCode(), 0) << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
-  return QString::fromLocal8Bit(tool.readAllStandardOutput());
-}
-
-// Counts the times a window is updated on screen, which a compositor lets it do
-// once it has shown the window's frame before.
-class TUpdateCount final : public QObject {
-public:
-  explicit TUpdateCount(QWidget& window) { window.installEventFilter(this); }
-  int Updated = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::UpdateRequest) ++Updated;
-    return false;
-  }
-};
-
-// What the desktop answers to the requests made so far has arrived: a compositor
-// answers some of them on its next frame, which every shown window has seen once
-// it is updated twice.
-void AwaitDesktop() {
-  QGuiApplication::sync();
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) continue;
-    const TUpdateCount updates(*window);
-    for (int frame = 1; frame <= 2; ++frame) {
-      window->update();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return updates.Updated >= frame; }, 10000))
-          << window->objectName().toStdString() << " was not updated";
-    }
-  }
-  QGuiApplication::sync();
-  QCoreApplication::processEvents();
-}
 
 class AnyDesktop : public WindowTest {
 protected:
@@ -383,27 +337,8 @@ protected:
     if (XDisplay().isEmpty() || ScreenPositionsKnown())
       GTEST_SKIP() << "needs a Wayland compositor nested in an X server (tests/mutter_run.sh)";
   }
-  static void OnScreen(QPoint at, bool click) {
-    QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
-    if (click) arguments << QStringLiteral("click") << QStringLiteral("1");
-    RunOnXDisplay(QStringLiteral("xdotool"), arguments);
-  }
-  // The compositor's screen shows at the X screen's corner; where it put a window
-  // the pointer finds, stepping less than the window's size.
-  static QPoint FindOnScreen(const QWidget& window) {
-    const QRect screen = window.screen()->geometry();
-    const int step = std::min(window.width(), window.height()) * 3 / 4;
-    for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
-      for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
-        OnScreen({x, y}, false);
-        AwaitDesktop();
-        if (window.underMouse()) return {x, y};
-      }
-    ADD_FAILURE() << "the pointer found no " << window.objectName().toStdString();
-    return {};
-  }
   static void ClickOnScreen(QPoint at) {
-    OnScreen(at, true);
+    PointAt(at, true);
     AwaitDesktop();
   }
 };
@@ -556,6 +491,159 @@ TEST_F(X11Desktop, APanelGivenTheSmallTitleIsTheEditors) {
   RunOnce([&] { EXPECT_EQ(owner(), editor) << "in the run look"; });
   EXPECT_EQ(owner(), editor) << "after the run";
   EXPECT_EQ(panel.windowType(), Qt::Tool);
+}
+
+// A modal dialog stays in front of every window of the program: a click on
+// another of them brings it back above that one, and the keys go to it.
+
+void PressOnXScreen(const char* key) {
+  RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
+}
+
+// Acts on the program's modal dialog from within the dialog's own loop once it
+// is open, while the test waits in the call that opened it. A dialog `act`
+// leaves open fails the test and is closed: the code waiting for it goes on.
+void OnModal(QTimer& poll, const std::function<void(QWidget&)>& act) {
+  QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+    const QPointer<QWidget> dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    poll.stop();
+    act(*dialog);
+    if (dialog && dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog stayed open";
+      dialog->close();
+    }
+  });
+  poll.start(20);
+}
+
+// Whether the window manager stacks `window` above `below`, as it tells the X
+// server's clients the stacking from the bottom up.
+bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
+  const QString property = RunOnXDisplay(
+      QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  QList<WId> stacked;
+  for (const QString& id : property.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    stacked << id.trimmed().toULongLong(nullptr, 0);
+  return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
+}
+
+// Under a desktop the test clicks into through its X server: an X window
+// manager, which tells where the windows are and how they are stacked, or a
+// compositor nested in the server, kwin, which tells the frames it draws over its
+// bus, or mutter, where the pointer finds the windows.
+class ClickedDesktop : public AnyDesktop {
+protected:
+  void SetUp() override {
+    AnyDesktop::SetUp();
+    if (XDisplay().isEmpty()) GTEST_SKIP() << "needs an X server (tests/x11_run.sh, tests/mutter_run.sh)";
+    if (TKWinWindows::Runs()) kwin_.emplace();
+  }
+  static bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+  // A point on the panel's title bar where the desktop tells where that is, else
+  // on the panel where the pointer finds it, at the first spot from the screen's
+  // top-left corner, away from the dialogs that open in the middle.
+  QPoint OnPanel(const QWidget& panel) {
+    if (!kwin_ && !OnX()) return FindOnScreen(panel);
+    const QRect frame = kwin_ ? kwin_->Frame(panel.windowTitle()).value_or(QRect()) : panel.frameGeometry();
+    return {frame.left() + frame.width() / 4, frame.top() + (frame.height() - panel.height()) / 3};
+  }
+  // Above `below` where the window manager tells the stacking; a compositor tells
+  // none, and its raising shows in the keys the dialog takes.
+  static bool Above(const QWidget& window, const QWidget& below) {
+    return !OnX() || StackedAboveOnX(window, below);
+  }
+  // Clicks `window` at `at`, beside `dialog`, and waits for the click to arrive.
+  // The window manager tells where both are; a compositor shows the click
+  // arriving: it gives the window the keys, before the dialog takes them back.
+  static void ClickBeside(const QWidget& dialog, const QWidget& window, QPoint at) {
+    if (OnX()) {
+      ASSERT_TRUE(window.frameGeometry().contains(at) && !dialog.frameGeometry().contains(at))
+          << at.x() << "," << at.y() << " is not beside the dialog";
+      PointAt(at, true);
+      return;
+    }
+    bool keys = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                         [&](const QWindow* focused) { keys = keys || focused == window.windowHandle(); });
+    PointAt(at, true);
+    const bool arrived = QTest::qWaitFor([&] { return keys; }, 20000);
+    QObject::disconnect(seen);
+    ASSERT_TRUE(arrived) << "the click at " << at.x() << "," << at.y() << " missed the window";
+  }
+
+private:
+  std::optional<TKWinWindows> kwin_;
+};
+
+// A question the editor asks and the panel's properties, each clicked away
+// from: the panel on its title bar, the maximised editor at its lower corner.
+TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
+  TFrontplatte& panel = OpenExample();
+  TForm1& form = *window;
+  AwaitDesktop();
+  ASSERT_TRUE(form.isMaximized());
+  const HandlerScope<TMessageDlgFn> questions(SetMessageDlgHandler, {});
+  const QRect screen = form.screen()->geometry();
+  const QPoint onEditor(screen.left() + 10, screen.bottom() - 10), onPanel = OnPanel(panel);
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    QWidget* clicked;
+    QPoint at;
+  } cases[] = {
+      {"the editor's question, the panel clicked",
+       [] {
+         EXPECT_EQ(MessageDlg(QStringLiteral("Save?"), QStringLiteral("Question"), TMsgIcon::Question,
+                              TMsgButtons::YesNoCancel),
+                   mrCancel);
+       },
+       &panel, onPanel},
+      {"the panel's properties, the editor clicked", [&panel] { panel.SetupBtnClick(); }, &form, onEditor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The user works in the editor.
+    PointAt(onEditor, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 20000)) << "the editor is not active";
+    bool acted = false;
+    QTimer poll;
+    OnModal(poll, [&](QWidget& dialog) {
+      acted = true;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000)) << "never active";
+      ClickBeside(dialog, *c.clicked, c.at);
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return dialog.isActiveWindow() && Above(dialog, *c.clicked); }, 20000))
+          << "the dialog is not back in front";
+      PressOnXScreen("Escape");
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << "Escape did not reach it";
+    });
+    c.open();
+    EXPECT_TRUE(acted);
+  }
+}
+
+// The panel's properties are the panel's also when the keys that open them go
+// to the editor: the window manager raises the panel with them, and the panel
+// stays in front of the maximised editor when they close.
+TEST_F(X11Desktop, ThePanelIsInSightWhenItsPropertiesClose) {
+  TFrontplatte& panel = OpenExample();
+  RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                            QString::number(window->winId())});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 20000));
+  bool closed = false;
+  QTimer poll;
+  OnModal(poll, [&](QWidget& dialog) {
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), panel.windowHandle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000));
+    PressOnXScreen("Escape");
+    closed = QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000);
+  });
+  PressOnXScreen("ctrl+f");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << "the properties did not open and close";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return StackedAboveOnX(panel, *window); }, 20000))
+      << "the panel is behind the editor";
 }
 
 } // namespace

@@ -31,9 +31,11 @@ protected:
 };
 
 // A component's properties belong to the editor, also when no window of the
-// program is active; a panel element's to the panel. Those of the slider, the
-// meter and the knob were run past the one place that gives the owner, and so
-// was the colour a meter's dialog asks for, which belongs to that dialog.
+// program is active; a panel element's to the panel, and so do the panel's
+// own, also when the keys that open them go to the editor. Those of the
+// slider, the meter and the knob were run past the one place that gives the
+// owner, and so was the colour a meter's dialog asks for, which belongs to
+// that dialog.
 TEST_F(DialogOwner, ProgramDialogsBelongToTheWindowTheyAreOpenedFrom) {
   TForm1& form = Start();
   TFrontplatte& panel = *TFrontplatte::Instance();
@@ -72,6 +74,7 @@ TEST_F(DialogOwner, ProgramDialogsBelongToTheWindowTheyAreOpenedFrom) {
       {"the slider's properties", &panel, [&] { slider->EditProperties(); }, &panel},
       {"the meter's properties", &panel, [&] { meter->EditProperties(); }, &panel},
       {"the knob's properties", &panel, [&] { knob->EditProperties(); }, &panel},
+      {"the panel's properties, the editor active", &form, [&] { panel.SetupBtnClick(); }, &panel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

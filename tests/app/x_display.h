@@ -1,8 +1,12 @@
 // The X server a window test's runner started, and its X tools (xdotool, xprop),
-// through which a test gives input as a user's devices give it.
+// through which a test gives input as a user's devices give it; and the wait for
+// the desktop's answers.
 #pragma once
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,6 +34,38 @@ inline QString RunOnXDisplay(const QString& program, const QStringList& argument
   return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
 
+// Counts the times a window is updated on screen, which a compositor lets it do
+// once it has shown the window's frame before.
+class TUpdateCount final : public QObject {
+public:
+  explicit TUpdateCount(QWidget& window) { window.installEventFilter(this); }
+  int Updated = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) ++Updated;
+    return false;
+  }
+};
+
+// What the desktop answers to the requests made so far has arrived: a compositor
+// answers some of them on its next frame, which every shown window has seen once
+// it is updated twice.
+inline void AwaitDesktop() {
+  QGuiApplication::sync();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) continue;
+    const TUpdateCount updates(*window);
+    for (int frame = 1; frame <= 2; ++frame) {
+      window->update();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return updates.Updated >= frame; }, 10000))
+          << window->objectName().toStdString() << " was not updated";
+    }
+  }
+  QGuiApplication::sync();
+  QCoreApplication::processEvents();
+}
+
 // Moves the X server's pointer there, and clicks there if asked.
 inline void PointAt(QPoint at, bool click) {
   QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
@@ -46,8 +82,8 @@ inline QPoint FindOnScreen(const QWidget& widget) {
   for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
     for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
       PointAt({x, y}, false);
-      QGuiApplication::sync();
-      if (QTest::qWaitFor([&] { return widget.underMouse(); }, 20)) return {x, y};
+      AwaitDesktop();
+      if (widget.underMouse()) return {x, y};
     }
   ADD_FAILURE() << "the pointer found no " << widget.objectName().toStdString();
   return {};
