@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -365,6 +367,64 @@ TEST_F(NestedDesktop, ASecondProjectsPanelKeepsItsSizeAfterAClick) {
   ASSERT_TRUE(window->SaveProject(Path("saved.prj")));
   EXPECT_TRUE(FileBytes(Path("saved.prj")) == FileBytes(ExampleFile("Multimeter.prj")));
   EXPECT_EQ(panel.Record().Height, record.Height);
+}
+
+// The user's drag of the panel's right edge gives the panel the user's size, which
+// it keeps, also when the drag comes right after the program sized the panel itself.
+TEST_F(NestedDesktop, ThePanelKeepsTheSizeTheUserDragsItTo) {
+  TFrontplatte& shown = OpenExample();
+  TFrontPanelRecord record = shown.Record();
+  record.cb_skalierbar = true; // the user may size it in the run look too
+  shown.ApplyRecord(record);
+  AwaitDesktop();
+  const QPoint inner = InnerOnScreen(shown);
+  const auto near = [](int seen, int wanted) { return std::abs(seen - wanted) <= 1; }; // Qt's border rounds
+  struct Case {
+    const char* when;
+    int distance; // none ends on a size the program gave before
+    std::function<void(const std::function<void()>& drag)> act;
+  };
+  const Case cases[] = {
+      {"right after a start", 40, [&](const auto& drag) { RunOnce(drag); }},
+      {"right after a stop", 56,
+       [&](const auto& drag) {
+         RunOnce();
+         drag();
+       }},
+      {"right after a project opened", 72,
+       [&](const auto& drag) {
+         ASSERT_TRUE(window->OpenProject(Example));
+         drag();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    c.act([&] {
+      TFrontplatte& panel = *TFrontplatte::Instance();
+      AwaitDesktop(); // the new size shown, a frame later, as soon as a hand can follow
+      const QSize before = panel.size();
+      // Just right of the inner area: on the border Qt draws, or where kwin lets the
+      // user size a window whose border it draws without sides.
+      const QPoint edge = inner + QPoint(before.width() + 1, before.height() / 2);
+      const QPoint end = edge + QPoint(c.distance, 0);
+      // The pointer comes to the edge from outside the window, where the drag ends:
+      // the window learns where the pointer enters it, while mutter nested in an X
+      // server tells no moves before the first press of a session.
+      PointAt(end, false);
+      AwaitDesktop();
+      DragOnScreen(edge, end);
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            return near(panel.width(), before.width() + c.distance) && near(panel.height(), before.height());
+          },
+          10000))
+          << panel.width() << "x" << panel.height() << " from " << before.width() << "x" << before.height();
+      const QSize dragged = panel.size();
+      AwaitDesktop();
+      AwaitDesktop();
+      EXPECT_EQ(panel.size(), dragged) << "a moment later";
+    });
+  }
 }
 
 // An editor stored maximised starts maximised and covering the screen: a

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -87,4 +88,41 @@ inline QPoint FindOnScreen(const QWidget& widget) {
     }
   ADD_FAILURE() << "the pointer found no " << widget.objectName().toStdString();
   return {};
+}
+
+// Where a widget's inner area shows on the X screen, found by the pointer and the
+// place in the widget the pointer entered at: Wayland tells no other.
+inline QPoint InnerOnScreen(QWidget& widget) {
+  class TEntered final : public QObject {
+  public:
+    explicit TEntered(QWidget& widget) { widget.installEventFilter(this); }
+    QPoint At;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Enter) At = static_cast<QEnterEvent*>(event)->position().toPoint();
+      return false;
+    }
+  };
+  const TEntered entered(widget);
+  return FindOnScreen(widget) - entered.At;
+}
+
+// Drags from one point to another as a hand does: the button pressed, which the
+// program takes before the pointer moves, as it must where Qt draws the border,
+// then moved in steps with the button held, each seen by the program on its way.
+inline void DragOnScreen(QPoint from, QPoint to) {
+  const auto button = [](const char* action) {
+    RunOnXDisplay(QStringLiteral("xdotool"), {QLatin1String(action), QStringLiteral("1")});
+    AwaitDesktop();
+  };
+  PointAt(from, false);
+  AwaitDesktop();
+  button("mousedown");
+  constexpr int steps = 4;
+  for (int step = 1; step <= steps; ++step) {
+    PointAt(from + (to - from) * step / steps, false);
+    AwaitDesktop();
+  }
+  button("mouseup");
 }
