@@ -159,7 +159,7 @@ int ExecInFront(QDialog& dialog) {
   const QMetaObject::Connection keep =
       QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &dialog, [&dialog](QWindow* focused) {
         QWindow* modal = dialog.windowHandle();
-        if (!focused || !modal || QGuiApplication::modalWindow() != modal ||
+        if (!focused || !modal || focused == modal || QGuiApplication::modalWindow() != modal ||
             modal->isAncestorOf(focused, QWindow::IncludeTransients))
           return;
         // Not from inside the platform's change of focus, and only while that

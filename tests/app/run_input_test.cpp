@@ -221,6 +221,9 @@ protected:
       GTEST_SKIP() << "needs a Wayland compositor nested in an X server (tests/mutter_run.sh)";
   }
   void Activate(QWidget& window) override {
+    // The compositor gives a new window the keys itself; a click where none is
+    // needed could make a double click that opens a dialog.
+    if (window.isActiveWindow()) return;
     PointAt(FindOnScreen(window), true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
   }

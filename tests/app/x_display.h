@@ -80,12 +80,15 @@ inline void PointAt(QPoint at, bool click) {
 inline QPoint FindOnScreen(const QWidget& widget) {
   const QRect screen = widget.screen()->geometry();
   const int step = std::min({widget.width() * 3 / 4, widget.height() * 3 / 4, 200});
-  for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
-    for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
-      PointAt({x, y}, false);
-      AwaitDesktop();
-      if (widget.underMouse()) return {x, y};
-    }
+  // A window shown under the pointer learns of it only once the pointer has left
+  // it and come back: the second pass finds it then.
+  for (int pass = 0; pass < 2; ++pass)
+    for (int y = screen.top() + step / 2; y < screen.bottom(); y += step)
+      for (int x = screen.left() + step / 2; x < screen.right(); x += step) {
+        PointAt({x, y}, false);
+        AwaitDesktop();
+        if (widget.underMouse()) return {x, y};
+      }
   ADD_FAILURE() << "the pointer found no " << widget.objectName().toStdString();
   return {};
 }
