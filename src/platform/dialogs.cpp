@@ -145,7 +145,7 @@ private:
 void BringBack(QDialog& dialog, QWindow& clicked) {
   QWindow& modal = *dialog.windowHandle();
   const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-  if (!wayland || modal.transientParent() == &clicked) {
+  if (!wayland) {
     dialog.raise();
     dialog.activateWindow();
     return;

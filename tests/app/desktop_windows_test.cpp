@@ -664,8 +664,9 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The user works in the editor.
-    PointAt(onEditor, true);
+    // The user works in the editor, away from where the editor is clicked later:
+    // two clicks at one spot would be a double click.
+    PointAt(onEditor + QPoint(40, 0), true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 20000)) << "the editor is not active";
     bool acted = false;
     QTimer poll;
