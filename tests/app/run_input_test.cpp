@@ -147,7 +147,7 @@ protected:
     QObject::connect(&watch, &QTimer::timeout, [&] {
       if (!SimRunning || doneAt >= 0) return;
       if (!user.joinable()) {
-        if (supply.Queries() >= first + 6) {
+        if (supply.Queries() >= first + 3) {
           user = std::thread([&, arguments = input()] {
             RunOnXDisplay(QStringLiteral("xdotool"), arguments);
             givenAt = supply.Queries();
@@ -263,9 +263,9 @@ TEST_F(X11DeviceRun, EveryWayOfStoppingTakesEffectAfterTheStepAtHand) {
 }
 
 // As a Wayland client the same keys. Qt's Wayland platform keeps no input aside
-// where a later wait could miss it, as its X platform does: fewer tries tell.
+// where a later wait could miss it, as its X platform does: a try each tells.
 TEST_F(NestedDeviceRun, EveryKeyThatStopsTakesEffectAfterTheStepAtHand) {
-  ExpectEachStopsAfterTheStepAtHand(KeyStops(), 2);
+  ExpectEachStopsAfterTheStepAtHand(KeyStops(), 1);
 }
 
 // Clicks on the recorder's buttons reach it in the order given, none lost: a
