@@ -63,20 +63,6 @@ protected:
   }
 };
 
-// Counts the times a window is hidden: a hidden window comes back as a new one,
-// which the desktop may place afresh.
-class THideCount final : public QObject {
-public:
-  explicit THideCount(QWidget& window) { window.installEventFilter(this); }
-  int Hidden = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide) ++Hidden;
-    return false;
-  }
-};
-
 // A native widget inside a window is a window of its own to the desktop, and
 // Wayland loses its updates: the board, the palette and the bars showed stale
 // pictures. Showing the panel, running and stopping make none.
@@ -167,7 +153,7 @@ TEST_F(AnyDesktop, ThePanelKeepsItsWindowThroughARun) {
   ASSERT_FALSE(panel.Options().cb_skalierbar) << "the run look's border differs from the edit look's";
   const QPointer<QWindow> native = panel.windowHandle();
   const QPoint place = panel.frameGeometry().topLeft();
-  const THideCount hides(panel);
+  const TEventCount hides(panel, QEvent::Hide);
   // The border as the user sees it: no desktop lets the user size or maximise a
   // window held at one size. A border that Qt or an X window manager draws shows
   // its maximise button by the window's flags, one a compositor draws by the size.
@@ -179,7 +165,7 @@ TEST_F(AnyDesktop, ThePanelKeepsItsWindowThroughARun) {
   bool singleBorder = false;
   RunOnce([&] { singleBorder = native && panel.windowHandle() == native && held() && !maximiseButton(); });
   EXPECT_TRUE(singleBorder) << "the run look's border, on the same window";
-  EXPECT_EQ(hides.Hidden, 0);
+  EXPECT_EQ(hides.Count, 0);
   ASSERT_TRUE(native);
   ASSERT_EQ(panel.windowHandle(), native.data());
   EXPECT_TRUE(panel.isVisible());

@@ -35,18 +35,22 @@ inline QString RunOnXDisplay(const QString& program, const QStringList& argument
   return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
 
-// Counts the times a window is updated on screen, which a compositor lets it do
-// once it has shown the window's frame before.
-class TUpdateCount final : public QObject {
+// Counts the events of one type a window gets: its updates on screen, which a
+// compositor lets it make once it has shown the window's frame before, or its
+// hidings, after which it comes back as a new window the desktop may place afresh.
+class TEventCount final : public QObject {
 public:
-  explicit TUpdateCount(QWidget& window) { window.installEventFilter(this); }
-  int Updated = 0;
+  TEventCount(QWidget& window, QEvent::Type type) : type_(type) { window.installEventFilter(this); }
+  int Count = 0;
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::UpdateRequest) ++Updated;
+    if (event->type() == type_) ++Count;
     return false;
   }
+
+private:
+  QEvent::Type type_;
 };
 
 // What the desktop answers to the requests made so far has arrived: a compositor
@@ -56,10 +60,10 @@ inline void AwaitDesktop() {
   QGuiApplication::sync();
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) continue;
-    const TUpdateCount updates(*window);
+    const TEventCount updates(*window, QEvent::UpdateRequest);
     for (int frame = 1; frame <= 2; ++frame) {
       window->update();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return updates.Updated >= frame; }, 10000))
+      EXPECT_TRUE(QTest::qWaitFor([&] { return updates.Count >= frame; }, 10000))
           << window->objectName().toStdString() << " was not updated";
     }
   }
