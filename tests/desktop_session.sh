@@ -65,9 +65,14 @@ await_wayland() { await "$1" test -S "$runtime/$wayland_socket"; }
 # Runs the command as a Wayland client of the compositor started here, and ends
 # the runner with its status. A compositor nested in an X server shows its
 # screen there at the top-left corner, where a test can click into it through
-# that X server.
+# that X server. mutter tells a window where the pointer moves in it only from
+# the session's first click on: the session begins with a click on the empty
+# screen, so that a click lands where the test points, as a user's does.
 run_wayland_client() {
   local status=0
+  if [ -n "${x_display:-}" ]; then
+    DISPLAY="$x_display" xdotool mousemove "$((${screen_size%x*} / 2))" "$((${screen_size#*x} / 2))" click 1
+  fi
   env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland_socket" QT_QPA_PLATFORM=wayland \
     ${x_display:+KESTRA_TEST_X_DISPLAY="$x_display"} "$@" || status=$?
   exit $status

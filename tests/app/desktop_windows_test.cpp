@@ -10,10 +10,12 @@
 #include "core/circuit_fixture.h"
 #include "core/globals.h"
 #include "file_bytes.h"
+#include "free_spot.h"
 #include "frontpanel/design.h"
 #include "frontpanel/fp_poti.h"
 #include "frontpanel/frontplatte.h"
 #include "kwin_windows.h"
+#include "modal_watch.h"
 #include "platform/ini.h"
 #include "platform/stream.h"
 #include "run_during.h"
@@ -29,7 +31,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
@@ -61,6 +62,8 @@ protected:
     });
     window->StartSimulation();
   }
+
+  TModalWatch modals;
 };
 
 // A native widget inside a window is a window of its own to the desktop, and
@@ -342,13 +345,13 @@ TEST_F(NestedDesktop, ASecondProjectsPanelKeepsItsSizeAfterAClick) {
   const TFrontPanelRecord record = panel.Record();
   const QSize size = panel.size();
   ASSERT_TRUE(window->isMaximized());
-  ClickOnScreen(FindOnScreen(panel));
+  ClickOnScreen(OnXScreen(panel, FreeSpot(panel)));
   EXPECT_TRUE(panel.isActiveWindow()) << "the click missed the panel";
   EXPECT_EQ(panel.size(), size) << "after a click into the panel";
   // The maximised editor's lower corner, then the panel activated again.
   const QRect screen = window->screen()->geometry();
   ClickOnScreen({screen.left() + 10, screen.bottom() - 10});
-  ClickOnScreen(FindOnScreen(panel));
+  ClickOnScreen(OnXScreen(panel, FreeSpot(panel)));
   EXPECT_EQ(panel.size(), size);
   ASSERT_TRUE(window->SaveProject(Path("saved.prj")));
   EXPECT_TRUE(FileBytes(Path("saved.prj")) == FileBytes(ExampleFile("Multimeter.prj")));
@@ -541,39 +544,6 @@ TEST_F(X11Desktop, APanelGivenTheSmallTitleIsTheEditors) {
 
 // A modal dialog stays in front of every window of the program: a click on
 // another of them brings it back above that one, and the keys go to it.
-
-void PressOnXScreen(const char* key) {
-  RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
-}
-
-// Acts on the program's modal dialog from within the dialog's own loop once it
-// is open, while the test waits in the call that opened it. A dialog `act`
-// leaves open fails the test and is closed: the code waiting for it goes on.
-void OnModal(QTimer& poll, const std::function<void(QWidget&)>& act) {
-  QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
-    const QPointer<QWidget> dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
-    poll.stop();
-    act(*dialog);
-    if (dialog && dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog stayed open";
-      dialog->close();
-    }
-  });
-  poll.start(20);
-}
-
-// Whether the window manager stacks `window` above `below`, as it tells the X
-// server's clients the stacking from the bottom up.
-bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
-  const QString property = RunOnXDisplay(
-      QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-  QList<WId> stacked;
-  for (const QString& id : property.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-    stacked << id.trimmed().toULongLong(nullptr, 0);
-  return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
-}
-
 // Under a desktop the test clicks into through its X server: an X window
 // manager, which tells where the windows are and how they are stacked, or a
 // compositor nested in the server, kwin, which tells the frames it draws over its
@@ -585,38 +555,17 @@ protected:
     if (XDisplay().isEmpty()) GTEST_SKIP() << "needs an X server (tests/x11_run.sh, tests/mutter_run.sh)";
     if (TKWinWindows::Runs()) kwin_.emplace();
   }
-  static bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
   // A point on the panel's title bar where the desktop tells where that is, else
-  // on the panel where the pointer finds it, at the first spot from the screen's
-  // top-left corner, away from the dialogs that open in the middle.
-  QPoint OnPanel(const QWidget& panel) {
-    if (!kwin_ && !OnX()) return FindOnScreen(panel);
+  // on the panel where the pointer finds it, where no control is.
+  QPoint OnPanel(TFrontplatte& panel) {
+    if (!kwin_ && !OnXServer()) return OnXScreen(panel, FreeSpot(panel));
     const QRect frame = kwin_ ? kwin_->Frame(panel.windowTitle()).value_or(QRect()) : panel.frameGeometry();
     return {frame.left() + frame.width() / 4, frame.top() + (frame.height() - panel.height()) / 3};
   }
   // Above `below` where the window manager tells the stacking; a compositor tells
   // none, and its raising shows in the keys the dialog takes.
   static bool Above(const QWidget& window, const QWidget& below) {
-    return !OnX() || StackedAboveOnX(window, below);
-  }
-  // Clicks `window` at `at`, beside `dialog`, and waits for the click to arrive.
-  // The window manager tells where both are; a compositor shows the click
-  // arriving: it gives the window the keys, before the dialog takes them back.
-  static void ClickBeside(const QWidget& dialog, const QWidget& window, QPoint at) {
-    if (OnX()) {
-      ASSERT_TRUE(window.frameGeometry().contains(at) && !dialog.frameGeometry().contains(at))
-          << at.x() << "," << at.y() << " is not beside the dialog";
-      PointAt(at, true);
-      return;
-    }
-    bool keys = false;
-    const QMetaObject::Connection seen =
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
-                         [&](const QWindow* focused) { keys = keys || focused == window.windowHandle(); });
-    PointAt(at, true);
-    const bool arrived = QTest::qWaitFor([&] { return keys; }, 20000);
-    QObject::disconnect(seen);
-    ASSERT_TRUE(arrived) << "the click at " << at.x() << "," << at.y() << " missed the window";
+    return !OnXServer() || StackedAboveOnX(window, below);
   }
 
 private:
@@ -655,13 +604,11 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
     PointAt(onEditor + QPoint(40, 0), true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 20000)) << "the editor is not active";
     bool acted = false;
-    QTimer poll;
-    OnModal(poll, [&](QWidget& dialog) {
+    modals.Expect([&](QWidget& dialog) {
       acted = true;
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000)) << "never active";
-      ClickBeside(dialog, *c.clicked, c.at);
-      EXPECT_TRUE(
-          QTest::qWaitFor([&] { return dialog.isActiveWindow() && Above(dialog, *c.clicked); }, 20000))
+      ClickBesideDialog(dialog, *c.clicked, c.at);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return HasKeys(dialog) && Above(dialog, *c.clicked); }, 20000))
           << "the dialog is not back in front";
       PressOnXScreen("Escape");
       EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << "Escape did not reach it";
@@ -680,8 +627,7 @@ TEST_F(X11Desktop, ThePanelIsInSightWhenItsPropertiesClose) {
                                             QString::number(window->winId())});
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 20000));
   bool closed = false;
-  QTimer poll;
-  OnModal(poll, [&](QWidget& dialog) {
+  modals.Expect([&](QWidget& dialog) {
     EXPECT_EQ(dialog.windowHandle()->transientParent(), panel.windowHandle());
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000));
     PressOnXScreen("Escape");

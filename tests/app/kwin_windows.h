@@ -40,16 +40,20 @@ public:
   // The frame kwin gives this program's window of that title, title bar and
   // borders included; none while kwin shows no such window.
   std::optional<QRect> Frame(const QString& title) {
-    for (const QJsonValue& value : Windows()) {
-      const QJsonObject window = value.toObject();
-      if (window[QLatin1String("pid")].toInteger() != QCoreApplication::applicationPid() ||
-          window[QLatin1String("caption")].toString() != title)
-        continue;
-      return QRectF(window[QLatin1String("x")].toDouble(), window[QLatin1String("y")].toDouble(),
-                    window[QLatin1String("width")].toDouble(), window[QLatin1String("height")].toDouble())
-          .toRect();
-    }
-    return std::nullopt;
+    const std::optional<QJsonObject> window = Mine(Windows(), title);
+    if (!window) return std::nullopt;
+    return QRectF((*window)[QLatin1String("x")].toDouble(), (*window)[QLatin1String("y")].toDouble(),
+                  (*window)[QLatin1String("width")].toDouble(), (*window)[QLatin1String("height")].toDouble())
+        .toRect();
+  }
+
+  // Whether kwin stacks this program's window of the title `upper` above that
+  // of the title `lower`; not while it shows no such windows.
+  bool StackedAbove(const QString& upper, const QString& lower) {
+    const QJsonArray windows = Windows();
+    const std::optional<QJsonObject> above = Mine(windows, upper), below = Mine(windows, lower);
+    return above && below &&
+           (*above)[QLatin1String("stacking")].toInt() > (*below)[QLatin1String("stacking")].toInt();
   }
 
 private:
@@ -76,6 +80,16 @@ private:
   };
 
   static QString Address() { return qEnvironmentVariable("KESTRA_TEST_KWIN_BUS"); }
+
+  static std::optional<QJsonObject> Mine(const QJsonArray& windows, const QString& title) {
+    for (const QJsonValue& value : windows) {
+      const QJsonObject window = value.toObject();
+      if (window[QLatin1String("pid")].toInteger() == QCoreApplication::applicationPid() &&
+          window[QLatin1String("caption")].toString() == title)
+        return window;
+    }
+    return std::nullopt;
+  }
 
   QDBusMessage Call(const QString& path, const QString& interface, const QString& method,
                     const QVariantList& arguments = {}) {

@@ -1,10 +1,12 @@
 // Tells a window test under kwin where kwin shows the windows, with the frames
-// it draws around them, calling the test back over kwin's bus.
+// it draws around them, and how it stacks them (higher is above), calling the
+// test back over kwin's bus.
 callDBus("org.kestra.WindowTest", "/windows", "", "windows", JSON.stringify(workspace.clientList().map(window => ({
   pid: window.pid,
   caption: window.caption,
   x: window.frameGeometry.x,
   y: window.frameGeometry.y,
   width: window.frameGeometry.width,
-  height: window.frameGeometry.height
+  height: window.frameGeometry.height,
+  stacking: window.stackingOrder
 }))));

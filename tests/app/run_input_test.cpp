@@ -8,12 +8,14 @@
 #include "controls/ctlspeedbtn.h"
 #include "controls/windowplace.h"
 #include "core/globals.h"
+#include "free_spot.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/cate.h"
 #include "hardware/serialinterface.h"
 #include "instruments/fp_graf.h"
+#include "modal_watch.h"
 #include "window_fixture.h"
 #include "x_display.h"
 
@@ -194,6 +196,8 @@ protected:
             {"closing the editor", Editor(), Key("alt+F4"), true}};
   }
   void ExpectEachStopsAfterTheStepAtHand(const std::vector<Stop>& stops, int tries);
+
+  TModalWatch modals;
 };
 
 // Under an X server with a window manager.
@@ -222,9 +226,9 @@ protected:
   }
   void Activate(QWidget& window) override {
     // The compositor gives a new window the keys itself; a click where none is
-    // needed could make a double click that opens a dialog.
+    // needed could make a double click.
     if (window.isActiveWindow()) return;
-    PointAt(FindOnScreen(window), true);
+    PointAt(OnXScreen(*window.window(), FreeSpot(*window.window())), true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
   }
 };

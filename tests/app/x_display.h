@@ -3,10 +3,14 @@
 // the desktop's answers.
 #pragma once
 
+#include "controls/windowplace.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QProcess>
@@ -16,7 +20,9 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 // The X server the test's desktop shows on, that its runner names; empty without one.
@@ -71,6 +77,10 @@ inline void AwaitDesktop() {
   QCoreApplication::processEvents();
 }
 
+// Whether the program is a client of the X server itself, whose window manager
+// tells where the windows are and how they are stacked.
+inline bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
 // Moves the X server's pointer there, and clicks there if asked.
 inline void PointAt(QPoint at, bool click) {
   QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
@@ -115,6 +125,12 @@ inline QPoint InnerOnScreen(QWidget& widget) {
   return FindOnScreen(widget) - entered.At;
 }
 
+// Where a point of a widget, in its own coordinates, shows on the X screen: where
+// the platform tells, else as the pointer finds the widget.
+inline QPoint OnXScreen(QWidget& widget, QPoint at) {
+  return ScreenPositionsKnown() ? widget.mapToGlobal(at) : InnerOnScreen(widget) + at;
+}
+
 // Drags from one point to another as a hand does: the button pressed, which the
 // program takes before the pointer moves, as it must where Qt draws the border,
 // then moved in steps with the button held, each seen by the program on its way.
@@ -132,4 +148,76 @@ inline void DragOnScreen(QPoint from, QPoint to) {
     AwaitDesktop();
   }
   button("mouseup");
+}
+
+// Presses a key, or keys together ("ctrl+l"), as the keyboard does.
+inline void PressOnXScreen(const char* key) {
+  RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
+}
+
+// Types a text as a hand does on the keyboard, key after key.
+inline void TypeOnXScreen(const QString& text) {
+  RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
+}
+
+// Whether the window manager stacks `window` above `below`, as it tells the X
+// server's clients the stacking from the bottom up.
+inline bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
+  const QString property = RunOnXDisplay(
+      QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  QList<WId> stacked;
+  for (const QString& id : property.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    stacked << id.trimmed().toULongLong(nullptr, 0);
+  return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
+}
+
+// Whether a window has the keyboard: under X as the X server tells, which Qt
+// does not follow where it passes the keys of a blocked window on to a modal
+// dialog; under a compositor as it told the program.
+inline bool HasKeys(const QWidget& window) {
+  if (!OnXServer()) return window.isActiveWindow();
+  return RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})
+             .trimmed()
+             .toULongLong() == window.winId();
+}
+
+// Clicks `window` at `at`, beside the modal `dialog`, and waits for the click to
+// arrive: the window manager or the compositor gives the keys to a window the
+// dialog blocks, the one clicked or, where an X window manager chooses, its
+// owner, before the dialog takes them back. Qt passes them on to the dialog at
+// once under X, and only the X server's event tells.
+inline void ClickBesideDialog(const QWidget& dialog, const QWidget& window, QPoint at) {
+  class TKeysTaken final : public QAbstractNativeEventFilter {
+  public:
+    explicit TKeysTaken(WId dialog) : dialog_(dialog) { qApp->installNativeEventFilter(this); }
+    ~TKeysTaken() override { qApp->removeNativeEventFilter(this); }
+    bool Taken = false;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+      // An X event's type is its first byte: FocusIn is 9, with the top bit set
+      // when another client sent it. Its detail, in the second byte, is 5 where
+      // only the pointer is over the window; the window is the word at byte 4.
+      const auto* event = static_cast<const unsigned char*>(message);
+      if (type != "xcb_generic_event_t" || (event[0] & 0x7f) != 9 || event[1] == 5) return false;
+      quint32 to = 0;
+      std::memcpy(&to, event + 4, sizeof to);
+      Taken = Taken || to != dialog_;
+      return false;
+    }
+
+  private:
+    WId dialog_;
+  };
+  bool keys = false;
+  if (OnXServer()) {
+    ASSERT_TRUE(window.frameGeometry().contains(at) && !dialog.frameGeometry().contains(at))
+        << at.x() << "," << at.y() << " is not beside the dialog";
+  }
+  const TKeysTaken taken(dialog.winId());
+  const QMetaObject::Connection seen =
+      QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                       [&](const QWindow* focused) { keys = keys || focused == window.windowHandle(); });
+  PointAt(at, true);
+  const bool arrived = QTest::qWaitFor([&] { return keys || taken.Taken; }, 20000);
+  QObject::disconnect(seen);
+  ASSERT_TRUE(arrived) << "the click at " << at.x() << "," << at.y() << " missed the window";
 }
