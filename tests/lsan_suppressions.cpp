@@ -1,7 +1,9 @@
 // Leaks inside system libraries that the tests cannot free; the Wayland client
-// library keeps objects of the compositor's connection to the end.
+// library keeps objects of the compositor's connection to the end, and Qt's
+// Wayland keyboard drops its keyboard state when the compositor sends another
+// keymap, as it does while xdotool types through the X server beneath.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libwayland-client\n";
+  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libwayland-client\nleak:libxkbcommon\n";
 }
 
 // The leak check at exit walks the thread-local blocks of libraries loaded at run

@@ -155,12 +155,27 @@ void BringBack(QDialog& dialog, QWindow& clicked) {
   modal.setVisible(true);
 }
 
+// Whether the dialog blocks a window that took the keys: a window of the program
+// of its own, such as the editor, the panel, an instrument's window or a dialog
+// beneath. A popup (a completion list, a drop-down, a menu, a tip) is no such
+// window, wherever it hangs: it takes the keys for a moment for the dialog's
+// own use, and the dialog shown anew as its child would end with it.
+bool Blocks(QWindow& modal, QWindow& focused) {
+  switch (focused.type()) {
+  case Qt::Window:
+  case Qt::Dialog:
+  case Qt::Tool:
+    return &focused != &modal && !modal.isAncestorOf(&focused, QWindow::IncludeTransients);
+  default:
+    return false;
+  }
+}
+
 int ExecInFront(QDialog& dialog) {
   const QMetaObject::Connection keep =
       QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &dialog, [&dialog](QWindow* focused) {
         QWindow* modal = dialog.windowHandle();
-        if (!focused || !modal || focused == modal || QGuiApplication::modalWindow() != modal ||
-            modal->isAncestorOf(focused, QWindow::IncludeTransients))
+        if (!focused || !modal || QGuiApplication::modalWindow() != modal || !Blocks(*modal, *focused))
           return;
         // Not from inside the platform's change of focus, and only while that
         // window still has the keys.
