@@ -12,6 +12,7 @@
 #include "kwin_windows.h"
 #include "modal_watch.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 #include "test_support.h"
 #include "window_fixture.h"
 #include "x_display.h"
@@ -130,24 +131,41 @@ TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
   }
 }
 
-// The menu by its letters, then Save As, a name begun like an existing one and
-// typed on to a new one, Return: the project is written to the new file.
+// The menu by its letters, then Save As, in either language; a name begun like
+// an existing one and typed on to a new one, Return: the project is written to
+// the new file.
 TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
-  OpenCopy("Frontplatte.prj");
-  modals.Expect([](QWidget& dialog) {
-    TypeUntilCompleted(dialog, QStringLiteral("Fr"));
-    TypeOnXScreen(QStringLiteral("ontplatte2.prj"));
-    PressOnXScreen("Return");
-    AwaitClosed(dialog);
-  });
-  PressOnXScreen("alt+d");
-  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 20000)) << "no menu";
-  AwaitDesktop(); // the compositor has shown it, and gives it the keys
-  ASSERT_TRUE(QApplication::activePopupWidget()) << "the menu closed";
-  PressOnXScreen("u");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->ProjectFileName() == Path("Frontplatte2.prj"); }, 20000))
-      << "the project is " << window->ProjectFileName().toStdString();
-  EXPECT_TRUE(FileBytes(Path("Frontplatte2.prj")) == FileBytes(Path("Frontplatte.prj")));
+  const struct {
+    int language;
+    const char* menu;
+    const char* item;
+    const char* rest;
+  } languages[] = {{0, "alt+d", "u", "ontplatte2.prj"}, {1, "alt+f", "a", "ontplatte3.prj"}};
+  for (const auto& in : languages) {
+    SCOPED_TRACE(in.menu);
+    {
+      TIniFile languageFile(Path("SPRACHE.INI")); // read by the editor as it starts
+      languageFile.WriteInteger("Sprache", "Sprache", in.language);
+      languageFile.UpdateFile();
+    }
+    OpenCopy("Frontplatte.prj");
+    const QString saved = Path(QStringLiteral("Fr") + QLatin1String(in.rest));
+    modals.Expect([&](QWidget& dialog) {
+      TypeUntilCompleted(dialog, QStringLiteral("Fr"));
+      TypeOnXScreen(QLatin1String(in.rest));
+      PressOnXScreen("Return");
+      AwaitClosed(dialog);
+    });
+    PressOnXScreen(in.menu);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 20000)) << "no menu";
+    AwaitDesktop(); // the compositor has shown it, and gives it the keys
+    ASSERT_TRUE(QApplication::activePopupWidget()) << "the menu closed";
+    PressOnXScreen(in.item);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ProjectFileName() == saved; }, 20000))
+        << "the project is " << window->ProjectFileName().toStdString();
+    EXPECT_TRUE(FileBytes(saved) == FileBytes(Path("Frontplatte.prj")));
+    window.reset();
+  }
 }
 
 // A drop-down opened by Alt+Down and chosen with the arrow key and Return; then
