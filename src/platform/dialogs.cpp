@@ -172,11 +172,16 @@ bool Blocks(QWindow& modal, QWindow& focused) {
 }
 
 int ExecInFront(QDialog& dialog) {
-  const QMetaObject::Connection keep =
-      QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &dialog, [&dialog](QWindow* focused) {
+  // A compositor gives the keys back to the owner from a menu that closed as it
+  // opened the dialog, and to the dialog only then: that is no click, and the
+  // dialog shown anew would lose the keys typed into it meanwhile.
+  bool hadKeys = false;
+  const QMetaObject::Connection keep = QObject::connect(
+      qApp, &QGuiApplication::focusWindowChanged, &dialog, [&dialog, &hadKeys](QWindow* focused) {
         QWindow* modal = dialog.windowHandle();
-        if (!focused || !modal || QGuiApplication::modalWindow() != modal || !Blocks(*modal, *focused))
-          return;
+        if (!focused || !modal || QGuiApplication::modalWindow() != modal) return;
+        hadKeys = hadKeys || focused == modal;
+        if (!Blocks(*modal, *focused) || (!hadKeys && focused == modal->transientParent())) return;
         // Not from inside the platform's change of focus, and only while that
         // window still has the keys.
         QMetaObject::invokeMethod(

@@ -610,6 +610,7 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
       ClickBesideDialog(dialog, *c.clicked, c.at);
       EXPECT_TRUE(QTest::qWaitFor([&] { return HasKeys(dialog) && Above(dialog, *c.clicked); }, 20000))
           << "the dialog is not back in front";
+      AwaitDesktop(); // the keys come a moment after it is told so
       PressOnXScreen("Escape");
       EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << "Escape did not reach it";
     });

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -60,8 +61,7 @@ protected:
   // A click where no control is gives a window the keys.
   static void GiveKeys(QWidget& window) {
     PointAt(OnXScreen(window, FreeSpot(window)), true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 20000))
-        << window.objectName().toStdString() << " did not take the keys";
+    EXPECT_TRUE(AwaitKeys(window)) << window.objectName().toStdString() << " did not take the keys";
   }
 
   // Whether the desktop stacks `window` above `below`, where it tells: an X
@@ -78,20 +78,26 @@ protected:
   static QWidget& CompletionList(QWidget& dialog) { return *NameField(dialog).completer()->popup(); }
 
   // Types the first letters of a name into a file dialog that has the keys, one
-  // after the other as a hand does, each once the one before shows, and the next
-  // once the completion list that shows shows on the screen, where it takes the
-  // keys. The dialog is still open then, and its list shows.
+  // after the other as a hand does, each once the one before shows on the screen
+  // with the completion list that came or went with it. The dialog is still open
+  // then, and its list shows.
   static void TypeUntilCompleted(QWidget& dialog, const QString& prefix) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000)) << "the dialog has no keys";
+    ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
     for (int typed = 1; typed <= prefix.size(); ++typed) {
-      TypeOnXScreen(prefix.mid(typed - 1, 1));
-      ASSERT_TRUE(QTest::qWaitFor([&] { return NameField(dialog).text() == prefix.left(typed); }, 20000))
-          << "the name field shows " << NameField(dialog).text().toStdString();
-      if (CompletionList(dialog).isVisible()) AwaitDesktop();
+      TypeOn(dialog, prefix.mid(typed - 1, 1), prefix.left(typed));
       ASSERT_TRUE(dialog.isVisible()) << "the dialog ended with its completion list";
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return CompletionList(dialog).isVisible(); }, 20000))
         << "no completion list for " << prefix.toStdString();
+  }
+
+  // Types into a file dialog's name field, and waits until the field shows the
+  // name and the completion list, where it closed, has given the keys back.
+  static void TypeOn(QWidget& dialog, const QString& text, const QString& name) {
+    TypeOnXScreen(text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NameField(dialog).text() == name; }, 20000))
+        << "the name field shows " << NameField(dialog).text().toStdString();
+    AwaitDesktop();
   }
 
   static void AwaitClosed(const QWidget& dialog) {
@@ -110,17 +116,20 @@ private:
 TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
   const struct {
     const char* what;
-    std::function<void()> complete;
+    std::function<void(QWidget& dialog)> complete;
   } ways[] = {
-      {"the rest of the name typed", [] { TypeOnXScreen(QStringLiteral("ltimeter.prj")); }},
-      {"the name picked from the list", [] { PressOnXScreen("Down"); }},
+      {"the rest of the name typed",
+       [](QWidget& dialog) {
+         TypeOn(dialog, QStringLiteral("ltimeter.prj"), QStringLiteral("Multimeter.prj"));
+       }},
+      {"the name picked from the list", [](QWidget&) { PressOnXScreen("Down"); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
     OpenCopy("Frontplatte.prj");
     modals.Expect([&](QWidget& dialog) {
       TypeUntilCompleted(dialog, QStringLiteral("Mu"));
-      way.complete();
+      way.complete(dialog);
       PressOnXScreen("Return");
       AwaitClosed(dialog);
     });
@@ -151,8 +160,14 @@ TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
     OpenCopy("Frontplatte.prj");
     const QString saved = Path(QStringLiteral("Fr") + QLatin1String(in.rest));
     modals.Expect([&](QWidget& dialog) {
+      int hidden = 0;
+      const QMetaObject::Connection counted =
+          QObject::connect(dialog.windowHandle(), &QWindow::visibleChanged, &dialog,
+                           [&hidden](bool shown) { hidden += !shown; });
       TypeUntilCompleted(dialog, QStringLiteral("Fr"));
-      TypeOnXScreen(QLatin1String(in.rest));
+      TypeOn(dialog, QLatin1String(in.rest), QStringLiteral("Fr") + QLatin1String(in.rest));
+      QObject::disconnect(counted);
+      EXPECT_EQ(hidden, 0) << "the dialog was shown anew when the keys came back from the menu";
       PressOnXScreen("Return");
       AwaitClosed(dialog);
     });
@@ -188,8 +203,7 @@ TEST_F(KeyedDesktop, ADropDownIsChosenByKeysAndTheDialogStays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     modals.Expect([](QWidget& dialog) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000))
-          << "the dialog has no keys";
+      ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
       auto* list = dialog.findChild<QComboBox*>();
       ASSERT_TRUE(list);
       list->setFocus();
@@ -226,7 +240,7 @@ TEST_F(KeyedDesktop, AFileDialogOpenedFromThePanelsPropertiesStaysAboveThem) {
   const QPoint onEditor = OnXScreen(editor, FreeSpot(editor));
   bool typedIn = false;
   modals.Expect([&](QWidget& properties) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return properties.isActiveWindow(); }, 20000)) << "no keys";
+    ASSERT_TRUE(AwaitKeys(properties)) << "no keys";
     // kwin tells the windows apart by their titles, and these had the panel's.
     properties.setWindowTitle(QStringLiteral("Panel properties"));
     auto* help = properties.findChild<QLineEdit*>(QStringLiteral("HelpFileEdit"));
@@ -235,7 +249,7 @@ TEST_F(KeyedDesktop, AFileDialogOpenedFromThePanelsPropertiesStaysAboveThem) {
       const auto inFront = [&] { return Above(files, properties) && Above(properties, panel); };
       TypeUntilCompleted(files, QStringLiteral("Hi"));
       EXPECT_TRUE(QTest::qWaitFor(inFront, 20000)) << "not in front while the list shows";
-      TypeOnXScreen(QStringLiteral("nweise.CHM"));
+      TypeOn(files, QStringLiteral("nweise.CHM"), QStringLiteral("Hinweise.CHM"));
       // Escape closes the list, which stays while the name matches: a click
       // beside a list only closes it on some desktops.
       PressOnXScreen("Escape");
@@ -245,13 +259,14 @@ TEST_F(KeyedDesktop, AFileDialogOpenedFromThePanelsPropertiesStaysAboveThem) {
       ClickBesideDialog(files, editor, onEditor);
       EXPECT_TRUE(QTest::qWaitFor([&] { return HasKeys(files) && inFront(); }, 20000))
           << "not back in front after a click on the editor";
+      AwaitDesktop(); // the keys come a moment after it is told so
       PressOnXScreen("Return");
       AwaitClosed(files);
     });
     properties.findChild<QPushButton*>(QStringLiteral("HelpFileButton"))->setFocus();
     PressOnXScreen("space");
     typedIn = QTest::qWaitFor([&] { return help->text() == Path("Hinweise.CHM"); }, 20000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeys(properties); }, 20000)) << "no keys again";
+    ASSERT_TRUE(AwaitKeys(properties)) << "no keys again";
     PressOnXScreen("Escape");
     AwaitClosed(properties);
   });

@@ -227,9 +227,8 @@ protected:
   void Activate(QWidget& window) override {
     // The compositor gives a new window the keys itself; a click where none is
     // needed could make a double click.
-    if (window.isActiveWindow()) return;
-    PointAt(OnXScreen(*window.window(), FreeSpot(*window.window())), true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
+    if (!window.isActiveWindow()) PointAt(OnXScreen(*window.window(), FreeSpot(*window.window())), true);
+    EXPECT_TRUE(AwaitKeys(window)) << "not given the keyboard";
   }
 };
 

@@ -61,9 +61,17 @@ private:
 
 // What the desktop answers to the requests made so far has arrived: a compositor
 // answers some of them on its next frame, which every shown window has seen once
-// it is updated twice.
+// it is updated twice. A popup just shown takes the keys once the compositor
+// shows it, and one just closed gives them back to its window a moment after:
+// keys sent in between are lost, as the compositor sends them to a surface that
+// is not or no longer there.
 inline void AwaitDesktop() {
   QGuiApplication::sync();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowType() == Qt::Popup) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << "a popup was not shown";
+    }
+  }
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) continue;
     const TEventCount updates(*window, QEvent::UpdateRequest);
@@ -179,6 +187,14 @@ inline bool HasKeys(const QWidget& window) {
   return RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})
              .trimmed()
              .toULongLong() == window.winId();
+}
+
+// Waits until `window` has the keys and a key sent now reaches it: a compositor
+// tells a window that it is active a moment before it sends it the keys.
+inline bool AwaitKeys(const QWidget& window) {
+  const bool has = QTest::qWaitFor([&] { return HasKeys(window); }, 20000);
+  AwaitDesktop();
+  return has;
 }
 
 // Clicks `window` at `at`, beside the modal `dialog`, and waits for the click to
