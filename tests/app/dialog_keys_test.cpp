@@ -77,27 +77,30 @@ protected:
   }
   static QWidget& CompletionList(QWidget& dialog) { return *NameField(dialog).completer()->popup(); }
 
-  // Types the first letters of a name into a file dialog that has the keys, one
-  // after the other as a hand does, each once the one before shows on the screen
-  // with the completion list that came or went with it. The dialog is still open
-  // then, and its list shows.
+  // Types the first letters of a name into a file dialog that has the keys, and
+  // waits for its completion list.
   static void TypeUntilCompleted(QWidget& dialog, const QString& prefix) {
     ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
-    for (int typed = 1; typed <= prefix.size(); ++typed) {
-      TypeOn(dialog, prefix.mid(typed - 1, 1), prefix.left(typed));
-      ASSERT_TRUE(dialog.isVisible()) << "the dialog ended with its completion list";
-    }
+    TypeOn(dialog, prefix);
     ASSERT_TRUE(QTest::qWaitFor([&] { return CompletionList(dialog).isVisible(); }, 20000))
         << "no completion list for " << prefix.toStdString();
   }
 
-  // Types into a file dialog's name field, and waits until the field shows the
-  // name and the completion list, where it closed, has given the keys back.
-  static void TypeOn(QWidget& dialog, const QString& text, const QString& name) {
-    TypeOnXScreen(text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NameField(dialog).text() == name; }, 20000))
-        << "the name field shows " << NameField(dialog).text().toStdString();
-    AwaitDesktop();
+  // Types on in a file dialog's name field key after key, as a hand does, each
+  // once the one before shows in the field and on the screen with the completion
+  // list that came or went with it: a compositor loses a key sent while a
+  // closing list gives the keys back. The dialog is still open after each key.
+  static void TypeOn(QWidget& dialog, const QString& text) {
+    QLineEdit& field = NameField(dialog);
+    const QString before = field.text().remove(field.selectionStart(), field.selectionLength()); // typed over
+    for (qsizetype typed = 1; typed <= text.size(); ++typed) {
+      TypeOnXScreen(text.mid(typed - 1, 1));
+      const QString name = before + text.left(typed);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == name; }, 20000))
+          << "the name field shows " << field.text().toStdString() << ", not " << name.toStdString();
+      AwaitDesktop();
+      ASSERT_TRUE(dialog.isVisible()) << "the dialog ended with its completion list";
+    }
   }
 
   static void AwaitClosed(const QWidget& dialog) {
@@ -118,10 +121,7 @@ TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
     const char* what;
     std::function<void(QWidget& dialog)> complete;
   } ways[] = {
-      {"the rest of the name typed",
-       [](QWidget& dialog) {
-         TypeOn(dialog, QStringLiteral("ltimeter.prj"), QStringLiteral("Multimeter.prj"));
-       }},
+      {"the rest of the name typed", [](QWidget& dialog) { TypeOn(dialog, QStringLiteral("ltimeter.prj")); }},
       {"the name picked from the list", [](QWidget&) { PressOnXScreen("Down"); }},
   };
   for (const auto& way : ways) {
@@ -165,7 +165,7 @@ TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
           QObject::connect(dialog.windowHandle(), &QWindow::visibleChanged, &dialog,
                            [&hidden](bool shown) { hidden += !shown; });
       TypeUntilCompleted(dialog, QStringLiteral("Fr"));
-      TypeOn(dialog, QLatin1String(in.rest), QStringLiteral("Fr") + QLatin1String(in.rest));
+      TypeOn(dialog, QLatin1String(in.rest));
       QObject::disconnect(counted);
       EXPECT_EQ(hidden, 0) << "the dialog was shown anew when the keys came back from the menu";
       PressOnXScreen("Return");
@@ -249,7 +249,7 @@ TEST_F(KeyedDesktop, AFileDialogOpenedFromThePanelsPropertiesStaysAboveThem) {
       const auto inFront = [&] { return Above(files, properties) && Above(properties, panel); };
       TypeUntilCompleted(files, QStringLiteral("Hi"));
       EXPECT_TRUE(QTest::qWaitFor(inFront, 20000)) << "not in front while the list shows";
-      TypeOn(files, QStringLiteral("nweise.CHM"), QStringLiteral("Hinweise.CHM"));
+      TypeOn(files, QStringLiteral("nweise.CHM"));
       // Escape closes the list, which stays while the name matches: a click
       // beside a list only closes it on some desktops.
       PressOnXScreen("Escape");
