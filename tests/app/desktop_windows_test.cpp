@@ -608,9 +608,9 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
       acted = true;
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000)) << "never active";
       ClickBesideDialog(dialog, *c.clicked, c.at);
-      EXPECT_TRUE(QTest::qWaitFor([&] { return HasKeys(dialog) && Above(dialog, *c.clicked); }, 20000))
+      EXPECT_TRUE(AwaitKeys(dialog)) << "the dialog did not take the keys back";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, *c.clicked); }, 20000))
           << "the dialog is not back in front";
-      AwaitDesktop(); // the keys come a moment after it is told so
       PressOnXScreen("Escape");
       EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << "Escape did not reach it";
     });

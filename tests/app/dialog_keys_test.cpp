@@ -257,9 +257,8 @@ TEST_F(KeyedDesktop, AFileDialogOpenedFromThePanelsPropertiesStaysAboveThem) {
       AwaitDesktop();
       ASSERT_TRUE(files.isVisible()) << "Escape in the list ended the dialog";
       ClickBesideDialog(files, editor, onEditor);
-      EXPECT_TRUE(QTest::qWaitFor([&] { return HasKeys(files) && inFront(); }, 20000))
-          << "not back in front after a click on the editor";
-      AwaitDesktop(); // the keys come a moment after it is told so
+      EXPECT_TRUE(AwaitKeys(files)) << "no keys back after a click on the editor";
+      EXPECT_TRUE(QTest::qWaitFor(inFront, 20000)) << "not back in front after a click on the editor";
       PressOnXScreen("Return");
       AwaitClosed(files);
     });
