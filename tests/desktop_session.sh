@@ -62,16 +62,28 @@ start_x_server() {
 wayland_socket=wayland-kestra
 await_wayland() { await "$1" test -S "$runtime/$wayland_socket"; }
 
+# Whether the X server shows a window under its pointer, not only the root.
+window_under_pointer() {
+  local root under
+  root=$(DISPLAY="$x_display" xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  under=$(DISPLAY="$x_display" xdotool getmouselocation | sed -n 's/.*window:\([0-9]*\).*/\1/p')
+  [ -n "$root" ] && [ -n "$under" ] && [ "$under" -ne "$((root))" ]
+}
+
 # Runs the command as a Wayland client of the compositor started here, and ends
 # the runner with its status. A compositor nested in an X server shows its
 # screen there at the top-left corner, where a test can click into it through
 # that X server. mutter tells a window where the pointer moves in it only from
 # the session's first click on: the session begins with a click on the empty
-# screen, so that a click lands where the test points, as a user's does.
+# screen, so that a click lands where the test points, as a user's does. The
+# click waits for the compositor's window to show on the X server: a click on
+# the bare X screen is no click of the session.
 run_wayland_client() {
   local status=0
   if [ -n "${x_display:-}" ]; then
-    DISPLAY="$x_display" xdotool mousemove "$((${screen_size%x*} / 2))" "$((${screen_size#*x} / 2))" click 1
+    DISPLAY="$x_display" xdotool mousemove "$((${screen_size%x*} / 2))" "$((${screen_size#*x} / 2))"
+    await "the compositor's window" window_under_pointer
+    DISPLAY="$x_display" xdotool click 1
   fi
   env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland_socket" QT_QPA_PLATFORM=wayland \
     ${x_display:+KESTRA_TEST_X_DISPLAY="$x_display"} "$@" || status=$?
