@@ -602,11 +602,11 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
     // The user works in the editor, away from where the editor is clicked later:
     // two clicks at one spot would be a double click.
     PointAt(onEditor + QPoint(40, 0), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 20000)) << "the editor is not active";
+    ASSERT_TRUE(AwaitKeys(form)) << "the editor is not active";
     bool acted = false;
     modals.Expect([&](QWidget& dialog) {
       acted = true;
-      ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 20000)) << "never active";
+      ASSERT_TRUE(AwaitKeys(dialog)) << "never active";
       ClickBesideDialog(dialog, *c.clicked, c.at);
       EXPECT_TRUE(AwaitKeys(dialog)) << "the dialog did not take the keys back";
       EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, *c.clicked); }, 20000))

@@ -181,16 +181,20 @@ inline bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
 
 // Whether a window has the keyboard: under X as the X server tells, which Qt
 // does not follow where it passes the keys of a blocked window on to a modal
-// dialog; under a compositor as it told the program.
-inline bool HasKeys(const QWidget& window) {
-  if (!OnXServer()) return window.isActiveWindow();
+// dialog; under a compositor once the program has taken in what it told. Qt
+// takes that in a round trip after the compositor tells it, and where the keys
+// move on in between, it may keep the keys on the window they left (Qt 6.4): a
+// click that follows the keys too soon is lost on the program.
+inline bool HasKeys(const QWidget& widget) {
+  const QWidget& window = *widget.window();
+  if (!OnXServer()) return window.isActiveWindow() && QGuiApplication::focusWindow() == window.windowHandle();
   return RunOnXDisplay(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})
              .trimmed()
              .toULongLong() == window.winId();
 }
 
-// Waits until `window` has the keys and a key sent now reaches it: a compositor
-// tells a window that it is active a moment before it sends it the keys.
+// Waits until `window` has the keys and the desktop has answered what came
+// before, so that a key sent now reaches it.
 inline bool AwaitKeys(const QWidget& window) {
   const bool has = QTest::qWaitFor([&] { return HasKeys(window); }, 20000);
   AwaitDesktop();
