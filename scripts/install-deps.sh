@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-translations-l10n
+  # Keeping a modal dialog in front takes Qt's window-system events and the
+  # Wayland desktops' activation protocol.
+  qt6-base-private-dev libwayland-dev wayland-protocols
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev clang-format
   fonts-dejavu-core fonts-urw-base35 fonts-noto-core

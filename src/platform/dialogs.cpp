@@ -3,7 +3,9 @@
 
 #include "platform/clock.h"
 #include "platform/color.h"
+#include "platform/completionlist.h"
 #include "platform/language.h"
+#include "platform/modalfront.h"
 #include "platform/pascal.h"
 
 #include <QAbstractItemView>
@@ -132,71 +134,6 @@ private:
 
   QSpacerItem* strut_ = nullptr;
 };
-
-// A desktop keeps a dialog above its owner only: a click on another window of
-// the program raises that one over the dialog and gives it the keys, which
-// Qt withholds from a window the dialog blocks, and the program seems frozen.
-// When such a window becomes active, the dialog, modal to the whole program, is
-// brought back above it and takes the keys again. An X window manager raises
-// and activates it when asked. Wayland compositors grant a program activation
-// only at times, or have none: there the dialog's native window is shown anew
-// as the child of the window clicked, which every compositor puts above it with
-// the keys. Only the native window: hiding the dialog itself would end its exec().
-void BringBack(QDialog& dialog, QWindow& clicked) {
-  QWindow& modal = *dialog.windowHandle();
-  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-  if (!wayland) {
-    dialog.raise();
-    dialog.activateWindow();
-    return;
-  }
-  modal.setVisible(false);
-  modal.setTransientParent(&clicked);
-  modal.setVisible(true);
-}
-
-// Whether the dialog blocks a window that took the keys: a window of the program
-// of its own, such as the editor, the panel, an instrument's window or a dialog
-// beneath. A popup (a completion list, a drop-down, a menu, a tip) is no such
-// window, wherever it hangs: it takes the keys for a moment for the dialog's
-// own use, and the dialog shown anew as its child would end with it.
-bool Blocks(QWindow& modal, QWindow& focused) {
-  switch (focused.type()) {
-  case Qt::Window:
-  case Qt::Dialog:
-  case Qt::Tool:
-    return &focused != &modal && !modal.isAncestorOf(&focused, QWindow::IncludeTransients);
-  default:
-    return false;
-  }
-}
-
-int ExecInFront(QDialog& dialog) {
-  // A compositor gives the keys back to the owner from a menu that closed as it
-  // opened the dialog, and to the dialog only then: that is no click, and the
-  // dialog shown anew would lose the keys typed into it meanwhile.
-  bool hadKeys = false;
-  const QMetaObject::Connection keep = QObject::connect(
-      qApp, &QGuiApplication::focusWindowChanged, &dialog, [&dialog, &hadKeys](QWindow* focused) {
-        QWindow* modal = dialog.windowHandle();
-        if (!focused || !modal || QGuiApplication::modalWindow() != modal) return;
-        hadKeys = hadKeys || focused == modal;
-        if (!Blocks(*modal, *focused) || (!hadKeys && focused == modal->transientParent())) return;
-        // Not from inside the platform's change of focus, and only while that
-        // window still has the keys.
-        QMetaObject::invokeMethod(
-            &dialog,
-            [&dialog, clicked = QPointer<QWindow>(focused)] {
-              if (clicked && clicked->isVisible() && clicked == QGuiApplication::focusWindow() &&
-                  dialog.isVisible() && QGuiApplication::modalWindow() == dialog.windowHandle())
-                BringBack(dialog, *clicked);
-            },
-            Qt::QueuedConnection);
-      });
-  const int result = dialog.exec();
-  QObject::disconnect(keep);
-  return result;
-}
 
 template <class F> F Replace(F& slot, F handler) {
   F previous = std::move(slot);
@@ -460,7 +397,11 @@ int ShowModal(QDialog& dialog) {
   const TCircuitPause pause;
   GiveOwner(dialog);
   KeepTitleWhole(dialog);
-  return ModalHandler() ? ModalHandler()(dialog) : ExecInFront(dialog);
+  for (QLineEdit* field : dialog.findChildren<QLineEdit*>())
+    KeepKeysInField(*field);
+  if (ModalHandler()) return ModalHandler()(dialog);
+  KeepModalInFront();
+  return dialog.exec();
 }
 
 void SetMainWindow(QWidget* window) { MainWindow() = window; }

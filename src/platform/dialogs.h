@@ -88,7 +88,8 @@ int CellWidth(const QAbstractItemView& view, const QString& text);
 // is not the main window, else to the program's active window, else to the main
 // window while that is shown: its native window is their transient one. While it
 // is open, a window of the program that becomes active brings it back above
-// itself. It is at least as wide as its title needs.
+// itself, and so does every modal window opened inside it. It is at least as wide
+// as its title needs, and its fields' completion lists leave the keys in the field.
 int ShowModal(QDialog& dialog);
 
 // The program's main window, which dialogs belong to while no window of the

@@ -555,20 +555,12 @@ protected:
     if (XDisplay().isEmpty()) GTEST_SKIP() << "needs an X server (tests/x11_run.sh, tests/mutter_run.sh)";
     if (TKWinWindows::Runs()) kwin_.emplace();
   }
-  // A point on the panel's title bar where the desktop tells where that is, else
-  // on the panel where the pointer finds it, where no control is.
-  QPoint OnPanel(TFrontplatte& panel) {
-    if (!kwin_ && !OnXServer()) return OnXScreen(panel, FreeSpot(panel));
-    const QRect frame = kwin_ ? kwin_->Frame(panel.windowTitle()).value_or(QRect()) : panel.frameGeometry();
-    return {frame.left() + frame.width() / 4, frame.top() + (frame.height() - panel.height()) / 3};
-  }
   // Above `below` where the window manager tells the stacking; a compositor tells
   // none, and its raising shows in the keys the dialog takes.
   static bool Above(const QWidget& window, const QWidget& below) {
     return !OnXServer() || StackedAboveOnX(window, below);
   }
 
-private:
   std::optional<TKWinWindows> kwin_;
 };
 
@@ -581,7 +573,7 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
   ASSERT_TRUE(form.isMaximized());
   const HandlerScope<TMessageDlgFn> questions(SetMessageDlgHandler, {});
   const QRect screen = form.screen()->geometry();
-  const QPoint onEditor(screen.left() + 10, screen.bottom() - 10), onPanel = OnPanel(panel);
+  const QPoint onEditor(screen.left() + 10, screen.bottom() - 10), onPanel = BesideADialog(panel, kwin_);
   const struct {
     const char* what;
     std::function<void()> open;
@@ -607,10 +599,15 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
     modals.Expect([&](QWidget& dialog) {
       acted = true;
       ASSERT_TRUE(AwaitKeys(dialog)) << "never active";
+      const TShownAnew anew(dialog);
+      const QSize size = dialog.size();
       ClickBesideDialog(dialog, *c.clicked, c.at);
       EXPECT_TRUE(AwaitKeys(dialog)) << "the dialog did not take the keys back";
       EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, *c.clicked); }, 20000))
           << "the dialog is not back in front";
+      // Brought back as it was, not as a new window the desktop places afresh.
+      EXPECT_EQ(anew.Count, 0) << "the dialog was shown anew";
+      EXPECT_EQ(dialog.size(), size);
       PressOnXScreen("Escape");
       EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << "Escape did not reach it";
     });

@@ -1,11 +1,16 @@
 // The program's dialogs used by the keyboard alone, as a user does who types a
 // file's name: the keys come through the X server of the test's desktop, to the
 // program as an X client of a window manager and as a Wayland client of GNOME's
-// and KDE's compositors nested in that server. A completion list, a drop-down or
-// a menu takes the keys for a moment; the dialog stays open and in front.
+// and KDE's compositors nested in that server. A completion list comes and goes
+// as a name is typed at a person's pace, and a drop-down or a menu takes the keys
+// for a moment; the dialog stays open and in front and gets every key. A click
+// on another window of the program brings it back with the keys, also a
+// question that Qt's file dialog asks, and the keys typed right after the click
+// are the dialog's.
 #include "app/mainwindow.h"
 #include "components/bt_mux.h"
 #include "core/circuit_fixture.h"
+#include "core/sprachen.h"
 #include "file_bytes.h"
 #include "free_spot.h"
 #include "frontpanel/frontplatte.h"
@@ -18,18 +23,24 @@
 #include "x_display.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -103,14 +114,19 @@ protected:
     }
   }
 
+  // Types a text as a person does, a key each `pace` milliseconds, without a
+  // wait for what each key does: the result is checked once, at the end.
+  static void TypeAtPace(const QString& text, int pace) {
+    RunOnXDisplay(QStringLiteral("xdotool"),
+                  {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(pace), text});
+  }
+
   static void AwaitClosed(const QWidget& dialog) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000))
         << TModalWatch::Name(dialog) << " did not close";
   }
 
   TModalWatch modals;
-
-private:
   std::optional<TKWinWindows> kwin_;
 };
 
@@ -119,17 +135,24 @@ private:
 TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
   const struct {
     const char* what;
-    std::function<void(QWidget& dialog)> complete;
+    std::function<void(QWidget& dialog)> name;
   } ways[] = {
-      {"the rest of the name typed", [](QWidget& dialog) { TypeOn(dialog, QStringLiteral("ltimeter.prj")); }},
-      {"the name picked from the list", [](QWidget&) { PressOnXScreen("Down"); }},
+      {"the name typed at a person's pace, its list showing",
+       [](QWidget& dialog) {
+         ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+         TypeAtPace(QStringLiteral("Multimeter.prj"), 40);
+       }},
+      {"the name picked from the list",
+       [](QWidget& dialog) {
+         TypeUntilCompleted(dialog, QStringLiteral("Mu"));
+         PressOnXScreen("Down");
+       }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
     OpenCopy("Frontplatte.prj");
     modals.Expect([&](QWidget& dialog) {
-      TypeUntilCompleted(dialog, QStringLiteral("Mu"));
-      way.complete(dialog);
+      way.name(dialog);
       PressOnXScreen("Return");
       AwaitClosed(dialog);
     });
@@ -141,15 +164,16 @@ TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
 }
 
 // The menu by its letters, then Save As, in either language; a name begun like
-// an existing one and typed on to a new one, Return: the project is written to
-// the new file.
+// an existing one and typed on to a new one at a person's pace, while the
+// completion list shows and closes, Return: the project is written to the new file.
 TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
   const struct {
     int language;
     const char* menu;
     const char* item;
-    const char* rest;
-  } languages[] = {{0, "alt+d", "u", "ontplatte2.prj"}, {1, "alt+f", "a", "ontplatte3.prj"}};
+    const char* name;
+    int pace;
+  } languages[] = {{0, "alt+d", "u", "Frontplatte2.prj", 30}, {1, "alt+f", "a", "Frontplatte3.prj", 60}};
   for (const auto& in : languages) {
     SCOPED_TRACE(in.menu);
     {
@@ -158,18 +182,14 @@ TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
       languageFile.UpdateFile();
     }
     OpenCopy("Frontplatte.prj");
-    const QString saved = Path(QStringLiteral("Fr") + QLatin1String(in.rest));
+    const QString saved = Path(QLatin1String(in.name));
     modals.Expect([&](QWidget& dialog) {
-      int hidden = 0;
-      const QMetaObject::Connection counted =
-          QObject::connect(dialog.windowHandle(), &QWindow::visibleChanged, &dialog,
-                           [&hidden](bool shown) { hidden += !shown; });
-      TypeUntilCompleted(dialog, QStringLiteral("Fr"));
-      TypeOn(dialog, QLatin1String(in.rest));
-      QObject::disconnect(counted);
-      EXPECT_EQ(hidden, 0) << "the dialog was shown anew when the keys came back from the menu";
+      const TShownAnew anew(dialog);
+      ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+      TypeAtPace(QLatin1String(in.name), in.pace);
       PressOnXScreen("Return");
       AwaitClosed(dialog);
+      EXPECT_EQ(anew.Count, 0) << "the dialog was shown anew when the keys came back from the menu";
     });
     PressOnXScreen(in.menu);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 20000)) << "no menu";
@@ -271,6 +291,131 @@ TEST_F(KeyedDesktop, AFileDialogOpenedFromThePanelsPropertiesStaysAboveThem) {
   });
   panel.SetupBtnClick();
   EXPECT_TRUE(typedIn) << "the name typed did not come into the properties";
+}
+
+// The questions that Qt's file dialog asks inside it, brought back with the keys
+// by a click on the editor and then on the panel, and answered by keys: Save As
+// onto a file that exists, yes, it is replaced; Open of a name that is not
+// there, OK, and the file dialog has the keys again.
+TEST_F(KeyedDesktop, TheFileDialogsOwnQuestionComesBackWithTheKeysAfterAClick) {
+  const std::unique_ptr<QTranslator> german(InstallQtTranslation(0)); // the questions as the user read them
+  const struct {
+    const char* what;
+    const char* name;
+    QMessageBox::StandardButton answer;
+    std::function<void()> open;
+    QString project;
+  } cases[] = {
+      {"Save As onto a file that exists", "Multimeter.prj", QMessageBox::Yes,
+       [this] { window->findChild<QAction*>(QStringLiteral("Speichernals1"))->trigger(); },
+       Path("Multimeter.prj")},
+      {"Open of a name that is not there", "Fehlt.prj", QMessageBox::Ok, [] { PressOnXScreen("ctrl+l"); },
+       Path("Frontplatte.prj")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFrontplatte& panel = OpenCopy("Frontplatte.prj");
+    TForm1& editor = *window;
+    const QPoint onEditor = OnXScreen(editor, FreeSpot(editor)), onPanel = BesideADialog(panel, kwin_);
+    bool closed = false;
+    modals.Expect([&](QWidget& files) {
+      modals.Expect([&](QWidget& question) {
+        // kwin tells the windows apart by their titles, and this one had the file dialog's.
+        question.setWindowTitle(QStringLiteral("Question"));
+        const TShownAnew anew(question);
+        for (const auto& [clicked, at] :
+             {std::pair<QWidget*, QPoint>{&editor, onEditor}, {&panel, onPanel}}) {
+          ASSERT_TRUE(AwaitKeys(question)) << "the question has no keys";
+          ClickBesideDialog(question, *clicked, at);
+          EXPECT_TRUE(AwaitKeys(question)) << "no keys back after a click on " << TModalWatch::Name(*clicked);
+          EXPECT_TRUE(QTest::qWaitFor([&] { return Above(question, *clicked); }, 20000))
+              << "not back in front of " << TModalWatch::Name(*clicked);
+        }
+        EXPECT_EQ(anew.Count, 0) << "the question was shown anew";
+        // The answer's letter with Alt, where it has one; OK is the default button.
+        const QKeySequence letter =
+            QKeySequence::mnemonic(static_cast<QMessageBox&>(question).button(c.answer)->text());
+        PressOnXScreen(letter.isEmpty() ? "Return" : letter.toString().toLower().toLatin1().constData());
+        AwaitClosed(question);
+      });
+      ASSERT_TRUE(AwaitKeys(files)) << "the dialog has no keys";
+      TypeAtPace(QLatin1String(c.name), 50);
+      PressOnXScreen("Return");
+      if (c.answer == QMessageBox::Ok) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == &files; },
+            20000));
+        ASSERT_TRUE(AwaitKeys(files)) << "the file dialog has no keys after the question";
+        PressOnXScreen("Escape");
+      }
+      AwaitClosed(files);
+      closed = true;
+    });
+    c.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << "the file dialog did not open and close";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ProjectFileName() == c.project; }, 20000))
+        << "the project is " << window->ProjectFileName().toStdString();
+    EXPECT_TRUE(FileBytes(c.project) == FileBytes(Path("Frontplatte.prj")));
+    window.reset();
+  }
+}
+
+// A click on the editor while the Open dialog has the keys, and the name typed
+// at once: every key is the dialog's, none is lost while the desktop gives the
+// keys to the editor and the dialog takes them back.
+TEST_F(KeyedDesktop, KeysTypedRightAfterAClickOnAnotherWindowGoToTheDialog) {
+  OpenCopy("Frontplatte.prj");
+  TForm1& editor = *window;
+  const QPoint onEditor = OnXScreen(editor, FreeSpot(editor));
+  modals.Expect([&](QWidget& dialog) {
+    const TShownAnew anew(dialog);
+    ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+    RunOnXDisplay(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(onEditor.x()), QString::number(onEditor.y()),
+                   QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"),
+                   QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("Multimeter.prj")});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return NameField(dialog).text() == QLatin1String("Multimeter.prj"); }, 20000))
+        << "the name field shows " << NameField(dialog).text().toStdString();
+    EXPECT_TRUE(AwaitKeys(dialog)) << "no keys back after the click";
+    EXPECT_EQ(anew.Count, 0) << "the dialog was shown anew";
+    PressOnXScreen("Return");
+    AwaitClosed(dialog);
+  });
+  PressOnXScreen("ctrl+l");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->ProjectFileName() == Path("Multimeter.prj"); }, 20000))
+      << "open is " << window->ProjectFileName().toStdString();
+}
+
+// A file dialog opened from the panel's properties, brought back by a click on
+// the editor, then two Escapes at a person's pace: the first closes the file
+// dialog, the second the properties, which stayed as they were, with the keys.
+TEST_F(KeyedDesktop, TwoKeysCloseADialogBroughtBackAndTheDialogItWasOpenedFrom) {
+  TFrontplatte& panel = OpenCopy("Multimeter.prj");
+  TForm1& editor = *window;
+  const QPoint onEditor = OnXScreen(editor, FreeSpot(editor));
+  bool closedBoth = false;
+  modals.Expect([&](QWidget& properties) {
+    ASSERT_TRUE(AwaitKeys(properties)) << "no keys";
+    const TShownAnew anew(properties);
+    const QSize size = properties.size();
+    modals.Expect([&](QWidget& files) {
+      ASSERT_TRUE(AwaitKeys(files)) << "the file dialog has no keys";
+      ClickBesideDialog(files, editor, onEditor);
+      ASSERT_TRUE(AwaitKeys(files)) << "no keys back after a click on the editor";
+      RunOnXDisplay(QStringLiteral("xdotool"),
+                    {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                     QStringLiteral("Escape"), QStringLiteral("Escape")});
+      AwaitClosed(files);
+    });
+    properties.findChild<QPushButton*>(QStringLiteral("HelpFileButton"))->setFocus();
+    PressOnXScreen("space");
+    closedBoth = QTest::qWaitFor([&] { return !properties.isVisible(); }, 20000);
+    EXPECT_EQ(anew.Count, 0) << "the properties were shown anew";
+    EXPECT_EQ(properties.size(), size);
+  });
+  panel.SetupBtnClick();
+  EXPECT_TRUE(closedBoth) << "the second Escape did not close the properties";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "app/mainwindow.h"
 #include "frontpanel/design.h"
 #include "frontpanel/frontplatte.h"
+#include "kwin_windows.h"
+#include "x_display.h"
 
 #include <QPoint>
 #include <QRect>
@@ -13,6 +15,7 @@
 #include <QStatusBar>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 // A spot of the editor or the panel, in the window's own coordinates, where no
 // control is: the middle of the editor's status bar, or a place on the panel's
@@ -43,4 +46,15 @@ inline QPoint FreeSpot(QWidget& window) {
     }
   ADD_FAILURE() << "the panel's page has no free spot";
   return {};
+}
+
+// Where a test clicks a window beside an open dialog, in X screen coordinates:
+// on its title bar where the desktop tells where that is, an X window manager or
+// kwin, which draws the bars itself, as a dialog in the middle of the screen
+// may cover the window's inner area; else at a free spot, found by the pointer
+// (mutter), which the test finds before it opens the dialog.
+inline QPoint BesideADialog(QWidget& window, std::optional<TKWinWindows>& kwin) {
+  if (!kwin && !OnXServer()) return OnXScreen(window, FreeSpot(window));
+  const QRect frame = kwin ? kwin->Frame(window.windowTitle()).value_or(QRect()) : window.frameGeometry();
+  return {frame.left() + frame.width() / 4, frame.top() + (frame.height() - window.height()) / 3};
 }

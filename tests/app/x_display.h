@@ -59,6 +59,22 @@ private:
   QEvent::Type type_;
 };
 
+// Counts how often a shown window is shown anew: its native window hidden and
+// shown again, which makes it a new window to the desktop, placed afresh.
+class TShownAnew final {
+public:
+  explicit TShownAnew(const QWidget& window)
+      : shown_(QObject::connect(window.windowHandle(), &QWindow::visibleChanged,
+                                [this](bool shown) { Count += shown; })) {}
+  ~TShownAnew() { QObject::disconnect(shown_); }
+  TShownAnew(const TShownAnew&) = delete;
+  TShownAnew& operator=(const TShownAnew&) = delete;
+  int Count = 0;
+
+private:
+  QMetaObject::Connection shown_;
+};
+
 // What the desktop answers to the requests made so far has arrived: a compositor
 // answers some of them on its next frame, which every shown window has seen once
 // it is updated twice. A popup just shown takes the keys once the compositor

@@ -5,8 +5,10 @@
 #include "platform/language.h"
 #include "test_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -325,6 +328,57 @@ TEST_F(DialogWrappers, FontDialogEscapeCancelsAndReturnTakesTheWholeDialog) {
     }
   EXPECT_GE(count, 8) << "three lists, the size edit, two boxes, the writing systems and the colours";
   EXPECT_TRUE(sizeTyped);
+}
+
+// A field's completion list never takes the keys: they stay in the field, which
+// hands the list those that move in it, pick from it or close it. Escape closes
+// the list alone, Return takes the entry picked, and a field that loses the keys
+// takes the list with it.
+TEST_F(DialogWrappers, ACompletionListLeavesTheKeysInItsField) {
+  QDialog dialog;
+  auto* field = new QLineEdit(&dialog);
+  auto* other = new QLineEdit(&dialog);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(field);
+  layout->addWidget(other);
+  field->setCompleter(
+      new QCompleter(QStringList{QStringLiteral("Frontplatte.prj"), QStringLiteral("Frontplatte2.prj"),
+                                 QStringLiteral("Multimeter.prj")},
+                     field));
+  SetShowModalHandler([&](QDialog& shown) {
+    shown.show();
+    shown.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+    field->setFocus();
+    const QAbstractItemView& list = *field->completer()->popup();
+    EXPECT_EQ(list.windowType(), Qt::ToolTip) << "a popup, which takes the keys";
+    QTest::keyClicks(field, QStringLiteral("Fr"));
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(field->text(), QStringLiteral("Frontplatte2.prj"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_TRUE(shown.isVisible()) << "Escape in the list closed the dialog";
+
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("Mu"));
+    EXPECT_TRUE(list.isVisible());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("Multimeter.prj"));
+    EXPECT_TRUE(shown.isVisible());
+
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("F"));
+    EXPECT_TRUE(list.isVisible());
+    other->setFocus();
+    EXPECT_FALSE(list.isVisible()) << "the list stayed when its field lost the keys";
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(ShowModal(dialog), QDialog::Accepted);
 }
 
 // Every dialog and message is the child of the window it is opened from: the

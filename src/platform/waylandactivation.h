@@ -1,0 +1,29 @@
+// Gives a window of the program the keys on a Wayland desktop, by the desktop's
+// activation protocol, as a user's doing: the request names the window that has
+// the keys and the serial the compositor gave them under.
+#pragma once
+
+#include <memory>
+
+class QWindow;
+
+class TWaylandActivation final {
+public:
+  // Binds the protocol on the program's own connection where the compositor offers it.
+  TWaylandActivation();
+  ~TWaylandActivation();
+  TWaylandActivation(const TWaylandActivation&) = delete;
+  TWaylandActivation& operator=(const TWaylandActivation&) = delete;
+
+  // Whether the compositor offers activation (mutter and kwin do, weston 10 not).
+  bool Offered() const;
+
+  // Asks the compositor to raise `window` and give it the keys, on the strength
+  // of another window of the program that has them now. False where no window
+  // of the program has the keys, or the compositor offers no activation.
+  bool Activate(QWindow& window);
+
+private:
+  struct TConnection;
+  std::unique_ptr<TConnection> connection_;
+};
