@@ -22,6 +22,9 @@ packages=(
   # draws on every Plasma desktop, and under X with a window manager.
   qt6-wayland weston
   mutter kwin-wayland kwin-style-breeze xvfb xdotool x11-utils openbox dbus-daemon
+  # GNOME's platform theme, which Qt's package recommends and Qt loads on a
+  # GNOME desktop: the dialogs stay the program's own beside it too.
+  qt6-gtk-platformtheme
 )
 
 # One query for all: it is what a run with everything present costs.

@@ -74,8 +74,10 @@ std::filesystem::path UseOwnEnvironment() {
   }
   for (const std::string& name : desktop)
     unsetenv(name.c_str());
-  // A run that stands for a HiDPI desktop asks for its scale by a name of its own.
+  // A run that stands for a HiDPI desktop asks for its scale by a name of its
+  // own, and one that stands for a GNOME or KDE session for the desktop's name.
   if (const char* scale = std::getenv("KESTRA_TEST_SCALE")) setenv("QT_SCALE_FACTOR", scale, 1);
+  if (const char* desktop = std::getenv("KESTRA_TEST_DESKTOP")) setenv("XDG_CURRENT_DESKTOP", desktop, 1);
 
   const char* tmp = std::getenv("TMPDIR");
   std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestra-test.XXXXXX";

@@ -168,6 +168,10 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   InstallDialogs();
   // Dialogs opened while no window of the program is active belong to the editor.
   SetMainWindow(this);
+  // Qt's own dialogs, whatever platform theme the desktop loads: GNOME's offers
+  // GTK's choosers, which belong to no window of the program, and one click on
+  // the editor put them behind it for good. A dialog takes its kind as it is made.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   // A device's wait and the run's preparation let events in, but not the user's:
   // those come in where the run loop lets them in. Under X, Qt sets the keys and
   // clicks it meets meanwhile aside, and its glib event source looks at them

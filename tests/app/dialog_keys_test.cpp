@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
@@ -416,6 +417,62 @@ TEST_F(KeyedDesktop, TwoKeysCloseADialogBroughtBackAndTheDialogItWasOpenedFrom) 
   });
   panel.SetupBtnClick();
   EXPECT_TRUE(closedBoth) << "the second Escape did not close the properties";
+}
+
+// Under GNOME, Qt loads GNOME's platform theme where it is installed, as Qt's
+// package recommends, which offers GTK's own file and colour choosers. The
+// test program runs as a GNOME session starts programs (test_app.gnome).
+class GnomeDesktop : public KeyedDesktop {
+protected:
+  void SetUp() override {
+    KeyedDesktop::SetUp();
+    if (IsSkipped()) return;
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") != QLatin1String("GNOME"))
+      GTEST_SKIP() << "needs a GNOME session (tests/gnome_run.sh)";
+    ASSERT_TRUE(ThemeLoaded()) << "Qt did not load GNOME's platform theme";
+  }
+
+  // The theme is a plugin that Qt loads into the program.
+  static bool ThemeLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/platformthemes/libqgtk3.so");
+  }
+};
+
+// The file dialog and a colour dialog are the program's own, shown by Qt's
+// widgets, and come back in front with the keys after a click on the editor.
+TEST_F(GnomeDesktop, TheFileAndColourDialogsAreTheProgramsOwnAndStayInFront) {
+  OpenCopy("Frontplatte.prj");
+  TForm1& editor = *window;
+  const QPoint onEditor = OnXScreen(editor, FreeSpot(editor));
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } cases[] = {
+      {"the Open dialog", [] { PressOnXScreen("ctrl+l"); }},
+      {"a colour dialog",
+       [&editor] {
+         QColorDialog dialog(Qt::red, &editor);
+         EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool closed = false;
+    modals.Expect([&](QWidget& dialog) {
+      // A chooser of GTK's would show instead of the dialog, which stays unexposed.
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 20000)) << "the dialog itself does not show";
+      ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+      ClickBesideDialog(dialog, editor, onEditor);
+      EXPECT_TRUE(AwaitKeys(dialog)) << "no keys back after a click on the editor";
+      PressOnXScreen("Escape");
+      AwaitClosed(dialog);
+      closed = true;
+    });
+    c.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << "the dialog did not open and close";
+  }
+  EXPECT_EQ(window->ProjectFileName(), Path("Frontplatte.prj"));
 }
 
 } // namespace
