@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 // The X server the test's desktop shows on, that its runner names; empty without one.
 inline QString XDisplay() { return qEnvironmentVariable("KESTRA_TEST_X_DISPLAY"); }
@@ -83,18 +85,25 @@ private:
 // is not or no longer there.
 inline void AwaitDesktop() {
   QGuiApplication::sync();
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && window->windowType() == Qt::Popup) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << "a popup was not shown";
+  // A window may hide or go while the test waits for another, as a tip does.
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    windows << window;
+  const auto gone = [](const QPointer<QWidget>& window) { return !window || !window->isVisible(); };
+  for (const QPointer<QWidget>& window : windows) {
+    if (!gone(window) && window->windowType() == Qt::Popup) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return gone(window) || window->windowHandle()->isExposed(); }, 10000))
+          << "a popup was not shown";
     }
   }
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) continue;
+  for (const QPointer<QWidget>& window : windows) {
+    if (gone(window) || !window->windowHandle() || !window->windowHandle()->isExposed()) continue;
     const TEventCount updates(*window, QEvent::UpdateRequest);
-    for (int frame = 1; frame <= 2; ++frame) {
+    const std::string name = window->objectName().toStdString();
+    for (int frame = 1; frame <= 2 && !gone(window); ++frame) {
       window->update();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return updates.Count >= frame; }, 10000))
-          << window->objectName().toStdString() << " was not updated";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return gone(window) || updates.Count >= frame; }, 10000))
+          << name << " was not updated";
     }
   }
   QGuiApplication::sync();
