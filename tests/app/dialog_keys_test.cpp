@@ -45,6 +45,23 @@
 
 namespace {
 
+// Counts the keys that the desktop gives a popup of the program (a list, a tip)
+// rather than the window it belongs to.
+class TKeysToPopups final : public QObject {
+public:
+  TKeysToPopups() { qApp->installEventFilter(this); }
+  int Count = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* window = qobject_cast<QWindow*>(watched);
+    if (window && event->type() == QEvent::KeyPress && event->spontaneous() &&
+        (window->type() == Qt::Popup || window->type() == Qt::ToolTip))
+      ++Count;
+    return false;
+  }
+};
+
 class KeyedDesktop : public WindowTest {
 protected:
   void SetUp() override {
@@ -187,9 +204,13 @@ TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
     modals.Expect([&](QWidget& dialog) {
       const TShownAnew anew(dialog);
       ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+      // The completion list comes and goes as the name is typed; the desktop
+      // never gives it the keys, which a compositor loses as it closes.
+      const TKeysToPopups keysToList;
       TypeAtPace(QLatin1String(in.name), in.pace);
       PressOnXScreen("Return");
       AwaitClosed(dialog);
+      EXPECT_EQ(keysToList.Count, 0) << "the completion list took the keys";
       EXPECT_EQ(anew.Count, 0) << "the dialog was shown anew when the keys came back from the menu";
     });
     PressOnXScreen(in.menu);
