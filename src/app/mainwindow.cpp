@@ -173,14 +173,16 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   // the editor put them behind it for good. A dialog takes its kind as it is made.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   // A device's wait and the run's preparation let events in, but not the user's:
-  // those come in where the run loop lets them in. Under X, Qt sets the keys and
-  // clicks it meets meanwhile aside, and its glib event source looks at them
-  // again only once it has been woken, else not before the X server sends
-  // something new: the wake lets the next full pass take them.
+  // those come in where the run loop lets them in, and at the run's start between
+  // the devices' exchanges. Under X, Qt sets the keys and clicks it meets
+  // meanwhile aside, the window manager's close requests too, and its glib event
+  // source looks at them again only once it has been woken, else not before the
+  // X server sends something new: the wake lets the next full pass take them.
   CoreHooks().ProcessMessages = [] {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QAbstractEventDispatcher::instance()->wakeUp();
   };
+  CoreHooks().AfterDeviceWait = [this] { return TakeInputAtStart(); };
   SetHiTimerExceptionHandler([this](TCtlHiTimer*, std::exception_ptr error) {
     // The first failure ends the run and is shown once it has ended.
     if (runError_.isEmpty()) runError_ = ErrorText(error);
@@ -286,6 +288,7 @@ TForm1::~TForm1() {
   SetHiTimerExceptionHandler(nullptr);
   SetCtlTimerPoolExceptionHandler(nullptr);
   CoreHooks().ProcessMessages = nullptr;
+  CoreHooks().AfterDeviceWait = nullptr;
   CoreHooks().Progress = nullptr;
   if (SimRunning) {
     SimRunning = false;

@@ -183,6 +183,9 @@ private:
   void Bearbeiten2Click();
 
   // Run loop (mainwindow_run.cpp).
+  // Lets the user's input in between the devices' exchanges at the run's start;
+  // false once that called the run off.
+  bool TakeInputAtStart();
   void FinishRun();
   // The run panel's speed buttons, each showing, pressing and triggering its action.
   void CreateRunPanel();
@@ -204,6 +207,8 @@ private:
   // The front panel's settings file beside the open project.
   void SaveDefaultSettings();
   void FrontPanelRunLook(bool run);
+  // In front of the (maximised) main window, not activated: the keys of the main window keep working.
+  void ShowFrontPanelForRun();
   // The element of a component placed or read, then its record when one follows.
   void AddFrontElement(TPlatine& board, TIOBauteil& component, int fileVersion, TReader& reader);
   void WriteFrontElement(TIOBauteil& component, TWriter& writer);
@@ -239,6 +244,8 @@ private:
   bool inRun_ = false;       // from the start of a run until its teardown is done
   bool startArmed_ = false;  // SB_Start clicked; the next mouse move over it starts
   bool startQueued_ = false; // a start waits in the event queue; a stop cancels it
+  bool settingUp_ = false;   // the circuit and its devices are prepared for the run
+  bool calledOff_ = false;   // a stop or a close came meanwhile: the run does not begin
   bool closeAfterRun_ = false;
   // The close that follows a run was answered before it: save first (Yes) or not (No).
   bool closeAnswered_ = false;

@@ -356,6 +356,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // While the devices are set up the panel shows its edit look, until the run look
+  // follows: a click there edits nothing meanwhile, and closing it calls the run off.
+  if (settingUp_ && watched == frontPlatte_ && type == QEvent::Close) SB_StopClick();
+  if (settingUp_ && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == frontPlatte_)
+      return true;
   // The panel's hint goes once the cursor is outside its window: a drag that ends
   // there gives the designer no move to hide it by.
   if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease || type == QEvent::Leave) &&

@@ -117,8 +117,10 @@ void TForm1::FrontPanelRunLook(bool run) {
   frontPlatte_->SetRunMode(true);
   if (!frontPlatte_->Options().cb_AutoSave) design.ApplyState();
   design.Reset();
-  // Shown and in front of the (maximised) main window, not activated: the keys of
-  // the main window keep working.
+  ShowFrontPanelForRun();
+}
+
+void TForm1::ShowFrontPanelForRun() {
   frontPlatte_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   ShowUnminimised(*frontPlatte_);
   frontPlatte_->raise();

@@ -1,7 +1,9 @@
 // The run loop: steps the root board back to back, lets events in after every
 // 17th step and after every step a device waited in, and counts the step rate
 // with the 50 ms tick. A stop from anywhere only clears SimRunning; the teardown
-// runs once, after the loop has ended. Also the run panel's speed buttons.
+// runs once, after the loop has ended. Before the loop, while the devices are
+// set up, the user's input comes in between their exchanges, and a stop there
+// calls the rest of the setup and the run off. Also the run panel's speed buttons.
 #include "app/boardview.h"
 #include "app/mainwindow.h"
 #include "controls/ctlhitimer.h"
@@ -10,6 +12,7 @@
 #include "core/makro.h"
 #include "core/platine.h"
 #include "core/sprachen.h"
+#include "frontpanel/design.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/iointerface.h"
 #include "hardware/portio.h"
@@ -125,6 +128,7 @@ void TForm1::StartSimulation() {
   startQueued_ = false;
   if (inRun_) return;
   inRun_ = true;
+  calledOff_ = false;
   SB_Start->setChecked(true);
   Status->setText(QStringLiteral("Simulation..."));
   Status->repaint();
@@ -136,15 +140,22 @@ void TForm1::StartSimulation() {
   try {
     // Asked before the progress window shows, so that no empty window stands behind the question.
     OpenPortsOfCircuit(root);
+    // The devices' setup may take a second, and the user reaches for the panel
+    // meanwhile: it is in front already, or a click meant for it would reach the
+    // editor. Nothing is left selected there that keys could move.
+    CurrentDesign().Deselect(-1);
+    ShowFrontPanelForRun();
+    settingUp_ = true;
     root.StartSimulation();
     prepared = true;
   } catch (const std::exception& e) {
     runError_ = QString::fromLocal8Bit(e.what());
   }
+  settingUp_ = false;
   root.StepRate = 0;
   QApplication::restoreOverrideCursor();
   // A stop or close that came in while the circuit was prepared cancels the run.
-  if (!prepared || closeAfterRun_) {
+  if (!prepared || calledOff_ || closeAfterRun_) {
     FinishRun();
     return;
   }
@@ -193,11 +204,21 @@ void TForm1::StartSimulation() {
   FinishRun();
 }
 
+bool TForm1::TakeInputAtStart() {
+  if (!settingUp_) return true; // inside a step: the run loop lets the input in after it
+  {
+    const TCircuitPause pause;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return !calledOff_;
+}
+
 void TForm1::SB_StopClick() {
   if (startQueued_) {
     startQueued_ = false;
     SB_Stop->setChecked(true);
   }
+  if (settingUp_) calledOff_ = true;
   if (!SimRunning) return;
   CtlHiTimer1->SetEnabled(false);
   SimRunning = false;

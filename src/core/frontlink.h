@@ -84,6 +84,11 @@ struct TCoreHooks {
   std::function<TIOBauteil*(const QString& typeName)> CreateHardware;
   // Lets the window system process pending events (progress repaints).
   std::function<void()> ProcessMessages;
+  // A device's wait after one of its commands has ended. While the devices are
+  // set up at a run's start, outside any step, the user's input comes in there,
+  // between their exchanges, as it does after each step of the run; false when
+  // that called the run off.
+  std::function<bool()> AfterDeviceWait;
   // The hover hint over a board: shows the text at the cursor; an empty text hides it.
   std::function<void(const QString&)> ShowHint;
   TProgressWindow* Progress = nullptr;

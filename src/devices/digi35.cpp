@@ -24,6 +24,7 @@ TVoltcraft_Digi35CPUStatusPort::TVoltcraft_Digi35CPUStatusPort() {
 }
 
 void TVoltcraft_Digi35CPUStatusPort::Send(const QByteArray& command) {
+  if (!Running) return; // the run was called off while the settings went out
   Comm->Write(command.constData(), int(command.size()));
   WaitMs(*this, CommandPause);
 }

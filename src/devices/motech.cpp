@@ -51,6 +51,7 @@ TMotech_LPS305ControlPort::TMotech_LPS305ControlPort() {
 }
 
 void TMotech_LPS305ControlPort::Send(const QByteArray& command, double pause) {
+  if (!Running) return; // the run was called off while the settings went out
   Comm->Write(command.constData(), int(command.size()));
   WaitMs(*this, pause);
 }

@@ -414,6 +414,9 @@ void WaitMs(TIOPort& group, double ms) {
   }
   group.Busy = false;
   TakeNewStepStamp();
+  // A group whose run was called off waits no more and sends nothing more.
+  if (ms > 0 && !group.NoMessagePump && CoreHooks().AfterDeviceWait && !CoreHooks().AfterDeviceWait())
+    group.Running = false;
 }
 
 void SetPinsFromMask(TIOPort& group, uint16_t mask) {

@@ -242,7 +242,9 @@ int OutputCount(TIOInterface& device);
 // The longest wait a device asks for (a power supply's status query).
 constexpr double LongestWaitMs = 150.0;
 // Waits |ms| milliseconds while the circuit keeps stepping through OnWait. A
-// time that is no number or longer than LongestWaitMs waits not at all.
+// time that is no number or longer than LongestWaitMs waits not at all. A run
+// called off at the wait's end (CoreHooks().AfterDeviceWait) clears the group's
+// Running: a group sends nothing more once that is clear.
 void WaitMs(TIOPort& group, double ms);
 void SetPinsFromMask(TIOPort& group, uint16_t mask);
 uint16_t GetMaskFromPins(const TIOPort& group);

@@ -15,6 +15,7 @@
 #include "hardware/cate.h"
 #include "hardware/serialinterface.h"
 #include "instruments/fp_graf.h"
+#include "kwin_windows.h"
 #include "modal_watch.h"
 #include "window_fixture.h"
 #include "x_display.h"
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -43,9 +45,10 @@ using namespace std::chrono_literals;
 
 constexpr int SupplyCom = 3;
 
-// The far end of the supply's COM port: a MOTECH LPS-300 answering each query
-// 2 ms after its CR, on a thread of its own as the instrument answers while the
-// program steps. Counts the queries it answered.
+// The far end of the supply's COM port: a MOTECH LPS-300, on a thread of its own
+// as the instrument works while the program steps. It takes each setting without
+// a word and answers each query 2 ms after its CR. Counts the settings it took
+// and the queries it answered.
 class TSupplyOnTheLine {
 public:
   TSupplyOnTheLine() {
@@ -63,8 +66,15 @@ public:
     close(master_);
   }
   int Queries() const { return queries_; }
+  int Settings() const { return settings_; }
 
 private:
+  static bool IsSetting(const QByteArray& command) {
+    static const QRegularExpression settings(
+        QStringLiteral("^(VSET[12] \\S*|ISET[12] \\S*|OUT[01]|TRACK[012]|VDD[035]|BEEP[01]|LOWA[01])$"));
+    return settings.match(QString::fromLatin1(command)).hasMatch();
+  }
+
   void Serve() {
     QByteArray pending;
     while (!stop_) {
@@ -80,10 +90,11 @@ private:
       for (qsizetype end; (end = pending.indexOf('\r')) >= 0;) {
         const QByteArray command = pending.left(end).trimmed();
         pending.remove(0, end + 1);
+        if (IsSetting(command)) ++settings_;
         const QByteArray reply = command == "VOUT1"    ? "12.500\r\n"
                                  : command == "VOUT2"  ? "3.000\r\n"
                                  : command == "STATUS" ? "72\r\n"
-                                                       : QByteArray(); // a setting: no answer
+                                                       : QByteArray();
         if (reply.isEmpty()) continue;
         std::this_thread::sleep_for(2ms);
         EXPECT_EQ(write(master_, reply.constData(), size_t(reply.size())), reply.size());
@@ -94,7 +105,7 @@ private:
 
   int master_ = -1;
   std::atomic<bool> stop_{false};
-  std::atomic<int> queries_{0};
+  std::atomic<int> queries_{0}, settings_{0};
   std::thread thread_;
 };
 
@@ -103,6 +114,8 @@ private:
 class DeviceRun : public WindowTest {
 protected:
   virtual void Activate(QWidget& window) = 0;
+  // The panel's frame on the X screen, its title bar included.
+  virtual QRect PanelFrame(TFrontplatte& panel) = 0;
 
   // The Schreiber example, its recorder on the panel, with the supply on COM3;
   // the line to it is laid after the start, which takes the ports from the settings.
@@ -197,6 +210,38 @@ protected:
   }
   void ExpectEachStopsAfterTheStepAtHand(const std::vector<Stop>& stops, int tries);
 
+  // xdotool's arguments for a click on the panel's close button, at the right
+  // end of its title bar, whoever draws that.
+  QStringList ClickOnCloseButton() {
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    const QRect frame = PanelFrame(panel);
+    const int border = (frame.width() - panel.width()) / 2;
+    const int title = frame.height() - panel.height() - border;
+    const QPoint at(frame.right() - border - title / 2, frame.top() + title / 2);
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+            QStringLiteral("click"), QStringLiteral("1")};
+  }
+  // A way of stopping a run at its start: the window that has the keys when F9
+  // is typed, and the input that comes 0.2 s after it; a click on the panel's
+  // close button closes the panel too.
+  struct AtTheStart {
+    const char* what;
+    std::function<QWidget&(TFPGraf&)> focus;
+    std::function<QStringList(TFPGraf&)> input;
+    bool closesThePanel;
+  };
+  // On any desktop: a compositor raises no window for the program, so F9 is
+  // typed on the panel whose close button is clicked.
+  std::vector<AtTheStart> StopsAtTheStart() {
+    return {{"the panel's close button, F9 typed on the panel", Panel, CloseButton(), true},
+            {"Escape on the panel", Panel, Key("Escape"), false},
+            {"Escape on the editor", Editor(), Key("Escape"), false}};
+  }
+  std::function<QStringList(TFPGraf&)> CloseButton() {
+    return [this](TFPGraf&) { return ClickOnCloseButton(); };
+  }
+  void ExpectEachEndsTheRunAtItsStart(const std::vector<AtTheStart>& cases);
+
   TModalWatch modals;
 };
 
@@ -213,6 +258,7 @@ protected:
                                               QString::number(window.window()->winId())});
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
   }
+  QRect PanelFrame(TFrontplatte& panel) override { return panel.frameGeometry(); }
 };
 
 // As a Wayland client of a compositor nested in an X server, which gives the
@@ -225,10 +271,17 @@ protected:
       GTEST_SKIP() << "needs a Wayland compositor nested in an X server (tests/mutter_run.sh)";
   }
   void Activate(QWidget& window) override {
-    // The compositor gives a new window the keys itself; a click where none is
-    // needed could make a double click.
-    if (!window.isActiveWindow()) PointAt(OnXScreen(*window.window(), FreeSpot(*window.window())), true);
+    // The compositor gives a new window the keys itself, and may give them to the
+    // panel and then to the editor as it shows them: the click leaves no doubt.
+    PointAt(OnXScreen(*window.window(), FreeSpot(*window.window())), true);
     EXPECT_TRUE(AwaitKeys(window)) << "not given the keyboard";
+  }
+  // kwin draws the title bar and tells its frame over its bus; under mutter Qt
+  // draws it, in the margins it keeps around the inner area the pointer finds.
+  QRect PanelFrame(TFrontplatte& panel) override {
+    if (TKWinWindows::Runs()) return TKWinWindows().Frame(panel.windowTitle()).value_or(QRect());
+    const QMargins margins = panel.windowHandle()->frameMargins();
+    return QRect(InnerOnScreen(panel), panel.size()).marginsAdded(margins);
   }
 };
 
@@ -269,6 +322,95 @@ TEST_F(X11DeviceRun, EveryWayOfStoppingTakesEffectAfterTheStepAtHand) {
 // where a later wait could miss it, as its X platform does: a try each tells.
 TEST_F(NestedDeviceRun, EveryKeyThatStopsTakesEffectAfterTheStepAtHand) {
   ExpectEachStopsAfterTheStepAtHand(KeyStops(), 1);
+}
+
+// The supply's nine settings at the start, 0.8 s of pauses, are its longest
+// wait: what the user does in it takes effect after the setting at hand, and
+// within the 0.2 s of the two after it at most, as each step's wait of the run.
+constexpr int SettingsTheUserWaits = 2;
+
+// F9 is typed, and 0.2 s after it, once the settings go out and the start has
+// put the panel in front as the user expects, the input comes: the run ends
+// without having stepped, the rest of the settings unsent; the panel closes if
+// its close button was clicked, and the editor's view stays where it was.
+void DeviceRun::ExpectEachEndsTheRunAtItsStart(const std::vector<AtTheStart>& cases) {
+  for (const AtTheStart& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFPGraf& recorder = OpenWithSupply();
+    TFrontplatte& panel = *TFrontplatte::Instance();
+    TSupplyOnTheLine supply;
+    Activate(c.focus(recorder));
+    const TPlatineView& view = window->CurrentView();
+    const int zoom = view.PixelsPerUnit254();
+    const QPoint scroll(view.ScrollX(), view.ScrollY());
+    const QStringList input = c.input(recorder);
+    const WId panelId = OnXServer() ? panel.winId() : 0, editorId = OnXServer() ? window->winId() : 0;
+    messages.clear();
+    std::atomic<int> givenAt{-1};
+    std::atomic<bool> given{false};
+    std::thread user([&] {
+      PressOnXScreen("F9");
+      const auto typed = std::chrono::steady_clock::now();
+      const auto waited = [&](const std::function<bool()>& done) {
+        while (!done()) {
+          if (std::chrono::steady_clock::now() - typed > 30s) return false;
+          std::this_thread::sleep_for(1ms);
+        }
+        return true;
+      };
+      if (!waited([&] { return supply.Settings() > 0; }))
+        ADD_FAILURE() << "the supply took no setting in 30 s";
+      else if (c.closesThePanel && OnXServer() && !waited([&] { return StackedAboveOnX(panelId, editorId); }))
+        ADD_FAILURE() << "the panel did not come in front of the editor";
+      else {
+        std::this_thread::sleep_until(typed + 200ms);
+        RunOnXDisplay(QStringLiteral("xdotool"), input);
+        givenAt = supply.Settings();
+      }
+      given = true;
+    });
+    // Comes in inside the start and the run too, where it ends a run that goes on.
+    QElapsedTimer steppedSince;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (givenAt < 0 || !SimRunning) return;
+      if (!steppedSince.isValid()) steppedSince.start();
+      if (steppedSince.elapsed() < 30000) return;
+      ADD_FAILURE() << "the run went on; the program said: "
+                    << messages.join(QStringLiteral(" | ")).toStdString();
+      window->SB_StopClick();
+    });
+    watch.start(5);
+    // F9 starts the run from the event loop, which the run's end gives back.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return given && !SimRunning && window->StatusText().isEmpty(); }, 90000));
+    user.join();
+    watch.stop();
+    ASSERT_GE(givenAt, 0) << "no input given";
+    EXPECT_LE(supply.Settings() - givenAt, SettingsTheUserWaits) << "settings sent after the input";
+    EXPECT_FALSE(steppedSince.isValid()) << "the run stepped after the input";
+    AwaitDesktop();
+    EXPECT_EQ(panel.isVisible(), !c.closesThePanel);
+    EXPECT_EQ(view.PixelsPerUnit254(), zoom);
+    EXPECT_EQ(QPoint(view.ScrollX(), view.ScrollY()), scroll);
+    window.reset();
+  }
+}
+
+// Under X also F9 typed on the editor, which the window manager keeps over the
+// panel until the start puts the panel in front, and the Stop button.
+TEST_F(X11DeviceRun, EveryWayOfStoppingAtTheStartTakesEffectAfterTheSettingAtHand) {
+  std::vector<AtTheStart> stops = StopsAtTheStart();
+  stops.push_back(
+      {"the panel's close button, F9 typed on the editor over it", Editor(), CloseButton(), true});
+  stops.push_back({"the Stop button", Editor(),
+                   [this](TFPGraf&) { return ClickOn(*window->findChild<TCtlSpeedButton*>("SB_Stop")); },
+                   false});
+  ExpectEachEndsTheRunAtItsStart(stops);
+}
+
+TEST_F(NestedDeviceRun, EveryWayOfStoppingAtTheStartTakesEffectAfterTheSettingAtHand) {
+  ExpectEachEndsTheRunAtItsStart(StopsAtTheStart());
 }
 
 // Clicks on the recorder's buttons reach it in the order given, none lost: a

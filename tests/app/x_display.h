@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 // The X server the test's desktop shows on, that its runner names; empty without one.
@@ -141,21 +143,35 @@ inline QPoint FindOnScreen(const QWidget& widget) {
 }
 
 // Where a widget's inner area shows on the X screen, found by the pointer and the
-// place in the widget the pointer entered at: Wayland tells no other.
+// place in the widget it last entered or moved to: Wayland tells no other. The
+// widget may be under the pointer from before the search (mutter), which it
+// then tells by a move, not by entering.
 inline QPoint InnerOnScreen(QWidget& widget) {
-  class TEntered final : public QObject {
+  class TPointed final : public QObject {
   public:
-    explicit TEntered(QWidget& widget) { widget.installEventFilter(this); }
-    QPoint At;
+    explicit TPointed(QWidget& widget) : widget_(widget) { qApp->installEventFilter(this); }
+    ~TPointed() override { qApp->removeEventFilter(this); }
+    std::optional<QPoint> At;
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Enter) At = static_cast<QEnterEvent*>(event)->position().toPoint();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* receiver = qobject_cast<QWidget*>(watched);
+      if (!receiver || (receiver != &widget_ && !widget_.isAncestorOf(receiver))) return false;
+      if (event->type() == QEvent::Enter)
+        At = receiver->mapTo(&widget_, static_cast<QEnterEvent*>(event)->position().toPoint());
+      if (event->type() == QEvent::MouseMove)
+        At = receiver->mapTo(&widget_, static_cast<QMouseEvent*>(event)->position().toPoint());
       return false;
     }
+
+  private:
+    QWidget& widget_;
   };
-  const TEntered entered(widget);
-  return FindOnScreen(widget) - entered.At;
+  const TPointed pointed(widget);
+  const QPoint found = FindOnScreen(widget);
+  EXPECT_TRUE(pointed.At) << "the pointer found " << widget.objectName().toStdString()
+                          << " without entering or moving over it";
+  return found - pointed.At.value_or(QPoint());
 }
 
 // Where a point of a widget, in its own coordinates, shows on the X screen: where
@@ -194,14 +210,18 @@ inline void TypeOnXScreen(const QString& text) {
 }
 
 // Whether the window manager stacks `window` above `below`, as it tells the X
-// server's clients the stacking from the bottom up.
-inline bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
+// server's clients the stacking from the bottom up. Needs no event loop, like
+// the X tools it asks.
+inline bool StackedAboveOnX(WId window, WId below) {
   const QString property = RunOnXDisplay(
       QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
   QList<WId> stacked;
   for (const QString& id : property.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
     stacked << id.trimmed().toULongLong(nullptr, 0);
-  return stacked.indexOf(window.winId()) > stacked.indexOf(below.winId());
+  return stacked.indexOf(window) > stacked.indexOf(below);
+}
+inline bool StackedAboveOnX(const QWidget& window, const QWidget& below) {
+  return StackedAboveOnX(window.winId(), below.winId());
 }
 
 // Whether a window has the keyboard: under X as the X server tells, which Qt

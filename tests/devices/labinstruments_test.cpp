@@ -1,6 +1,7 @@
 // The serial laboratory instruments, each against its simulator on a pseudo-terminal.
 #include "../components/component_fixture.h"
 #include "../fake_clock.h"
+#include "core/frontlink.h"
 #include "core/registry.h"
 #include "devices/digi35.h"
 #include "devices/motech.h"
@@ -94,6 +95,41 @@ TEST_F(LabInstruments, Digi35SendsEachSettingOnceAsItChangesAndUnlocksTheKeyboar
   supply.received.clear();
   supply.Serve();
   EXPECT_EQ(supply.received, QByteArray("E\r"));
+}
+
+// A run called off while a supply's settings go out at its start, as the main
+// window tells at the end of a setting's pause: the settings still to go out
+// stay unsent and the supply waits no more.
+TEST_F(LabInstruments, APowerSupplyCalledOffAtItsStartSendsNoMoreSettings) {
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<TLabInstrument>()> make;
+    std::function<std::unique_ptr<LabSimulator>(MeterLine&)> simulate;
+    QByteArrayList sent;
+  } cases[] = {
+      {"MOTECH LPS-300",
+       [] { return std::make_unique<TMotech_LPS305>(); },
+       [](MeterLine& l) { return std::make_unique<MotechSimulator>(l); },
+       {"VSET1 0", "VSET2 0"}},
+      {"DIGI 35 CPU",
+       [] { return std::make_unique<TVoltcraft_Digi35CPU>(); },
+       [](MeterLine& l) { return std::make_unique<Digi35Simulator>(l); },
+       {"V000", "C000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<TLabInstrument> device = c.make();
+    const std::unique_ptr<LabSimulator> supply = c.simulate(line);
+    int pauses = 0;
+    CoreHooks().AfterDeviceWait = [&] { return ++pauses < 2; };
+    Start(*device);
+    CoreHooks().AfterDeviceWait = nullptr;
+    supply->Serve();
+    EXPECT_EQ(supply->commands, c.sent);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_FALSE(device->Ports[0]->Running);
+    device->SimStop();
+  }
 }
 
 TEST(Digi35, ThreeDigitsOfTenthsRoundHalvesToEven) {
