@@ -142,36 +142,50 @@ inline QPoint FindOnScreen(const QWidget& widget) {
   return {};
 }
 
-// Where a widget's inner area shows on the X screen, found by the pointer and the
-// place in the widget it last entered or moved to: Wayland tells no other. The
-// widget may be under the pointer from before the search (mutter), which it
-// then tells by a move, not by entering.
+// Where a widget's inner area shows on the X screen: Wayland tells no other. The
+// pointer finds it, then moves by a pixel, and the place in the widget's window
+// that the window hears it moved to tells. A window hears of every move, whether
+// its widgets track the pointer or not. Qt may tell a widget under the pointer
+// that no longer is, where the compositor's word of a move comes late (mutter):
+// the move by a pixel then lands elsewhere, and the search goes on.
 inline QPoint InnerOnScreen(QWidget& widget) {
   class TPointed final : public QObject {
   public:
     explicit TPointed(QWidget& widget) : widget_(widget) { qApp->installEventFilter(this); }
     ~TPointed() override { qApp->removeEventFilter(this); }
-    std::optional<QPoint> At;
+    bool Heard = false;
+    std::optional<QPoint> At; // where in the widget, if the pointer is over it
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-      auto* receiver = qobject_cast<QWidget*>(watched);
-      if (!receiver || (receiver != &widget_ && !widget_.isAncestorOf(receiver))) return false;
-      if (event->type() == QEvent::Enter)
-        At = receiver->mapTo(&widget_, static_cast<QEnterEvent*>(event)->position().toPoint());
-      if (event->type() == QEvent::MouseMove)
-        At = receiver->mapTo(&widget_, static_cast<QMouseEvent*>(event)->position().toPoint());
+      const QEvent::Type type = event->type();
+      if (!qobject_cast<QWindow*>(watched) ||
+          (type != QEvent::Enter && type != QEvent::MouseMove && type != QEvent::Leave))
+        return false;
+      Heard = true;
+      At.reset();
+      if (watched != widget_.window()->windowHandle() || type == QEvent::Leave) return false;
+      const QPoint at =
+          widget_.mapFrom(widget_.window(), static_cast<QSinglePointEvent*>(event)->position().toPoint());
+      if (widget_.rect().contains(at)) At = at;
       return false;
     }
 
   private:
     QWidget& widget_;
   };
-  const TPointed pointed(widget);
-  const QPoint found = FindOnScreen(widget);
-  EXPECT_TRUE(pointed.At) << "the pointer found " << widget.objectName().toStdString()
-                          << " without entering or moving over it";
-  return found - pointed.At.value_or(QPoint());
+  TPointed pointed(widget);
+  for (int search = 0; search < 3; ++search) {
+    const QPoint moved = FindOnScreen(widget) + QPoint(1, 1);
+    pointed.Heard = false;
+    PointAt(moved, false);
+    // Over a window of another program, none of the program's may hear of it.
+    if (QTest::qWaitFor([&] { return pointed.Heard; }, 5000)) AwaitDesktop();
+    if (pointed.At) return moved - *pointed.At;
+  }
+  ADD_FAILURE() << "the pointer found " << widget.objectName().toStdString()
+                << " only where its window did not hear of it";
+  return {};
 }
 
 // Where a point of a widget, in its own coordinates, shows on the X screen: where
