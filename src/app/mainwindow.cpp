@@ -38,6 +38,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/modalfront.h"
 #include "platform/shell.h"
 
 #include <QAbstractEventDispatcher>
@@ -172,6 +173,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   // GTK's choosers, which belong to no window of the program, and one click on
   // the editor put them behind it for good. A dialog takes its kind as it is made.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  KeepModalInFront();
   // A device's wait and the run's preparation let events in, but not the user's:
   // those come in where the run loop lets them in, and at the run's start between
   // the devices' exchanges. Under X, Qt sets the keys and clicks it meets

@@ -17,6 +17,7 @@
 #include "hardware/hardwaredlg.h"
 #include "platform/canvas.h"
 #include "platform/color.h"
+#include "platform/menuletters.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -249,6 +250,8 @@ void TForm1::CreateActions() {
 }
 
 void TForm1::CreateMenus() {
+  // "&Frontplatte" and "&Fenster" share a letter, as "&File" and "&Front panel" do.
+  OpenFirstMenuOfLetter(*menuBar());
   Datei1 = menuBar()->addMenu(Tr("&Datei", "&File"));
   Datei1->setObjectName(QStringLiteral("Datei1"));
   Datei1->addActions({DateiNeuBtn, ffnen2, Speichern1, Speichernals1});

@@ -13,6 +13,7 @@
 #include "hardware/hardwaredlg.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
+#include "platform/modalfront.h"
 
 #include <QMenuBar>
 #include <QTabBar>
@@ -64,6 +65,13 @@ void TForm1::CreateFrontPanel() {
   properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   menuBar()->insertMenu(Option->menuAction(), Frontplatte1);
   addAction(FPAnzeigen);
+  // The main menu's shortcuts serve the panel's window as the editor's, each as
+  // its menu is enabled and locked with it during a run; but for the editing
+  // keys, which act on the board the editor shows. A compiled program's panel
+  // has no menu.
+  if (!RuntimeMode)
+    for (QMenu* menu : {Datei1, Frontplatte1, Option, Fenster1, Hilfe1})
+      frontPlatte_->addAction(menu->menuAction());
 }
 
 void TForm1::FrontPanelHardware() {
@@ -99,8 +107,7 @@ void ShowUnminimised(QWidget& window) {
 
 void TForm1::ShowFrontPanel() {
   ShowUnminimised(*frontPlatte_);
-  frontPlatte_->raise();
-  frontPlatte_->activateWindow();
+  ActivateInFront(*frontPlatte_->windowHandle());
 }
 
 void TForm1::FrontPanelRunLook(bool run) {

@@ -2,17 +2,19 @@
 // the program raises that one over the dialog and gives it the keys, which Qt
 // withholds from a window the dialog blocks, and the program seems frozen. When
 // such a window takes the keys, the modal window is brought back above it and
-// takes them again; the keys typed meanwhile go to the modal window.
+// takes them again; the keys typed meanwhile go to the modal window, and a
+// request to close a window it blocks is refused.
 #include "platform/modalfront.h"
 
 #include "platform/waylandactivation.h"
 
 #include <QGuiApplication>
-#include <QList>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
+#include <vector>
 
 namespace {
 
@@ -39,8 +41,26 @@ public:
   TModalFront() : QObject(qApp) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TModalFront::FocusChanged);
     QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    qApp->installEventFilter(this);
+    // Qt's Wayland client asks the desktop to activate the window with the keys
+    // whenever they move to another widget, under the serial of the last input.
+    // After a click on a window a dialog blocks, that request comes when the
+    // dialog has the keys back: GNOME refuses it and shows its notice that the
+    // window clicked "is ready". The program asks only for the windows it means
+    // to bring in front.
+    if (OnWayland()) disconnect(qApp, &QGuiApplication::focusObjectChanged, qApp, nullptr);
   }
   ~TModalFront() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
+
+  // Where the desktop offers no way to activate a window (weston), nothing is asked.
+  void Activate(QWindow& window) {
+    if (OnWayland()) {
+      activation_.Activate(window);
+      return;
+    }
+    window.raise();
+    window.requestActivate();
+  }
 
   // The desktop sends the keys to the window clicked until the modal window has
   // them back, and to a dialog just closed until the one beneath has them; Qt
@@ -58,7 +78,32 @@ public:
     return QWindowSystemEventHandler::sendEvent(event);
   }
 
+protected:
+  // Qt refuses the window manager's request to close a window that a modal
+  // window blocks, but its Wayland client closes a window at the desktop's
+  // request without asking: a click on the close button that kwin draws, or
+  // Alt+F4, made the editor ask to save and end under an open file dialog. The
+  // request is refused here. Where the desktop gave the window the keys with
+  // the click, the modal window comes back as after any click.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window || !Blocker(*window)) return false;
+    event->ignore();
+    return true;
+  }
+
 private:
+  // The shown modal window that blocks `window`, if any.
+  static QWindow* Blocker(QWindow& window) {
+    QWindow* blocking = nullptr;
+    if (!QGuiApplication::modalWindow() ||
+        !QGuiApplicationPrivate::instance()->isWindowBlocked(&window, &blocking) || !blocking ||
+        !blocking->isVisible())
+      return nullptr;
+    return blocking;
+  }
+
   // The modal window that gets the keys sent to `target`: the one that blocks it,
   // or the topmost one where the keys have no shown window. None while no modal
   // window shows.
@@ -66,8 +111,7 @@ private:
     QWindow* modal = QGuiApplication::modalWindow();
     if (!modal || !modal->isVisible()) return nullptr;
     if (!target || !target->isVisible()) return modal;
-    QWindow* blocking = nullptr;
-    return QGuiApplicationPrivate::instance()->isWindowBlocked(target, &blocking) ? blocking : nullptr;
+    return Blocker(*target);
   }
 
   void FocusChanged(QWindow* focused) {
@@ -79,8 +123,7 @@ private:
     }
     // A compositor gives the keys back to the owner from a menu that closed as it
     // opened the dialog, and to the dialog only then: that is no click.
-    if (!Blocks(*modal, *focused) || (!hadKeys_.contains(modal) && focused == modal->transientParent()))
-      return;
+    if (!Blocks(*modal, *focused) || (!Remembered(*modal) && focused == modal->transientParent())) return;
     // Not from inside the platform's change of focus, and only while that window
     // still has the keys.
     QMetaObject::invokeMethod(
@@ -93,20 +136,14 @@ private:
         Qt::QueuedConnection);
   }
 
-  // An X window manager raises and activates a window when asked. A Wayland
-  // compositor does so on a request that names the window with the keys,
-  // where it offers activation; one that offers none puts a window shown anew
-  // as the child of the window clicked above that window, with the keys. Only
-  // the native window: hiding a dialog itself would end its exec(). The window
-  // comes back where the compositor places a new one.
+  // An X window manager raises and activates a window when asked, and so does
+  // a Wayland compositor where it offers activation. One that offers none puts
+  // a window shown anew as the child of the window clicked above that window,
+  // with the keys. Only the native window: hiding a dialog itself would end its
+  // exec(). The window comes back where the compositor places a new one.
   void BringBack(QWindow& modal, QWindow& clicked) {
-    if (!OnWayland()) {
-      modal.raise();
-      modal.requestActivate();
-      return;
-    }
-    if (activation_.Offered()) {
-      if (!activation_.Activate(modal)) modal.requestActivate();
+    if (!OnWayland() || activation_.Offered()) {
+      Activate(modal);
       return;
     }
     showingAnew_ = true;
@@ -116,27 +153,67 @@ private:
     showingAnew_ = false;
   }
 
-  // A modal window has had the keys since it was shown; it forgets that when it
-  // hides, so a dialog shown again starts afresh.
+  // A modal window that has had the keys since it was shown, and the window that
+  // opened it. When it hides, it is forgotten, so a dialog shown again starts
+  // afresh, and the keys go back to that window.
+  struct TShown {
+    QPointer<QWindow> Modal, Opener;
+  };
+
+  bool Remembered(const QWindow& modal) const {
+    return std::any_of(shown_.begin(), shown_.end(), [&](const TShown& s) { return s.Modal == &modal; });
+  }
+
   void Remember(QWindow& modal) {
-    if (hadKeys_.contains(&modal)) return;
-    hadKeys_ << &modal;
+    if (Remembered(modal)) return;
+    shown_.push_back({&modal, modal.transientParent()});
     connect(&modal, &QWindow::visibleChanged, this, [this, window = QPointer<QWindow>(&modal)](bool shown) {
-      if (shown || showingAnew_) return;
-      hadKeys_.removeAll(window);
-      hadKeys_.removeAll(nullptr);
-      if (window) window->disconnect(this);
+      if (shown || showingAnew_ || !window) return;
+      const auto it =
+          std::find_if(shown_.begin(), shown_.end(), [&](const TShown& s) { return s.Modal == window; });
+      if (it != shown_.end()) {
+        ReturnKeys(*window, it->Opener);
+        shown_.erase(it);
+      }
+      std::erase_if(shown_, [](const TShown& s) { return !s.Modal; });
+      window->disconnect(this);
     });
   }
 
+  // A window manager or compositor gives the keys of a dialog that closes to a
+  // window of the program of its own choice, the panel rather than the editor
+  // that opened the dialog, and the next shortcut went to the panel. The keys
+  // go back to the window that opened the dialog, where they were the dialog's,
+  // a question's it asked, or no shown window's: not where the user had moved
+  // to another window or program meanwhile. Once the desktop has seen the
+  // dialog go, else it would give them to the dialog still there.
+  void ReturnKeys(QWindow& modal, QWindow* opener) {
+    QWindow* focused = QGuiApplication::focusWindow();
+    if (!opener || QGuiApplication::applicationState() != Qt::ApplicationActive ||
+        (focused && focused->isVisible() && focused != &modal &&
+         !modal.isAncestorOf(focused, QWindow::IncludeTransients)))
+      return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, opener = QPointer<QWindow>(opener)] {
+          if (opener && opener->isVisible() && !Blocker(*opener)) Activate(*opener);
+        },
+        Qt::QueuedConnection);
+  }
+
   TWaylandActivation activation_;
-  QList<QPointer<QWindow>> hadKeys_;
+  std::vector<TShown> shown_;
   bool showingAnew_ = false;
 };
 
-} // namespace
-
-void KeepModalInFront() {
+TModalFront& Keeper() {
   static QPointer<TModalFront> front;
   if (!front) front = new TModalFront;
+  return *front;
 }
+
+} // namespace
+
+void KeepModalInFront() { Keeper(); }
+
+void ActivateInFront(QWindow& window) { Keeper().Activate(window); }

@@ -566,6 +566,8 @@ protected:
 
 // A question the editor asks and the panel's properties, each clicked away
 // from: the panel on its title bar, the maximised editor at its lower corner.
+// The program asks the desktop to activate no window but the dialog: a request
+// the desktop refuses makes it tell the user the window clicked "is ready".
 TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
   TFrontplatte& panel = OpenExample();
   TForm1& form = *window;
@@ -605,6 +607,11 @@ TEST_F(ClickedDesktop, AModalDialogStaysInFrontOfTheWindowClicked) {
       EXPECT_TRUE(AwaitKeys(dialog)) << "the dialog did not take the keys back";
       EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, *c.clicked); }, 20000))
           << "the dialog is not back in front";
+      // The program asked kwin to activate the dialog only, not the window
+      // clicked, which kwin would refuse and mark as demanding attention.
+      if (kwin_) {
+        EXPECT_FALSE(kwin_->DemandsAttention(c.clicked->windowTitle())) << "activation was refused";
+      }
       // Brought back as it was, not as a new window the desktop places afresh.
       EXPECT_EQ(anew.Count, 0) << "the dialog was shown anew";
       EXPECT_EQ(dialog.size(), size);

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTranslator>
 #include <QWindow>
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -70,6 +72,22 @@ protected:
     if (XDisplay().isEmpty())
       GTEST_SKIP() << "needs an X server (tests/x11_run.sh, tests/mutter_run.sh, tests/kwin_run.sh)";
     if (TKWinWindows::Runs()) kwin_.emplace();
+  }
+
+  // The language the editor starts in, from the file it reads as it starts.
+  void UseLanguage(int language) {
+    TIniFile languageFile(Path("SPRACHE.INI"));
+    languageFile.WriteInteger("Sprache", "Sprache", language);
+    languageFile.UpdateFile();
+  }
+
+  // Opens a menu of the editor by its letter, and waits until it shows with the keys.
+  void OpenMenu(const char* letter) {
+    modals.ExpectMenu();
+    PressOnXScreen(letter);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 20000)) << "no menu";
+    AwaitDesktop(); // the compositor has shown it, and gives it the keys
+    ASSERT_TRUE(QApplication::activePopupWidget()) << "the menu closed";
   }
 
   // The example, copied into the test's folder with another, opened from there,
@@ -194,11 +212,7 @@ TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
   } languages[] = {{0, "alt+d", "u", "Frontplatte2.prj", 30}, {1, "alt+f", "a", "Frontplatte3.prj", 60}};
   for (const auto& in : languages) {
     SCOPED_TRACE(in.menu);
-    {
-      TIniFile languageFile(Path("SPRACHE.INI")); // read by the editor as it starts
-      languageFile.WriteInteger("Sprache", "Sprache", in.language);
-      languageFile.UpdateFile();
-    }
+    UseLanguage(in.language);
     OpenCopy("Frontplatte.prj");
     const QString saved = Path(QLatin1String(in.name));
     modals.Expect([&](QWidget& dialog) {
@@ -213,16 +227,115 @@ TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
       EXPECT_EQ(keysToList.Count, 0) << "the completion list took the keys";
       EXPECT_EQ(anew.Count, 0) << "the dialog was shown anew when the keys came back from the menu";
     });
-    PressOnXScreen(in.menu);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 20000)) << "no menu";
-    AwaitDesktop(); // the compositor has shown it, and gives it the keys
-    ASSERT_TRUE(QApplication::activePopupWidget()) << "the menu closed";
+    OpenMenu(in.menu);
     PressOnXScreen(in.item);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->ProjectFileName() == saved; }, 20000))
         << "the project is " << window->ProjectFileName().toStdString();
     EXPECT_TRUE(FileBytes(saved) == FileBytes(Path("Frontplatte.prj")));
     window.reset();
   }
+}
+
+// Save As by the File menu's letter four times in a row, each name typed at a
+// person's pace: the letter opens the File menu every time, never the Front
+// panel menu that bears it too, where "a" adds a page to the panel. After each
+// save the editor has the keys again, for the next letter.
+TEST_F(KeyedDesktop, AMenuLetterThatTwoMenusBearOpensTheFirstEveryTime) {
+  UseLanguage(1);
+  TFrontplatte& panel = OpenCopy("Frontplatte.prj");
+  const int pages = panel.Tabs().count();
+  for (int time = 1; time <= 4; ++time) {
+    SCOPED_TRACE("time " + std::to_string(time));
+    const QString name = QStringLiteral("Saved%1.prj").arg(time);
+    modals.Expect([&](QWidget& dialog) {
+      ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+      TypeAtPace(name, 50);
+      PressOnXScreen("Return");
+      AwaitClosed(dialog);
+    });
+    ASSERT_TRUE(AwaitKeys(*window)) << "the editor has no keys";
+    OpenMenu("alt+f");
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QLatin1String("Datei1"));
+    PressOnXScreen("a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ProjectFileName() == Path(name); }, 20000))
+        << "the project is " << window->ProjectFileName().toStdString();
+  }
+  EXPECT_EQ(panel.Tabs().count(), pages) << "a page was added to the panel";
+}
+
+// The main menu's shortcuts act while the panel has the keys: F12 gives them to
+// it, Ctrl+S saves the project and Ctrl+O adds a page to the panel.
+TEST_F(KeyedDesktop, TheMainMenusShortcutsActFromThePanel) {
+  TFrontplatte& panel = OpenCopy("Frontplatte.prj");
+  const int pages = panel.Tabs().count();
+  PressOnXScreen("F12");
+  ASSERT_TRUE(AwaitKeys(panel)) << "F12 did not give the panel the keys";
+  ASSERT_TRUE(QFile::remove(Path("Frontplatte.prj")));
+  PressOnXScreen("ctrl+s");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(Path("Frontplatte.prj")); }, 20000))
+      << "Ctrl+S saved nothing";
+  PressOnXScreen("ctrl+o");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Tabs().count() == pages + 1; }, 20000))
+      << "Ctrl+O added no page";
+}
+
+// The title bars' close buttons, clicked while Save As is open, ask the program
+// to close the editor and the panel moved aside. kwin, which draws the bars, sends that as
+// a request Qt's Wayland client obeys at once, also for a window a dialog
+// blocks. Nothing closes and nothing asks to save: the dialog keeps the keys,
+// and the name typed on is saved.
+TEST_F(KeyedDesktop, ACloseButtonClickedUnderADialogClosesNothing) {
+  // Counts the close requests that reach a window of the program, before the
+  // program answers them.
+  class TCloseRequests final : public QObject {
+  public:
+    TCloseRequests() { qApp->installEventFilter(this); }
+    int Count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      Count += event->type() == QEvent::Close && qobject_cast<QWindow*>(watched);
+      return false;
+    }
+  };
+  TFrontplatte& panel = OpenCopy("Frontplatte.prj");
+  TForm1& editor = *window;
+  TKWinWindows* kwin = kwin_ ? &*kwin_ : nullptr;
+  // The user drags the panel by its title bar to the editor's right, where the
+  // dialog, in the middle or at the top left, leaves its close button in sight.
+  const QRect bar = TitleBarOnXScreen(panel, kwin);
+  const QPoint grip(bar.left() + bar.width() / 4, bar.center().y());
+  DragOnScreen(grip, grip + QPoint(panel.screen()->geometry().right() - 40 - bar.right(), 80 - bar.top()));
+  AwaitDesktop();
+  GiveKeys(editor);
+  const std::pair<QWidget*, QPoint> closeButtons[] = {{&editor, CloseButtonOnXScreen(editor, kwin)},
+                                                      {&panel, CloseButtonOnXScreen(panel, kwin)}};
+  modals.Expect([&](QWidget& dialog) {
+    ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+    TypeAtPace(QStringLiteral("Unclosed"), 50);
+    for (const auto& [clicked, at] : closeButtons) {
+      SCOPED_TRACE(TModalWatch::Name(*clicked));
+      const TCloseRequests requests;
+      PointAt(at, true);
+      // Under X and mutter Qt refuses the request before any window hears of it.
+      if (kwin) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return requests.Count > 0; }, 20000)) << "kwin asked nothing";
+      }
+      ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys after the click";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, *clicked); }, 20000))
+          << "the dialog is not in front";
+    }
+    TypeAtPace(QStringLiteral(".prj"), 50);
+    PressOnXScreen("Return");
+    AwaitClosed(dialog);
+  });
+  editor.findChild<QAction*>(QStringLiteral("Speichernals1"))->trigger();
+  EXPECT_EQ(editor.ProjectFileName(), Path("Unclosed.prj"));
+  EXPECT_TRUE(QFile::exists(Path("Unclosed.prj")));
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_TRUE(messages.isEmpty()) << "the program asked: "
+                                  << messages.join(QStringLiteral(" | ")).toStdString();
 }
 
 // A drop-down opened by Alt+Down and chosen with the arrow key and Return; then
@@ -315,7 +428,8 @@ TEST_F(KeyedDesktop, AFileDialogOpenedFromThePanelsPropertiesStaysAboveThem) {
 // The questions that Qt's file dialog asks inside it, brought back with the keys
 // by a click on the editor and then on the panel, and answered by keys: Save As
 // onto a file that exists, yes, it is replaced; Open of a name that is not
-// there, OK, and the file dialog has the keys again.
+// there, OK, and the file dialog has the keys again. When the file dialog
+// closes, the editor that opened it has the keys, not the panel clicked last.
 TEST_F(KeyedDesktop, TheFileDialogsOwnQuestionComesBackWithTheKeysAfterAClick) {
   const std::unique_ptr<QTranslator> german(InstallQtTranslation(0)); // the questions as the user read them
   const struct {
@@ -372,6 +486,7 @@ TEST_F(KeyedDesktop, TheFileDialogsOwnQuestionComesBackWithTheKeysAfterAClick) {
     });
     c.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << "the file dialog did not open and close";
+    EXPECT_TRUE(AwaitKeys(editor)) << "the keys did not come back to the editor";
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->ProjectFileName() == c.project; }, 20000))
         << "the project is " << window->ProjectFileName().toStdString();
     EXPECT_TRUE(FileBytes(c.project) == FileBytes(Path("Frontplatte.prj")));

@@ -1,6 +1,6 @@
-// Where a window test clicks a window of the program only to give it the keys:
-// a click on a control could open a dialog, or be the second click of a double
-// click that opens one.
+// Where a window test clicks a window of the program: only to give it the keys,
+// where a click on a control could open a dialog, or be the second click of a
+// double click that opens one; and on its title bar or its close button.
 #pragma once
 
 #include "app/mainwindow.h"
@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QStatusBar>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -57,4 +58,27 @@ inline QPoint BesideADialog(QWidget& window, std::optional<TKWinWindows>& kwin) 
   if (!kwin && !OnXServer()) return OnXScreen(window, FreeSpot(window));
   const QRect frame = kwin ? kwin->Frame(window.windowTitle()).value_or(QRect()) : window.frameGeometry();
   return {frame.left() + frame.width() / 4, frame.top() + (frame.height() - window.height()) / 3};
+}
+
+// A window's frame on the X screen, its title bar included, whoever draws that:
+// the window manager tells under X, and kwin, which draws the bars itself, over
+// its bus; under mutter Qt draws the bar, in the margins it keeps around the
+// inner area the pointer finds.
+inline QRect FrameOnXScreen(QWidget& window, TKWinWindows* kwin) {
+  if (OnXServer()) return window.frameGeometry();
+  if (kwin) return kwin->Frame(window.windowTitle()).value_or(QRect());
+  return QRect(InnerOnScreen(window), window.size()).marginsAdded(window.windowHandle()->frameMargins());
+}
+
+// A window's title bar on the X screen, its width the inner area's.
+inline QRect TitleBarOnXScreen(QWidget& window, TKWinWindows* kwin) {
+  const QRect frame = FrameOnXScreen(window, kwin);
+  const int border = (frame.width() - window.width()) / 2;
+  return {frame.left() + border, frame.top(), window.width(), frame.height() - window.height() - border};
+}
+
+// The middle of a window's close button, at the right end of its title bar.
+inline QPoint CloseButtonOnXScreen(QWidget& window, TKWinWindows* kwin) {
+  const QRect bar = TitleBarOnXScreen(window, kwin);
+  return {bar.right() - bar.height() / 2, bar.center().y()};
 }

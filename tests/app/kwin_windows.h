@@ -56,6 +56,14 @@ public:
            (*above)[QLatin1String("stacking")].toInt() > (*below)[QLatin1String("stacking")].toInt();
   }
 
+  // Whether kwin marks this program's window of that title as demanding the
+  // user's attention, as it does where it refuses the program's request to
+  // activate it.
+  bool DemandsAttention(const QString& title) {
+    const std::optional<QJsonObject> window = Mine(Windows(), title);
+    return window && (*window)[QLatin1String("demandsAttention")].toBool();
+  }
+
 private:
   // Takes the script's call, on whichever thread the bus hands it over.
   class TAnswer final : public QDBusVirtualObject {

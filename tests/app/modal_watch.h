@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QList>
+#include <QMenu>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -31,17 +32,23 @@ public:
   }
   ~TModalWatch() override {
     EXPECT_TRUE(acts_.empty()) << acts_.size() << " dialog(s) the test meant to open did not open";
+    EXPECT_EQ(menusMeant_, 0) << "menu(s) the test meant to open did not open";
   }
 
   // The next dialog that opens is the test's, and `act` acts on it; one that
   // `act` leaves open fails the test and is closed.
   void Expect(std::function<void(QWidget&)> act) { acts_.push_back(std::move(act)); }
+  // The next menu that opens is the test's, as one it opens by its letter.
+  void ExpectMenu() { ++menusMeant_; }
 
-  // The dialog's class and title, and a message box's text.
+  // The dialog's class and title, a message box's text, and a menu's items.
   static std::string Name(const QWidget& dialog) {
     std::string name =
         std::string(dialog.metaObject()->className()) + " \"" + dialog.windowTitle().toStdString() + "\"";
     if (const auto* box = qobject_cast<const QMessageBox*>(&dialog)) name += ": " + box->text().toStdString();
+    if (const auto* menu = qobject_cast<const QMenu*>(&dialog))
+      for (const QAction* item : menu->actions())
+        if (!item->isSeparator()) name += " [" + item->text().toStdString() + "]";
     return name;
   }
 
@@ -53,7 +60,23 @@ private:
       dialog.close();
   }
 
+  // A menu holds the code that opened it in a loop of its own, where no dialog
+  // opens: it is looked at first.
+  void LookAtMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) meantMenu_ = nullptr; // the next that opens is another
+    if (!menu || menu == meantMenu_) return;
+    if (menusMeant_ > 0) {
+      --menusMeant_;
+      meantMenu_ = menu;
+      return;
+    }
+    ADD_FAILURE() << "a menu opened that the test did not mean to open: " << Name(*menu);
+    menu->close();
+  }
+
   void Look() {
+    LookAtMenu();
     const QPointer<QWidget> dialog = QApplication::activeModalWidget();
     if (!dialog || acting_.contains(dialog)) return;
     if (acts_.empty()) {
@@ -81,4 +104,6 @@ private:
   QTimer poll_;
   std::deque<std::function<void(QWidget&)>> acts_;
   QList<QPointer<QWidget>> acting_;
+  int menusMeant_ = 0;
+  QPointer<QMenu> meantMenu_;
 };

@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -114,8 +115,6 @@ private:
 class DeviceRun : public WindowTest {
 protected:
   virtual void Activate(QWidget& window) = 0;
-  // The panel's frame on the X screen, its title bar included.
-  virtual QRect PanelFrame(TFrontplatte& panel) = 0;
 
   // The Schreiber example, its recorder on the panel, with the supply on COM3;
   // the line to it is laid after the start, which takes the ports from the settings.
@@ -213,11 +212,9 @@ protected:
   // xdotool's arguments for a click on the panel's close button, at the right
   // end of its title bar, whoever draws that.
   QStringList ClickOnCloseButton() {
-    TFrontplatte& panel = *TFrontplatte::Instance();
-    const QRect frame = PanelFrame(panel);
-    const int border = (frame.width() - panel.width()) / 2;
-    const int title = frame.height() - panel.height() - border;
-    const QPoint at(frame.right() - border - title / 2, frame.top() + title / 2);
+    std::optional<TKWinWindows> kwin;
+    if (TKWinWindows::Runs()) kwin.emplace();
+    const QPoint at = CloseButtonOnXScreen(*TFrontplatte::Instance(), kwin ? &*kwin : nullptr);
     return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
             QStringLiteral("click"), QStringLiteral("1")};
   }
@@ -258,7 +255,6 @@ protected:
                                               QString::number(window.window()->winId())});
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 30000)) << "not given the keyboard";
   }
-  QRect PanelFrame(TFrontplatte& panel) override { return panel.frameGeometry(); }
 };
 
 // As a Wayland client of a compositor nested in an X server, which gives the
@@ -275,13 +271,6 @@ protected:
     // panel and then to the editor as it shows them: the click leaves no doubt.
     PointAt(OnXScreen(*window.window(), FreeSpot(*window.window())), true);
     EXPECT_TRUE(AwaitKeys(window)) << "not given the keyboard";
-  }
-  // kwin draws the title bar and tells its frame over its bus; under mutter Qt
-  // draws it, in the margins it keeps around the inner area the pointer finds.
-  QRect PanelFrame(TFrontplatte& panel) override {
-    if (TKWinWindows::Runs()) return TKWinWindows().Frame(panel.windowTitle()).value_or(QRect());
-    const QMargins margins = panel.windowHandle()->frameMargins();
-    return QRect(InnerOnScreen(panel), panel.size()).marginsAdded(margins);
   }
 };
 

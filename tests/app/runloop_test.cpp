@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -664,6 +665,48 @@ TEST_F(RunLoopTest, EditingKeysActOnlyWhileNotRunning) {
   QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&form, Qt::Key_Delete);
   EXPECT_EQ(form.RootBoard().Count(), 0);
+}
+
+// The main menu's shortcuts act while the panel's window is active, as in the
+// editor, and are locked with the menus during a run; the editing keys stay the
+// editor's, for the board it shows.
+TEST_F(RunLoopTest, TheMenusShortcutsActFromThePanelButTheEditingKeysDont) {
+  RegisterClass<TRunProbe>();
+  TForm1& form = StartWithManualTime();
+  Place<TRunProbe>(form.RootBoard(), 300, 300);
+  const QString project = dir.filePath("panel.prj");
+  ASSERT_TRUE(form.SaveProject(project));
+  ASSERT_TRUE(QFile::remove(project));
+  TFrontplatte& panel = *TFrontplatte::Instance();
+  panel.show();
+  const int pages = panel.Tabs().count();
+  const auto type = [&](QKeyCombination key) {
+    QApplication::setActiveWindow(&panel);
+    QTest::keyClick(&panel, key.key(), key.keyboardModifiers());
+  };
+
+  int pagesDuring = -1;
+  bool savedDuring = true;
+  DuringRun(&form, [&] {
+    type(Qt::CTRL | Qt::Key_O);
+    type(Qt::CTRL | Qt::Key_S);
+    pagesDuring = panel.Tabs().count();
+    savedDuring = QFile::exists(project);
+    form.SB_StopClick();
+  });
+  form.StartSimulation();
+  EXPECT_EQ(pagesDuring, pages) << "a page was added during the run";
+  EXPECT_FALSE(savedDuring) << "the project was saved during the run";
+
+  const int objects = form.RootBoard().Count();
+  form.RootBoard().SelectAll(true);
+  type(Qt::CTRL | Qt::Key_X);
+  type(Qt::Key_Delete);
+  EXPECT_EQ(form.RootBoard().Count(), objects) << "an editing key of the panel's window acted on the board";
+  type(Qt::CTRL | Qt::Key_O);
+  EXPECT_EQ(panel.Tabs().count(), pages + 1);
+  type(Qt::CTRL | Qt::Key_S);
+  EXPECT_TRUE(QFile::exists(project));
 }
 
 TEST_F(RunLoopTest, ClickingStartOnlyArmsAndTheNextMoveStarts) {
