@@ -1,12 +1,16 @@
 // The completion list as a window that shows beside the field, as a tip does,
 // which the desktop never gives the keys. A popup closes on a click anywhere
-// else and when its window loses the keys; this list does the same by hand.
+// else and when its window loses the keys; this list does the same by hand, and
+// goes when its window moves.
 #include "platform/completionlist.h"
+
+#include "platform/modalfront.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -45,7 +49,7 @@ protected:
     if (!list_) return false;
     if (watched == list_) {
       if (event->type() == QEvent::Show) Shown();
-      if (event->type() == QEvent::Hide && window_) window_->removeEventFilter(this);
+      if (event->type() == QEvent::Hide) Hidden();
       return false;
     }
     if (!list_->isVisible()) return false;
@@ -72,17 +76,43 @@ protected:
 
 private:
   // The list hangs on the field's window, whatever window had the last input,
-  // and watches that window's clicks and moves while it shows.
+  // and watches that window's clicks and moves while it shows. A Wayland
+  // desktop tells no window's moves: where it draws the title bars itself
+  // (kwin), the user drags the window away from its list without a word to the
+  // program, but that the pointer left the program's windows for the bar,
+  // which Qt tells only of a window no dialog blocks. So the list watches where
+  // the pointer goes, too.
   void Shown() {
     window_ = field_.window()->windowHandle();
     if (!window_) return;
     list_->windowHandle()->setTransientParent(window_);
     window_->installEventFilter(this);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      WatchPointerCrossings(*this, [this](bool entered) { PointerCrossed(entered); });
+  }
+  void Hidden() {
+    if (window_) window_->removeEventFilter(this);
+    StopWatchingPointerCrossings(*this);
+  }
+
+  // Leaving a window of the program for no other, the pointer is on a title
+  // bar, a border or another program's window: the list goes. The entry into a
+  // window it moves to comes with the leave, before the list looks.
+  void PointerCrossed(bool entered) {
+    pointerInProgram_ = entered;
+    if (entered) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (list_ && !pointerInProgram_) list_->hide();
+        },
+        Qt::QueuedConnection);
   }
 
   QWidget& field_;
   QPointer<QWidget> list_;
   QPointer<QWindow> window_;
+  bool pointerInProgram_ = false; // in a window of the program, as the last crossing told
 };
 
 } // namespace

@@ -62,6 +62,15 @@ public:
     window.requestActivate();
   }
 
+  void Watch(QObject& watcher, std::function<void(bool)> crossed) {
+    Unwatch(watcher);
+    crossingWatchers_.push_back({&watcher, std::move(crossed)});
+  }
+  void Unwatch(QObject& watcher) {
+    std::erase_if(crossingWatchers_,
+                  [&](const TCrossingWatch& w) { return !w.Watcher || w.Watcher == &watcher; });
+  }
+
   // The desktop sends the keys to the window clicked until the modal window has
   // them back, and to a dialog just closed until the one beneath has them; Qt
   // drops the keys of a window that is blocked or gone, and the letters typed
@@ -74,6 +83,12 @@ public:
         key.window = modal;
         key.flags &= ~QWindowSystemInterfacePrivate::WindowSystemEvent::NullWindow;
       }
+    }
+    if (event->type == QWindowSystemInterfacePrivate::Enter ||
+        event->type == QWindowSystemInterfacePrivate::Leave) {
+      const std::vector<TCrossingWatch> watchers = crossingWatchers_; // a call may stop watching
+      for (const TCrossingWatch& w : watchers)
+        if (w.Watcher) w.Crossed(event->type == QWindowSystemInterfacePrivate::Enter);
     }
     return QWindowSystemEventHandler::sendEvent(event);
   }
@@ -167,6 +182,12 @@ private:
   void Remember(QWindow& modal) {
     if (Remembered(modal)) return;
     shown_.push_back({&modal, modal.transientParent()});
+    // kwin lifted the panel, a child of the editor, above the file dialog when
+    // that dialog's question came in front, as it had learned of the panel
+    // first: the windows the modal window blocks are the children they were.
+    for (QWindow* other : QGuiApplication::topLevelWindows())
+      if (other->isVisible() && other->modality() == Qt::NonModal && Blocks(modal, *other))
+        RenewParent(*other);
     connect(&modal, &QWindow::visibleChanged, this, [this, window = QPointer<QWindow>(&modal)](bool shown) {
       if (shown || showingAnew_ || !window) return;
       const auto it =
@@ -201,8 +222,14 @@ private:
         Qt::QueuedConnection);
   }
 
+  struct TCrossingWatch {
+    QPointer<QObject> Watcher;
+    std::function<void(bool)> Crossed;
+  };
+
   TWaylandActivation activation_;
   std::vector<TShown> shown_;
+  std::vector<TCrossingWatch> crossingWatchers_;
   bool showingAnew_ = false;
 };
 
@@ -217,3 +244,9 @@ TModalFront& Keeper() {
 void KeepModalInFront() { Keeper(); }
 
 void ActivateInFront(QWindow& window) { Keeper().Activate(window); }
+
+void WatchPointerCrossings(QObject& watcher, std::function<void(bool entered)> crossed) {
+  Keeper().Watch(watcher, std::move(crossed));
+}
+
+void StopWatchingPointerCrossings(QObject& watcher) { Keeper().Unwatch(watcher); }

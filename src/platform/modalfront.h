@@ -4,6 +4,9 @@
 // dialog closes, the keys go back to the window that opened it.
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QWindow;
 
 // Starts the keeping once; later calls do nothing. Needs the application object.
@@ -14,3 +17,9 @@ void KeepModalInFront();
 // protocol where it offers one, on the strength of the window of the program
 // that has the keys. Starts the keeping.
 void ActivateInFront(QWindow& window);
+
+// Tells `watcher` each time the pointer enters (true) or leaves (false) a window
+// of the program, also one a modal window blocks, of which Qt tells nothing,
+// until it stops watching or is destroyed. Starts the keeping.
+void WatchPointerCrossings(QObject& watcher, std::function<void(bool entered)> crossed);
+void StopWatchingPointerCrossings(QObject& watcher);

@@ -6,6 +6,7 @@
 #include "platform/waylandactivation.h"
 
 #include "xdg-activation-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -130,4 +131,16 @@ bool TWaylandActivation::Activate(QWindow& window) {
   xdg_activation_v1_activate(connection_->Activation, token.c_str(), surface);
   wl_display_flush(connection_->Display);
   return true;
+}
+
+void RenewParent(QWindow& window) {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !window.transientParent())
+    return;
+  auto* child = static_cast<xdg_toplevel*>(NativeResource("xdg_toplevel", &window));
+  auto* parent = static_cast<xdg_toplevel*>(NativeResource("xdg_toplevel", window.transientParent()));
+  auto* display = static_cast<wl_display*>(NativeResource("wl_display"));
+  if (!child || !parent || !display) return;
+  xdg_toplevel_set_parent(child, nullptr);
+  xdg_toplevel_set_parent(child, parent);
+  wl_display_flush(display);
 }

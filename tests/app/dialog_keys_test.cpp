@@ -105,6 +105,17 @@ protected:
     return panel;
   }
 
+  // The user drags the panel by its title bar to the top of the editor's right
+  // side, where a dialog, in the middle or at the top left, leaves it in sight;
+  // the editor has the keys again.
+  void MoveAside(TFrontplatte& panel) {
+    const QRect bar = TitleBarOnXScreen(panel, kwin_ ? &*kwin_ : nullptr);
+    const QPoint grip(bar.left() + bar.width() / 4, bar.center().y());
+    DragOnScreen(grip, grip + QPoint(panel.screen()->geometry().right() - 40 - bar.right(), 80 - bar.top()));
+    AwaitDesktop();
+    GiveKeys(*window);
+  }
+
   // A click where no control is gives a window the keys.
   static void GiveKeys(QWidget& window) {
     PointAt(OnXScreen(window, FreeSpot(window)), true);
@@ -167,7 +178,8 @@ protected:
 };
 
 // Ctrl+L, a name's first letters, the completion list, the name completed by
-// typing or picked from the list, Return: the project opens.
+// typing, picked from the list by a key or clicked there, Return: the project
+// opens.
 TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
   const struct {
     const char* what;
@@ -182,6 +194,19 @@ TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
        [](QWidget& dialog) {
          TypeUntilCompleted(dialog, QStringLiteral("Mu"));
          PressOnXScreen("Down");
+       }},
+      {"the name clicked in the list",
+       [](QWidget& dialog) {
+         // Found before the list shows: on Wayland the pointer searches the screen.
+         const QPoint inner = OnXScreen(dialog, QPoint());
+         TypeUntilCompleted(dialog, QStringLiteral("Mu"));
+         auto& list = static_cast<QAbstractItemView&>(CompletionList(dialog));
+         // The list shows where the program puts it beside the field, which a
+         // compositor takes as a place relative to the dialog.
+         const QRect item = list.visualRect(list.model()->index(0, 0));
+         PointAt(inner + list.viewport()->mapToGlobal(item.center()) - dialog.mapToGlobal(QPoint()), true);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isVisible(); }, 20000))
+             << "the click missed the list";
        }},
   };
   for (const auto& way : ways) {
@@ -301,13 +326,7 @@ TEST_F(KeyedDesktop, ACloseButtonClickedUnderADialogClosesNothing) {
   TFrontplatte& panel = OpenCopy("Frontplatte.prj");
   TForm1& editor = *window;
   TKWinWindows* kwin = kwin_ ? &*kwin_ : nullptr;
-  // The user drags the panel by its title bar to the editor's right, where the
-  // dialog, in the middle or at the top left, leaves its close button in sight.
-  const QRect bar = TitleBarOnXScreen(panel, kwin);
-  const QPoint grip(bar.left() + bar.width() / 4, bar.center().y());
-  DragOnScreen(grip, grip + QPoint(panel.screen()->geometry().right() - 40 - bar.right(), 80 - bar.top()));
-  AwaitDesktop();
-  GiveKeys(editor);
+  MoveAside(panel);
   const std::pair<QWidget*, QPoint> closeButtons[] = {{&editor, CloseButtonOnXScreen(editor, kwin)},
                                                       {&panel, CloseButtonOnXScreen(panel, kwin)}};
   modals.Expect([&](QWidget& dialog) {
@@ -336,6 +355,28 @@ TEST_F(KeyedDesktop, ACloseButtonClickedUnderADialogClosesNothing) {
   EXPECT_TRUE(panel.isVisible());
   EXPECT_TRUE(messages.isEmpty()) << "the program asked: "
                                   << messages.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A name's completion list goes when the user drags its dialog away by the
+// title bar: kwin, which draws the bar, tells the program nothing of the move.
+TEST_F(KeyedDesktop, ACompletionListGoesWhenItsDialogIsDragged) {
+  OpenCopy("Frontplatte.prj");
+  bool closed = false;
+  modals.Expect([&](QWidget& dialog) {
+    ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
+    const QRect bar = TitleBarOnXScreen(dialog, kwin_ ? &*kwin_ : nullptr);
+    TypeUntilCompleted(dialog, QStringLiteral("Mu"));
+    const QPoint grip(bar.left() + bar.width() / 4, bar.center().y());
+    DragOnScreen(grip, grip + QPoint(120, 80));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !CompletionList(dialog).isVisible(); }, 20000))
+        << "the list stayed where the dialog was";
+    ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys after the drag";
+    PressOnXScreen("Escape");
+    AwaitClosed(dialog);
+    closed = true;
+  });
+  PressOnXScreen("ctrl+l");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << "the Open dialog did not open and close";
 }
 
 // A drop-down opened by Alt+Down and chosen with the arrow key and Return; then
@@ -448,6 +489,7 @@ TEST_F(KeyedDesktop, TheFileDialogsOwnQuestionComesBackWithTheKeysAfterAClick) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TFrontplatte& panel = OpenCopy("Frontplatte.prj");
+    MoveAside(panel);
     TForm1& editor = *window;
     const QPoint onEditor = OnXScreen(editor, FreeSpot(editor)), onPanel = BesideADialog(panel, kwin_);
     bool closed = false;
@@ -456,13 +498,19 @@ TEST_F(KeyedDesktop, TheFileDialogsOwnQuestionComesBackWithTheKeysAfterAClick) {
         // kwin tells the windows apart by their titles, and this one had the file dialog's.
         question.setWindowTitle(QStringLiteral("Question"));
         const TShownAnew anew(question);
+        // The question and the file dialog beneath it stay above the panel.
+        const auto inFront = [&] { return Above(question, files) && Above(files, panel); };
+        ASSERT_TRUE(AwaitKeys(question)) << "the question has no keys";
+        EXPECT_TRUE(QTest::qWaitFor(inFront, 20000)) << "the panel came in front of the file dialog";
         for (const auto& [clicked, at] :
              {std::pair<QWidget*, QPoint>{&editor, onEditor}, {&panel, onPanel}}) {
-          ASSERT_TRUE(AwaitKeys(question)) << "the question has no keys";
           ClickBesideDialog(question, *clicked, at);
           EXPECT_TRUE(AwaitKeys(question)) << "no keys back after a click on " << TModalWatch::Name(*clicked);
           EXPECT_TRUE(QTest::qWaitFor([&] { return Above(question, *clicked); }, 20000))
               << "not back in front of " << TModalWatch::Name(*clicked);
+          EXPECT_TRUE(QTest::qWaitFor(inFront, 20000))
+              << "the panel came in front of the file dialog after a click on "
+              << TModalWatch::Name(*clicked);
         }
         EXPECT_EQ(anew.Count, 0) << "the question was shown anew";
         // The answer's letter with Alt, where it has one; OK is the default button.
