@@ -288,35 +288,33 @@ TEST_F(AnyDesktop, AKnobTurnsByTheDragAndAsksNoPointerMoveThatCantBe) {
 TEST_F(AnyDesktop, KeysTypedAfterAClickIntoTheEditorAreTheEditors) {
   TFrontplatte& panel = OpenExample();
   EXPECT_EQ(panel.windowHandle()->transientParent(), window->windowHandle());
-  int examples = 0; // Ctrl+B: the editor's examples, through the file dialog
-  const HandlerScope<TFileDlgFn> files(SetFileDlgHandler, [&](const TFileDialogRequest&, bool) {
-    ++examples;
-    return QString();
-  });
+  TPlatine& board = window->RootBoard();
+  ASSERT_GT(board.Count(), 0);
   TPlatineView& view = window->CurrentView();
   const auto clickEditor = [&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 5)); };
+  // Ctrl+A, an editing key, which acts on the editor's board only: it selects all there.
   struct Step {
     const char* what;
     std::function<void()> before;
-    int examples;
+    bool selects;
   };
-  const Step steps[] = {{"a click into the editor", clickEditor, 1},
+  const Step steps[] = {{"a click into the editor", clickEditor, true},
                         {"a click into the panel",
                          [&] { QTest::mouseClick(&panel.RootDesign(), Qt::LeftButton, {}, QPoint(5, 5)); },
-                         0},
+                         false},
                         {"a click into the editor, then the panel activated",
                          [&] {
                            clickEditor();
                            QEvent activate(QEvent::WindowActivate);
                            QCoreApplication::sendEvent(&panel, &activate);
                          },
-                         0}};
+                         false}};
   for (const Step& step : steps) {
     QApplication::setActiveWindow(&panel); // where the compositor leaves the keyboard
-    examples = 0;
     step.before();
-    QTest::keyClick(&panel, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(examples, step.examples) << step.what;
+    board.DeselectAll();
+    QTest::keyClick(&panel, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(board.HasSelection(), step.selects) << step.what;
   }
 }
 
