@@ -51,6 +51,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -1427,6 +1428,44 @@ TEST_F(MainWindowTest, StatusMessagesShowInTheStatusLineWhileTheWindowLives) {
   EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Could not play the wave file: ding.wav"));
   window.reset();
   ShowStatusMessage(QStringLiteral("dropped")); // nobody shows it once the window is gone
+}
+
+// Every shortcut of the main menu acts from the panel's window as from the
+// editor's, as its menu enables it; the Edit menu's keys act on the editor's
+// board only and stay the editor's.
+TEST_F(MainWindowTest, TheMenusShortcutsServeThePanelButTheEditMenusStayTheEditors) {
+  TForm1& form = Start();
+  Place<TBTInverter>(form.RootBoard(), 300, 300);
+  ASSERT_TRUE(form.SaveProject(Path("p.prj")));
+  ASSERT_TRUE(form.OpenProject(Path("p.prj")));
+  QApplication::setActiveWindow(&form);
+  QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier); // the editor's select all
+  const int objects = form.RootBoard().Count();
+  ASSERT_TRUE(form.findChild<QAction*>(QStringLiteral("Lschen1"))->isEnabled()) << "nothing to delete";
+  TFrontplatte& panel = *TFrontplatte::Instance();
+  panel.show();
+  answer = mrCancel; // a new project asks first
+  const HandlerScope<TShowModalFn> dialogs(SetShowModalHandler,
+                                           [](QDialog&) { return int(QDialog::Rejected); });
+  const auto* editMenu = form.findChild<QMenu*>(QStringLiteral("Bearbeiten1"));
+  int acted = 0;
+  for (const QMenu* menu : form.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly) +
+                               form.findChildren<QMenu*>(QStringLiteral("Frontplatte1")))
+    for (QAction* item : menu->actions()) {
+      if (item->shortcut().isEmpty()) continue;
+      SCOPED_TRACE(item->shortcut().toString().toStdString());
+      const bool enabled = item->isEnabled();
+      int triggered = 0;
+      const QMetaObject::Connection counted =
+          QObject::connect(item, &QAction::triggered, [&] { ++triggered; });
+      QApplication::setActiveWindow(&panel);
+      QTest::keySequence(&panel, item->shortcut());
+      QObject::disconnect(counted);
+      EXPECT_EQ(triggered, menu == editMenu || !enabled ? 0 : 1) << item->text().toStdString();
+      acted += triggered;
+    }
+  EXPECT_GE(acted, 14); // Ctrl+N, L, S, B, I, M, P, O, T, F, H, Tab, F4, F1 and F12
+  EXPECT_EQ(form.RootBoard().Count(), objects) << "an editing key acted on the board";
 }
 
 TEST_F(MainWindowTest, FrontPanelHardwareKeyOpensTheOverviewOnlyWhenOffered) {

@@ -667,10 +667,9 @@ TEST_F(RunLoopTest, EditingKeysActOnlyWhileNotRunning) {
   EXPECT_EQ(form.RootBoard().Count(), 0);
 }
 
-// The main menu's shortcuts act while the panel's window is active, as in the
-// editor, and are locked with the menus during a run; the editing keys stay the
-// editor's, for the board it shows.
-TEST_F(RunLoopTest, TheMenusShortcutsActFromThePanelButTheEditingKeysDont) {
+// The main menu's shortcuts that act from the panel's window are locked with
+// the menus during a run, as in the editor, and act again after it.
+TEST_F(RunLoopTest, TheMenusShortcutsOfThePanelAreLockedDuringARun) {
   RegisterClass<TRunProbe>();
   TForm1& form = StartWithManualTime();
   Place<TRunProbe>(form.RootBoard(), 300, 300);
@@ -698,11 +697,6 @@ TEST_F(RunLoopTest, TheMenusShortcutsActFromThePanelButTheEditingKeysDont) {
   EXPECT_EQ(pagesDuring, pages) << "a page was added during the run";
   EXPECT_FALSE(savedDuring) << "the project was saved during the run";
 
-  const int objects = form.RootBoard().Count();
-  form.RootBoard().SelectAll(true);
-  type(Qt::CTRL | Qt::Key_X);
-  type(Qt::Key_Delete);
-  EXPECT_EQ(form.RootBoard().Count(), objects) << "an editing key of the panel's window acted on the board";
   type(Qt::CTRL | Qt::Key_O);
   EXPECT_EQ(panel.Tabs().count(), pages + 1);
   type(Qt::CTRL | Qt::Key_S);
