@@ -1,7 +1,9 @@
 // Keeps whichever window is modal in front of the program's windows that it
 // blocks, whoever opened it: the program's dialogs, the questions that Qt's own
 // dialogs ask inside them, and a dialog opened from another dialog. When a
-// dialog closes, the keys go back to the window that opened it.
+// dialog closes, the keys go back to the window that opened it. It sees the
+// window system's events before Qt drops those of a blocked window, and tells
+// where the pointer goes.
 #pragma once
 
 #include <functional>
