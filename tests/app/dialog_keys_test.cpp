@@ -47,22 +47,33 @@
 
 namespace {
 
-// Counts the keys that the desktop gives a popup of the program (a list, a tip)
-// rather than the window it belongs to.
-class TKeysToPopups final : public QObject {
+// Counts the events of a kind that reach the program's windows, before the
+// program answers them.
+class TWindowEvents final : public QObject {
 public:
-  TKeysToPopups() { qApp->installEventFilter(this); }
+  explicit TWindowEvents(std::function<bool(const QWindow&, const QEvent&)> counted)
+      : counted_(std::move(counted)) {
+    qApp->installEventFilter(this);
+  }
   int Count = 0;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto* window = qobject_cast<QWindow*>(watched);
-    if (window && event->type() == QEvent::KeyPress && event->spontaneous() &&
-        (window->type() == Qt::Popup || window->type() == Qt::ToolTip))
-      ++Count;
+    if (window && counted_(*window, *event)) ++Count;
     return false;
   }
+
+private:
+  std::function<bool(const QWindow&, const QEvent&)> counted_;
 };
+
+// The keys that the desktop gives a popup of the program (a list, a tip) rather
+// than the window it belongs to.
+bool KeyToAPopup(const QWindow& window, const QEvent& event) {
+  return event.type() == QEvent::KeyPress && event.spontaneous() &&
+         (window.type() == Qt::Popup || window.type() == Qt::ToolTip);
+}
 
 class KeyedDesktop : public WindowTest {
 protected:
@@ -245,7 +256,7 @@ TEST_F(KeyedDesktop, SaveAsWritesTheNameTypedIntoItsDialog) {
       ASSERT_TRUE(AwaitKeys(dialog)) << "the dialog has no keys";
       // The completion list comes and goes as the name is typed; the desktop
       // never gives it the keys, which a compositor loses as it closes.
-      const TKeysToPopups keysToList;
+      const TWindowEvents keysToList(KeyToAPopup);
       TypeAtPace(QLatin1String(in.name), in.pace);
       PressOnXScreen("Return");
       AwaitClosed(dialog);
@@ -310,19 +321,6 @@ TEST_F(KeyedDesktop, TheMainMenusShortcutsActFromThePanel) {
 // blocks. Nothing closes and nothing asks to save: the dialog keeps the keys,
 // and the name typed on is saved.
 TEST_F(KeyedDesktop, ACloseButtonClickedUnderADialogClosesNothing) {
-  // Counts the close requests that reach a window of the program, before the
-  // program answers them.
-  class TCloseRequests final : public QObject {
-  public:
-    TCloseRequests() { qApp->installEventFilter(this); }
-    int Count = 0;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      Count += event->type() == QEvent::Close && qobject_cast<QWindow*>(watched);
-      return false;
-    }
-  };
   TFrontplatte& panel = OpenCopy("Frontplatte.prj");
   TForm1& editor = *window;
   TKWinWindows* kwin = kwin_ ? &*kwin_ : nullptr;
@@ -334,7 +332,8 @@ TEST_F(KeyedDesktop, ACloseButtonClickedUnderADialogClosesNothing) {
     TypeAtPace(QStringLiteral("Unclosed"), 50);
     for (const auto& [clicked, at] : closeButtons) {
       SCOPED_TRACE(TModalWatch::Name(*clicked));
-      const TCloseRequests requests;
+      const TWindowEvents requests(
+          [](const QWindow&, const QEvent& event) { return event.type() == QEvent::Close; });
       PointAt(at, true);
       // Under X and mutter Qt refuses the request before any window hears of it.
       if (kwin) {
