@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QShortcutEvent>
@@ -16,18 +17,24 @@ public:
 
 protected:
   // The shortcut map tells the bar that a letter is ambiguous and names one of
-  // the menus that bear it, the next one each time: the first is sent instead,
-  // as the bar sends its own letter that no other menu bears.
+  // the menus that bear it, the next one each time; and where the keys reach
+  // the bar itself, in its keyboard mode, while the desktop has not yet given
+  // its window the keys back from a menu just closed, the bar takes Alt with the
+  // letter as the letter alone and moves on to the next menu. The first is
+  // opened instead, as the bar opens a menu by a letter no other one bears.
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Shortcut) return false;
-    auto& shortcut = *static_cast<QShortcutEvent*>(event);
-    if (!shortcut.isAmbiguous()) return false;
-    const int first = FirstWithLetter(shortcut.key());
-    if (first < 0) return false;
+    QKeySequence letter;
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous())
+      letter = static_cast<QShortcutEvent*>(event)->key();
+    if (event->type() == QEvent::KeyPress) {
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      if (key.modifiers() == Qt::AltModifier) letter = QKeySequence(key.keyCombination());
+    }
+    const int first = letter.isEmpty() ? -1 : FirstWithLetter(letter);
     // The bar keeps the shortcut of each of its menus by the menu's place.
     const auto& ids = static_cast<QMenuBarPrivate*>(QWidgetPrivate::get(&bar_))->shortcutIndexMap;
-    if (first >= ids.size()) return false;
-    QShortcutEvent own(shortcut.key(), ids.at(first));
+    if (first < 0 || first >= ids.size()) return false;
+    QShortcutEvent own(letter, ids.at(first));
     QCoreApplication::sendEvent(&bar_, &own);
     return true;
   }

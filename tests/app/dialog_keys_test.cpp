@@ -297,6 +297,21 @@ TEST_F(KeyedDesktop, AMenuLetterThatTwoMenusBearOpensTheFirstEveryTime) {
         << "the project is " << window->ProjectFileName().toStdString();
   }
   EXPECT_EQ(panel.Tabs().count(), pages) << "a page was added to the panel";
+  window.reset();
+
+  // In German "&Frontplatte" and "&Fenster" share the letter. An Escape closes
+  // the menu and leaves the bar's keyboard mode on, where the letter opens the
+  // first menu again.
+  UseLanguage(0);
+  OpenCopy("Frontplatte.prj");
+  for (int time = 1; time <= 3; ++time) {
+    SCOPED_TRACE("German, time " + std::to_string(time));
+    OpenMenu("alt+f");
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QLatin1String("Frontplatte1"));
+    PressOnXScreen("Escape");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 20000)) << "the menu stayed";
+    AwaitDesktop();
+  }
 }
 
 // The main menu's shortcuts act while the panel has the keys: F12 gives them to
