@@ -60,18 +60,24 @@ public:
   explicit Box(BoxLine& line) : line_(line) {}
   virtual ~Box() = default;
 
-  // Takes in what the program sent, answers it and sends the answers unless held.
-  void Serve() {
+  // Takes in what the program sent, answers it and sends the answers unless
+  // held; the bytes sent.
+  int Serve() {
     const QByteArray bytes = line_.Take();
     Wire += bytes;
     for (const char c : bytes)
       Receive(uint8_t(c));
-    if (!Hold) Release(int(pending_.size()));
+    return Hold ? 0 : Release(int(pending_.size()));
   }
-  // Sends the first `count` answers held back.
-  void Release(int count) {
-    for (; count > 0 && !pending_.isEmpty(); --count)
-      line_.Send(pending_.takeFirst());
+  // Sends the first `count` answers held back; the bytes sent.
+  int Release(int count) {
+    int sent = 0;
+    for (; count > 0 && !pending_.isEmpty(); --count) {
+      const QByteArray answer = pending_.takeFirst();
+      line_.Send(answer);
+      sent += int(answer.size());
+    }
+    return sent;
   }
   // Forgets what was sent so far.
   void ClearWire() { Wire.clear(); }
@@ -118,6 +124,17 @@ protected:
     SetMessageDlgHandler(saved_);
   }
 
+  // The box answers what the device sent, and the answers reach the device's
+  // port before the test goes on, as on a line that is never late: a busy
+  // machine may take a while to pass them on, and a step or a clock moved on
+  // meanwhile would find them missing.
+  static void Answer(TIOInterface& device, Box& box) {
+    Deliver(device, [&] { return box.Serve(); });
+  }
+  // The box sends `count` answers it held back, and they reach the device's port.
+  static void Release(TIOInterface& device, Box& box, int count) {
+    Deliver(device, [&] { return box.Release(count); });
+  }
   // Steps the device, the box answering after each step, until `done` holds; false after ten seconds.
   static bool RunUntil(TIOInterface& device, Box& box, const std::function<bool()>& done) {
     QElapsedTimer timer;
@@ -125,8 +142,7 @@ protected:
     while (!done()) {
       if (timer.elapsed() > 10'000) return false;
       device.MachEsJetzt();
-      box.Serve();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      Answer(device, box);
     }
     return true;
   }
@@ -146,12 +162,11 @@ protected:
     for (size_t i = 0; i < before.size(); ++i)
       EXPECT_EQ(device.GetValue(int(i)), before[i]) << "pin " << i;
   }
-  // Steps the device `steps` times while the box answers; what is sent meanwhile comes in.
+  // Steps the device `steps` times while the box answers.
   static void Run(TIOInterface& device, Box& box, int steps) {
     for (int i = 0; i < steps; ++i) {
       device.MachEsJetzt();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      box.Serve();
+      Answer(device, box);
     }
   }
 
@@ -160,6 +175,21 @@ protected:
   QStringList messages;
 
 private:
+  // Sends what `send` sends (returning the byte count) and waits until the
+  // port took it in; nothing takes bytes from the port meanwhile.
+  static void Deliver(TIOInterface& device, const std::function<int()>& send) {
+    const auto port = GetComm(dynamic_cast<TSerialInterface&>(device));
+    const int before = port->Received();
+    const int sent = send();
+    QElapsedTimer timer;
+    timer.start();
+    while (port->IsOpen() && port->Received() < before + sent) {
+      ASSERT_LT(timer.elapsed(), 10'000) << "the box's answers never reached the port";
+      // Sleeps rather than spins: the port's thread may need this processor.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+
   TMessageDlgFn saved_;
 };
 

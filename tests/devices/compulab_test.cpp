@@ -196,10 +196,10 @@ TEST_F(CompuLab, AnAnswerThatComesLateIsTakenOnceAndNeverForTheNextQuestion) {
   ASSERT_TRUE(RunUntil(lab, box, [&] { return box.Wire.endsWith("\x40"); }));
   clock.Advance(0.006);
   ASSERT_TRUE(RunUntil(lab, box, [&] { return box.Wire.endsWith("\x40\x40"); }));
-  box.Release(1); // the answer to the first request, late
+  Release(lab, box, 1); // the answer to the first request, late
   ASSERT_TRUE(RunUntil(lab, box, [&] { return lab.Ports[1]->Pins[0]->Value == 5.0L; }));
   Run(lab, box, 5);
-  box.Release(1); // the answer to the repeat
+  Release(lab, box, 1); // the answer to the repeat
   Run(lab, box, 30);
   EXPECT_EQ(lab.Ports[2]->Pins[1]->Value, 0.0L) << "the repeat's answer is no analogue value";
   box.Hold = false;
@@ -234,7 +234,7 @@ TEST_F(CompuLab, ALineThatNeverFallsQuietHoldsTheRequestsNoLongerThanTheReadTime
     while (comm.Received() == 0)
       ASSERT_LT(waited.elapsed(), 10'000);
     lab.MachEsJetzt();
-    box.Serve();
+    Answer(lab, box);
     clock.Advance(0.001);
   }
   EXPECT_TRUE(box.Wire.contains('\x40')) << "the inputs are asked for again within the read time-out";

@@ -277,7 +277,7 @@ TEST_F(ElvFramed, ALostOrLateByteCostsOneTimeOutNotTheRun) {
       EXPECT_EQ(Bits(inputs), first) << "the pins keep their values meanwhile";
     }
     box.Silent = box.Hold = false;
-    box.Serve(); // a held reply comes now, after its time-out
+    Answer(*device, box); // a held reply comes now, after its time-out
     ASSERT_TRUE(Recover(*device, box, [&] { return Bits(inputs) == second; }));
     // And the exchange goes on.
     box.Inputs = first;

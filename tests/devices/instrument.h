@@ -16,8 +16,8 @@ public:
   virtual ~Instrument() = default;
 
   // Answers every request the meter sent since the last call; a meter that
-  // sends by itself sends one reading per call.
-  void Serve() {
+  // sends by itself sends one reading per call. The bytes sent.
+  int Serve() {
     pending_ += line_.Take();
     int answers = 0;
     const QByteArray request = Request();
@@ -30,9 +30,11 @@ public:
         ++answers;
       }
     }
+    const int before = sent_;
     for (int i = 0; i < answers; ++i)
       Answer();
     served += answers;
+    return sent_ - before;
   }
 
   Behaviour behaviour = Behaviour::Normal;
@@ -45,32 +47,36 @@ protected:
 private:
   void Answer() {
     if (!held_.isEmpty()) {
-      line_.Send(held_);
+      Send(held_);
       held_.clear();
     }
     switch (behaviour) {
     case Behaviour::Normal:
-      line_.Send(reading);
+      Send(reading);
       break;
     case Behaviour::Silent:
       break;
     case Behaviour::Garbage:
-      line_.Send(Garbage(int(reading.size())));
+      Send(Garbage(int(reading.size())));
       break;
     case Behaviour::Truncated:
-      line_.Send(reading.left(reading.size() - 1));
+      Send(reading.left(reading.size() - 1));
       break;
     case Behaviour::Overlong:
-      line_.Send(reading + "#");
+      Send(reading + "#");
       break;
     case Behaviour::Split:
-      line_.Send(reading.left(reading.size() / 2));
+      Send(reading.left(reading.size() / 2));
       held_ = reading.mid(reading.size() / 2);
       break;
     case Behaviour::Glued:
-      line_.Send(reading + reading);
+      Send(reading + reading);
       break;
     }
+  }
+  void Send(const QByteArray& bytes) {
+    line_.Send(bytes);
+    sent_ += int(bytes.size());
   }
   // Bytes that hold no digit, no frame delimiter and no overrange text.
   QByteArray Garbage(int n) {
@@ -84,6 +90,7 @@ private:
 
   MeterLine& line_;
   QByteArray pending_, held_;
+  int sent_ = 0;
   std::mt19937 random_{7};
 };
 
@@ -122,7 +129,7 @@ protected:
   // Serves and lets the meter take in until the condition holds.
   bool ServeUntil(TSerialMultimeter& meter, Instrument& instrument, const std::function<bool()>& done) {
     return WaitFor([&] {
-      instrument.Serve();
+      Answer(meter, instrument);
       Settle(meter);
       if (polls) watchdogs.Fire();
       return done();
@@ -131,17 +138,35 @@ protected:
   // Serves `rounds` times, each time until the meter took in every waiting byte.
   void ServeRounds(TSerialMultimeter& meter, Instrument& instrument, int rounds) {
     for (int i = 0; i < rounds; ++i) {
-      instrument.Serve();
+      Answer(meter, instrument);
       Settle(meter);
     }
   }
-  // Until the gap timer is idle and the bytes left waiting (a reply's overrun waits for the next) stay put.
+  // The instrument answers, and its answers reach the meter's port before the
+  // meter may take them in, as on a line that is never late: a busy machine
+  // may take a while to pass them on. Nothing takes bytes from the port
+  // meanwhile, unless a gap tick is under way.
+  static void Answer(TSerialMultimeter& meter, Instrument& instrument) {
+    TCate& port = meter.Port();
+    const int waiting = std::max(0, port.InQueue());
+    const int sent = instrument.Serve();
+    QElapsedTimer timer;
+    timer.start();
+    while (port.IsOpen() && !meter.GapTimer().Enabled() && port.InQueue() < waiting + sent) {
+      ASSERT_LT(timer.elapsed(), 10'000) << "the instrument's answers never reached the port";
+      // Sleeps rather than spins: the port's thread may need this processor.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+  // Until the gap timer is idle and the bytes left waiting (a reply's overrun
+  // waits for the next) stay put, all taken in by the port's thread.
   void Settle(TSerialMultimeter& meter) {
     int last = -2, stable = 0;
     EXPECT_TRUE(WaitFor([&] {
       if (polls) watchdogs.Fire();
       const int waiting = meter.Port().InQueue();
-      stable = !meter.GapTimer().Enabled() && (waiting <= 0 || waiting == last) ? stable + 1 : 0;
+      const bool still = waiting <= 0 || (waiting == last && meter.Port().Received() == waiting);
+      stable = !meter.GapTimer().Enabled() && still ? stable + 1 : 0;
       last = waiting;
       return stable >= 3;
     }));

@@ -163,7 +163,7 @@ TEST_F(KolterRecords, ARecordWithAVModulPortOrRangeOutOfReachIsRefused) {
 }
 
 TEST_F(KolterMini, TheDacShiftsTheComplementOfItsRawCode) {
-  ShiftRegisterModel board(lines);
+  ShiftRegisterModel board(slot);
   auto device = Started<TMini_DAC>();
   board.Clear();
   TPin& pin = *device->Ports[0]->Pins[0];
@@ -184,7 +184,7 @@ TEST_F(KolterMini, TheDacShiftsTheComplementOfItsRawCode) {
 }
 
 TEST_F(KolterMini, ACountArrivesAsLowAndHighWord) {
-  ShiftRegisterModel board(lines);
+  ShiftRegisterModel board(slot);
   board.Reply = [&board] { return uint16_t(board.LastFrame().Word & 0x8000 ? 1 : 4464); };
   auto device = Started<TMini_Counter>();
   board.Clear();
@@ -196,7 +196,7 @@ TEST_F(KolterMini, ACountArrivesAsLowAndHighWord) {
 }
 
 TEST_F(KolterMini, TheResetWordsGoOutOnceWhenResetFalls) {
-  ShiftRegisterModel board(lines);
+  ShiftRegisterModel board(slot);
   auto device = Started<TMini_Counter>();
   TPin& reset = *device->Ports[1]->Pins[0];
   const Extended levels[] = {5.0L, 5.0L, 5.0L, 0.0L, 0.0L, 5.0L, 2.5L, 2.5L};
@@ -232,7 +232,7 @@ TEST_F(KolterMini, OutputsGoOutOnChangeAndInputsComeInEveryTurn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ShiftRegisterModel board(lines);
+    ShiftRegisterModel board(slot);
     board.Reply = [&c] { return c.reply; };
     auto device = c.make();
     SetComPort(*device, ShiftCom);
@@ -259,7 +259,7 @@ TEST_F(KolterMini, OutputsGoOutOnChangeAndInputsComeInEveryTurn) {
 }
 
 TEST_F(KolterMini, EachStepOfEachModuleMovesOneRegister) {
-  ShiftRegisterModel board(lines);
+  ShiftRegisterModel board(slot);
   auto io = Started<TMini_IO>();
   auto proto = Started<TMini_Proto>();
   auto counter = Started<TMini_Counter>();
@@ -283,7 +283,7 @@ TEST_F(KolterMini, EachStepOfEachModuleMovesOneRegister) {
 }
 
 TEST_F(KolterMini, APortThatVanishesEndsTheTransferAndSetsNothing) {
-  ShiftRegisterModel board(lines);
+  ShiftRegisterModel board(slot);
   board.Reply = [] { return uint16_t(7); };
   auto device = Started<TMini_Counter>();
   device->MachEsJetzt();
@@ -308,7 +308,7 @@ TEST_F(KolterMini, APortThatVanishesEndsTheTransferAndSetsNothing) {
 }
 
 TEST_F(KolterMini, TheMiniADReadsItsOneChannelAgainAndAgain) {
-  ShiftRegisterModel board(lines, &pty);
+  ShiftRegisterModel board(slot, &pty);
   board.InvertCts = true;
   board.Reply = [&board] { return uint16_t(board.LastFrame().Word == 1 ? 49152 : 0); };
   auto device = std::make_unique<TMini_AD>();

@@ -72,7 +72,10 @@ public:
   LineMessages messages;
   void Send(const QByteArray& bytes) {
     ASSERT_EQ(write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+    sent_ += bytes.size();
   }
+  // The bytes sent so far.
+  qsizetype Sent() const { return sent_; }
   // What the device sent so far, without waiting.
   QByteArray Take() {
     QByteArray bytes;
@@ -86,6 +89,7 @@ public:
 private:
   int com_;
   int master_ = -1;
+  qsizetype sent_ = 0;
 };
 
 inline QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }

@@ -9,11 +9,13 @@
 #include "platform/dialogs.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <thread>
 
 namespace {
 
@@ -42,14 +44,32 @@ protected:
     return int(std::count_if(box.commands.begin(), box.commands.end(),
                              [](const QString& c) { return c.startsWith(QLatin1Char('a')); }));
   }
-  // Steps and serves until the condition holds; each step moves the clock on by `tick` seconds.
+  // Steps and serves until the condition holds; each step moves the clock on by
+  // `tick` seconds once the box's answers are in the port, as on a line that is
+  // never late: a busy machine may take a while to pass them on.
   bool RunUntil(TBTHardware& hw, M232Box& box, const std::function<bool()>& done, double tick = 0.0) {
     return LineWait([&] {
       hw.Calculate();
+      const auto port = GetComm(Device(hw));
+      const int before = port->Received();
+      const qsizetype sent = box.Sent();
       box.Serve();
+      EXPECT_TRUE(Holds(*port, before + int(box.Sent() - sent)))
+          << "the box's answers never reached the port";
       clock.Advance(tick);
       return done();
     });
+  }
+  // Until the port took in `count` bytes, or closed; false after ten seconds.
+  static bool Holds(const TCate& port, int count) {
+    QElapsedTimer waited;
+    waited.start();
+    while (port.IsOpen() && port.Received() < count) {
+      if (waited.elapsed() > 10'000) return false;
+      // Sleeps rather than spins: the port's thread may need this processor.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
   }
 
   FakeClock clock;

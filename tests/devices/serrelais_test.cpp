@@ -79,6 +79,9 @@ TEST_F(SerialRelayCards, CardsReceiveAChangedPatternOnceAndTheSetupEachRun) {
   QStringList expected{"01 01 00 00"};
   for (const auto& step : steps) {
     if (step.newRun) {
+      // The frames of the run are on the line, where its stop drops what a busy
+      // machine has not passed on yet: a real card took them during their pauses.
+      box.AwaitFrames(int(expected.size()));
       hw->SimStop();
       hw->Reset();
     }

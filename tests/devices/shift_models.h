@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <thread>
@@ -61,6 +62,33 @@ private:
   int master_ = -1, side_ = -1;
 };
 
+// The place on the modem lines where a test puts a board. The port's event
+// thread reads the lines whenever it runs, also while a test puts a board on
+// or takes it off, so the lines' reader is set once, before any port opens, and
+// reaches the board under a lock that putting it on and taking it off take too.
+class BoardSlot {
+public:
+  explicit BoardSlot(FakeModemLines& lines) : Lines(lines) {
+    lines.Input = [this] {
+      std::lock_guard guard(lock_);
+      return cts_ ? cts_() : 0;
+    };
+  }
+  BoardSlot(const BoardSlot&) = delete;
+  BoardSlot& operator=(const BoardSlot&) = delete;
+  // The lines answer with `cts` from now on; nothing answers when it is empty.
+  void Put(std::function<int()> cts) {
+    std::lock_guard guard(lock_);
+    cts_ = std::move(cts);
+  }
+
+  FakeModemLines& Lines;
+
+private:
+  std::mutex lock_;
+  std::function<int()> cts_;
+};
+
 // A shift register wired as the boards wire it: while RTS is on, each clock
 // takes DTR in (a frame ends when RTS falls); DTR set with RTS off loads Reply,
 // which each clock then moves out on CTS, least significant bit first. The
@@ -73,14 +101,17 @@ public:
     bool operator==(const Frame&) const = default;
   };
 
-  ShiftRegisterModel(FakeModemLines& lines, ShiftPty* chars = nullptr) : lines_(lines), chars_(chars) {
-    lines.OnChange = [this] { Changed(); };
-    lines.Input = [this] { return Cts(); };
+  ShiftRegisterModel(BoardSlot& slot, ShiftPty* chars = nullptr)
+      : slot_(slot), lines_(slot.Lines), chars_(chars) {
+    lines_.OnChange = [this] { Changed(); };
+    slot.Put([this] { return Cts(); });
   }
   ~ShiftRegisterModel() {
     lines_.OnChange = nullptr;
-    lines_.Input = nullptr;
+    slot_.Put(nullptr);
   }
+  ShiftRegisterModel(const ShiftRegisterModel&) = delete;
+  ShiftRegisterModel& operator=(const ShiftRegisterModel&) = delete;
 
   // The frames that carried bits, the select pulses of a wake-up left out.
   std::vector<Frame> Words() const {
@@ -153,6 +184,7 @@ private:
     }
   }
 
+  BoardSlot& slot_;
   FakeModemLines& lines_;
   ShiftPty* chars_;
   mutable std::recursive_mutex lock_;
@@ -173,7 +205,8 @@ inline void VanishAfter(FakeModemLines& lines, int changes) {
   };
 }
 
-// The clock, the lines, the terminal and the messages the port tells, for one test.
+// The clock, the lines with their slot for a board, the terminal and the
+// messages the port tells, for one test.
 class ShiftTest : public ApplicationTest {
 protected:
   ShiftTest() {
@@ -191,8 +224,10 @@ protected:
   }
 
   SteppingClock clock{0.00001};
-  ShiftPty pty;
   FakeModemLines lines;
+  BoardSlot slot{lines};
+  // Goes first, with the ports still open: their event threads read the lines until they close.
+  ShiftPty pty;
   QStringList messages;
 
 private:

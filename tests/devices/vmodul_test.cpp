@@ -52,7 +52,7 @@ void SetMask(TIOPort& group, uint16_t mask) {
 TEST_F(VModulLines, RelaysAreShiftedOnlyWhenTheMaskChangesAndAFirstMaskOfOneIsTakenAsSent) {
   for (const BoardCase& c : Boards) {
     SCOPED_TRACE(c.name);
-    ShiftRegisterModel board(lines, c.chars ? &pty : nullptr);
+    ShiftRegisterModel board(slot, c.chars ? &pty : nullptr);
     auto device = c.make();
     device->Address = ShiftCom;
     device->SimStart();
@@ -75,7 +75,7 @@ TEST_F(VModulLines, RelaysAreShiftedOnlyWhenTheMaskChangesAndAFirstMaskOfOneIsTa
 TEST_F(VModulLines, InputsAreReadAtTheBoardsPaceAndNotMoreOften) {
   for (const BoardCase& c : Boards) {
     SCOPED_TRACE(c.name);
-    ShiftRegisterModel board(lines, c.chars ? &pty : nullptr);
+    ShiftRegisterModel board(slot, c.chars ? &pty : nullptr);
     board.Reply = [] { return uint16_t(0xA5C3); };
     auto device = c.make();
     device->Address = ShiftCom;
@@ -142,7 +142,7 @@ TEST_F(VModulLines, AnADChannelIsRequestedAndReadInTwoTurns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ShiftRegisterModel board(lines, c.chars ? &pty : nullptr);
+    ShiftRegisterModel board(slot, c.chars ? &pty : nullptr);
     board.InvertCts = c.invertedCts;
     board.Answers = c.answers;
     board.Reply = [&board] { return uint16_t(1000 + board.LastFrame().Word - 1); };
@@ -167,7 +167,7 @@ TEST_F(VModulLines, AnADChannelIsRequestedAndReadInTwoTurns) {
 TEST_F(VModulLines, APortThatVanishesEndsTheTransferAndTheRunGoesOn) {
   for (const bool reading : {false, true}) {
     SCOPED_TRACE(reading ? "inputs" : "relays");
-    ShiftRegisterModel board(lines);
+    ShiftRegisterModel board(slot);
     board.Reply = [] { return uint16_t(0xFFFF); };
     auto device = Started<TVModul>();
     TIOPort& relays = *device->Ports[0];
@@ -214,7 +214,7 @@ TEST_F(VModulLines, AStalledAdapterEndsTheTransferAndTheMaskGoesOutLater) {
   ASSERT_TRUE(device->Handle->IsOpen());
   TIOPort& relays = *device->Ports[0];
   {
-    ShiftRegisterModel deaf(lines); // sees the lines only: nothing reaches the board
+    ShiftRegisterModel deaf(slot); // sees the lines only: nothing reaches the board
     StalledLine stalled(ComDevicePath(ShiftCom));
     QCoreApplication::processEvents();
     messages.clear();
@@ -231,7 +231,7 @@ TEST_F(VModulLines, AStalledAdapterEndsTheTransferAndTheMaskGoesOutLater) {
     EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(device->Handle->IsOpen());
   }
-  ShiftRegisterModel board(lines, &pty);
+  ShiftRegisterModel board(slot, &pty);
   relays.MachEsJetzt();
   EXPECT_EQ(board.Words(), (std::vector<ShiftRegisterModel::Frame>{{0x00FF, 16}}));
   device->SimStop();
@@ -329,7 +329,7 @@ TEST_F(VModulLines, TheIODialogDescribesTheBoardInEitherLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     LanguageScope language(c.language);
-    ShiftRegisterModel board(lines, &pty);
+    ShiftRegisterModel board(slot, &pty);
     TBTHardware hw(QLatin1String(c.type));
     QString memo;
     const TShowModalFn saved = SetShowModalHandler([&](QDialog& dialog) {
