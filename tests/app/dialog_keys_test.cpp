@@ -215,9 +215,30 @@ TEST_F(KeyedDesktop, AProjectOpensByTheNameTypedIntoTheOpenDialog) {
          // The list shows where the program puts it beside the field, which a
          // compositor takes as a place relative to the dialog.
          const QRect item = list.visualRect(list.model()->index(0, 0));
-         PointAt(inner + list.viewport()->mapToGlobal(item.center()) - dialog.mapToGlobal(QPoint()), true);
+         const QPoint at = inner + list.viewport()->mapToGlobal(item.center()) - dialog.mapToGlobal(QPoint());
+         // A hand is over the name before it clicks: the list takes a press it
+         // has not seen the pointer come in for as one beside it.
+         PointAt(at, false);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return list.viewport()->underMouse(); }, 20000))
+             << "the pointer is not over the list";
+         // The list is made anew each time the file system model learns more of
+         // a file, which a busy machine tells it late: a click pressed on one
+         // list and released on the next does nothing. The hand clicks once the
+         // list stays as it is for two frames.
+         int remade = 0;
+         const QObject counting;
+         QObject::connect(list.model(), &QAbstractItemModel::modelReset, &counting, [&] { ++remade; });
+         ASSERT_TRUE(QTest::qWaitFor(
+             [&] {
+               const int before = remade;
+               AwaitDesktop();
+               return remade == before;
+             },
+             20000))
+             << "the list is made anew on and on";
+         PointAt(at, true);
          ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isVisible(); }, 20000))
-             << "the click missed the list";
+             << "the click missed the list, which was made anew " << remade << " times";
        }},
   };
   for (const auto& way : ways) {
@@ -309,7 +330,8 @@ TEST_F(KeyedDesktop, AMenuLetterThatTwoMenusBearOpensTheFirstEveryTime) {
     OpenMenu("alt+f");
     EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QLatin1String("Frontplatte1"));
     PressOnXScreen("Escape");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 20000)) << "the menu stayed";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 20000))
+        << "the menu stayed";
     AwaitDesktop();
   }
 }
