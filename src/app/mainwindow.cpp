@@ -35,6 +35,7 @@
 #include "hardware/portio.h"
 #include "hardware/serialinterface.h"
 #include "hardware/usb.h"
+#include "platform/compositorsize.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -174,6 +175,7 @@ TForm1::TForm1(const TStartOptions& options) : options_(options) {
   // the editor put them behind it for good. A dialog takes its kind as it is made.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   KeepModalInFront();
+  KeepCompositorToldOfSizes();
   // A device's wait and the run's preparation let events in, but not the user's:
   // those come in where the run loop lets them in, and at the run's start between
   // the devices' exchanges. Under X, Qt sets the keys and clicks it meets
