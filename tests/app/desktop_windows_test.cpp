@@ -414,6 +414,50 @@ TEST_F(NestedDesktop, ThePanelKeepsTheSizeTheUserDragsItTo) {
   }
 }
 
+// kwin, which tells how it frames the program's windows.
+class KWinDesktop : public AnyDesktop {
+protected:
+  void SetUp() override {
+    AnyDesktop::SetUp();
+    if (!TKWinWindows::Runs()) GTEST_SKIP() << "needs kwin (tests/kwin_run.sh)";
+    kwin_.emplace();
+  }
+  std::optional<TKWinWindows> kwin_;
+};
+
+// A size the program gives the panel while the compositor has yet to answer its
+// last frame, as a busy desktop answers late, reaches the compositor all the
+// same: kwin frames the panel at that size.
+TEST_F(KWinDesktop, ASizeGivenWhileAFrameIsUnansweredReachesTheCompositor) {
+  // Qt counts a window whose frame is a millisecond unanswered as not shown, and
+  // takes the setting as it makes the window.
+  struct TLateFrames {
+    TLateFrames() { qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "1"); }
+    ~TLateFrames() { qunsetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"); }
+  } lateFrames;
+  TFrontplatte& panel = OpenExample();
+  const QWindow& native = *panel.windowHandle();
+  const auto framed = [&] {
+    const std::optional<QRect> frame = kwin_->Frame(panel.windowTitle());
+    return frame ? frame->size() : QSize();
+  };
+  AwaitDesktop();
+  const QSize before = panel.size(), frameBefore = framed();
+  ASSERT_TRUE(frameBefore.isValid()) << "kwin shows no panel";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        panel.update(); // a frame that waits for kwin's answer
+        return !native.isExposed();
+      },
+      10000))
+      << "kwin answers every frame at once";
+  panel.resize(before + QSize(60, 40));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return framed() - frameBefore == panel.size() - before; }, 10000))
+      << "kwin frames the panel at " << framed().width() << "x" << framed().height() << ", framed at "
+      << frameBefore.width() << "x" << frameBefore.height() << " before it grew from " << before.width()
+      << "x" << before.height() << " to " << panel.width() << "x" << panel.height();
+}
+
 // An editor stored maximised starts maximised and covering the screen: a
 // compositor that takes the first picture's size before the maximised one keeps
 // the smaller window.
