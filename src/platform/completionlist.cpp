@@ -5,12 +5,12 @@
 #include "platform/completionlist.h"
 
 #include "platform/modalfront.h"
+#include "platform/waylandactivation.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -87,8 +87,7 @@ private:
     if (!window_) return;
     list_->windowHandle()->setTransientParent(window_);
     window_->installEventFilter(this);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-      WatchPointerCrossings(*this, [this](bool entered) { PointerCrossed(entered); });
+    if (OnWayland()) WatchPointerCrossings(*this, [this](bool entered) { PointerCrossed(entered); });
   }
   void Hidden() {
     if (window_) window_->removeEventFilter(this);

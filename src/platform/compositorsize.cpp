@@ -8,9 +8,10 @@
 // it counts as shown again.
 #include "platform/compositorsize.h"
 
+#include "platform/waylandactivation.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
@@ -47,6 +48,5 @@ protected:
 
 void KeepCompositorToldOfSizes() {
   static QPointer<TSizeTeller> teller;
-  if (!teller && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-    teller = new TSizeTeller;
+  if (!teller && OnWayland()) teller = new TSizeTeller;
 }

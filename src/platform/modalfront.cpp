@@ -18,8 +18,6 @@
 
 namespace {
 
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 // Whether the modal window blocks a window that took the keys: a window of the
 // program of its own, such as the editor, the panel, an instrument's window or a
 // dialog beneath. A popup (a completion list, a drop-down, a menu, a tip) is no

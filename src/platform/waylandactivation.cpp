@@ -108,8 +108,10 @@ struct TWaylandActivation::TConnection {
   }
 };
 
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 TWaylandActivation::TWaylandActivation() {
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  if (!OnWayland()) return;
   if (auto* display = static_cast<wl_display*>(NativeResource("wl_display")))
     connection_ = std::make_unique<TConnection>(display);
 }
@@ -134,8 +136,7 @@ bool TWaylandActivation::Activate(QWindow& window) {
 }
 
 void RenewParent(QWindow& window) {
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !window.transientParent())
-    return;
+  if (!OnWayland() || !window.transientParent()) return;
   auto* child = static_cast<xdg_toplevel*>(NativeResource("xdg_toplevel", &window));
   auto* parent = static_cast<xdg_toplevel*>(NativeResource("xdg_toplevel", window.transientParent()));
   auto* display = static_cast<wl_display*>(NativeResource("wl_display"));

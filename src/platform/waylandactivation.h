@@ -8,6 +8,9 @@
 
 class QWindow;
 
+// Whether the program is a Wayland client, under any of Qt's Wayland plugins.
+bool OnWayland();
+
 class TWaylandActivation final {
 public:
   // Binds the protocol on the program's own connection where the compositor offers it.

@@ -50,7 +50,7 @@ inline QString RunOnXDisplay(const QString& program, const QStringList& argument
 // hidings, after which it comes back as a new window the desktop may place afresh.
 class TEventCount final : public QObject {
 public:
-  TEventCount(QObject& window, QEvent::Type type) : type_(type) { window.installEventFilter(this); }
+  TEventCount(QWidget& window, QEvent::Type type) : type_(type) { window.installEventFilter(this); }
   int Count = 0;
 
 protected:
