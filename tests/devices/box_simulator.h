@@ -8,11 +8,11 @@
 #include "hardware/hardware_fixture.h"
 #include "hardware/serialinterface.h"
 #include "platform/dialogs.h"
+#include "port_intake.h"
 
 #include <QElapsedTimer>
 #include <fcntl.h>
 #include <functional>
-#include <thread>
 #include <unistd.h>
 
 constexpr int BoxCom = 5;
@@ -176,18 +176,11 @@ protected:
 
 private:
   // Sends what `send` sends (returning the byte count) and waits until the
-  // port took it in; nothing takes bytes from the port meanwhile.
+  // port took it in.
   static void Deliver(TIOInterface& device, const std::function<int()>& send) {
     const auto port = GetComm(dynamic_cast<TSerialInterface&>(device));
     const int before = port->Received();
-    const int sent = send();
-    QElapsedTimer timer;
-    timer.start();
-    while (port->IsOpen() && port->Received() < before + sent) {
-      ASSERT_LT(timer.elapsed(), 10'000) << "the box's answers never reached the port";
-      // Sleeps rather than spins: the port's thread may need this processor.
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
+    EXPECT_TRUE(PortTookIn(*port, before + send())) << "the box's answers never reached the port";
   }
 
   TMessageDlgFn saved_;

@@ -7,15 +7,14 @@
 #include "hardware/pinedit.h"
 #include "line_boxes.h"
 #include "platform/dialogs.h"
+#include "port_intake.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <thread>
 
 namespace {
 
@@ -54,22 +53,11 @@ protected:
       const int before = port->Received();
       const qsizetype sent = box.Sent();
       box.Serve();
-      EXPECT_TRUE(Holds(*port, before + int(box.Sent() - sent)))
+      EXPECT_TRUE(PortTookIn(*port, before + int(box.Sent() - sent)))
           << "the box's answers never reached the port";
       clock.Advance(tick);
       return done();
     });
-  }
-  // Until the port took in `count` bytes, or closed; false after ten seconds.
-  static bool Holds(const TCate& port, int count) {
-    QElapsedTimer waited;
-    waited.start();
-    while (port.IsOpen() && port.Received() < count) {
-      if (waited.elapsed() > 10'000) return false;
-      // Sleeps rather than spins: the port's thread may need this processor.
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
   }
 
   FakeClock clock;
